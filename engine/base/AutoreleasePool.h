@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace engine {
+
+class Ref;
+
+// Holds one reference of each autoreleased object until `clear()`, which the director
+// calls at the end of every frame.
+class AutoreleasePool {
+public:
+    static AutoreleasePool* getInstance();
+
+    void addObject(Ref* object);
+    // Releases every held reference; objects autoreleased while clearing wait for the next clear.
+    void clear();
+    bool contains(const Ref* object) const;
+    std::size_t size() const { return m_objects.size(); }
+
+private:
+    std::vector<Ref*> m_objects;
+};
+
+}  // namespace engine

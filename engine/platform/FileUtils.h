@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Dictionary;
+class Array;
+
+// Finds resources on an ordered list of roots and owns the writable directory. A resource
+// name never leaves the roots: a name that is absolute or has a ".." component is refused
+// and logged.
+class FileUtils {
+public:
+    static FileUtils* getInstance();
+
+    void setSearchPaths(const std::vector<std::string>& roots);
+    void addSearchPath(const std::string& root);
+    const std::vector<std::string>& getSearchPaths() const { return m_roots; }
+
+    // Full path of the first root that holds `name`; the empty string when none does
+    // (or the name is refused).
+    std::string fullPathForFilename(const std::string& name) const;
+    bool isFileExist(const std::string& name) const;
+    // The whole resource; empty when missing. `ok` reports whether it was found and read.
+    std::vector<uint8_t> getFileData(const std::string& name, bool* ok = nullptr) const;
+    std::string getStringFromFile(const std::string& name) const;
+
+    // The program's data folder, ending in '/': --data-dir, else $XDG_DATA_HOME/badminton/,
+    // else ~/.local/share/badminton/. Created on first use.
+    std::string getWritablePath() const;
+    void setWritablePath(const std::string& directory);
+
+    // XML property lists: dict, array, string, integer, real, true, false (autoreleased;
+    // null with a log line when missing or malformed). `path` is a resource name or an
+    // absolute path to an existing file.
+    Dictionary* createDictionaryFromFile(const std::string& path) const;
+    Array* createArrayFromFile(const std::string& path) const;
+
+    // True when the name is acceptable as a resource name (no "..", not absolute).
+    static bool isSafeResourceName(const std::string& name);
+
+private:
+    FileUtils() = default;
+    std::string resolveForReading(const std::string& path) const;
+    std::vector<std::string> m_roots;
+    mutable std::string m_writablePath;
+};
+
+}  // namespace engine

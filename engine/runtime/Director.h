@@ -1,0 +1,120 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/base/Color.h"
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+
+namespace engine {
+
+class ActionManager;
+class Clock;
+class KeypadDispatcher;
+class Renderer;
+class Scene;
+class Scheduler;
+class TouchDispatcher;
+
+enum class ResolutionPolicy { ExactFit };
+
+// Runs the scenes and the frame. One frame, in this order: input (already dispatched by the
+// platform before `mainLoopStep`), scheduler (per-frame updates by priority, then timers),
+// actions, a pending scene change, drawing, autorelease pool drain.
+//
+// The game advances in fixed frames of the animation interval (1/60 s by default); the frame
+// time passed to updates is always that interval, so the game plays the same on any machine.
+class Director : public Ref {
+public:
+    static Director* getInstance();
+    // Ends the running scenes and drops every service (tests start afresh with this).
+    static void destroyInstance();
+
+    // --- scenes ----------------------------------------------------------------------------
+    // The first scene; it enters at once.
+    void runWithScene(Scene* scene);
+    // Swaps the running scene for `scene` at the end of the current frame's updates.
+    void replaceScene(Scene* scene);
+    // The same through a fade to `color` and back over `duration` seconds.
+    void replaceSceneWithFade(Scene* scene, float duration = 1.0f, const Color3B& color = Color3B::BLACK);
+    // Suspends the running scene and runs `scene` above it; `popScene` goes back.
+    void pushScene(Scene* scene);
+    void popScene();
+    Scene* getRunningScene() const { return m_runningScene; }
+    unsigned sceneStackSize() const { return static_cast<unsigned>(m_sceneStack.size()); }
+
+    // --- the frame -------------------------------------------------------------------------
+    // Runs one frame with the animation interval as the frame time.
+    void mainLoopStep();
+    float getAnimationInterval() const { return m_animationInterval; }
+    void setAnimationInterval(float interval);
+    float getDeltaTime() const { return m_animationInterval; }
+    unsigned long getTotalFrames() const { return m_totalFrames; }
+    void setDisplayStats(bool display) { m_displayStats = display; }
+    bool isDisplayStats() const { return m_displayStats; }
+
+    // The platform loop asks these: a stopped loop runs no frames (background), an ended one
+    // quits.
+    void stopAnimation() { m_animating = false; }
+    void startAnimation() { m_animating = true; }
+    bool isAnimating() const { return m_animating; }
+    void end() { m_ended = true; }
+    bool isEnded() const { return m_ended; }
+    void restart();
+
+    // --- sizes -----------------------------------------------------------------------------
+    void setFrameSize(const Size& pixels);
+    const Size& getFrameSize() const { return m_frameSize; }
+    void setDesignResolutionSize(float width, float height, ResolutionPolicy policy = ResolutionPolicy::ExactFit);
+    const Size& getDesignResolutionSize() const { return m_designSize; }
+    // The window in design units; under exact fit the whole design area.
+    Size getWinSize() const { return m_designSize; }
+    Size getVisibleSize() const { return m_designSize; }
+    Vec2 getVisibleOrigin() const { return Vec2(); }
+    // Window pixel (top-left origin) to design point (bottom-left origin), under exact fit.
+    Vec2 convertWindowToDesign(const Vec2& pixel) const;
+
+    // --- services --------------------------------------------------------------------------
+    Scheduler* getScheduler() const { return m_scheduler; }
+    ActionManager* getActionManager() const { return m_actionManager; }
+    TouchDispatcher* getTouchDispatcher() const { return m_touchDispatcher; }
+    KeypadDispatcher* getKeypadDispatcher() const { return m_keypadDispatcher; }
+
+    // Drawing happens only when a renderer is set (none in plain headless runs).
+    void setRenderer(Renderer* renderer) { m_renderer = renderer; }
+    Renderer* getRenderer() const { return m_renderer; }
+
+    // Time of day; a manual clock makes runs repeatable. The director does not own it.
+    void setClock(Clock* clock);
+    const Clock& getClock() const;
+
+private:
+    Director();
+    ~Director() override;
+    void applyPendingScene();
+    void setRunningScene(Scene* scene);
+
+    Scheduler* m_scheduler = nullptr;
+    ActionManager* m_actionManager = nullptr;
+    TouchDispatcher* m_touchDispatcher = nullptr;
+    KeypadDispatcher* m_keypadDispatcher = nullptr;
+    Renderer* m_renderer = nullptr;
+    Clock* m_clock = nullptr;
+    std::unique_ptr<Clock> m_systemClock;
+
+    Scene* m_runningScene = nullptr;
+    Scene* m_nextScene = nullptr;
+    bool m_popPending = false;
+    std::vector<Scene*> m_sceneStack;
+
+    float m_animationInterval = 1.0f / 60.0f;
+    unsigned long m_totalFrames = 0;
+    bool m_displayStats = false;
+    bool m_animating = true;
+    bool m_ended = false;
+    Size m_frameSize{1136, 640};
+    Size m_designSize{1136, 640};
+};
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/base/Ref.h"
+#include "engine/runtime/KeyCode.h"
+
+namespace engine {
+
+// Receives keys. `keyBackClicked` is the back key (Escape on a desktop, the Android back key).
+class KeypadDelegate {
+public:
+    virtual ~KeypadDelegate() = default;
+    virtual void keyBackClicked() {}
+    virtual void keyMenuClicked() {}
+    virtual void onKeyPressed(KeyCode) {}
+    virtual void onKeyReleased(KeyCode) {}
+};
+
+// Hands keys to every registered delegate, the most recently registered first (the top
+// layer of a screen). Registering or removing during dispatch is safe.
+class KeypadDispatcher : public Ref {
+public:
+    KeypadDispatcher();
+    ~KeypadDispatcher() override;
+
+    void addDelegate(KeypadDelegate* delegate);
+    void removeDelegate(KeypadDelegate* delegate);
+    void removeAllDelegates();
+
+    // Escape and Back also raise keyBackClicked; Menu raises keyMenuClicked.
+    void dispatchKeyPressed(KeyCode key);
+    void dispatchKeyReleased(KeyCode key);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace engine

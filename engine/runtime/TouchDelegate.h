@@ -1,0 +1,27 @@
+#pragma once
+
+#include <vector>
+
+namespace engine {
+
+class Touch;
+
+// What the touch dispatcher calls. A targeted handler gets one touch at a time and claims it by
+// answering true to `onTouchBegan`; only then does it see that touch's moves and end. A
+// multi-touch (standard) handler gets every touch of each phase as one set.
+class TouchDelegate {
+public:
+    virtual ~TouchDelegate() = default;
+
+    virtual bool onTouchBegan(Touch* touch);
+    virtual void onTouchMoved(Touch* touch);
+    virtual void onTouchEnded(Touch* touch);
+    virtual void onTouchCancelled(Touch* touch);
+
+    virtual void onTouchesBegan(const std::vector<Touch*>& touches);
+    virtual void onTouchesMoved(const std::vector<Touch*>& touches);
+    virtual void onTouchesEnded(const std::vector<Touch*>& touches);
+    virtual void onTouchesCancelled(const std::vector<Touch*>& touches);
+};
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/base/Ref.h"
+
+namespace engine {
+
+class Touch;
+class TouchDelegate;
+
+// Hands touches to handlers: targeted handlers first, then multi-touch handlers; within each
+// kind lower priority numbers first, and among equal priorities the one registered later
+// first. A targeted handler that claims a touch and swallows hides that touch from every
+// handler after it. Registering or removing handlers while dispatching is safe: the change
+// takes effect once the current dispatch is over. A handler that is a Ref is retained while
+// registered.
+class TouchDispatcher : public Ref {
+public:
+    TouchDispatcher();
+    ~TouchDispatcher() override;
+
+    void addTargetedDelegate(TouchDelegate* delegate, int priority, bool swallowsTouches);
+    void addStandardDelegate(TouchDelegate* delegate, int priority);
+    void removeDelegate(TouchDelegate* delegate);
+    void removeAllDelegates();
+    void setPriority(int priority, TouchDelegate* delegate);
+    bool isRegistered(const TouchDelegate* delegate) const;
+
+    void setDispatchEvents(bool dispatch);
+    bool isDispatchEvents() const;
+
+    void touchesBegan(const std::vector<Touch*>& touches);
+    void touchesMoved(const std::vector<Touch*>& touches);
+    void touchesEnded(const std::vector<Touch*>& touches);
+    void touchesCancelled(const std::vector<Touch*>& touches);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace engine
