@@ -1,0 +1,96 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Window;
+
+namespace engine {
+
+// The Renderer on SDL2's 2D renderer, drawing textured triangles with SDL_RenderGeometry.
+// Design units map to target pixels under exact fit (x and y scaled independently), y flipped.
+//
+// Two targets:
+// - offscreen: a software renderer on an RGBA surface; needs no display, draws the same frame
+//   to the same bytes every time, and saves PNG screenshots;
+// - window: a renderer on a window the platform layer made.
+//
+// Each texture is uploaded once and kept until the texture is destroyed or its pixels change;
+// sprites drawn with a grey program use a grey copy of their texture, also cached.
+class SdlRenderer : public Renderer, public TextureObserver {
+public:
+    // Offscreen target of width × height pixels; null (logged) when SDL cannot make one.
+    static std::unique_ptr<SdlRenderer> createOffscreen(int width, int height);
+    // A renderer on `window` (accelerated when available, else software). Check isValid().
+    explicit SdlRenderer(SDL_Window* window);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    bool isValid() const { return m_renderer != nullptr; }
+    bool isOffscreen() const { return m_surface != nullptr; }
+
+    // The design size to map; when never set, the director's design resolution.
+    void setDesignSize(const Size& size) { m_designSize = size; }
+    Size designSize() const override;
+    // The target's size in pixels.
+    Size pixelSize() const;
+    // Design point (y up) to target pixel (y down).
+    Vec2 designToPixel(const Vec2& point) const;
+
+    void drawTriangles(const Texture* texture, const DrawVertex* vertices, int vertexCount, const int* indices,
+                       int indexCount, const BlendFunc& blend, const ShaderProgram* program) override;
+    void pushClipRect(const Rect& worldRect) override;
+    void popClipRect() override;
+
+    // The target's pixels as an RGBA32 surface the caller frees; null on failure.
+    SDL_Surface* readPixels() const;
+    // Writes the target as PNG; false (logged) when it cannot.
+    bool saveToPNG(const std::string& path) const;
+
+    // Whether SDL draws additive blending as asked (dst += src · alpha) on this target.
+    bool supportsAdditiveBlend() const { return m_additiveSupported; }
+    SDL_Renderer* sdlRenderer() const { return m_renderer; }
+    // How many textures (normal and grey copies) are uploaded now.
+    unsigned uploadedTextureCount() const { return static_cast<unsigned>(m_uploads.size()); }
+
+    void textureDestroyed(const Texture* texture) override;
+
+protected:
+    void clear(const Color4B& color) override;
+    void finishFrame() override;
+
+private:
+    SdlRenderer() = default;
+    void initCommon();
+    struct Upload {
+        SDL_Texture* texture = nullptr;
+        unsigned generation = 0;
+    };
+    SDL_Texture* uploadFor(const Texture* texture, bool grey);
+    void applyClip();
+    void dropUploads(const Texture* texture);
+
+    SDL_Renderer* m_renderer = nullptr;
+    SDL_Surface* m_surface = nullptr;  // offscreen target only
+    SDL_Window* m_window = nullptr;
+    Size m_designSize;
+    bool m_additiveSupported = true;
+    // Keyed by texture and whether it is the grey copy.
+    std::map<std::pair<const Texture*, bool>, Upload> m_uploads;
+    std::vector<Rect> m_clipStack;  // in target pixels
+};
+
+// A grey copy of an RGBA32 surface: each pixel's r, g, b become dot(rgb, (0.299, 0.587, 0.114)),
+// alpha kept. The caller frees it.
+SDL_Surface* makeGreySurface(SDL_Surface* source);
+
+}  // namespace engine

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+
+struct SDL_Surface;
+
+namespace engine {
+
+class Texture;
+
+// Told when a texture's pixels change or the texture goes away, so that a backend can drop
+// what it uploaded from it (GPU copies, grey copies).
+class TextureObserver {
+public:
+    virtual ~TextureObserver() = default;
+    virtual void textureDestroyed(const Texture* texture) = 0;
+};
+
+// A decoded picture kept in memory as an SDL surface in RGBA32 byte order (R, G, B, A),
+// straight (not premultiplied) alpha. It needs no window: backends upload it themselves.
+// One pixel is one design unit, so the content size equals the pixel size.
+class Texture : public Ref {
+public:
+    // Decodes a resource found through FileUtils; null (logged) when missing or corrupt.
+    static Texture* createWithFile(const std::string& name);
+    // Takes a copy of `surface` converted to RGBA32; `key` names it in logs and reloads.
+    static Texture* createWithSurface(SDL_Surface* surface, const std::string& key = "");
+    // Raw RGBA32 pixels, `width * height * 4` bytes, rows top to bottom.
+    static Texture* createWithPixels(const uint8_t* rgba, int width, int height, const std::string& key = "");
+    ~Texture() override;
+
+    int getPixelsWide() const { return m_width; }
+    int getPixelsHigh() const { return m_height; }
+    Size getContentSize() const { return Size(static_cast<float>(m_width), static_cast<float>(m_height)); }
+    SDL_Surface* getSurface() const { return m_surface; }
+    // The resource name it was decoded from (empty for generated textures).
+    const std::string& getKey() const { return m_key; }
+    // Bumped whenever the pixels are replaced, so uploaded copies know they are stale.
+    unsigned getGeneration() const { return m_generation; }
+
+    // Decodes the file again (after the backend lost its copies); false when that fails, in
+    // which case the old pixels stay.
+    bool reload();
+    // Replaces the pixels (render textures, labels); the size may change.
+    void replaceSurface(SDL_Surface* surface);
+
+    // The RGBA of one pixel (x to the right, y down from the top); zero outside.
+    uint32_t pixelAt(int x, int y) const;
+
+    static void addObserver(TextureObserver* observer);
+    static void removeObserver(TextureObserver* observer);
+
+private:
+    Texture() = default;
+    bool adoptSurface(SDL_Surface* surface);
+    void notifyDestroyed();
+
+    SDL_Surface* m_surface = nullptr;
+    int m_width = 0;
+    int m_height = 0;
+    std::string m_key;
+    unsigned m_generation = 0;
+};
+
+// Decodes a picture from memory into an RGBA32 surface the caller owns; null when corrupt.
+SDL_Surface* decodeImageToRGBA(const std::vector<uint8_t>& bytes);
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <string>
+
+#include "engine/scene/Sprite.h"
+
+namespace engine {
+
+enum class TextHAlignment { Left, Center, Right };
+enum class TextVAlignment { Top, Center, Bottom };
+
+// A text rendered with a TrueType font into a texture of its own. The font name is a ".ttf"
+// or ".ttc" resource, or a family name such as "Arial" (or empty), which falls back to
+// DejaVu Sans; text with CJK characters uses WenQuanYi Micro Hei unless a resource font is
+// given. Without dimensions the content size is the text's own extent; with dimensions the
+// text wraps to the width and is aligned inside the box, which is the content size.
+class LabelTTF : public Sprite {
+public:
+    static LabelTTF* create();
+    static LabelTTF* create(const std::string& text, const std::string& fontName, float fontSize);
+    static LabelTTF* create(const std::string& text, const std::string& fontName, float fontSize,
+                            const Size& dimensions, TextHAlignment hAlignment = TextHAlignment::Center,
+                            TextVAlignment vAlignment = TextVAlignment::Top);
+    ~LabelTTF() override;
+
+    bool initWithString(const std::string& text, const std::string& fontName, float fontSize,
+                        const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment);
+
+    void setString(const std::string& text);
+    const std::string& getString() const { return m_string; }
+    void setFontName(const std::string& fontName);
+    const std::string& getFontName() const { return m_fontName; }
+    void setFontSize(float fontSize);
+    float getFontSize() const { return m_fontSize; }
+    void setDimensions(const Size& dimensions);
+    const Size& getDimensions() const { return m_dimensions; }
+    void setHorizontalAlignment(TextHAlignment alignment);
+    TextHAlignment getHorizontalAlignment() const { return m_hAlignment; }
+    void setVerticalAlignment(TextVAlignment alignment);
+    TextVAlignment getVerticalAlignment() const { return m_vAlignment; }
+
+    const char* typeName() const override { return "LabelTTF"; }
+
+    // The font file a name resolves to for `text` (exposed for tests and logs).
+    static std::string resolveFontPath(const std::string& fontName, const std::string& text);
+
+private:
+    LabelTTF() = default;
+    void updateTexture();
+
+    std::string m_string;
+    std::string m_fontName;
+    float m_fontSize = 12.0f;
+    Size m_dimensions;
+    TextHAlignment m_hAlignment = TextHAlignment::Center;
+    TextVAlignment m_vAlignment = TextVAlignment::Top;
+};
+
+}  // namespace engine
