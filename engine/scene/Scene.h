@@ -1,0 +1,20 @@
+#pragma once
+
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+// The root of what the director runs: a node as large as the window, positioned by its
+// bottom-left corner so that its children use window coordinates directly.
+class Scene : public Node {
+public:
+    static Scene* create();
+
+    bool init() override;
+    const char* typeName() const override { return "Scene"; }
+
+protected:
+    Scene();
+};
+
+}  // namespace engine
