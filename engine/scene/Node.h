@@ -98,6 +98,9 @@ public:
     const std::vector<Node*>& getChildren() const { return m_children; }
     unsigned getChildrenCount() const { return static_cast<unsigned>(m_children.size()); }
     Node* getParent() const { return m_parent; }
+    // Whether `child` is in this node's child list (a physics node may be listed without
+    // recording the parent).
+    bool hasChild(const Node* child) const;
     // Called by the parent when the node is added (with the parent) or removed (with null).
     virtual void setParent(Node* parent);
 
