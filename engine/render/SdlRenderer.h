@@ -11,6 +11,7 @@
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
+struct SDL_Vertex;
 struct SDL_Window;
 
 namespace engine {
@@ -87,6 +88,7 @@ private:
     // Keyed by texture and whether it is the grey copy.
     std::map<std::pair<const Texture*, bool>, Upload> m_uploads;
     std::vector<Rect> m_clipStack;  // in target pixels
+    std::vector<SDL_Vertex> m_vertexScratch;
 };
 
 // A grey copy of an RGBA32 surface: each pixel's r, g, b become dot(rgb, (0.299, 0.587, 0.114)),

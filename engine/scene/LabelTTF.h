@@ -6,6 +6,11 @@
 
 namespace engine {
 
+// The code points of UTF-8 text; a malformed byte stands for itself.
+std::u32string utf8ToCodepoints(const std::string& text);
+// Whether the code point is Chinese, Japanese or Korean script or punctuation.
+bool isCjkCodepoint(char32_t c);
+
 enum class TextHAlignment { Left, Center, Right };
 enum class TextVAlignment { Top, Center, Bottom };
 

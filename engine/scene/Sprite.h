@@ -71,6 +71,7 @@ public:
 
 protected:
     Sprite() = default;
+    void forgetFrame();
 
     Texture* m_texture = nullptr;
     SpriteFrame* m_spriteFrame = nullptr;

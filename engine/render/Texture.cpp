@@ -1,0 +1,140 @@
+#include "engine/render/Texture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+
+namespace engine {
+
+namespace {
+
+std::vector<TextureObserver*>& observers() {
+    static std::vector<TextureObserver*> list;
+    return list;
+}
+
+void ensureImageLibrary() {
+    static bool initialised = false;
+    if (!initialised) {
+        initialised = true;
+        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    }
+}
+
+SDL_Surface* toRGBA(SDL_Surface* surface) {
+    if (!surface) return nullptr;
+    return SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+}
+
+SDL_Surface* decodeNamedFile(const std::string& name) {
+    bool ok = false;
+    std::vector<uint8_t> bytes = FileUtils::getInstance()->getFileData(name, &ok);
+    if (!ok || bytes.empty()) return nullptr;
+    SDL_Surface* surface = decodeImageToRGBA(bytes);
+    if (!surface) log("Texture: cannot decode %s: %s", name.c_str(), IMG_GetError());
+    return surface;
+}
+
+}  // namespace
+
+SDL_Surface* decodeImageToRGBA(const std::vector<uint8_t>& bytes) {
+    if (bytes.empty()) return nullptr;
+    ensureImageLibrary();
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!stream) return nullptr;
+    SDL_Surface* decoded = IMG_Load_RW(stream, 1);
+    SDL_Surface* converted = toRGBA(decoded);
+    if (decoded) SDL_FreeSurface(decoded);
+    return converted;
+}
+
+Texture* Texture::createWithFile(const std::string& name) {
+    SDL_Surface* surface = decodeNamedFile(name);
+    if (!surface) return nullptr;
+    auto* texture = new Texture();
+    texture->m_key = name;
+    texture->adoptSurface(surface);
+    texture->autorelease();
+    return texture;
+}
+
+Texture* Texture::createWithSurface(SDL_Surface* surface, const std::string& key) {
+    SDL_Surface* copy = toRGBA(surface);
+    if (!copy) return nullptr;
+    auto* texture = new Texture();
+    texture->m_key = key;
+    texture->adoptSurface(copy);
+    texture->autorelease();
+    return texture;
+}
+
+Texture* Texture::createWithPixels(const uint8_t* rgba, int width, int height, const std::string& key) {
+    if (!rgba || width <= 0 || height <= 0) return nullptr;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return nullptr;
+    for (int row = 0; row < height; ++row) {
+        std::memcpy(static_cast<uint8_t*>(surface->pixels) + row * surface->pitch, rgba + row * width * 4,
+                    static_cast<size_t>(width) * 4);
+    }
+    auto* texture = new Texture();
+    texture->m_key = key;
+    texture->adoptSurface(surface);
+    texture->autorelease();
+    return texture;
+}
+
+Texture::~Texture() {
+    notifyDestroyed();
+    if (m_surface) SDL_FreeSurface(m_surface);
+}
+
+bool Texture::adoptSurface(SDL_Surface* surface) {
+    if (!surface) return false;
+    if (m_surface) SDL_FreeSurface(m_surface);
+    m_surface = surface;
+    m_width = surface->w;
+    m_height = surface->h;
+    ++m_generation;
+    return true;
+}
+
+bool Texture::reload() {
+    if (m_key.empty()) return false;
+    SDL_Surface* surface = decodeNamedFile(m_key);
+    if (!surface) return false;
+    return adoptSurface(surface);
+}
+
+void Texture::replaceSurface(SDL_Surface* surface) {
+    SDL_Surface* copy = toRGBA(surface);
+    if (copy) adoptSurface(copy);
+}
+
+uint32_t Texture::pixelAt(int x, int y) const {
+    if (!m_surface || x < 0 || y < 0 || x >= m_width || y >= m_height) return 0;
+    const uint8_t* p = static_cast<const uint8_t*>(m_surface->pixels) + y * m_surface->pitch + x * 4;
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+void Texture::addObserver(TextureObserver* observer) {
+    auto& list = observers();
+    if (std::find(list.begin(), list.end(), observer) == list.end()) list.push_back(observer);
+}
+
+void Texture::removeObserver(TextureObserver* observer) {
+    auto& list = observers();
+    list.erase(std::remove(list.begin(), list.end(), observer), list.end());
+}
+
+void Texture::notifyDestroyed() {
+    // Copy: an observer may unregister while being told.
+    std::vector<TextureObserver*> list = observers();
+    for (TextureObserver* observer : list) observer->textureDestroyed(this);
+}
+
+}  // namespace engine

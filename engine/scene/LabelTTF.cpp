@@ -1,0 +1,274 @@
+#include "engine/scene/LabelTTF.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kLatinFallback = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kCjkFallback = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+
+bool endsWith(const std::string& text, const std::string& suffix) {
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+bool isFontFileName(const std::string& name) {
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    return endsWith(lower, ".ttf") || endsWith(lower, ".ttc") || endsWith(lower, ".otf");
+}
+
+std::set<std::string>& reportedNames() {
+    static std::set<std::string> names;
+    return names;
+}
+
+void logOnce(const std::string& key, const std::string& line) {
+    if (reportedNames().insert(key).second) log("%s", line.c_str());
+}
+
+// Open fonts by file and pixel size, kept for the life of the process.
+TTF_Font* openFont(const std::string& path, int pixelSize) {
+    static std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+    if (!TTF_WasInit() && TTF_Init() != 0) {
+        logOnce("ttf-init", std::string("LabelTTF: cannot start SDL_ttf: ") + TTF_GetError());
+        return nullptr;
+    }
+    auto key = std::make_pair(path, pixelSize);
+    auto it = fonts.find(key);
+    if (it != fonts.end()) return it->second;
+    TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
+    if (!font) logOnce("open:" + path, "LabelTTF: cannot open font " + path + ": " + TTF_GetError());
+    fonts[key] = font;
+    return font;
+}
+
+int textWidth(TTF_Font* font, const std::string& utf8) {
+    int w = 0, h = 0;
+    if (utf8.empty() || TTF_SizeUTF8(font, utf8.c_str(), &w, &h) != 0) return 0;
+    return w;
+}
+
+std::string toUtf8(const std::u32string& text) {
+    std::string out;
+    for (char32_t c : text) {
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+// Lines of the text: split at newlines and, with a width, wrapped after spaces or between
+// CJK characters (which need no spaces to break).
+std::vector<std::string> wrapLines(TTF_Font* font, const std::string& text, int width) {
+    std::vector<std::string> lines;
+    std::u32string all = utf8ToCodepoints(text);
+    std::u32string current;
+    size_t breakAt = std::u32string::npos;  // index in `current` where a new line may start
+    for (size_t i = 0; i <= all.size(); ++i) {
+        if (i == all.size() || all[i] == U'\n') {
+            lines.push_back(toUtf8(current));
+            current.clear();
+            breakAt = std::u32string::npos;
+            continue;
+        }
+        char32_t c = all[i];
+        if (isCjkCodepoint(c) && !current.empty()) breakAt = current.size();
+        current.push_back(c);
+        if (c == U' ') breakAt = current.size();
+        if (width <= 0 || textWidth(font, toUtf8(current)) <= width) continue;
+        if (breakAt == std::u32string::npos || breakAt == 0 || breakAt >= current.size()) continue;
+        std::u32string head = current.substr(0, breakAt);
+        while (!head.empty() && head.back() == U' ') head.pop_back();
+        lines.push_back(toUtf8(head));
+        current = current.substr(breakAt);
+        breakAt = std::u32string::npos;
+        for (size_t k = 1; k < current.size(); ++k) {
+            if (current[k - 1] == U' ' || isCjkCodepoint(current[k])) breakAt = k;
+        }
+    }
+    return lines;
+}
+
+}  // namespace
+
+std::u32string utf8ToCodepoints(const std::string& text) {
+    std::u32string out;
+    for (size_t i = 0; i < text.size();) {
+        auto b = static_cast<unsigned char>(text[i]);
+        int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+        if (b >= 0x80 && b < 0xC0) extra = 0;
+        char32_t c = extra == 0 ? b : (b & (0x3F >> extra));
+        bool valid = true;
+        for (int k = 1; k <= extra; ++k) {
+            if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+                valid = false;
+                break;
+            }
+            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        }
+        if (!valid) {
+            out.push_back(b);
+            ++i;
+            continue;
+        }
+        out.push_back(c);
+        i += static_cast<size_t>(extra) + 1;
+    }
+    return out;
+}
+
+bool isCjkCodepoint(char32_t c) {
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FA1F);
+}
+
+std::string LabelTTF::resolveFontPath(const std::string& fontName, const std::string& text) {
+    std::u32string codepoints = utf8ToCodepoints(text);
+    auto cjk = std::find_if(codepoints.begin(), codepoints.end(), isCjkCodepoint);
+    if (isFontFileName(fontName)) {
+        std::string path = FileUtils::getInstance()->fullPathForFilename(fontName);
+        if (path.empty()) {
+            logOnce("font:" + fontName, "Resource not found: " + fontName);
+        } else if (cjk == codepoints.end()) {
+            return path;
+        } else if (TTF_Font* font = openFont(path, 16); font && TTF_GlyphIsProvided32(font, *cjk)) {
+            return path;
+        }
+    }
+    return cjk != codepoints.end() ? kCjkFallback : kLatinFallback;
+}
+
+LabelTTF* LabelTTF::create() { return create("", "", 12.0f); }
+
+LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName, float fontSize) {
+    return create(text, fontName, fontSize, Size(), TextHAlignment::Left, TextVAlignment::Top);
+}
+
+LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName, float fontSize,
+                           const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
+    auto* label = new LabelTTF();
+    if (label->initWithString(text, fontName, fontSize, dimensions, hAlignment, vAlignment)) {
+        label->autorelease();
+        return label;
+    }
+    label->release();
+    return nullptr;
+}
+
+LabelTTF::~LabelTTF() = default;
+
+bool LabelTTF::initWithString(const std::string& text, const std::string& fontName, float fontSize,
+                              const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
+    if (!Sprite::init()) return false;
+    m_string = text;
+    m_fontName = fontName;
+    m_fontSize = fontSize;
+    m_dimensions = dimensions;
+    m_hAlignment = hAlignment;
+    m_vAlignment = vAlignment;
+    updateTexture();
+    return true;
+}
+
+void LabelTTF::setString(const std::string& text) {
+    if (text == m_string && m_texture) return;
+    m_string = text;
+    updateTexture();
+}
+
+void LabelTTF::setFontName(const std::string& fontName) {
+    m_fontName = fontName;
+    updateTexture();
+}
+
+void LabelTTF::setFontSize(float fontSize) {
+    m_fontSize = fontSize;
+    updateTexture();
+}
+
+void LabelTTF::setDimensions(const Size& dimensions) {
+    m_dimensions = dimensions;
+    updateTexture();
+}
+
+void LabelTTF::setHorizontalAlignment(TextHAlignment alignment) {
+    m_hAlignment = alignment;
+    updateTexture();
+}
+
+void LabelTTF::setVerticalAlignment(TextVAlignment alignment) {
+    m_vAlignment = alignment;
+    updateTexture();
+}
+
+void LabelTTF::updateTexture() {
+    int pixelSize = std::max(1, static_cast<int>(std::lround(m_fontSize)));
+    TTF_Font* font = openFont(resolveFontPath(m_fontName, m_string), pixelSize);
+    bool fixedBox = m_dimensions.width > 0 && m_dimensions.height > 0;
+    int wrapWidth = m_dimensions.width > 0 ? static_cast<int>(m_dimensions.width) : 0;
+
+    std::vector<std::string> lines;
+    if (font && !m_string.empty()) lines = wrapLines(font, m_string, wrapWidth);
+    int lineSkip = font ? TTF_FontLineSkip(font) : 0;
+    int lineHeight = font ? TTF_FontHeight(font) : 0;
+    int textW = 0;
+    for (const std::string& line : lines) textW = std::max(textW, textWidth(font, line));
+    int textH = lines.empty() ? 0 : static_cast<int>(lines.size() - 1) * lineSkip + lineHeight;
+
+    int boxW = wrapWidth > 0 ? wrapWidth : textW;
+    int boxH = fixedBox ? static_cast<int>(m_dimensions.height) : textH;
+    setTexture(nullptr);
+    setTextureRect(Rect(0, 0, static_cast<float>(boxW), static_cast<float>(boxH)));
+    if (boxW <= 0 || boxH <= 0 || lines.empty()) return;
+
+    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, boxW, boxH, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!canvas) return;
+    SDL_FillRect(canvas, nullptr, 0);
+    int top = 0;
+    if (m_vAlignment == TextVAlignment::Center) top = (boxH - textH) / 2;
+    if (m_vAlignment == TextVAlignment::Bottom) top = boxH - textH;
+    // White glyphs; the node's colour tints them when drawn.
+    const SDL_Color white{255, 255, 255, 255};
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].empty()) continue;
+        SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, lines[i].c_str(), white);
+        if (!rendered) continue;
+        int x = 0;
+        if (m_hAlignment == TextHAlignment::Center) x = (boxW - rendered->w) / 2;
+        if (m_hAlignment == TextHAlignment::Right) x = boxW - rendered->w;
+        SDL_Rect where{x, top + static_cast<int>(i) * lineSkip, rendered->w, rendered->h};
+        SDL_SetSurfaceBlendMode(rendered, SDL_BLENDMODE_NONE);
+        SDL_BlitSurface(rendered, nullptr, canvas, &where);
+        SDL_FreeSurface(rendered);
+    }
+    setTexture(Texture::createWithSurface(canvas, "LabelTTF"));
+    SDL_FreeSurface(canvas);
+}
+
+}  // namespace engine
