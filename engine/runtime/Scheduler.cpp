@@ -1,0 +1,292 @@
+#include "engine/runtime/Scheduler.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <unordered_map>
+
+#include "engine/base/Log.h"
+
+namespace engine {
+
+namespace {
+
+// Frame times are float sums of 1/60; without a tolerance 0.3 s would fire one frame late.
+constexpr double kTimeEpsilon = 1e-4;
+constexpr unsigned kForever = 0xfffffffeu;
+
+struct Entry {
+    Ref* target = nullptr;
+    // Member-function entries use the selector; function timers use the key.
+    SEL_SCHEDULE selector = nullptr;
+    std::function<void(float)> callback;
+    std::string key;
+    int priority = 0;
+    double interval = 0.0;
+    unsigned repeat = kForever;
+    double delay = 0.0;
+    double elapsed = 0.0;
+    unsigned timesFired = 0;
+    bool dead = false;
+
+    bool sameTimer(SEL_SCHEDULE sel, const std::string* k, const Ref* t) const {
+        if (target != t) return false;
+        return k ? (!selector && key == *k) : (selector == sel);
+    }
+    // Time to wait before the next firing.
+    double threshold() const { return (timesFired == 0 && delay > 0.0) ? delay : interval; }
+};
+
+struct TargetState {
+    bool paused = false;
+    unsigned entries = 0;
+};
+
+}  // namespace
+
+struct Scheduler::Impl {
+    std::vector<Entry*> updates;  // sorted by priority, stable
+    std::vector<Entry*> timers;   // in order of scheduling
+    // Scheduled while the scheduler runs; joined once the frame's callbacks are done.
+    std::vector<Entry*> pendingUpdates;
+    std::vector<Entry*> pendingTimers;
+    std::unordered_map<const Ref*, TargetState> targets;
+    bool updating = false;
+
+    ~Impl() {
+        std::vector<Ref*> toRelease;
+        for (auto* list : {&updates, &timers, &pendingUpdates, &pendingTimers}) {
+            for (Entry* e : *list) {
+                toRelease.push_back(e->target);
+                delete e;
+            }
+            list->clear();
+        }
+        targets.clear();
+        for (Ref* r : toRelease) r->release();
+    }
+
+    void addEntryFor(Ref* target, bool paused) {
+        auto [it, inserted] = targets.try_emplace(target);
+        // A target already known keeps its paused state: a node pausing itself stays paused.
+        if (inserted) it->second.paused = paused;
+        ++it->second.entries;
+        target->retain();
+    }
+
+    bool isPaused(const Ref* target) const {
+        auto it = targets.find(target);
+        return it != targets.end() && it->second.paused;
+    }
+
+    Entry* findTimer(SEL_SCHEDULE sel, const std::string* key, const Ref* target) const {
+        for (auto* list : {&timers, &pendingTimers}) {
+            for (Entry* e : *list) {
+                if (!e->dead && e->sameTimer(sel, key, target)) return e;
+            }
+        }
+        return nullptr;
+    }
+
+    Entry* findUpdate(const Ref* target) const {
+        for (auto* list : {&updates, &pendingUpdates}) {
+            for (Entry* e : *list) {
+                if (!e->dead && e->target == target) return e;
+            }
+        }
+        return nullptr;
+    }
+
+    void addTimer(Entry* e, bool paused) {
+        addEntryFor(e->target, paused);
+        (updating ? pendingTimers : timers).push_back(e);
+    }
+
+    static void insertUpdate(std::vector<Entry*>& list, Entry* e) {
+        auto pos = std::upper_bound(list.begin(), list.end(), e,
+                                    [](const Entry* a, const Entry* b) { return a->priority < b->priority; });
+        list.insert(pos, e);
+    }
+
+    void kill(Entry* e) {
+        e->dead = true;
+        if (!updating) sweep();
+    }
+
+    // Drops dead entries; releases their targets only once the lists are consistent again,
+    // since a release may destroy a node that unschedules itself on the way out.
+    void sweep() {
+        std::vector<Ref*> toRelease;
+        for (auto* list : {&updates, &timers, &pendingUpdates, &pendingTimers}) {
+            auto keep = std::stable_partition(list->begin(), list->end(), [](const Entry* e) { return !e->dead; });
+            for (auto it = keep; it != list->end(); ++it) {
+                toRelease.push_back((*it)->target);
+                delete *it;
+            }
+            list->erase(keep, list->end());
+        }
+        for (Ref* target : toRelease) {
+            auto it = targets.find(target);
+            if (it != targets.end() && --it->second.entries == 0) targets.erase(it);
+        }
+        for (Ref* target : toRelease) target->release();
+    }
+
+    void joinPending() {
+        for (Entry* e : pendingUpdates) insertUpdate(updates, e);
+        pendingUpdates.clear();
+        timers.insert(timers.end(), pendingTimers.begin(), pendingTimers.end());
+        pendingTimers.clear();
+    }
+
+    void runUpdates(float dt) {
+        const size_t count = updates.size();
+        for (size_t i = 0; i < count; ++i) {
+            Entry* e = updates[i];
+            if (e->dead || isPaused(e->target)) continue;
+            (e->target->*(e->selector))(dt);
+        }
+    }
+
+    void fire(Entry* e) {
+        float passed = static_cast<float>(e->elapsed);
+        double threshold = e->threshold();
+        e->elapsed -= threshold;
+        // A timer faster than the frame fires once per frame; it does not pile up a backlog.
+        if (e->elapsed > e->interval) e->elapsed = 0.0;
+        if (e->elapsed < 0.0) e->elapsed = 0.0;
+        ++e->timesFired;
+        bool last = e->repeat != kForever && e->timesFired > e->repeat;
+        if (last) e->dead = true;
+        if (e->selector) {
+            (e->target->*(e->selector))(passed);
+        } else {
+            // The callback may unschedule itself, which must not destroy the function it runs in.
+            auto callback = e->callback;
+            callback(passed);
+        }
+    }
+
+    void runTimers(float dt) {
+        const size_t count = timers.size();
+        for (size_t i = 0; i < count; ++i) {
+            Entry* e = timers[i];
+            if (e->dead || isPaused(e->target)) continue;
+            e->elapsed += dt;
+            if (e->elapsed + kTimeEpsilon >= e->threshold()) fire(e);
+        }
+    }
+};
+
+Scheduler::Scheduler() : m_impl(std::make_unique<Impl>()) {}
+
+Scheduler::~Scheduler() = default;
+
+void Scheduler::scheduleSelector(SEL_SCHEDULE selector, Ref* target, float interval, unsigned repeat, float delay,
+                                 bool paused) {
+    ENGINE_ASSERT(selector && target, "Argument must be non-nil");
+    if (!selector || !target) return;
+    if (Entry* existing = m_impl->findTimer(selector, nullptr, target)) {
+        existing->interval = std::max(0.0f, interval);
+        return;
+    }
+    auto* e = new Entry();
+    e->target = target;
+    e->selector = selector;
+    e->interval = std::max(0.0f, interval);
+    e->repeat = repeat;
+    e->delay = std::max(0.0f, delay);
+    m_impl->addTimer(e, paused);
+}
+
+void Scheduler::scheduleSelector(SEL_SCHEDULE selector, Ref* target, float interval, bool paused) {
+    scheduleSelector(selector, target, interval, kForever, 0.0f, paused);
+}
+
+void Scheduler::unscheduleSelector(SEL_SCHEDULE selector, Ref* target) {
+    if (!selector || !target) return;
+    if (Entry* e = m_impl->findTimer(selector, nullptr, target)) m_impl->kill(e);
+}
+
+bool Scheduler::isScheduled(SEL_SCHEDULE selector, const Ref* target) const {
+    return m_impl->findTimer(selector, nullptr, target) != nullptr;
+}
+
+void Scheduler::schedule(std::function<void(float)> callback, Ref* target, const std::string& key, float interval,
+                         unsigned repeat, float delay, bool paused) {
+    ENGINE_ASSERT(callback && target, "Argument must be non-nil");
+    if (!callback || !target) return;
+    if (Entry* existing = m_impl->findTimer(nullptr, &key, target)) {
+        existing->interval = std::max(0.0f, interval);
+        return;
+    }
+    auto* e = new Entry();
+    e->target = target;
+    e->callback = std::move(callback);
+    e->key = key;
+    e->interval = std::max(0.0f, interval);
+    e->repeat = repeat;
+    e->delay = std::max(0.0f, delay);
+    m_impl->addTimer(e, paused);
+}
+
+void Scheduler::unschedule(const std::string& key, Ref* target) {
+    if (!target) return;
+    if (Entry* e = m_impl->findTimer(nullptr, &key, target)) m_impl->kill(e);
+}
+
+void Scheduler::scheduleUpdateForTarget(Ref* target, SEL_SCHEDULE selector, int priority, bool paused) {
+    ENGINE_ASSERT(selector && target, "Argument must be non-nil");
+    if (!selector || !target) return;
+    if (m_impl->findUpdate(target)) return;
+    auto* e = new Entry();
+    e->target = target;
+    e->selector = selector;
+    e->priority = priority;
+    m_impl->addEntryFor(target, paused);
+    Impl::insertUpdate(m_impl->updating ? m_impl->pendingUpdates : m_impl->updates, e);
+}
+
+void Scheduler::unscheduleUpdateForTarget(const Ref* target) {
+    if (Entry* e = m_impl->findUpdate(target)) m_impl->kill(e);
+}
+
+void Scheduler::unscheduleAllForTarget(Ref* target) {
+    if (!target) return;
+    for (auto* list : {&m_impl->updates, &m_impl->timers, &m_impl->pendingUpdates, &m_impl->pendingTimers}) {
+        for (Entry* e : *list) {
+            if (e->target == target) e->dead = true;
+        }
+    }
+    if (!m_impl->updating) m_impl->sweep();
+}
+
+void Scheduler::unscheduleAll() {
+    for (auto* list : {&m_impl->updates, &m_impl->timers, &m_impl->pendingUpdates, &m_impl->pendingTimers}) {
+        for (Entry* e : *list) e->dead = true;
+    }
+    if (!m_impl->updating) m_impl->sweep();
+}
+
+void Scheduler::pauseTarget(Ref* target) {
+    auto it = m_impl->targets.find(target);
+    if (it != m_impl->targets.end()) it->second.paused = true;
+}
+
+void Scheduler::resumeTarget(Ref* target) {
+    auto it = m_impl->targets.find(target);
+    if (it != m_impl->targets.end()) it->second.paused = false;
+}
+
+bool Scheduler::isTargetPaused(const Ref* target) const { return m_impl->isPaused(target); }
+
+void Scheduler::update(float dt) {
+    if (m_impl->updating) return;  // a callback stepping the scheduler again would reorder everything
+    m_impl->updating = true;
+    m_impl->runUpdates(dt);
+    m_impl->runTimers(dt);
+    m_impl->updating = false;
+    m_impl->joinPending();
+    m_impl->sweep();
+}
+
+}  // namespace engine
