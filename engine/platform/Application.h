@@ -1,0 +1,89 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/base/Geometry.h"
+#include "engine/platform/FramePacer.h"
+#include "engine/platform/SdlInput.h"
+
+struct SDL_Window;
+
+namespace engine {
+
+class ApplicationDelegate;
+class SdlRenderer;
+
+struct ApplicationConfig {
+    // No window: one frame per loop turn, as fast as they run, no sound device. Also taken
+    // when there is no display.
+    bool headless = false;
+    bool fullscreen = false;
+    // Stop after this many frames; 0 runs until the window is closed or the director ends.
+    unsigned long maxFrames = 0;
+    // The last frame is saved here as PNG (drawn offscreen, in either mode).
+    std::string screenshotPath;
+    std::string title = "Badminton";
+    // The window's first size; also the frame size of a headless run.
+    Size windowSize{1136, 640};
+};
+
+// The desktop platform: SDL, the window and its renderer, input, and the main loop that runs
+// the director in fixed frames (see FramePacer) and tells the delegate about launching and
+// going to the background and back.
+class Application {
+public:
+    Application(ApplicationDelegate& delegate, ApplicationConfig config);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // The application inside `run`, or null.
+    static Application* getInstance();
+
+    // Runs until quit; the exit code: 0, or 1 when launching or the screenshot failed.
+    // The director is dropped at the end, with every scene.
+    int run();
+    // Ends the loop after the current frame.
+    void quit() { m_quitRequested = true; }
+
+    bool isHeadless() const { return m_config.headless; }
+    bool isInBackground() const { return m_inBackground; }
+    unsigned long framesRun() const { return m_framesRun; }
+    SDL_Window* window() const { return m_window; }
+    bool isFullscreen() const;
+    void setFullscreen(bool fullscreen);
+    void toggleFullscreen() { setFullscreen(!isFullscreen()); }
+
+    // What the platform does on minimise/restore and on the system's background events.
+    void enterBackground();
+    void enterForeground();
+
+private:
+    bool startSdl();
+    bool openWindow();
+    void closeWindow();
+    void switchToHeadless(const char* why);
+    void pumpEvents();
+    void handleEvent(const SDL_Event& event);
+    void handleWindowEvent(const SDL_WindowEvent& event);
+    void runFrames(int count);
+    void loopHeadless();
+    void loopWindowed();
+    bool frameLimitReached() const;
+    bool shouldStop() const;
+    bool saveScreenshot();
+
+    ApplicationDelegate& m_delegate;
+    ApplicationConfig m_config;
+    SDL_Window* m_window = nullptr;
+    std::unique_ptr<SdlRenderer> m_renderer;
+    SdlInput m_input;
+    FramePacer m_pacer;
+    unsigned long m_framesRun = 0;
+    bool m_quitRequested = false;
+    bool m_inBackground = false;
+    bool m_sdlStarted = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,208 @@
+#include "engine/platform/SdlInput.h"
+
+#include <SDL_mouse.h>
+#include <SDL_touch.h>
+
+#include <vector>
+
+#include "engine/runtime/Director.h"
+#include "engine/runtime/KeypadDispatcher.h"
+#include "engine/runtime/Touch.h"
+#include "engine/runtime/TouchDispatcher.h"
+
+namespace engine {
+
+KeyCode keyCodeFromSdl(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_LEFT:
+            return KeyCode::Left;
+        case SDLK_RIGHT:
+            return KeyCode::Right;
+        case SDLK_UP:
+            return KeyCode::Up;
+        case SDLK_DOWN:
+            return KeyCode::Down;
+        case SDLK_a:
+            return KeyCode::A;
+        case SDLK_d:
+            return KeyCode::D;
+        case SDLK_w:
+            return KeyCode::W;
+        case SDLK_s:
+            return KeyCode::S;
+        case SDLK_j:
+            return KeyCode::J;
+        case SDLK_k:
+            return KeyCode::K;
+        case SDLK_p:
+            return KeyCode::P;
+        case SDLK_SPACE:
+            return KeyCode::Space;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return KeyCode::Enter;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT:
+            return KeyCode::Shift;
+        case SDLK_ESCAPE:
+            return KeyCode::Escape;
+        case SDLK_AC_BACK:
+            return KeyCode::Back;
+        case SDLK_MENU:
+        case SDLK_APPLICATION:
+            return KeyCode::Menu;
+        case SDLK_F11:
+            return KeyCode::F11;
+        default:
+            return KeyCode::Unknown;
+    }
+}
+
+SdlInput::~SdlInput() {
+    for (auto& [id, touch] : m_touches) touch->release();
+}
+
+bool SdlInput::handleEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            mouseButton(event.button);
+            return true;
+        case SDL_MOUSEMOTION:
+            mouseMotion(event.motion);
+            return true;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            finger(event.tfinger);
+            return true;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            key(event.key);
+            return true;
+        default:
+            return false;
+    }
+}
+
+// --- mouse: the single touch -----------------------------------------------------------------
+
+void SdlInput::mouseButton(const SDL_MouseButtonEvent& event) {
+    // Touch screens also send mouse events made from their fingers; the fingers already count.
+    if (event.which == SDL_TOUCH_MOUSEID || event.button != SDL_BUTTON_LEFT) return;
+    Vec2 pixel(static_cast<float>(event.x), static_cast<float>(event.y));
+    if (event.type == SDL_MOUSEBUTTONDOWN) {
+        begin(kMouseTouchId, pixel);
+    } else {
+        finish(kMouseTouchId, pixel, Phase::Ended);
+    }
+}
+
+void SdlInput::mouseMotion(const SDL_MouseMotionEvent& event) {
+    if (event.which == SDL_TOUCH_MOUSEID) return;
+    move(kMouseTouchId, Vec2(static_cast<float>(event.x), static_cast<float>(event.y)));
+}
+
+// --- fingers: multi-touch ---------------------------------------------------------------------
+
+int SdlInput::touchIdForFinger(SDL_FingerID finger, bool allocate) {
+    auto found = m_fingerTouchIds.find(finger);
+    if (found != m_fingerTouchIds.end()) return found->second;
+    if (!allocate) return -1;
+    int id = kMouseTouchId + 1;
+    while (m_touches.count(id)) ++id;
+    m_fingerTouchIds[finger] = id;
+    return id;
+}
+
+void SdlInput::finger(const SDL_TouchFingerEvent& event) {
+    // SDL gives finger positions normalised to the window.
+    const Size& frame = Director::getInstance()->getFrameSize();
+    Vec2 pixel(event.x * frame.width, event.y * frame.height);
+    int id = touchIdForFinger(event.fingerId, event.type == SDL_FINGERDOWN);
+    if (id < 0) return;
+    if (event.type == SDL_FINGERDOWN) {
+        begin(id, pixel);
+    } else if (event.type == SDL_FINGERMOTION) {
+        move(id, pixel);
+    } else {
+        finish(id, pixel, Phase::Ended);
+        m_fingerTouchIds.erase(event.fingerId);
+    }
+}
+
+// --- touches ----------------------------------------------------------------------------------
+
+void SdlInput::begin(int id, const Vec2& pixel) {
+    // A touch that never saw its end (a lost button-up) is ended before a new one starts.
+    if (m_touches.count(id)) finish(id, pixel, Phase::Cancelled);
+    Touch* touch = Touch::create(id, Director::getInstance()->convertWindowToDesign(pixel));
+    touch->retain();
+    m_touches[id] = touch;
+    dispatch(Phase::Began, touch);
+}
+
+void SdlInput::move(int id, const Vec2& pixel) {
+    auto found = m_touches.find(id);
+    if (found == m_touches.end()) return;
+    found->second->moveTo(Director::getInstance()->convertWindowToDesign(pixel));
+    dispatch(Phase::Moved, found->second);
+}
+
+void SdlInput::finish(int id, const Vec2& pixel, Phase phase) {
+    auto found = m_touches.find(id);
+    if (found == m_touches.end()) return;
+    Touch* touch = found->second;
+    m_touches.erase(found);
+    if (phase == Phase::Ended) touch->moveTo(Director::getInstance()->convertWindowToDesign(pixel));
+    dispatch(phase, touch);
+    touch->release();
+}
+
+void SdlInput::cancelAllTouches() {
+    std::map<int, Touch*> touches;
+    touches.swap(m_touches);
+    m_fingerTouchIds.clear();
+    for (auto& [id, touch] : touches) {
+        dispatch(Phase::Cancelled, touch);
+        touch->release();
+    }
+}
+
+void SdlInput::dispatch(Phase phase, Touch* touch) {
+    TouchDispatcher* dispatcher = Director::getInstance()->getTouchDispatcher();
+    if (!dispatcher) return;
+    std::vector<Touch*> touches{touch};
+    switch (phase) {
+        case Phase::Began:
+            dispatcher->touchesBegan(touches);
+            break;
+        case Phase::Moved:
+            dispatcher->touchesMoved(touches);
+            break;
+        case Phase::Ended:
+            dispatcher->touchesEnded(touches);
+            break;
+        case Phase::Cancelled:
+            dispatcher->touchesCancelled(touches);
+            break;
+    }
+}
+
+// --- keys -------------------------------------------------------------------------------------
+
+void SdlInput::key(const SDL_KeyboardEvent& event) {
+    // Held keys repeat; the game wants one press and one release.
+    if (event.repeat) return;
+    KeyCode code = keyCodeFromSdl(event.keysym.sym);
+    if (code == KeyCode::Unknown) return;
+    KeypadDispatcher* dispatcher = Director::getInstance()->getKeypadDispatcher();
+    if (!dispatcher) return;
+    if (event.type == SDL_KEYDOWN) {
+        dispatcher->dispatchKeyPressed(code);
+    } else {
+        dispatcher->dispatchKeyReleased(code);
+    }
+}
+
+}  // namespace engine
