@@ -1,0 +1,70 @@
+#pragma once
+
+#include <box2d/box2d.h>
+
+#include "engine/base/Ref.h"
+
+namespace gbox2d {
+
+class b2Controller;
+class b2ControllerDef;
+class b2WorldControllers;
+class GB2WorldContactListener;
+
+// "gbox2d-1.0".
+const char* gbox2dVersion();
+
+// Owns the one physics world of a match and advances it once per frame: controllers, world
+// step, visual sync of every physics node, then the deletions the nodes asked for. Units in
+// the world are metres, seconds and radians.
+class GB2Engine : public engine::Ref {
+public:
+    static constexpr int32 kVelocityIterations = 8;
+    static constexpr int32 kPositionIterations = 3;
+
+    // The engine, made on first use with gravity (0, -10) and its per-frame step scheduled.
+    static GB2Engine* sharedInstance();
+    // True while an engine exists (sharedInstance() would not make one).
+    static bool hasInstance();
+
+    ~GB2Engine() override;
+
+    // The engine owns the world it is given; setworld does not delete the world it replaces.
+    virtual b2World* getworld();
+    virtual void setworld(b2World* world);
+    virtual GB2WorldContactListener* getWorldContactListener();
+    virtual void setWorldContactListener(GB2WorldContactListener* listener);
+
+    // One frame of physics; `dt` is the frame time exactly as the scheduler passes it.
+    void update(float dt);
+
+    // While paused a frame does nothing at all; the scheduler keeps calling update.
+    void pause() { m_paused = true; }
+    void resume() { m_paused = false; }
+    bool isPaused() const { return m_paused; }
+
+    // Controllers of the world, stepped right before every world step with dt > 0.
+    b2Controller* createController(const b2ControllerDef* def);
+    void destroyController(b2Controller* controller);
+    b2WorldControllers* getControllers() { return m_controllers; }
+    // Takes the body out of every controller, then destroys it. Bodies of this world must be
+    // destroyed through here (or GB2Node), never with b2World::DestroyBody directly.
+    void destroyBody(b2Body* body);
+
+    // Teardown with the match: unschedules the engine, deletes the world with everything in
+    // it, and the engine itself; the next sharedInstance() starts afresh. Physics nodes that
+    // still exist lose their body.
+    void deleteME();
+
+private:
+    GB2Engine() = default;
+    static GB2Engine* create();
+    void syncAndCollectDeletions(float dt);
+
+    b2World* m_world = nullptr;
+    GB2WorldContactListener* m_worldContactListener = nullptr;
+    b2WorldControllers* m_controllers = nullptr;
+    bool m_paused = false;
+};
+
+}  // namespace gbox2d
