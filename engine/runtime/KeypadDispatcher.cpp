@@ -1,0 +1,100 @@
+#include "engine/runtime/KeypadDispatcher.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+struct Entry {
+    KeypadDelegate* delegate = nullptr;
+    Ref* ref = nullptr;  // retained while registered; null for plain delegates
+    bool removed = false;
+};
+
+using EntryPtr = std::shared_ptr<Entry>;
+
+void retire(Entry& entry) {
+    if (!entry.ref) return;
+    Ref* ref = entry.ref;
+    entry.ref = nullptr;
+    ref->release();
+}
+
+}  // namespace
+
+struct KeypadDispatcher::Impl {
+    // Most recently registered last; keys go from the back.
+    std::vector<EntryPtr> entries;
+
+    EntryPtr find(const KeypadDelegate* delegate) const {
+        for (const EntryPtr& e : entries) {
+            if (e->delegate == delegate && !e->removed) return e;
+        }
+        return nullptr;
+    }
+
+    // Entries are flagged at once and dropped from the list right away; a dispatch in progress
+    // walks its own snapshot and skips flagged ones.
+    void remove(const EntryPtr& entry) {
+        entry->removed = true;
+        entries.erase(std::remove(entries.begin(), entries.end(), entry), entries.end());
+        retire(*entry);
+    }
+
+    // One snapshot per key event: a delegate registered while the key is being handed out
+    // (a layer below re-enabled by the one that closed) does not see the same key.
+    template <class Call>
+    static void dispatch(const std::vector<EntryPtr>& snapshot, Call call) {
+        for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it) {
+            if ((*it)->removed) continue;
+            // Hold the delegate while it runs: it may unregister and drop its last reference.
+            Ref* ref = (*it)->ref;
+            if (ref) ref->retain();
+            call((*it)->delegate);
+            if (ref) ref->release();
+        }
+    }
+};
+
+KeypadDispatcher::KeypadDispatcher() : m_impl(std::make_unique<Impl>()) {}
+
+KeypadDispatcher::~KeypadDispatcher() { removeAllDelegates(); }
+
+void KeypadDispatcher::addDelegate(KeypadDelegate* delegate) {
+    if (!delegate || m_impl->find(delegate)) return;
+    auto entry = std::make_shared<Entry>();
+    entry->delegate = delegate;
+    entry->ref = dynamic_cast<Ref*>(delegate);
+    if (entry->ref) entry->ref->retain();
+    m_impl->entries.push_back(entry);
+}
+
+void KeypadDispatcher::removeDelegate(KeypadDelegate* delegate) {
+    if (EntryPtr entry = m_impl->find(delegate)) m_impl->remove(entry);
+}
+
+void KeypadDispatcher::removeAllDelegates() {
+    std::vector<EntryPtr> all;
+    all.swap(m_impl->entries);
+    for (const EntryPtr& e : all) e->removed = true;
+    for (const EntryPtr& e : all) retire(*e);
+}
+
+void KeypadDispatcher::dispatchKeyPressed(KeyCode key) {
+    const std::vector<EntryPtr> snapshot = m_impl->entries;
+    Impl::dispatch(snapshot, [key](KeypadDelegate* d) { d->onKeyPressed(key); });
+    if (key == KeyCode::Escape || key == KeyCode::Back) {
+        Impl::dispatch(snapshot, [](KeypadDelegate* d) { d->keyBackClicked(); });
+    } else if (key == KeyCode::Menu) {
+        Impl::dispatch(snapshot, [](KeypadDelegate* d) { d->keyMenuClicked(); });
+    }
+}
+
+void KeypadDispatcher::dispatchKeyReleased(KeyCode key) {
+    const std::vector<EntryPtr> snapshot = m_impl->entries;
+    Impl::dispatch(snapshot, [key](KeypadDelegate* d) { d->onKeyReleased(key); });
+}
+
+}  // namespace engine

@@ -1,0 +1,103 @@
+#include "engine/runtime/NotificationCenter.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/base/Log.h"
+
+namespace engine {
+
+namespace {
+
+NotificationCenter* g_center = nullptr;
+
+// Observers are not retained: the target removes itself when it goes away (usually on exit).
+struct Observer {
+    Ref* target = nullptr;
+    SEL_CallFuncO selector = nullptr;
+    std::string name;
+    Ref* sender = nullptr;  // only notifications carrying this object (or none) reach it; null: all
+    bool removed = false;
+
+    bool accepts(const std::string& posted, const Ref* object) const {
+        return !removed && name == posted && (sender == nullptr || object == nullptr || sender == object);
+    }
+};
+
+using ObserverPtr = std::shared_ptr<Observer>;
+
+}  // namespace
+
+struct NotificationCenter::Impl {
+    std::vector<ObserverPtr> observers;  // in the order they were added
+
+    template <class Predicate>
+    int removeWhere(Predicate predicate) {
+        int count = 0;
+        for (auto it = observers.begin(); it != observers.end();) {
+            if (predicate(**it)) {
+                // Flagged so that a post in progress, walking its own copy, skips it.
+                (*it)->removed = true;
+                it = observers.erase(it);
+                ++count;
+            } else {
+                ++it;
+            }
+        }
+        return count;
+    }
+};
+
+NotificationCenter* NotificationCenter::getInstance() {
+    if (!g_center) g_center = new NotificationCenter();
+    return g_center;
+}
+
+void NotificationCenter::destroyInstance() {
+    if (!g_center) return;
+    NotificationCenter* center = g_center;
+    g_center = nullptr;
+    center->release();
+}
+
+NotificationCenter::NotificationCenter() : m_impl(std::make_unique<Impl>()) {}
+
+NotificationCenter::~NotificationCenter() = default;
+
+void NotificationCenter::addObserver(Ref* target, SEL_CallFuncO selector, const std::string& name, Ref* sender) {
+    ENGINE_ASSERT(target != nullptr && selector != nullptr, "NotificationCenter: observer needs a target and a selector");
+    if (!target || !selector) return;
+    for (const ObserverPtr& o : m_impl->observers) {
+        if (o->target == target && o->name == name) return;
+    }
+    auto observer = std::make_shared<Observer>();
+    observer->target = target;
+    observer->selector = selector;
+    observer->name = name;
+    observer->sender = sender;
+    m_impl->observers.push_back(observer);
+}
+
+void NotificationCenter::removeObserver(Ref* target, const std::string& name) {
+    m_impl->removeWhere([&](const Observer& o) { return o.target == target && o.name == name; });
+}
+
+int NotificationCenter::removeAllObservers(Ref* target) {
+    return m_impl->removeWhere([target](const Observer& o) { return o.target == target; });
+}
+
+void NotificationCenter::postNotification(const std::string& name, Ref* object) {
+    // A copy, so that observers may add and remove observers while being called; those added
+    // now hear the next post, those removed now hear nothing more.
+    const std::vector<ObserverPtr> snapshot = m_impl->observers;
+    for (const ObserverPtr& observer : snapshot) {
+        if (observer->accepts(name, object)) (observer->target->*observer->selector)(object);
+    }
+}
+
+int NotificationCenter::observerCount(const std::string& name) const {
+    return static_cast<int>(std::count_if(m_impl->observers.begin(), m_impl->observers.end(),
+                                          [&](const ObserverPtr& o) { return o->name == name; }));
+}
+
+}  // namespace engine
