@@ -1,0 +1,28 @@
+#include "FyInterNational.h"
+
+#include "engine/base/Dictionary.h"
+#include "engine/base/Value.h"
+#include "engine/platform/FileUtils.h"
+
+namespace {
+FyInterNational* s_instance = nullptr;
+}  // namespace
+
+FyInterNational* FyInterNational::instance() {
+    if (!s_instance) s_instance = new FyInterNational();
+    return s_instance;
+}
+
+void FyInterNational::releaseInstance() {
+    delete s_instance;
+    s_instance = nullptr;
+}
+
+std::string FyInterNational::stringsFilePath() { return "fonts/" + instance()->getFileName("strings.xml"); }
+
+std::string FyInterNational::getLocalizedString(const std::string& key) {
+    engine::Dictionary* texts = engine::FileUtils::getInstance()->createDictionaryFromFile(stringsFilePath());
+    if (!texts) return {};
+    const engine::String* text = texts->valueForKey(key);
+    return text ? text->getString() : std::string();
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+// The language prefix of localised file names ("cn_" or "en_", chosen at launch) and the
+// look-up of the game's texts in the strings file of that language.
+class FyInterNational {
+public:
+    static FyInterNational* instance();
+    static void releaseInstance();
+
+    void setFileHead(const std::string& prefix) { m_fileHead = prefix; }
+    const std::string& getFileHead() const { return m_fileHead; }
+    // prefix + name: "strings.xml" becomes "en_strings.xml".
+    std::string getFileName(const std::string& name) const { return m_fileHead + name; }
+
+    // "fonts/" + getFileName("strings.xml").
+    static std::string stringsFilePath();
+    // The text of `key` in the current language; empty when the file or the key is missing.
+    // The file is read at each call, so a changed language applies at once.
+    static std::string getLocalizedString(const std::string& key);
+
+private:
+    FyInterNational() = default;
+    std::string m_fileHead;
+};

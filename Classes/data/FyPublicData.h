@@ -1,0 +1,110 @@
+#pragma once
+
+#include <string>
+
+#include "data/FyAdTaskInfo.h"
+#include "data/FyEquipInfo.h"
+#include "data/FyTaskInfo.h"
+#include "engine/base/Ref.h"
+
+struct sqlite3;
+
+// The game's persistent data: the database "badminton.db" in the writable directory
+// (copied from the resources on first start, upgraded when it comes from an older
+// version), the task and ad-task lists held in memory, and a few values the screens share.
+// A Ref so that the scheduler may target it. Used on the main thread only.
+class FyPublicData : public engine::Ref {
+public:
+    static FyPublicData* getInstance();
+    // Drops its timers, closes the database; the next getInstance starts afresh.
+    static void releaseInstance();
+
+    // --- database and config row ---------------------------------------------------------
+    bool isExistTable(const std::string& name);
+    // Gives an older database the adtask table of the packaged one; nothing else changes.
+    void updateVersion10200();
+    int getGold();
+    void setGold(int gold);
+    bool isOpen() const { return database != nullptr; }
+
+    void setScore(int value) { score = value; }
+    int getScore() const { return score; }
+    void setBackGroundIndex(int index) { backGroundIndex = index; }
+    int getBackGroundIndex() const { return backGroundIndex; }
+    bool isMan(int heroIndex) const;
+
+    // --- equipment (type: FyEquipType; index: 0-based item) -----------------------------
+    bool isLock(int type, int index);
+    void unLock(int type, int index);
+    int equipCount(int type);
+    int getUnlockEquipCount(int type);
+    int getLockEquipCount(int type);
+    // The 1-based ID of the first locked item; 0 when none is (or on failure), -1 without database.
+    int getLockEquipment(int type);
+    // The item's row, valid until the next call; null when it cannot be read.
+    FyEquipInfo* getEquipInfo(int type, int index);
+    void setCheckedEquip(bool isPlayer, int type, int index);
+    int getCheckedEquip(bool isPlayer, int type);
+    FyEquipment* getPlayerEquipment(bool isPlayer);
+    // Sums of the worn items (speed scaled by 0.18), valid until the next call.
+    FyPlayerProperty* getPlayerProperty(bool isPlayer);
+    // Draws the opponent's items from the range its progress ("Unlock2") allows.
+    void randomEquip();
+
+    // --- tasks ---------------------------------------------------------------------------
+    void initTaskInfo();
+    void getTaskInfo(int group);
+    // Stores the task's status (only the status) for the task of the same taskid.
+    void setTaskInfo(int group, FyTaskBaseInfo task);
+    // Each marks every task of the group whose target `value` reaches as completed, stores
+    // it and reports "TaskFinish" to the host.
+    void setUnlockCharacter(int group, int value);
+    void setUnlockEquipment(int group, int value);
+    void setUnlockAICharacter(int group, int value);
+    void setCoinsStatus(int group, int value);
+    void setSkillToHitBallStatus(int group, int value);
+    void setJumpToHitBallStatus(int group, int value);
+    void setScoreStatus(int group, int value);
+    void setLoseBallStatus(int group, int value);
+    void setWinBallStatus(int group, int value);
+    // The same completion without the report.
+    void setTaskCount(int group, int value);
+    int getCompletedTaskCount();
+
+    // --- ad tasks ------------------------------------------------------------------------
+    void initAdTaskInfo();
+    void setAdTaskInfo(int id, const std::string& field, int value);
+    void setAdTaskInfo(int id, const std::string& field, const std::string& value);
+    void setAdTaskInfo(int id, const std::string& field, const char* value);
+    // There are no real fields: only reports the type error.
+    void setAdTaskInfo(int id, const std::string& field, float value);
+    // Replaces the whole record of the task with the same adTaskID.
+    void setAdTaskInfo(const FyAdTaskBaseInfo& record);
+
+    // --- shared values -------------------------------------------------------------------
+    int playerSkillAnim = 0;  // hero whose skill animations are loaded for the player
+    int aiSkillAnim = 0;      // ... and for the opponent
+    bool ballLanded = false;  // the shuttlecock touched the floor: the rally is decided
+    bool hitLocked = false;   // a hit is being carried out
+    FyTaskInfo taskInfo;
+    FyAdTaskInfo adTaskInfo;
+
+private:
+    FyPublicData();
+    ~FyPublicData() override;
+    void openDatabase();
+    void closeDatabase();
+    // Runs fixed SQL text; the SQLite result code, with its message in *error.
+    int executeFixed(const char* sql, std::string* error = nullptr);
+    void checkTasks(int group, int value, bool report);
+    FyAdTaskBaseInfo* findAdTask(int id);
+
+    int score = 0;
+    int backGroundIndex = 0;
+    bool manTable[10];
+    FyEquipInfo equipInfo;
+    FyEquipment playerEquipment;
+    FyEquipment aiEquipment;
+    FyPlayerProperty playerProperty;
+    sqlite3* database = nullptr;
+};

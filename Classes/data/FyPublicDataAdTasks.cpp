@@ -1,0 +1,135 @@
+// FyPublicData: the advertisement tasks, kept in memory and written through to adtask.
+#include <string>
+
+#include "data/FyPublicData.h"
+#include "data/FySqlStatement.h"
+#include "engine/base/Log.h"
+
+namespace {
+
+// The only column names ever formatted into an adtask statement.
+int FyAdTaskBaseInfo::*intField(const std::string& field) {
+    if (field == "adTaskDestCount") return &FyAdTaskBaseInfo::adTaskDestCount;
+    if (field == "adTaskCurrCount") return &FyAdTaskBaseInfo::adTaskCurrCount;
+    if (field == "adTaskRewardType") return &FyAdTaskBaseInfo::adTaskRewardType;
+    if (field == "adTaskRewardCount") return &FyAdTaskBaseInfo::adTaskRewardCount;
+    if (field == "adTaskStatus") return &FyAdTaskBaseInfo::adTaskStatus;
+    if (field == "adTaskSwitch") return &FyAdTaskBaseInfo::adTaskSwitch;
+    return nullptr;
+}
+
+std::string FyAdTaskBaseInfo::*textField(const std::string& field) {
+    if (field == "adTaskNameCN") return &FyAdTaskBaseInfo::adTaskNameCN;
+    if (field == "adTaskNameEN") return &FyAdTaskBaseInfo::adTaskNameEN;
+    if (field == "adTaskDescCN") return &FyAdTaskBaseInfo::adTaskDescCN;
+    if (field == "adTaskDescEN") return &FyAdTaskBaseInfo::adTaskDescEN;
+    return nullptr;
+}
+
+void logWrongType(const std::string& field) {
+    if (intField(field)) {
+        engine::log("Error: The type of the field \"%s\" in the adtask table is \"int\"", field.c_str());
+    } else if (textField(field)) {
+        engine::log("Error: The type of the field \"%s\" in the adtask table is \"string\"", field.c_str());
+    } else {
+        engine::log("Error: It is not exist the field \"%s\" in the adtask table", field.c_str());
+    }
+}
+
+}  // namespace
+
+void FyPublicData::initAdTaskInfo() {
+    if (!database) return;
+    FySqlStatement query(database, "select * from adtask order by adTaskID;");
+    if (!query.prepared()) {
+        engine::log("can't open statement: %s\n", query.error().c_str());
+        return;
+    }
+    adTaskInfo.clear();
+    for (int position = 0; query.step(); ++position) {
+        FyAdTaskBaseInfo task;
+        task.adTaskID = query.columnInt(0);
+        task.adTaskNameCN = query.columnText(1);
+        task.adTaskNameEN = query.columnText(2);
+        task.adTaskDescCN = query.columnText(3);
+        task.adTaskDescEN = query.columnText(4);
+        task.adTaskDestCount = query.columnInt(5);
+        task.adTaskCurrCount = query.columnInt(6);
+        task.adTaskRewardType = query.columnInt(7);
+        task.adTaskRewardCount = query.columnInt(8);
+        task.adTaskStatus = query.columnInt(9);
+        task.adTaskSwitch = query.columnInt(10);
+        adTaskInfo[position] = task;
+    }
+}
+
+FyAdTaskBaseInfo* FyPublicData::findAdTask(int id) {
+    const int size = static_cast<int>(adTaskInfo.size());
+    for (int position = 0; position < size; ++position) {
+        auto entry = adTaskInfo.find(position);
+        if (entry != adTaskInfo.end() && entry->second.adTaskID == id) return &entry->second;
+    }
+    return nullptr;
+}
+
+void FyPublicData::setAdTaskInfo(int id, const std::string& field, int value) {
+    FyAdTaskBaseInfo* task = findAdTask(id);
+    if (!task) return;
+    int FyAdTaskBaseInfo::*member = intField(field);
+    if (!member) {
+        logWrongType(field);
+        return;
+    }
+    task->*member = value;
+    if (!database) return;
+    FySqlStatement update(database, "update adtask set " + field + " = ? where adTaskID = ?");
+    update.bind(1, value).bind(2, id);
+    update.execute();
+}
+
+void FyPublicData::setAdTaskInfo(int id, const std::string& field, const std::string& value) {
+    FyAdTaskBaseInfo* task = findAdTask(id);
+    if (!task) return;
+    std::string FyAdTaskBaseInfo::*member = textField(field);
+    if (!member) {
+        logWrongType(field);
+        return;
+    }
+    task->*member = value;
+    if (!database) return;
+    FySqlStatement update(database, "update adtask set " + field + " = ? where adTaskID = ?");
+    update.bind(1, value).bind(2, id);
+    update.execute();
+}
+
+void FyPublicData::setAdTaskInfo(int id, const std::string& field, const char* value) {
+    setAdTaskInfo(id, field, std::string(value ? value : ""));
+}
+
+void FyPublicData::setAdTaskInfo(int id, const std::string& field, float) {
+    if (!findAdTask(id)) return;
+    logWrongType(field);
+}
+
+void FyPublicData::setAdTaskInfo(const FyAdTaskBaseInfo& record) {
+    FyAdTaskBaseInfo* task = findAdTask(record.adTaskID);
+    if (!task) return;
+    *task = record;
+    if (!database) return;
+    FySqlStatement replace(database,
+                           "REPLACE INTO adtask (adTaskID, adTaskNameCN, adTaskNameEN, adTaskDescCN, adTaskDescEN, "
+                           "adTaskDestCount, adTaskCurrCount, adTaskRewardType, adTaskRewardCount, adTaskStatus, "
+                           "adTaskSwitch) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);");
+    replace.bind(1, record.adTaskID)
+        .bind(2, record.adTaskNameCN)
+        .bind(3, record.adTaskNameEN)
+        .bind(4, record.adTaskDescCN)
+        .bind(5, record.adTaskDescEN)
+        .bind(6, record.adTaskDestCount)
+        .bind(7, record.adTaskCurrCount)
+        .bind(8, record.adTaskRewardType)
+        .bind(9, record.adTaskRewardCount)
+        .bind(10, record.adTaskStatus)
+        .bind(11, record.adTaskSwitch);
+    replace.execute();
+}

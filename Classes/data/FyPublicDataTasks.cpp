@@ -1,0 +1,123 @@
+// FyPublicData: the nine task groups, their counters and their completion.
+#include <cstdio>
+#include <string>
+
+#include "data/FyPreferenceKeys.h"
+#include "data/FyPublicData.h"
+#include "data/FySqlStatement.h"
+#include "engine/base/Log.h"
+#include "shell/AdsManager.h"
+
+namespace {
+
+// "tasklist_00" .. "tasklist_08"; empty for a group the game does not have.
+std::string taskTableOrRefuse(int group) {
+    if (group < 0 || group >= kFyTaskGroupCount) {
+        engine::log("FyPublicData: no task group %d", group);
+        return {};
+    }
+    char name[16];
+    std::snprintf(name, sizeof name, "tasklist_%02d", group);
+    return name;
+}
+
+// Rewrites a counter with its own value so that every counter exists in the store.
+void keepCounter(const FyPrefs::IntKey& key) { FyPrefs::write(key, FyPrefs::read(key)); }
+
+}  // namespace
+
+void FyPublicData::initTaskInfo() {
+    const int unlock1 = FyPrefs::read(FyPrefs::kUnlock1);
+    const int unlock2 = FyPrefs::read(FyPrefs::kUnlock2);
+    FyPrefs::write(FyPrefs::kUnlockRoleCount, unlock1 + 1);
+    FyPrefs::write(FyPrefs::kUnlockAiRoleCount, unlock2 >= unlock1 ? unlock1 + 1 : unlock1);
+    const int unlockedItems = getUnlockEquipCount(FyEquipTypeRacket) + getUnlockEquipCount(FyEquipTypeClothes) +
+                              getUnlockEquipCount(FyEquipTypePants) + getUnlockEquipCount(FyEquipTypeHat) +
+                              getUnlockEquipCount(FyEquipTypeShoes);
+    FyPrefs::write(FyPrefs::kUnlockEquipCount, unlockedItems);
+    keepCounter(FyPrefs::kScoreCount);
+    FyPrefs::write(FyPrefs::kCoinsCount, getGold());
+    keepCounter(FyPrefs::kJumpToHitCount);
+    keepCounter(FyPrefs::kSkillToHitCount);
+    keepCounter(FyPrefs::kWinBallCount);
+    keepCounter(FyPrefs::kLoseBallCount);
+    for (int group = 0; group < kFyTaskGroupCount; ++group) getTaskInfo(group);
+}
+
+void FyPublicData::getTaskInfo(int group) {
+    if (!database) return;
+    const std::string table = taskTableOrRefuse(group);
+    if (table.empty()) return;
+    FyTaskGroupInfo tasks;
+    FySqlStatement query(database, "select * from " + table + ";");
+    if (!query.prepared()) {
+        engine::log("can't open statement: %s\n", query.error().c_str());
+    }
+    while (query.step()) {
+        FyTaskBaseInfo task;
+        task.taskid = query.columnInt(0);
+        task.tasktype = query.columnInt(1);
+        task.taskdestcount = query.columnInt(2);
+        task.taskrewardcount = query.columnInt(3);
+        task.taskdesccn = query.columnText(4);
+        task.taskdescen = query.columnText(5);
+        task.taskstatus = query.columnInt(6);
+        tasks[task.taskid] = task;
+    }
+    taskInfo[group] = std::move(tasks);
+}
+
+void FyPublicData::setTaskInfo(int group, FyTaskBaseInfo task) {
+    auto groupEntry = taskInfo.find(group);
+    if (groupEntry == taskInfo.end()) return;
+    auto stored = groupEntry->second.find(task.taskid);
+    if (stored == groupEntry->second.end()) return;
+    stored->second.taskstatus = task.taskstatus;
+    if (!database) return;
+    const std::string table = taskTableOrRefuse(group);
+    if (table.empty()) return;
+    FySqlStatement update(database, "update " + table + " set taskstatus = ? where tasktype = ? and taskid = ?");
+    update.bind(1, task.taskstatus).bind(2, task.tasktype).bind(3, task.taskid);
+    update.execute();
+}
+
+void FyPublicData::checkTasks(int group, int value, bool report) {
+    auto groupEntry = taskInfo.find(group);
+    if (groupEntry == taskInfo.end()) return;
+    FyTaskGroupInfo& tasks = groupEntry->second;
+    const int size = static_cast<int>(tasks.size());
+    for (int taskid = 0; taskid < size; ++taskid) {
+        auto entry = tasks.find(taskid);
+        if (entry == tasks.end()) continue;  // ids must run from 0; a gap is skipped, never invented
+        FyTaskBaseInfo& task = entry->second;
+        if (task.taskstatus != FyTaskStatusInProgress || value < task.taskdestcount) continue;
+        task.taskstatus = FyTaskStatusCompleted;
+        setTaskInfo(group, task);
+        if (report) {
+            char label[16];
+            std::snprintf(label, sizeof label, "T_%02d_%02d", group, taskid);
+            AdsManager::uploadEvent("TaskFinish", label);
+        }
+    }
+}
+
+void FyPublicData::setUnlockCharacter(int group, int value) { checkTasks(group, value, true); }
+void FyPublicData::setUnlockEquipment(int group, int value) { checkTasks(group, value, true); }
+void FyPublicData::setUnlockAICharacter(int group, int value) { checkTasks(group, value, true); }
+void FyPublicData::setCoinsStatus(int group, int value) { checkTasks(group, value, true); }
+void FyPublicData::setSkillToHitBallStatus(int group, int value) { checkTasks(group, value, true); }
+void FyPublicData::setJumpToHitBallStatus(int group, int value) { checkTasks(group, value, true); }
+void FyPublicData::setScoreStatus(int group, int value) { checkTasks(group, value, true); }
+void FyPublicData::setLoseBallStatus(int group, int value) { checkTasks(group, value, true); }
+void FyPublicData::setWinBallStatus(int group, int value) { checkTasks(group, value, true); }
+void FyPublicData::setTaskCount(int group, int value) { checkTasks(group, value, false); }
+
+int FyPublicData::getCompletedTaskCount() {
+    int completed = 0;
+    for (const auto& [group, tasks] : taskInfo) {
+        for (const auto& [taskid, task] : tasks) {
+            if (task.taskstatus == FyTaskStatusCompleted) ++completed;
+        }
+    }
+    return completed;
+}

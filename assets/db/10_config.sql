@@ -1,0 +1,17 @@
+-- The economy in one place.
+--
+-- Income: every finished match pays 75-99 coins (about 87), won or lost; tasks pay 10-2000
+-- once each, the daily turntable 100-1000 now and then, ad tasks 50-600 a day.
+--
+-- Opening balance 100, cheapest second item 300 (a hat): after two matches a new player has
+-- 250-298 coins plus the first task rewards (first rally won or lost, first jump hit, first
+-- 5000 points: 80 coins together), so the first purchase comes after two matches when the
+-- tasks are collected and after three in any case (100 + 3 x 75 = 325).
+--
+-- Prices then grow by about 19 % per item within each kind (rackets, with fewer items,
+-- by 59 %), so each purchase costs roughly one or two matches more than the one before.
+-- The last items cost 12000-20000 coins, six to ten hours of matches each, and the whole
+-- wardrobe about 390 000 coins: the top items stay a goal for a long time.
+--
+-- The player starts in the first item of each kind (all five unlocked), as character 0.
+INSERT INTO config (gold, hat, clothes, pants, shoes, racket, hero) VALUES (100, 0, 0, 0, 0, 0, 0);
