@@ -1,0 +1,128 @@
+#include "RenderTestSupport.h"
+#include "engine/render/SpriteFrame.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/Texture.h"
+
+using engine::Rect;
+using engine::Size;
+using engine::SpriteFrame;
+using engine::SpriteFrameCache;
+using engine::Vec2;
+
+namespace {
+
+class SpriteFrameCacheTest : public picture_test::PictureTest {};
+
+struct ExpectedFrame {
+    const char* name;
+    Rect rect;
+    bool rotated;
+    Vec2 offset;
+    Size originalSize;
+};
+
+const ExpectedFrame kRed{"red.png", Rect(0, 0, 8, 8), false, Vec2(0, 0), Size(8, 8)};
+const ExpectedFrame kArrow{"arrow.png", Rect(8, 0, 8, 4), true, Vec2(0, 0), Size(8, 4)};
+const ExpectedFrame kTrimmed{"trimmed.png", Rect(16, 0, 4, 4), false, Vec2(2, -1), Size(10, 8)};
+
+struct ListCase {
+    const char* file;
+    std::vector<ExpectedFrame> frames;
+};
+
+TEST_F(SpriteFrameCacheTest, ReadsEveryListFormat) {
+    const ListCase cases[] = {
+        {"atlas.plist", {kRed, kArrow, kTrimmed}},
+        {"atlas_format3.plist", {kRed, kArrow, kTrimmed}},
+        {"atlas_format0.plist", {kRed, kTrimmed}},  // format 0 has no rotation
+    };
+    for (const ListCase& list : cases) {
+        SCOPED_TRACE(list.file);
+        SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+        cache->removeSpriteFrames();
+        ASSERT_TRUE(cache->addSpriteFramesWithFile(list.file));
+        for (const ExpectedFrame& expected : list.frames) {
+            SCOPED_TRACE(expected.name);
+            SpriteFrame* frame = cache->spriteFrameByName(expected.name);
+            ASSERT_NE(frame, nullptr);
+            EXPECT_EQ(frame->getRect(), expected.rect);
+            EXPECT_EQ(frame->isRotated(), expected.rotated);
+            EXPECT_EQ(frame->getOffset(), expected.offset);
+            EXPECT_EQ(frame->getOriginalSize(), expected.originalSize);
+            ASSERT_NE(frame->getTexture(), nullptr);
+            EXPECT_EQ(frame->getTexture()->getKey(), "atlas.png");
+        }
+    }
+}
+
+TEST_F(SpriteFrameCacheTest, FramesOfOneListShareTheTextureFromItsMetadata) {
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    ASSERT_TRUE(cache->addSpriteFramesWithFile("atlas.plist"));
+    EXPECT_EQ(cache->count(), 4u);
+    EXPECT_EQ(cache->spriteFrameByName("red.png")->getTexture(), cache->spriteFrameByName("arrow.png")->getTexture());
+    EXPECT_EQ(cache->spriteFrameByName("red.png")->getTexture(),
+              engine::TextureCache::getInstance()->textureForKey("atlas.png"));
+}
+
+TEST_F(SpriteFrameCacheTest, RemovingAListRemovesOnlyItsFrames) {
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    ASSERT_TRUE(cache->addSpriteFramesWithFile("atlas.plist"));
+    SpriteFrame* manual = SpriteFrame::create("quad.png", Rect(0, 0, 2, 2));
+    cache->addSpriteFrame(manual, "manual.png");
+
+    cache->removeSpriteFramesFromFile("atlas.plist");
+    EXPECT_FALSE(cache->isFileLoaded("atlas.plist"));
+    EXPECT_EQ(cache->findSpriteFrame("red.png"), nullptr);
+    EXPECT_EQ(cache->findSpriteFrame("arrow.png"), nullptr);
+    EXPECT_EQ(cache->findSpriteFrame("manual.png"), manual);
+
+    // The list loads again after its removal.
+    ASSERT_TRUE(cache->addSpriteFramesWithFile("atlas.plist"));
+    EXPECT_NE(cache->findSpriteFrame("red.png"), nullptr);
+}
+
+TEST_F(SpriteFrameCacheTest, PurgeForgetsFramesAndLists) {
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    ASSERT_TRUE(cache->addSpriteFramesWithFile("atlas.plist"));
+    cache->addSpriteFrame(SpriteFrame::create("quad.png", Rect(0, 0, 2, 2)), "manual.png");
+    cache->removeSpriteFrames();
+    EXPECT_EQ(cache->count(), 0u);
+    EXPECT_FALSE(cache->isFileLoaded("atlas.plist"));
+    EXPECT_TRUE(cache->addSpriteFramesWithFile("atlas.plist"));
+    EXPECT_EQ(cache->count(), 4u);
+}
+
+TEST_F(SpriteFrameCacheTest, RemoveUnusedKeepsFramesInUse) {
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    ASSERT_TRUE(cache->addSpriteFramesWithFile("atlas.plist"));
+    SpriteFrame* kept = cache->spriteFrameByName("red.png");
+    kept->retain();
+    engine::AutoreleasePool::getInstance()->clear();
+    cache->removeUnusedSpriteFrames();
+    EXPECT_EQ(cache->findSpriteFrame("red.png"), kept);
+    EXPECT_EQ(cache->findSpriteFrame("arrow.png"), nullptr);
+    // The list lost frames, so asking for it again brings them back.
+    EXPECT_TRUE(cache->addSpriteFramesWithFile("atlas.plist"));
+    EXPECT_NE(cache->findSpriteFrame("arrow.png"), nullptr);
+    kept->release();
+}
+
+TEST_F(SpriteFrameCacheTest, UnknownFrameIsLoggedOnceAndSilentLookupStaysSilent) {
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    EXPECT_EQ(cache->findSpriteFrame("ghost.png"), nullptr);
+    EXPECT_EQ(logsMentioning("ghost.png"), 0);
+    EXPECT_EQ(cache->spriteFrameByName("ghost.png"), nullptr);
+    EXPECT_EQ(cache->spriteFrameByName("ghost.png"), nullptr);
+    EXPECT_EQ(logsMentioning("Sprite frame not found: ghost.png"), 1);
+}
+
+TEST_F(SpriteFrameCacheTest, UnreadableListsFailWithALogLine) {
+    for (const char* file : {"broken.plist", "nowhere.plist"}) {
+        SCOPED_TRACE(file);
+        EXPECT_FALSE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile(file));
+        EXPECT_GE(logsMentioning(file), 1);
+    }
+    EXPECT_EQ(SpriteFrameCache::getInstance()->count(), 0u);
+}
+
+}  // namespace
