@@ -38,7 +38,9 @@ Application::Application(ApplicationDelegate& delegate, ApplicationConfig config
 
 Application::~Application() {
     closeWindow();
-    if (m_sdlStarted) SDL_Quit();
+    // Only what this class started: the audio engine closes its own device.
+    if (SDL_WasInit(SDL_INIT_VIDEO) && m_sdlStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (m_sdlStarted) SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_TIMER);
     if (s_running == this) s_running = nullptr;
 }
 

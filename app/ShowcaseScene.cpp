@@ -1,0 +1,255 @@
+#include "ShowcaseScene.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Texture.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/Touch.h"
+#include "engine/runtime/TouchDispatcher.h"
+#include "engine/scene/LabelAtlas.h"
+#include "engine/scene/LabelBMFont.h"
+#include "engine/scene/LabelTTF.h"
+#include "engine/scene/Sprite.h"
+
+using engine::Color3B;
+using engine::Director;
+using engine::Size;
+using engine::Vec2;
+
+namespace {
+
+// A small RGBA canvas for the pictures the showcase draws itself when the art is missing.
+class Canvas {
+public:
+    Canvas(int width, int height)
+        : m_width(width), m_height(height), m_pixels(size_t(width * height * 4), 0) {}
+
+    void fill(uint32_t rgba, const auto& inside) {
+        for (int y = 0; y < m_height; ++y) {
+            for (int x = 0; x < m_width; ++x) {
+                if (inside(x + 0.5f, y + 0.5f)) put(x, y, rgba);
+            }
+        }
+    }
+    engine::Texture* texture(const char* key) const {
+        return engine::Texture::createWithPixels(m_pixels.data(), m_width, m_height, key);
+    }
+
+private:
+    void put(int x, int y, uint32_t rgba) {
+        uint8_t* p = &m_pixels[size_t((y * m_width + x) * 4)];
+        p[0] = uint8_t(rgba >> 24);
+        p[1] = uint8_t(rgba >> 16);
+        p[2] = uint8_t(rgba >> 8);
+        p[3] = uint8_t(rgba);
+    }
+    int m_width;
+    int m_height;
+    std::vector<uint8_t> m_pixels;
+};
+
+// A shuttlecock, nose down-left: a white skirt and a red cork.
+engine::Texture* drawShuttlecock() {
+    constexpr int kSize = 96;
+    Canvas canvas(kSize, kSize);
+    canvas.fill(0xf4f4f0ff, [](float x, float y) {
+        // A cone from the cork at (24, 72) opening towards the top right.
+        float u = (x - 24 + (72 - y)) / std::sqrt(2.0f);
+        float v = (x - 24 - (72 - y)) / std::sqrt(2.0f);
+        return u > 0 && u < 80 && std::fabs(v) < 8 + u * 0.35f;
+    });
+    canvas.fill(0xd6402fff,
+                [](float x, float y) { return (x - 22) * (x - 22) + (y - 74) * (y - 74) < 14 * 14; });
+    return canvas.texture("showcase:shuttlecock");
+}
+
+// Sky above, a court below: what the generated background would show.
+engine::Texture* drawBackground() {
+    constexpr int kWidth = 284;
+    constexpr int kHeight = 160;
+    Canvas canvas(kWidth, kHeight);
+    canvas.fill(0x6fb6e8ff, [](float, float y) { return y < kHeight * 0.62f; });
+    canvas.fill(0x3f9b4aff, [](float, float y) { return y >= kHeight * 0.62f; });
+    canvas.fill(0xffffffff, [](float, float y) { return std::fabs(y - kHeight * 0.8f) < 0.6f; });
+    canvas.fill(0x333333ff, [](float x, float y) { return std::fabs(x - kWidth / 2.0f) < 1.0f && y > 70; });
+    return canvas.texture("showcase:background");
+}
+
+bool resourceExists(const std::string& name) {
+    return engine::FileUtils::getInstance()->isFileExist(name);
+}
+
+engine::LabelTTF* caption(const std::string& text, float size, const Vec2& position) {
+    engine::LabelTTF* label = engine::LabelTTF::create(text, "", size);
+    if (label) label->setPosition(position);
+    return label;
+}
+
+}  // namespace
+
+engine::Scene* ShowcaseScene::createScene() {
+    return create();
+}
+
+ShowcaseScene* ShowcaseScene::create() {
+    auto* scene = new ShowcaseScene();
+    if (!scene->init()) {
+        delete scene;
+        return nullptr;
+    }
+    scene->autorelease();
+    return scene;
+}
+
+bool ShowcaseScene::init() {
+    if (!Scene::init()) return false;
+    addBackground();
+    addSprites();
+    addLabels();
+    addWidgets();
+    scheduleUpdate();
+    return true;
+}
+
+void ShowcaseScene::addBackground() {
+    Size win = Director::getInstance()->getWinSize();
+    engine::Sprite* background = resourceExists("mainlayer/mainlayerbg.png")
+                                     ? engine::Sprite::create("mainlayer/mainlayerbg.png")
+                                     : engine::Sprite::createWithTexture(drawBackground());
+    if (!background) return;
+    // Stretched to the design area, as exact fit stretches the design area to the window.
+    const Size& size = background->getContentSize();
+    background->setScaleX(win.width / size.width);
+    background->setScaleY(win.height / size.height);
+    background->setPosition(Vec2(win.width / 2, win.height / 2));
+    addChild(background, -10);
+}
+
+void ShowcaseScene::addSprites() {
+    Size win = Director::getInstance()->getWinSize();
+    m_shuttle = engine::Sprite::createWithTexture(drawShuttlecock());
+    m_shuttle->setPosition(Vec2(win.width * 0.5f, win.height * 0.55f));
+    addChild(m_shuttle, 2);
+
+    // Generated art, when the build made it.
+    struct Picture {
+        const char* file;
+        Vec2 where;  // in fractions of the window
+        float scale;
+    };
+    const Picture pictures[] = {
+        {"startlayerlogo.png", Vec2(0.5f, 0.8f), 0.6f},
+        {"rolelayer/vslight.png", Vec2(0.85f, 0.5f), 0.8f},
+        {"loadingbar_bg.png", Vec2(0.5f, 0.12f), 1.0f},
+    };
+    for (const Picture& picture : pictures) {
+        if (!resourceExists(picture.file)) continue;
+        engine::Sprite* sprite = engine::Sprite::create(picture.file);
+        if (!sprite) continue;
+        sprite->setPosition(Vec2(win.width * picture.where.x, win.height * picture.where.y));
+        sprite->setScale(picture.scale);
+        addChild(sprite, 1);
+    }
+    // The same picture mirrored and tinted: flip and colour go through the renderer.
+    engine::Sprite* mirrored = engine::Sprite::createWithTexture(drawShuttlecock());
+    mirrored->setFlipX(true);
+    mirrored->setColor(Color3B(255, 200, 120));
+    mirrored->setOpacity(200);
+    mirrored->setPosition(Vec2(win.width * 0.15f, win.height * 0.5f));
+    addChild(mirrored, 1);
+}
+
+void ShowcaseScene::addLabels() {
+    Size win = Director::getInstance()->getWinSize();
+    if (engine::LabelTTF* title =
+            caption("Badminton engine showcase", 40, Vec2(win.width / 2, win.height * 0.94f))) {
+        title->setColor(Color3B(255, 255, 255));
+        addChild(title, 5);
+    }
+    if (engine::LabelTTF* chinese =
+            caption("羽毛球 · TrueType", 28, Vec2(win.width * 0.15f, win.height * 0.3f))) {
+        addChild(chinese, 5);
+    }
+    m_status = caption("Tap anywhere. Escape twice quits.", 22, Vec2(win.width / 2, win.height * 0.04f));
+    if (m_status) addChild(m_status, 5);
+
+    if (resourceExists("readyFont/readyfont.fnt")) {
+        engine::LabelBMFont* ready = engine::LabelBMFont::create("READY GO!", "readyFont/readyfont.fnt");
+        if (ready) {
+            ready->setPosition(Vec2(win.width * 0.5f, win.height * 0.3f));
+            addChild(ready, 5);
+        }
+    } else if (engine::LabelTTF* missing =
+                   caption("(bitmap font missing)", 20, Vec2(win.width * 0.5f, win.height * 0.3f))) {
+        addChild(missing, 5);
+    }
+    if (resourceExists("gamelayer/scorenum.png")) {
+        m_frameCounter = engine::LabelAtlas::create("0", "gamelayer/scorenum.png", 32, 54, '+');
+        if (m_frameCounter) {
+            m_frameCounter->setAnchorPoint(Vec2(0.5f, 0.5f));
+            m_frameCounter->setPosition(Vec2(win.width * 0.85f, win.height * 0.25f));
+            addChild(m_frameCounter, 5);
+        }
+    }
+}
+
+void ShowcaseScene::addWidgets() {
+    // TODO(showcase): add a menu with a picture item and a toggle, a bar progress timer, a
+    // nine-slice panel, a motion streak behind the shuttlecock and an inverted clipping mask
+    // once those node kinds are in engine/scene/.
+}
+
+void ShowcaseScene::onEnter() {
+    Scene::onEnter();
+    Director::getInstance()->getKeypadDispatcher()->addDelegate(this);
+    Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(this, 0, false);
+}
+
+void ShowcaseScene::onExit() {
+    Director::getInstance()->getKeypadDispatcher()->removeDelegate(this);
+    Director::getInstance()->getTouchDispatcher()->removeDelegate(this);
+    Scene::onExit();
+}
+
+void ShowcaseScene::update(float dt) {
+    ++m_frames;
+    if (m_shuttle) {
+        // One turn every four seconds, and a slow bob up and down.
+        m_shuttle->setRotation(m_shuttle->getRotation() + 90.0f * dt);
+        Size win = Director::getInstance()->getWinSize();
+        float t = static_cast<float>(m_frames) * dt;
+        m_shuttle->setPositionY(win.height * 0.55f + 30.0f * std::sin(t * 1.5f));
+    }
+    if (m_frameCounter && m_frames % 30 == 0) m_frameCounter->setString(std::to_string(m_frames / 60));
+}
+
+void ShowcaseScene::keyBackClicked() {
+    ++m_backPresses;
+    engine::log("back key");
+    if (m_backPresses >= 2) {
+        engine::log("back key again: quitting");
+        Director::getInstance()->end();
+    } else if (m_status) {
+        m_status->setString("Press Escape again to quit.");
+    }
+}
+
+bool ShowcaseScene::onTouchBegan(engine::Touch*) {
+    return true;
+}
+
+void ShowcaseScene::onTouchEnded(engine::Touch* touch) {
+    Vec2 at = touch->getLocation();
+    engine::log("tap at %.0f, %.0f", at.x, at.y);
+    if (m_status) {
+        char text[64];
+        std::snprintf(text, sizeof(text), "Tap at %.0f, %.0f", at.x, at.y);
+        m_status->setString(text);
+    }
+}

@@ -1,0 +1,92 @@
+// The desktop program: reads the command line, points the engine at its resources and data,
+// and runs the application in a window or headless.
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "CommandLine.h"
+#include "ShowcaseApp.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/FileUtils.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// --res, else the build's resource folder, else ./res; only folders that exist.
+bool setResourceRoots(const ProgramOptions& options, std::string* error) {
+    std::vector<std::string> roots;
+    std::error_code ignored;
+    if (!options.resDir.empty()) {
+        if (!fs::is_directory(options.resDir, ignored)) {
+            *error = "--res: no folder '" + options.resDir + "'";
+            return false;
+        }
+        roots.push_back(fs::absolute(options.resDir, ignored).string());
+    } else {
+        for (const char* candidate : {BADMINTON_RES_DIR, "res"}) {
+            if (fs::is_directory(candidate, ignored))
+                roots.push_back(fs::absolute(candidate, ignored).string());
+        }
+        if (roots.empty())
+            engine::log("Resources: no res folder found (looked in %s and ./res)", BADMINTON_RES_DIR);
+    }
+    engine::FileUtils::getInstance()->setSearchPaths(roots);
+    return true;
+}
+
+void applyLanguage(const std::string& lang) {
+    if (lang == "zh") engine::setLanguageOverride(engine::LanguageType::Chinese);
+    if (lang == "en") engine::setLanguageOverride(engine::LanguageType::English);
+}
+
+int usageError(const char* program, const std::string& error) {
+    std::fprintf(stderr, "%s: %s\n\n%s", program, error.c_str(), usageText(program).c_str());
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* program = argc > 0 ? argv[0] : "badminton";
+    ProgramOptions options;
+    std::string error;
+    if (!parseCommandLine(argc, argv, &options, &error)) return usageError(program, error);
+    if (options.help) {
+        std::fputs(usageText(program).c_str(), stdout);
+        return 0;
+    }
+    if (!setResourceRoots(options, &error)) return usageError(program, error);
+    if (!options.dataDir.empty()) {
+        std::error_code ignored;
+        engine::FileUtils::getInstance()->setWritablePath(fs::absolute(options.dataDir, ignored).string());
+    }
+    applyLanguage(options.lang);
+    // The game's one random source; without --seed every run differs.
+    srand48(options.seedGiven ? options.seed : static_cast<long>(std::time(nullptr)));
+
+    engine::ApplicationConfig config;
+    config.headless = options.headless;
+    config.fullscreen = options.fullscreen;
+    config.maxFrames = options.frames;
+    config.screenshotPath = options.screenshot;
+
+    int code = 0;
+    {
+        ShowcaseApp delegate;
+        engine::Application application(delegate, config);
+        code = application.run();
+    }
+    engine::AudioEngine::end();
+    SDL_Quit();
+    return code;
+}

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "engine/platform/Application.h"
+#include "engine/platform/ApplicationDelegate.h"
+#include "engine/platform/FramePacer.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/Scheduler.h"
+#include "engine/scene/Scene.h"
+
+namespace fs = std::filesystem;
+using engine::Application;
+using engine::ApplicationConfig;
+using engine::FramePacer;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+// --- pacing -------------------------------------------------------------------------------------
+
+TEST(FramePacerTest, PaysOutElapsedTimeInWholeFramesUpToFour) {
+    struct Case {
+        const char* what;
+        double elapsed;
+        int frames;
+    };
+    const Case cases[] = {
+        {"less than a frame", 0.010, 0},
+        {"exactly one frame", kFrame, 1},
+        {"two and a half frames", 2.5 * kFrame, 2},
+        {"four frames", 4 * kFrame, 4},
+        {"a long stall", 2.0, 4},
+        {"time going back", -1.0, 0},
+    };
+    for (const Case& c : cases) {
+        FramePacer pacer;
+        pacer.reset(50.0);
+        EXPECT_EQ(pacer.framesDue(50.0 + c.elapsed, kFrame), c.frames) << c.what;
+    }
+}
+
+TEST(FramePacerTest, CarriesTheRemainderButDropsABacklogBeyondFour) {
+    FramePacer pacer;
+    pacer.reset(0.0);
+    EXPECT_EQ(pacer.framesDue(1.5 * kFrame, kFrame), 1);
+    EXPECT_NEAR(pacer.secondsUntilNextFrame(kFrame), 0.5 * kFrame, 1e-9);
+    EXPECT_EQ(pacer.framesDue(2.0 * kFrame, kFrame), 1);  // the half frame carried over
+    // A stall of ten frames runs four, and the other six are not owed afterwards.
+    EXPECT_EQ(pacer.framesDue(12.0 * kFrame, kFrame), 4);
+    EXPECT_EQ(pacer.framesDue(12.5 * kFrame, kFrame), 0);
+}
+
+TEST(FramePacerTest, SixtyFramesASecondForAMinuteOfSteadyTicks) {
+    FramePacer pacer;
+    pacer.reset(0.0);
+    int frames = 0;
+    // A display ticking at 60 Hz with a little jitter either way.
+    for (int tick = 1; tick <= 3600; ++tick)
+        frames += pacer.framesDue(tick * kFrame + (tick % 2 ? 1e-4 : -1e-4), kFrame);
+    EXPECT_NEAR(frames, 3600, 1);
+}
+
+// --- the loop, headless (the tests run on SDL's dummy video driver) -----------------------------
+
+class CountingNode : public engine::Node {
+public:
+    static CountingNode* create() {
+        auto* node = new CountingNode();
+        node->init();
+        node->autorelease();
+        return node;
+    }
+    void update(float) override { ++updates; }
+    int updates = 0;
+};
+
+class TestDelegate : public engine::ApplicationDelegate {
+public:
+    bool applicationDidFinishLaunching() override {
+        ++launches;
+        if (!launchSucceeds) return false;
+        auto* scene = engine::Scene::create();
+        counter = CountingNode::create();
+        counter->scheduleUpdate();
+        scene->addChild(counter);
+        engine::Director::getInstance()->runWithScene(scene);
+        if (onLaunch) onLaunch();
+        return true;
+    }
+    void applicationDidEnterBackground() override { ++backgrounds; }
+    void applicationWillEnterForeground() override { ++foregrounds; }
+
+    bool launchSucceeds = true;
+    std::function<void()> onLaunch;
+    int launches = 0;
+    int backgrounds = 0;
+    int foregrounds = 0;
+    CountingNode* counter = nullptr;
+    int countedUpdates() const { return counter ? counter->updates : -1; }
+};
+
+void pushEvent(Uint32 type) {
+    SDL_Event event{};
+    event.type = type;
+    SDL_PushEvent(&event);
+}
+
+ApplicationConfig framesConfig(unsigned long frames) {
+    ApplicationConfig config;
+    config.maxFrames = frames;
+    return config;
+}
+
+TEST(ApplicationTest, WithoutADisplayRunsHeadlessForExactlyTheFramesAsked) {
+    TestDelegate delegate;
+    int updatesSeen = -1;
+    delegate.onLaunch = [&] {
+        // Read back on the last frame, before the director is dropped.
+        engine::Director::getInstance()->getScheduler()->schedule(
+            [&](float) { updatesSeen = delegate.countedUpdates(); }, delegate.counter, "probe", 0.0f,
+            engine::kRepeatForever, 0.0f, false);
+    };
+    Application app(delegate, framesConfig(7));
+    EXPECT_EQ(app.run(), 0);
+    EXPECT_TRUE(app.isHeadless());
+    EXPECT_EQ(delegate.launches, 1);
+    EXPECT_EQ(app.framesRun(), 7u);
+    EXPECT_EQ(updatesSeen, 7);
+}
+
+TEST(ApplicationTest, FailedLaunchEndsWithExitCodeOneAndNoFrames) {
+    TestDelegate delegate;
+    delegate.launchSucceeds = false;
+    Application app(delegate, framesConfig(5));
+    EXPECT_EQ(app.run(), 1);
+    EXPECT_EQ(app.framesRun(), 0u);
+}
+
+TEST(ApplicationTest, QuitEventEndsTheLoop) {
+    TestDelegate delegate;
+    delegate.onLaunch = [] { pushEvent(SDL_QUIT); };
+    Application app(delegate, framesConfig(1000));
+    EXPECT_EQ(app.run(), 0);
+    EXPECT_EQ(app.framesRun(), 0u);
+}
+
+TEST(ApplicationTest, DirectorEndStopsTheLoop) {
+    TestDelegate delegate;
+    delegate.onLaunch = [&] {
+        engine::Director::getInstance()->getScheduler()->schedule(
+            [](float) { engine::Director::getInstance()->end(); }, delegate.counter, "end", 0.0f, 0, 0.05f,
+            false);
+    };
+    Application app(delegate, framesConfig(1000));
+    EXPECT_EQ(app.run(), 0);
+    EXPECT_EQ(app.framesRun(), 3u);
+}
+
+TEST(ApplicationTest, BackgroundAndForegroundReachTheDelegateOnceEach) {
+    TestDelegate delegate;
+    delegate.onLaunch = [] {
+        pushEvent(SDL_APP_WILLENTERBACKGROUND);
+        pushEvent(SDL_APP_WILLENTERBACKGROUND);
+        pushEvent(SDL_APP_DIDENTERFOREGROUND);
+        pushEvent(SDL_APP_DIDENTERFOREGROUND);
+    };
+    Application app(delegate, framesConfig(3));
+    app.run();
+    EXPECT_EQ(delegate.backgrounds, 1);
+    EXPECT_EQ(delegate.foregrounds, 1);
+    EXPECT_FALSE(app.isInBackground());
+}
+
+TEST(ApplicationTest, ScreenshotOfTheLastFrameIsAPng) {
+    fs::path file = fs::temp_directory_path() / ("app-shot-" + std::to_string(::getpid()) + ".png");
+    TestDelegate delegate;
+    ApplicationConfig config = framesConfig(2);
+    config.screenshotPath = file.string();
+    Application app(delegate, config);
+    EXPECT_EQ(app.run(), 0);
+    std::ifstream in(file, std::ios::binary);
+    char signature[8] = {};
+    in.read(signature, 8);
+    EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+    fs::remove(file);
+}
+
+TEST(ApplicationTest, UnwritableScreenshotIsAFailureNotACrash) {
+    TestDelegate delegate;
+    ApplicationConfig config = framesConfig(1);
+    config.screenshotPath = "/nonexistent-dir/shot.png";
+    Application app(delegate, config);
+    EXPECT_EQ(app.run(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/platform/SdlInput.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/KeypadDispatcher.h"
+#include "engine/runtime/Touch.h"
+#include "engine/runtime/TouchDelegate.h"
+#include "engine/runtime/TouchDispatcher.h"
+#include "engine/testing/Harness.h"
+
+using engine::KeyCode;
+using engine::SdlInput;
+using engine::Size;
+using engine::Vec2;
+
+namespace {
+
+struct TouchRecord {
+    std::string phase;
+    int id;
+    Vec2 location;
+    Vec2 previous;
+};
+
+// Sees every touch of every phase, as the multi-touch handlers of the match do.
+class RecordingTouches : public engine::TouchDelegate {
+public:
+    void onTouchesBegan(const std::vector<engine::Touch*>& t) override { record("began", t); }
+    void onTouchesMoved(const std::vector<engine::Touch*>& t) override { record("moved", t); }
+    void onTouchesEnded(const std::vector<engine::Touch*>& t) override { record("ended", t); }
+    void onTouchesCancelled(const std::vector<engine::Touch*>& t) override { record("cancelled", t); }
+    std::vector<TouchRecord> records;
+
+private:
+    void record(const char* phase, const std::vector<engine::Touch*>& touches) {
+        for (engine::Touch* t : touches)
+            records.push_back({phase, t->getID(), t->getLocation(), t->getPreviousLocation()});
+    }
+};
+
+class RecordingKeys : public engine::KeypadDelegate {
+public:
+    void keyBackClicked() override { ++backs; }
+    void onKeyPressed(KeyCode key) override { pressed.push_back(key); }
+    void onKeyReleased(KeyCode key) override { released.push_back(key); }
+    int backs = 0;
+    std::vector<KeyCode> pressed;
+    std::vector<KeyCode> released;
+};
+
+SDL_Event mouseButton(Uint32 type, int x, int y, Uint32 which = 0) {
+    SDL_Event event{};
+    event.button.type = type;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.which = which;
+    event.button.x = x;
+    event.button.y = y;
+    return event;
+}
+
+SDL_Event mouseMotion(int x, int y) {
+    SDL_Event event{};
+    event.motion.type = SDL_MOUSEMOTION;
+    event.motion.x = x;
+    event.motion.y = y;
+    return event;
+}
+
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event event{};
+    event.tfinger.type = type;
+    event.tfinger.fingerId = id;
+    event.tfinger.x = x;
+    event.tfinger.y = y;
+    return event;
+}
+
+SDL_Event keyEvent(Uint32 type, SDL_Keycode key, bool repeat = false) {
+    SDL_Event event{};
+    event.key.type = type;
+    event.key.keysym.sym = key;
+    event.key.repeat = repeat ? 1 : 0;
+    return event;
+}
+
+void expectNear(const Vec2& actual, const Vec2& expected) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-3f);
+    EXPECT_NEAR(actual.y, expected.y, 1e-3f);
+}
+
+class InputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Director::getInstance()->getTouchDispatcher()->addStandardDelegate(&touches, 0);
+        engine::Director::getInstance()->getKeypadDispatcher()->addDelegate(&keys);
+    }
+    void TearDown() override {
+        engine::Director::getInstance()->getTouchDispatcher()->removeDelegate(&touches);
+        engine::Director::getInstance()->getKeypadDispatcher()->removeDelegate(&keys);
+    }
+    void window(float width, float height) {
+        engine::Director::getInstance()->setFrameSize(Size(width, height));
+    }
+
+    engine::testing::Harness harness{Size(1136, 640)};
+    RecordingTouches touches;
+    RecordingKeys keys;
+    SdlInput input;
+};
+
+// Exact fit stretches x and y independently: corners map to corners, the centre to the centre.
+TEST_F(InputTest, MousePixelsMapToDesignUnitsUnderExactFit) {
+    struct Case {
+        const char* window;
+        Size size;
+        Vec2 pixel;
+        Vec2 design;
+    };
+    const Case cases[] = {
+        {"4:3 top left", Size(1024, 768), Vec2(0, 0), Vec2(0, 640)},
+        {"4:3 bottom right", Size(1024, 768), Vec2(1024, 768), Vec2(1136, 0)},
+        {"4:3 centre", Size(1024, 768), Vec2(512, 384), Vec2(568, 320)},
+        {"4:3 quarter", Size(1024, 768), Vec2(256, 192), Vec2(284, 480)},
+        {"16:9 centre", Size(1920, 1080), Vec2(960, 540), Vec2(568, 320)},
+        {"16:9 quarter", Size(1920, 1080), Vec2(480, 810), Vec2(284, 160)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        window(c.size.width, c.size.height);
+        touches.records.clear();
+        input.handleEvent(
+            mouseButton(SDL_MOUSEBUTTONDOWN, static_cast<int>(c.pixel.x), static_cast<int>(c.pixel.y)));
+        input.handleEvent(
+            mouseButton(SDL_MOUSEBUTTONUP, static_cast<int>(c.pixel.x), static_cast<int>(c.pixel.y)));
+        ASSERT_EQ(touches.records.size(), 2u);
+        EXPECT_EQ(touches.records[0].phase, "began");
+        EXPECT_EQ(touches.records[0].id, SdlInput::kMouseTouchId);
+        expectNear(touches.records[0].location, c.design);
+        EXPECT_EQ(touches.records[1].phase, "ended");
+    }
+}
+
+TEST_F(InputTest, MouseDragKeepsThePreviousLocationAndMovesOnlyWhileDown) {
+    window(1024, 768);
+    input.handleEvent(mouseMotion(100, 100));  // hovering is not a touch
+    input.handleEvent(mouseButton(SDL_MOUSEBUTTONDOWN, 0, 768));
+    input.handleEvent(mouseMotion(512, 384));
+    input.handleEvent(mouseButton(SDL_MOUSEBUTTONUP, 1024, 0));
+    input.handleEvent(mouseMotion(10, 10));
+    ASSERT_EQ(touches.records.size(), 3u);
+    EXPECT_EQ(touches.records[1].phase, "moved");
+    expectNear(touches.records[1].location, Vec2(568, 320));
+    expectNear(touches.records[1].previous, Vec2(0, 0));
+    EXPECT_EQ(touches.records[2].phase, "ended");
+    expectNear(touches.records[2].location, Vec2(1136, 640));
+    expectNear(touches.records[2].previous, Vec2(568, 320));
+    EXPECT_EQ(input.activeTouchCount(), 0u);
+}
+
+TEST_F(InputTest, FingersAreSeparateTouchesFromNormalisedPositions) {
+    window(1920, 1080);
+    input.handleEvent(finger(SDL_FINGERDOWN, 7001, 0.25f, 0.75f));
+    input.handleEvent(finger(SDL_FINGERDOWN, 9002, 0.5f, 0.5f));
+    input.handleEvent(finger(SDL_FINGERMOTION, 7001, 0.5f, 0.25f));
+    input.handleEvent(finger(SDL_FINGERUP, 9002, 0.5f, 0.5f));
+    ASSERT_EQ(touches.records.size(), 4u);
+    int first = touches.records[0].id;
+    int second = touches.records[1].id;
+    EXPECT_NE(first, second);
+    EXPECT_NE(first, SdlInput::kMouseTouchId);
+    expectNear(touches.records[0].location, Vec2(284, 160));
+    expectNear(touches.records[1].location, Vec2(568, 320));
+    EXPECT_EQ(touches.records[2].id, first);
+    expectNear(touches.records[2].location, Vec2(568, 480));
+    expectNear(touches.records[2].previous, Vec2(284, 160));
+    EXPECT_EQ(touches.records[3].id, second);
+    EXPECT_EQ(touches.records[3].phase, "ended");
+    EXPECT_EQ(input.activeTouchCount(), 1u);
+}
+
+TEST_F(InputTest, MouseEventsMadeFromFingersAreIgnored) {
+    input.handleEvent(mouseButton(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_TOUCH_MOUSEID));
+    EXPECT_TRUE(touches.records.empty());
+}
+
+TEST_F(InputTest, CancellingEndsEveryTouchThatIsDown) {
+    input.handleEvent(mouseButton(SDL_MOUSEBUTTONDOWN, 10, 10));
+    input.handleEvent(finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f));
+    input.cancelAllTouches();
+    ASSERT_EQ(touches.records.size(), 4u);
+    EXPECT_EQ(touches.records[2].phase, "cancelled");
+    EXPECT_EQ(touches.records[3].phase, "cancelled");
+    EXPECT_EQ(input.activeTouchCount(), 0u);
+    // A finger lifted after the cancel is not ended twice.
+    input.handleEvent(finger(SDL_FINGERUP, 1, 0.5f, 0.5f));
+    EXPECT_EQ(touches.records.size(), 4u);
+}
+
+TEST_F(InputTest, KeysMapToTheGameKeys) {
+    struct Case {
+        SDL_Keycode sdl;
+        KeyCode key;
+    };
+    const Case cases[] = {
+        {SDLK_LEFT, KeyCode::Left},     {SDLK_RIGHT, KeyCode::Right},
+        {SDLK_a, KeyCode::A},           {SDLK_d, KeyCode::D},
+        {SDLK_UP, KeyCode::Up},         {SDLK_w, KeyCode::W},
+        {SDLK_SPACE, KeyCode::Space},   {SDLK_j, KeyCode::J},
+        {SDLK_RETURN, KeyCode::Enter},  {SDLK_KP_ENTER, KeyCode::Enter},
+        {SDLK_k, KeyCode::K},           {SDLK_LSHIFT, KeyCode::Shift},
+        {SDLK_RSHIFT, KeyCode::Shift},  {SDLK_p, KeyCode::P},
+        {SDLK_ESCAPE, KeyCode::Escape}, {SDLK_AC_BACK, KeyCode::Back},
+        {SDLK_F11, KeyCode::F11},       {SDLK_q, KeyCode::Unknown},
+    };
+    for (const Case& c : cases) EXPECT_EQ(engine::keyCodeFromSdl(c.sdl), c.key) << SDL_GetKeyName(c.sdl);
+}
+
+TEST_F(InputTest, EscapeAndTheAndroidBackKeyAreTheBackKey) {
+    input.handleEvent(keyEvent(SDL_KEYDOWN, SDLK_ESCAPE));
+    input.handleEvent(keyEvent(SDL_KEYUP, SDLK_ESCAPE));
+    input.handleEvent(keyEvent(SDL_KEYDOWN, SDLK_AC_BACK));
+    EXPECT_EQ(keys.backs, 2);
+}
+
+TEST_F(InputTest, HeldKeyPressesOnceAndUnusedKeysAreDropped) {
+    input.handleEvent(keyEvent(SDL_KEYDOWN, SDLK_RIGHT));
+    input.handleEvent(keyEvent(SDL_KEYDOWN, SDLK_RIGHT, true));
+    input.handleEvent(keyEvent(SDL_KEYDOWN, SDLK_q));
+    input.handleEvent(keyEvent(SDL_KEYUP, SDLK_RIGHT));
+    EXPECT_EQ(keys.pressed, std::vector<KeyCode>{KeyCode::Right});
+    EXPECT_EQ(keys.released, std::vector<KeyCode>{KeyCode::Right});
+    EXPECT_EQ(keys.backs, 0);
+}
+
+}  // namespace
