@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdarg>
+#include <vector>
+
+#include "engine/scene/Layer.h"
+
+namespace engine {
+
+class Array;
+class MenuItem;
+
+// Menus sit one step ahead of ordinary handlers, so a button is served before the layer
+// it lies on.
+constexpr int kMenuHandlerPriority = -128;
+
+enum class MenuState { Waiting, TrackingTouch };
+
+// A layer of menu items that takes one finger at a time: a targeted, swallowing touch handler
+// (priority kMenuHandlerPriority unless told otherwise). The item under a new touch is
+// selected; as the finger moves the selection follows it from item to item; lifting the finger
+// on an item activates it. Only enabled, visible items are pressed, and only while the menu,
+// and every node above it, is visible. The touch handlers are virtual for menus that behave
+// differently. Items are positioned by the caller (or by the align helpers); the menu sits at
+// the origin unless moved.
+class Menu : public Layer {
+public:
+    static Menu* create();
+    // Items up to a terminating null.
+    static Menu* create(MenuItem* item, ...);
+    static Menu* createWithItem(MenuItem* item);
+    static Menu* createWithItems(MenuItem* first, va_list items);
+    static Menu* createWithArray(Array* items);
+    static Menu* createWithArray(const std::vector<MenuItem*>& items);
+    static Menu* createWithPriority(int priority);
+
+    bool init() override;
+    virtual bool initWithArray(const std::vector<MenuItem*>& items);
+    void onExit() override;
+
+    void registerWithTouchDispatcher() override;
+    void setHandlerPriority(int priority) { setTouchPriority(priority); }
+    int getHandlerPriority() const { return getTouchPriority(); }
+
+    bool onTouchBegan(Touch* touch) override;
+    void onTouchMoved(Touch* touch) override;
+    void onTouchEnded(Touch* touch) override;
+    void onTouchCancelled(Touch* touch) override;
+
+    // A disabled menu takes no new touch.
+    virtual void setEnabled(bool enabled) { m_enabled = enabled; }
+    bool isEnabled() const { return m_enabled; }
+    MenuState getState() const { return m_state; }
+    MenuItem* getSelectedItem() const { return m_selectedItem; }
+
+    // The enabled, visible item under the touch (the topmost where items overlap), or null.
+    virtual MenuItem* itemForTouch(Touch* touch);
+
+    // Stacks the items around the menu's origin, centred, with `padding` between them.
+    void alignItemsVertically() { alignItemsVerticallyWithPadding(kDefaultPadding); }
+    void alignItemsVerticallyWithPadding(float padding);
+    void alignItemsHorizontally() { alignItemsHorizontallyWithPadding(kDefaultPadding); }
+    void alignItemsHorizontallyWithPadding(float padding);
+
+    const char* typeName() const override { return "Menu"; }
+
+protected:
+    Menu() = default;
+    // Whether the menu and all its ancestors are visible.
+    bool isShown() const;
+    // Moves the selection to `item` (null: none), unselecting the old one.
+    void trackItem(MenuItem* item);
+
+    static constexpr float kDefaultPadding = 5.0f;
+
+    bool m_enabled = true;
+    MenuState m_state = MenuState::Waiting;
+    MenuItem* m_selectedItem = nullptr;
+};
+
+}  // namespace engine
