@@ -8,6 +8,7 @@ namespace engine {
 
 class Dictionary;
 class Array;
+class Ref;
 
 // Finds resources on an ordered list of roots and owns the writable directory. A resource
 // name never leaves the roots: a name that is absolute or has a ".." component is refused
@@ -15,6 +16,8 @@ class Array;
 class FileUtils {
 public:
     static FileUtils* getInstance();
+    // Drops the roots and the writable directory; the next getInstance() starts afresh (tests).
+    static void destroyInstance();
 
     void setSearchPaths(const std::vector<std::string>& roots);
     void addSearchPath(const std::string& root);
@@ -44,7 +47,9 @@ public:
 
 private:
     FileUtils() = default;
+    std::string findInRoots(const std::string& name) const;
     std::string resolveForReading(const std::string& path) const;
+    Ref* readPropertyList(const std::string& path) const;
     std::vector<std::string> m_roots;
     mutable std::string m_writablePath;
 };

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/platform/StringFormats.h"
+
 namespace engine {
 
 class Ref;
