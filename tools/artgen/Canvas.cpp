@@ -1,0 +1,329 @@
+#include "Canvas.h"
+
+#include <cairo-ft.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace artgen {
+namespace {
+
+const char* kLatinFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+const char* kCjkFontPath = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+
+struct Fonts {
+    FT_Library library = nullptr;
+    FT_Face latinFt = nullptr;
+    FT_Face cjkFt = nullptr;
+    cairo_font_face_t* latin = nullptr;
+    cairo_font_face_t* cjk = nullptr;
+};
+Fonts g_fonts;
+
+double clamp01(double v) { return std::min(1.0, std::max(0.0, v)); }
+
+// Decodes UTF-8 into code points; malformed bytes are skipped.
+std::vector<unsigned> decodeUtf8(const std::string& s) {
+    std::vector<unsigned> out;
+    for (size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        if (extra < 0 || i + extra >= s.size() + (extra == 0 ? 1 : 0)) {
+            ++i;
+            continue;
+        }
+        unsigned cp = extra == 0 ? c : c & (0x3F >> extra);
+        for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        out.push_back(cp);
+        i += extra + 1;
+    }
+    return out;
+}
+
+bool isCjk(unsigned cp) { return cp >= 0x2E80; }
+
+void prepareFont(cairo_t* cr, const std::string& text, const TextStyle& style) {
+    FontFace face = style.face == FontFace::Auto ? (hasCjk(text) ? FontFace::Cjk : FontFace::Latin) : style.face;
+    cairo_set_font_face(cr, fontFace(face));
+    cairo_set_font_size(cr, style.size);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_set_font_options(cr, options);
+    cairo_font_options_destroy(options);
+}
+
+// Splits text into the pieces that may start a new line.
+std::vector<std::string> wrapUnits(const std::string& text) {
+    std::vector<std::string> units;
+    std::string current;
+    for (size_t i = 0; i < text.size();) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
+        std::string ch = text.substr(i, len);
+        if (len >= 3) {  // a CJK character can end a line anywhere
+            current += ch;
+            units.push_back(current);
+            current.clear();
+        } else if (ch == " ") {
+            current += ch;
+            units.push_back(current);
+            current.clear();
+        } else {
+            current += ch;
+        }
+        i += len;
+    }
+    if (!current.empty()) units.push_back(current);
+    return units;
+}
+
+std::string trimRight(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+}  // namespace
+
+Rgba Rgba::lighter(double amount) const {
+    return {r + (1 - r) * amount, g + (1 - g) * amount, b + (1 - b) * amount, a};
+}
+
+Rgba Rgba::darker(double amount) const { return {r * (1 - amount), g * (1 - amount), b * (1 - amount), a}; }
+
+Rgba parseColour(const std::string& text, Rgba fallback) {
+    if (text.size() != 7 && text.size() != 9) return fallback;
+    if (text[0] != '#') return fallback;
+    auto byte = [&](size_t at) { return std::strtol(text.substr(at, 2).c_str(), nullptr, 16) / 255.0; };
+    Rgba c{byte(1), byte(3), byte(5), 1};
+    if (text.size() == 9) c.a = byte(7);
+    return c;
+}
+
+Rgba hsv(double hue, double s, double v, double alpha) {
+    hue = std::fmod(std::fmod(hue, 360) + 360, 360) / 60;
+    int sector = static_cast<int>(hue);
+    double f = hue - sector;
+    double p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
+    switch (sector) {
+        case 0: return {v, t, p, alpha};
+        case 1: return {q, v, p, alpha};
+        case 2: return {p, v, t, alpha};
+        case 3: return {p, q, v, alpha};
+        case 4: return {t, p, v, alpha};
+        default: return {v, p, q, alpha};
+    }
+}
+
+Image::Image(int width, int height) : width_(width), height_(height) {
+    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+}
+
+Image::Image(Image&& other) noexcept : surface_(other.surface_), width_(other.width_), height_(other.height_) {
+    other.surface_ = nullptr;
+}
+
+Image& Image::operator=(Image&& other) noexcept {
+    if (this != &other) {
+        if (surface_) cairo_surface_destroy(surface_);
+        surface_ = other.surface_;
+        width_ = other.width_;
+        height_ = other.height_;
+        other.surface_ = nullptr;
+    }
+    return *this;
+}
+
+Image::~Image() {
+    if (surface_) cairo_surface_destroy(surface_);
+}
+
+bool Image::writePng(const std::string& path) const {
+    cairo_surface_flush(surface_);
+    return cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+Pen::Pen(const Image& image) : cr_(cairo_create(image.surface())) {
+    cairo_set_antialias(cr_, CAIRO_ANTIALIAS_GRAY);
+    cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
+}
+
+Pen::~Pen() { cairo_destroy(cr_); }
+
+void setColour(cairo_t* cr, const Rgba& c) {
+    cairo_set_source_rgba(cr, clamp01(c.r), clamp01(c.g), clamp01(c.b), clamp01(c.a));
+}
+
+void roundedRect(cairo_t* cr, double x, double y, double w, double h, double radius) {
+    radius = std::max(0.0, std::min(radius, std::min(w, h) / 2));
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - radius, y + radius, radius, -M_PI / 2, 0);
+    cairo_arc(cr, x + w - radius, y + h - radius, radius, 0, M_PI / 2);
+    cairo_arc(cr, x + radius, y + h - radius, radius, M_PI / 2, M_PI);
+    cairo_arc(cr, x + radius, y + radius, radius, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+}
+
+void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
+    if (rx <= 0 || ry <= 0) return;
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, rx, ry);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_close_path(cr);
+    cairo_restore(cr);
+}
+
+void fillStroke(cairo_t* cr, const Rgba& fill, const Rgba& stroke, double lineWidth) {
+    setColour(cr, fill);
+    if (lineWidth > 0) {
+        cairo_fill_preserve(cr);
+        setColour(cr, stroke);
+        cairo_set_line_width(cr, lineWidth);
+        cairo_stroke(cr);
+    } else {
+        cairo_fill(cr);
+    }
+}
+
+void star(cairo_t* cr, double cx, double cy, double outer, double inner, int points, double rotation) {
+    cairo_new_sub_path(cr);
+    for (int i = 0; i < points * 2; ++i) {
+        double radius = i % 2 == 0 ? outer : inner;
+        double a = rotation - M_PI / 2 + i * M_PI / points;
+        double x = cx + radius * std::cos(a), y = cy + radius * std::sin(a);
+        if (i == 0) {
+            cairo_move_to(cr, x, y);
+        } else {
+            cairo_line_to(cr, x, y);
+        }
+    }
+    cairo_close_path(cr);
+}
+
+bool initFonts(std::string& error) {
+    if (FT_Init_FreeType(&g_fonts.library) != 0) {
+        error = "cannot start FreeType";
+        return false;
+    }
+    if (FT_New_Face(g_fonts.library, kLatinFontPath, 0, &g_fonts.latinFt) != 0) {
+        error = std::string("cannot open font ") + kLatinFontPath;
+        return false;
+    }
+    if (FT_New_Face(g_fonts.library, kCjkFontPath, 0, &g_fonts.cjkFt) != 0) {
+        error = std::string("cannot open font ") + kCjkFontPath;
+        return false;
+    }
+    g_fonts.latin = cairo_ft_font_face_create_for_ft_face(g_fonts.latinFt, 0);
+    g_fonts.cjk = cairo_ft_font_face_create_for_ft_face(g_fonts.cjkFt, 0);
+    return true;
+}
+
+void shutdownFonts() {
+    if (g_fonts.latin) cairo_font_face_destroy(g_fonts.latin);
+    if (g_fonts.cjk) cairo_font_face_destroy(g_fonts.cjk);
+    g_fonts.latin = g_fonts.cjk = nullptr;
+    // Cairo keeps scaled fonts alive in its caches; let it drop them before the faces go.
+    cairo_debug_reset_static_data();
+    if (g_fonts.latinFt) FT_Done_Face(g_fonts.latinFt);
+    if (g_fonts.cjkFt) FT_Done_Face(g_fonts.cjkFt);
+    if (g_fonts.library) FT_Done_FreeType(g_fonts.library);
+    g_fonts = Fonts{};
+}
+
+cairo_font_face_t* fontFace(FontFace face) { return face == FontFace::Cjk ? g_fonts.cjk : g_fonts.latin; }
+
+bool faceHasGlyph(FontFace face, unsigned codepoint) {
+    FT_Face ft = face == FontFace::Cjk ? g_fonts.cjkFt : g_fonts.latinFt;
+    return ft && FT_Get_Char_Index(ft, codepoint) != 0;
+}
+
+bool hasCjk(const std::string& utf8) {
+    for (unsigned cp : decodeUtf8(utf8)) {
+        if (isCjk(cp)) return true;
+    }
+    return false;
+}
+
+void measureText(const std::string& text, const TextStyle& style, double& width, double& height) {
+    Image scratch(1, 1);
+    Pen cr(scratch);
+    prepareFont(cr, text, style);
+    cairo_text_extents_t ext;
+    cairo_text_extents(cr, text.c_str(), &ext);
+    cairo_font_extents_t fext;
+    cairo_font_extents(cr, &fext);
+    width = ext.x_advance + style.outline;
+    height = fext.ascent + fext.descent;
+}
+
+void drawTextCentred(cairo_t* cr, const std::string& text, const TextStyle& style, double cx, double cy) {
+    cairo_save(cr);
+    prepareFont(cr, text, style);
+    cairo_text_extents_t ext;
+    cairo_text_extents(cr, text.c_str(), &ext);
+    cairo_font_extents_t fext;
+    cairo_font_extents(cr, &fext);
+    double x = cx - ext.x_advance / 2;
+    double y = cy + (fext.ascent - fext.descent) / 2;
+    cairo_move_to(cr, x, y);
+    cairo_text_path(cr, text.c_str());
+    if (style.outline > 0) {
+        setColour(cr, style.stroke);
+        cairo_set_line_width(cr, style.outline * 2);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke_preserve(cr);
+    }
+    setColour(cr, style.fill);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+void drawTextInBox(cairo_t* cr, const std::string& text, TextStyle style, double x, double y, double w, double h,
+                   bool wrap) {
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        std::vector<std::string> lines;
+        if (wrap) {
+            std::string line;
+            for (const auto& unit : wrapUnits(text)) {
+                double lw = 0, lh = 0;
+                measureText(trimRight(line + unit), style, lw, lh);
+                if (!line.empty() && lw > w) {
+                    lines.push_back(trimRight(line));
+                    line = unit;
+                } else {
+                    line += unit;
+                }
+            }
+            if (!line.empty()) lines.push_back(trimRight(line));
+        } else {
+            lines.push_back(text);
+        }
+        double widest = 0, lineHeight = 0;
+        for (const auto& line : lines) {
+            double lw = 0, lh = 0;
+            measureText(line, style, lw, lh);
+            widest = std::max(widest, lw + style.outline);
+            lineHeight = lh;
+        }
+        double total = lineHeight * lines.size();
+        if ((widest <= w && total <= h) || style.size <= 6) {
+            double top = y + (h - total) / 2;
+            for (size_t i = 0; i < lines.size(); ++i) {
+                drawTextCentred(cr, lines[i], style, x + w / 2, top + lineHeight * (i + 0.5));
+            }
+            return;
+        }
+        style.size *= 0.93;
+        style.outline *= 0.93;
+    }
+}
+
+}  // namespace artgen

@@ -1,0 +1,694 @@
+// Recipes of the people and their equipment: the match puppet's parts, the dressed preview,
+// the item pictures, portraits and skill icons. Each character and each item has its own colours
+// and shape, chosen from its index.
+#include <cmath>
+
+#include "Recipes.h"
+
+namespace artgen {
+
+using namespace palette;
+
+namespace {
+
+struct Character {
+    Rgba skin;
+    Rgba hair;
+    Rgba accent;
+    int hairStyle;  // 0 short, 1 ponytail, 2 spiky, 3 long, 4 bun, 5 bald with band
+    bool female;
+    const char* feature;  // small extra on the face
+};
+
+// Even indices are the women, odd ones the men, as the game's sounds expect.
+const Character kCharacters[10] = {
+    {{1.0, 0.84, 0.7, 1}, {0.85, 0.2, 0.15, 1}, {0.9, 0.2, 0.2, 1}, 1, true, "band"},       // fist
+    {{0.85, 0.62, 0.45, 1}, {0.15, 0.12, 0.1, 1}, {1.0, 0.7, 0.1, 1}, 2, false, "none"},     // accelerate
+    {{0.9, 0.7, 0.5, 1}, {0.55, 0.33, 0.15, 1}, {0.6, 0.4, 0.2, 1}, 4, true, "ears"},       // monkey
+    {{0.95, 0.8, 0.68, 1}, {0.45, 0.45, 0.5, 1}, {0.5, 0.5, 0.65, 1}, 0, false, "mask"},     // fog
+    {{1.0, 0.86, 0.76, 1}, {0.5, 0.2, 0.7, 1}, {0.6, 0.3, 0.85, 1}, 3, true, "star"},       // magic
+    {{0.92, 0.9, 0.92, 1}, {0.08, 0.08, 0.12, 1}, {0.6, 0.05, 0.12, 1}, 2, false, "fangs"},  // vampire
+    {{1.0, 0.85, 0.72, 1}, {0.92, 0.92, 0.95, 1}, {0.1, 0.65, 0.65, 1}, 4, true, "glasses"}, // scientist
+    {{0.65, 0.45, 0.3, 1}, {0.2, 0.14, 0.08, 1}, {0.2, 0.6, 0.2, 1}, 5, false, "paint"},     // amazon
+    {{0.96, 0.82, 0.7, 1}, {0.1, 0.1, 0.18, 1}, {0.2, 0.2, 0.35, 1}, 1, true, "scar"},      // assassin
+    {{0.9, 0.92, 1.0, 1}, {0.55, 0.85, 1.0, 1}, {0.3, 0.7, 1.0, 1}, 2, false, "frost"},      // ice
+};
+
+const Character& character(int index) { return kCharacters[((index % 10) + 10) % 10]; }
+
+// Items: a hue spread by the golden angle, a second colour and a pattern, all from the index.
+struct ItemLook {
+    Rgba main;
+    Rgba second;
+    int pattern;  // 0 plain, 1 stripe, 2 two-tone, 3 dots, 4 emblem
+    int style;    // shape variant of the item kind
+};
+
+ItemLook itemLook(int index, int styles) {
+    double hue = std::fmod(index * 137.508 + 12, 360);
+    double sat = 0.55 + 0.15 * (index % 3);
+    double val = 0.95 - 0.12 * ((index / 3) % 3);
+    ItemLook look;
+    look.main = hsv(hue, sat, val);
+    look.second = index % 2 ? hsv(hue + 180, 0.5, 0.95) : kWhite;
+    look.pattern = index % 5;
+    look.style = (index * 7 / 5 + index) % styles;
+    return look;
+}
+
+void outlineFill(cairo_t* cr, const Rgba& fill, double lw = 2) { fillStroke(cr, fill, kInk, lw); }
+
+// Decorates the current path with the item's pattern, clipped to it.
+void pattern(cairo_t* cr, const ItemLook& look, double x, double y, double w, double h) {
+    cairo_save(cr);
+    cairo_clip_preserve(cr);
+    setColour(cr, look.second);
+    switch (look.pattern) {
+        case 1:
+            cairo_rectangle(cr, x, y + h * 0.42, w, h * 0.16);
+            cairo_fill(cr);
+            break;
+        case 2:
+            cairo_rectangle(cr, x + w / 2, y, w / 2, h);
+            cairo_fill(cr);
+            break;
+        case 3:
+            for (int i = 0; i < 6; ++i) {
+                ellipse(cr, x + w * (0.2 + 0.3 * (i % 3)), y + h * (0.3 + 0.4 * (i / 3)), w * 0.07, w * 0.07);
+                cairo_fill(cr);
+            }
+            break;
+        case 4:
+            star(cr, x + w / 2, y + h * 0.45, std::min(w, h) * 0.22, std::min(w, h) * 0.1, 5);
+            cairo_fill(cr);
+            break;
+        default: break;
+    }
+    cairo_restore(cr);
+}
+
+void face(cairo_t* cr, const Character& c, double cx, double cy, double r, int dir) {
+    // Eye, brow and mouth on the side the character faces (dir +1 right, -1 left).
+    double ex = cx + dir * r * 0.42, ey = cy - r * 0.08;
+    ellipse(cr, ex, ey, r * 0.13, r * 0.17);
+    setColour(cr, kWhite);
+    cairo_fill(cr);
+    ellipse(cr, ex + dir * r * 0.04, ey + r * 0.02, r * 0.08, r * 0.11);
+    setColour(cr, kInk);
+    cairo_fill(cr);
+    if (c.female) {  // lashes
+        cairo_move_to(cr, ex - r * 0.1, ey - r * 0.16);
+        cairo_line_to(cr, ex + dir * r * 0.2, ey - r * 0.24);
+        cairo_set_line_width(cr, r * 0.06);
+        cairo_stroke(cr);
+        ellipse(cr, cx + dir * r * 0.35, cy + r * 0.25, r * 0.1, r * 0.06);
+        setColour(cr, Rgba{1, 0.55, 0.55, 0.7});
+        cairo_fill(cr);
+    } else {
+        cairo_move_to(cr, ex - r * 0.15, ey - r * 0.28);
+        cairo_line_to(cr, ex + dir * r * 0.18, ey - r * 0.24);
+        cairo_set_line_width(cr, r * 0.09);
+        setColour(cr, c.hair.darker(0.3));
+        cairo_stroke(cr);
+    }
+    cairo_move_to(cr, cx + dir * r * 0.3, cy + r * 0.42);
+    cairo_curve_to(cr, cx + dir * r * 0.45, cy + r * 0.52, cx + dir * r * 0.6, cy + r * 0.45, cx + dir * r * 0.66,
+                   cy + r * 0.35);
+    setColour(cr, kInk);
+    cairo_set_line_width(cr, r * 0.07);
+    cairo_stroke(cr);
+    std::string f = c.feature;
+    if (f == "glasses") {
+        ellipse(cr, ex, ey, r * 0.22, r * 0.2);
+        cairo_set_line_width(cr, r * 0.06);
+        cairo_stroke(cr);
+        cairo_move_to(cr, ex - dir * r * 0.22, ey);
+        cairo_line_to(cr, cx - dir * r * 0.2, ey - r * 0.05);
+        cairo_stroke(cr);
+    } else if (f == "fangs") {
+        cairo_move_to(cr, cx + dir * r * 0.45, cy + r * 0.47);
+        cairo_line_to(cr, cx + dir * r * 0.5, cy + r * 0.62);
+        cairo_line_to(cr, cx + dir * r * 0.55, cy + r * 0.46);
+        cairo_close_path(cr);
+        setColour(cr, kWhite);
+        cairo_fill(cr);
+    } else if (f == "scar") {
+        cairo_move_to(cr, cx + dir * r * 0.1, cy + r * 0.05);
+        cairo_line_to(cr, cx + dir * r * 0.3, cy + r * 0.3);
+        setColour(cr, Rgba{0.7, 0.2, 0.2, 1});
+        cairo_set_line_width(cr, r * 0.06);
+        cairo_stroke(cr);
+    } else if (f == "paint" || f == "frost") {
+        for (int i = 0; i < 2; ++i) {
+            cairo_move_to(cr, cx + dir * r * 0.15, cy + r * (0.12 + i * 0.14));
+            cairo_line_to(cr, cx + dir * r * 0.38, cy + r * (0.12 + i * 0.14));
+        }
+        setColour(cr, f == "paint" ? Rgba{0.9, 0.2, 0.1, 1} : Rgba{0.4, 0.7, 1, 1});
+        cairo_set_line_width(cr, r * 0.07);
+        cairo_stroke(cr);
+    } else if (f == "star") {
+        star(cr, cx + dir * r * 0.2, cy + r * 0.22, r * 0.13, r * 0.06, 5);
+        setColour(cr, kGold);
+        cairo_fill(cr);
+    }
+}
+
+// A whole head (skull, hair, face) facing dir, centred on (cx, cy) with radius r.
+void head(cairo_t* cr, const Character& c, double cx, double cy, double r, int dir) {
+    // Hair behind the head.
+    setColour(cr, c.hair);
+    if (c.hairStyle == 1) {  // ponytail at the back
+        ellipse(cr, cx - dir * r * 1.05, cy + r * 0.05, r * 0.35, r * 0.55);
+        outlineFill(cr, c.hair, r * 0.06);
+    } else if (c.hairStyle == 3) {  // long hair down the back
+        roundedRect(cr, cx - r * 0.95, cy - r * 0.5, r * 1.9, r * 1.45, r * 0.4);
+        outlineFill(cr, c.hair, r * 0.06);
+    } else if (c.hairStyle == 4) {  // bun on top
+        ellipse(cr, cx - dir * r * 0.35, cy - r * 0.98, r * 0.35, r * 0.3);
+        outlineFill(cr, c.hair, r * 0.06);
+    }
+    if (std::string(c.feature) == "ears") {  // monkey ears
+        ellipse(cr, cx - dir * r * 0.9, cy - r * 0.1, r * 0.3, r * 0.3);
+        outlineFill(cr, c.skin.darker(0.15), r * 0.06);
+    }
+    ellipse(cr, cx, cy, r, r);
+    outlineFill(cr, c.skin, r * 0.07);
+    ellipse(cr, cx - dir * r * 0.25, cy + r * 0.05, r * 0.15, r * 0.2);  // ear
+    outlineFill(cr, c.skin.darker(0.08), r * 0.05);
+    // Hair on top: a cap of hair over the back and crown.
+    cairo_save(cr);
+    ellipse(cr, cx, cy, r * 1.02, r * 1.02);
+    cairo_clip(cr);
+    if (c.hairStyle == 5) {
+        cairo_rectangle(cr, cx - r, cy - r * 0.62, r * 2, r * 0.26);
+        setColour(cr, c.accent);
+        cairo_fill(cr);
+    } else {
+        cairo_move_to(cr, cx - r * 1.1, cy + r * 0.2);
+        cairo_curve_to(cr, cx - r * 1.2, cy - r * 1.4, cx + r * 1.2, cy - r * 1.4, cx + dir * r * 1.05, cy - r * 0.35);
+        cairo_line_to(cr, cx + dir * r * 0.2, cy - r * 0.45);
+        cairo_line_to(cr, cx - dir * r * 0.05, cy - r * 0.2);
+        cairo_line_to(cr, cx - dir * r * 0.45, cy + r * 0.3);
+        cairo_close_path(cr);
+        setColour(cr, c.hair);
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+    if (c.hairStyle == 2) {  // spikes
+        for (int i = 0; i < 4; ++i) {
+            double a = -M_PI / 2 - dir * (0.9 - i * 0.45);
+            double bx = cx + r * 0.9 * std::cos(a), by = cy + r * 0.9 * std::sin(a);
+            cairo_move_to(cr, bx - r * 0.18, by + r * 0.1);
+            cairo_line_to(cr, cx + r * 1.35 * std::cos(a - dir * 0.25), cy + r * 1.35 * std::sin(a - dir * 0.25));
+            cairo_line_to(cr, bx + r * 0.18, by + r * 0.1);
+            cairo_close_path(cr);
+            outlineFill(cr, c.hair, r * 0.05);
+        }
+    }
+    ellipse(cr, cx, cy, r, r);
+    setColour(cr, kInk);
+    cairo_set_line_width(cr, r * 0.07);
+    cairo_stroke(cr);
+    if (std::string(c.feature) == "band" || std::string(c.feature) == "mask") {
+        cairo_save(cr);
+        ellipse(cr, cx, cy, r, r);
+        cairo_clip(cr);
+        double y = std::string(c.feature) == "band" ? cy - r * 0.55 : cy - r * 0.25;
+        cairo_rectangle(cr, cx - r, y, r * 2, r * 0.24);
+        setColour(cr, c.accent);
+        cairo_fill(cr);
+        cairo_restore(cr);
+    }
+    face(cr, c, cx, cy, r, dir);
+}
+
+// Hats share one geometry: a dome over the skull centred on (cx, cy) with radius r.
+void hat(cairo_t* cr, const ItemLook& look, double cx, double cy, double r, int dir) {
+    double lw = std::max(1.5, r * 0.08);
+    switch (look.style) {
+        case 0: {  // cap with a brim forward
+            cairo_arc(cr, cx, cy, r, M_PI, 2 * M_PI);
+            cairo_close_path(cr);
+            outlineFill(cr, look.main, lw);
+            cairo_arc(cr, cx, cy, r, M_PI, 2 * M_PI);
+            cairo_close_path(cr);
+            pattern(cr, look, cx - r, cy - r, 2 * r, r);
+            roundedRect(cr, dir > 0 ? cx : cx - r * 1.75, cy - r * 0.14, r * 1.75, r * 0.28, r * 0.14);
+            outlineFill(cr, look.main.darker(0.2), lw);
+            break;
+        }
+        case 1: {  // beanie with a pompom
+            cairo_arc(cr, cx, cy, r * 1.02, M_PI, 2 * M_PI);
+            cairo_close_path(cr);
+            outlineFill(cr, look.main, lw);
+            roundedRect(cr, cx - r * 1.06, cy - r * 0.28, r * 2.12, r * 0.32, r * 0.12);
+            outlineFill(cr, look.second, lw);
+            ellipse(cr, cx, cy - r * 1.05, r * 0.22, r * 0.22);
+            outlineFill(cr, look.second, lw);
+            break;
+        }
+        case 2: {  // top hat
+            roundedRect(cr, cx - r * 1.2, cy - r * 0.45, r * 2.4, r * 0.3, r * 0.12);
+            outlineFill(cr, look.main.darker(0.3), lw);
+            cairo_rectangle(cr, cx - r * 0.7, cy - r * 1.45, r * 1.4, r * 1.05);
+            outlineFill(cr, look.main.darker(0.3), lw);
+            cairo_rectangle(cr, cx - r * 0.7, cy - r * 0.75, r * 1.4, r * 0.22);
+            setColour(cr, look.main);
+            cairo_fill(cr);
+            break;
+        }
+        case 3: {  // headband with a knot at the back
+            roundedRect(cr, cx - r * 1.02, cy - r * 0.72, r * 2.04, r * 0.32, r * 0.1);
+            outlineFill(cr, look.main, lw);
+            cairo_move_to(cr, cx - dir * r * 0.95, cy - r * 0.55);
+            cairo_line_to(cr, cx - dir * r * 1.45, cy - r * 0.2);
+            cairo_line_to(cr, cx - dir * r * 1.35, cy - r * 0.05);
+            cairo_close_path(cr);
+            outlineFill(cr, look.main, lw);
+            break;
+        }
+        case 4: {  // crown
+            cairo_move_to(cr, cx - r * 0.8, cy - r * 0.35);
+            cairo_line_to(cr, cx - r * 0.9, cy - r * 1.2);
+            cairo_line_to(cr, cx - r * 0.45, cy - r * 0.8);
+            cairo_line_to(cr, cx, cy - r * 1.35);
+            cairo_line_to(cr, cx + r * 0.45, cy - r * 0.8);
+            cairo_line_to(cr, cx + r * 0.9, cy - r * 1.2);
+            cairo_line_to(cr, cx + r * 0.8, cy - r * 0.35);
+            cairo_close_path(cr);
+            outlineFill(cr, kGold.lighter(0.1), lw);
+            ellipse(cr, cx, cy - r * 0.6, r * 0.14, r * 0.14);
+            outlineFill(cr, look.main, lw * 0.6);
+            break;
+        }
+        default: {  // sun hat with a wide brim and band
+            cairo_arc(cr, cx, cy - r * 0.1, r * 0.85, M_PI, 2 * M_PI);
+            cairo_close_path(cr);
+            outlineFill(cr, look.main, lw);
+            ellipse(cr, cx, cy - r * 0.1, r * 1.4, r * 0.22);
+            outlineFill(cr, look.main.darker(0.1), lw);
+            cairo_rectangle(cr, cx - r * 0.85, cy - r * 0.4, r * 1.7, r * 0.2);
+            setColour(cr, look.second);
+            cairo_fill(cr);
+            break;
+        }
+    }
+}
+
+// A T-shirt seen from the side or front: torso (x, y, w, h) with optional sleeves.
+void shirtTorso(cairo_t* cr, const ItemLook& look, double x, double y, double w, double h, double lw) {
+    roundedRect(cr, x, y, w, h, std::min(w, h) * 0.25);
+    outlineFill(cr, look.main, lw);
+    roundedRect(cr, x, y, w, h, std::min(w, h) * 0.25);
+    pattern(cr, look, x, y, w, h);
+    roundedRect(cr, x, y, w, h, std::min(w, h) * 0.25);
+    setColour(cr, kInk);
+    cairo_set_line_width(cr, lw);
+    cairo_stroke(cr);
+    if (look.style % 2 == 0) {  // a collar
+        cairo_arc(cr, x + w / 2, y, w * 0.18, 0, M_PI);
+        setColour(cr, look.second);
+        cairo_set_line_width(cr, lw * 1.3);
+        cairo_stroke(cr);
+    }
+}
+
+// Shoe seen from the side in a box, toe towards dir.
+void shoe(cairo_t* cr, const ItemLook& look, double x, double y, double w, double h, int dir) {
+    double lw = std::max(1.2, h * 0.12);
+    cairo_save(cr);
+    if (dir < 0) {
+        cairo_translate(cr, 2 * x + w, 0);
+        cairo_scale(cr, -1, 1);
+    }
+    cairo_move_to(cr, x + w * 0.05, y + h * 0.15);
+    cairo_line_to(cr, x + w * 0.45, y + h * 0.15);
+    cairo_curve_to(cr, x + w * 0.7, y + h * 0.2, x + w * 0.98, y + h * 0.4, x + w * 0.98, y + h * 0.75);
+    cairo_line_to(cr, x + w * 0.98, y + h * 0.85);
+    cairo_line_to(cr, x + w * 0.05, y + h * 0.85);
+    cairo_close_path(cr);
+    outlineFill(cr, look.main, lw);
+    cairo_rectangle(cr, x + w * 0.05, y + h * 0.7, w * 0.93, h * 0.15);
+    setColour(cr, look.style % 2 ? kWhite : look.second);
+    cairo_fill(cr);
+    cairo_move_to(cr, x + w * 0.3, y + h * 0.5);
+    cairo_line_to(cr, x + w * 0.65, y + h * 0.45);
+    setColour(cr, look.second);
+    cairo_set_line_width(cr, lw);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
+void racketShape(cairo_t* cr, int index, double x, double y, double w, double h) {
+    // Handle at the bottom left third, head at the top; fits the box (x, y, w, h).
+    Rgba frame = hsv(index * 36 + 200, 0.7, 0.9);
+    Rgba grip = hsv(index * 36 + 20, 0.5, 0.45);
+    int shape = index % 3;
+    double hx = x + w * 0.56, hy = y + h * 0.3;
+    double rx = w * 0.42, ry = shape == 1 ? w * 0.42 : h * 0.27;
+    cairo_move_to(cr, x + w * 0.32, y + h * 0.98);
+    cairo_line_to(cr, hx - w * 0.05, hy + ry * 0.95);
+    setColour(cr, Rgba{0.8, 0.8, 0.82, 1});
+    cairo_set_line_width(cr, w * 0.12);
+    cairo_stroke(cr);
+    cairo_move_to(cr, x + w * 0.31, y + h * 0.98);
+    cairo_line_to(cr, x + w * 0.37, y + h * 0.72);
+    setColour(cr, grip);
+    cairo_set_line_width(cr, w * 0.2);
+    cairo_stroke(cr);
+    if (shape == 2) {  // teardrop head
+        cairo_move_to(cr, hx, hy + ry);
+        cairo_curve_to(cr, hx - rx * 1.5, hy + ry * 0.2, hx - rx, hy - ry * 1.1, hx, hy - ry);
+        cairo_curve_to(cr, hx + rx, hy - ry * 1.1, hx + rx * 1.5, hy + ry * 0.2, hx, hy + ry);
+        cairo_close_path(cr);
+    } else {
+        ellipse(cr, hx, hy, rx, ry);
+    }
+    cairo_path_t* headPath = cairo_copy_path(cr);
+    setColour(cr, kWhite.withAlpha(0.35));
+    cairo_fill(cr);
+    cairo_save(cr);
+    cairo_append_path(cr, headPath);
+    cairo_clip(cr);
+    setColour(cr, kWhite.withAlpha(0.9));
+    cairo_set_line_width(cr, std::max(0.6, w * 0.03));
+    for (int i = -4; i <= 4; ++i) {
+        cairo_move_to(cr, hx + i * rx * 0.24, hy - ry);
+        cairo_line_to(cr, hx + i * rx * 0.24, hy + ry);
+        cairo_move_to(cr, hx - rx, hy + i * ry * 0.24);
+        cairo_line_to(cr, hx + rx, hy + i * ry * 0.24);
+    }
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    cairo_append_path(cr, headPath);
+    cairo_path_destroy(headPath);
+    setColour(cr, frame);
+    cairo_set_line_width(cr, w * 0.11);
+    cairo_stroke_preserve(cr);
+    setColour(cr, kInk);
+    cairo_set_line_width(cr, w * 0.03);
+    cairo_stroke(cr);
+}
+
+// ---- the match puppet: one part per picture, geometry tied to the anchors of the player ----
+
+void part(cairo_t* cr, const Job& job) {
+    std::string which = job.entry.param("part");
+    double w = job.w(), h = job.h();
+    int i = job.index;
+    bool far = which.size() > 2 && which.substr(which.size() - 2) == "_L";  // the limb behind the body
+    auto shade = [&](Rgba c) { return far ? c.darker(0.18) : c; };
+    if (which == "head") {
+        // Neck first; the trunk is drawn later and covers its lower end.
+        const Character& c = character(i);
+        roundedRect(cr, w * 0.48, h * 0.62, w * 0.16, h * 0.32, 3);
+        outlineFill(cr, c.skin.darker(0.08), 1.5);
+        head(cr, c, w * 0.6, h * 0.5, 25, 1);
+    } else if (which == "hat") {
+        // Centred on the head at (48, 64) of the head picture: the dome matches the skull there.
+        hat(cr, itemLook(i, 6), 26, 41, 26.5, 1);
+    } else if (which == "trunk") {
+        ItemLook look = itemLook(i, 4);
+        shirtTorso(cr, look, 3, 1, w - 6, h - 2, 2);
+    } else if (which == "arm_L" || which == "arm_R") {
+        ItemLook look = itemLook(i, 4);
+        roundedRect(cr, 1.5, 1, w - 3, h - 2, (w - 3) / 2);
+        outlineFill(cr, shade(look.main), 1.6);
+        cairo_rectangle(cr, 2, h * 0.62, w - 4, h * 0.12);
+        setColour(cr, shade(look.second));
+        cairo_fill(cr);
+    } else if (which == "hand_L" || which == "hand_R") {
+        ItemLook look = itemLook(i, 4);
+        ellipse(cr, w / 2, h / 2, w / 2 - 1, h / 2 - 1);
+        outlineFill(cr, shade(Rgba{0.98, 0.98, 0.95, 1}), 1.4);
+        cairo_rectangle(cr, 1, 0, w - 2, h * 0.25);
+        setColour(cr, shade(look.main));
+        cairo_fill(cr);
+    } else if (which == "buttock") {
+        ItemLook look = itemLook(i, 4);
+        roundedRect(cr, 2, 1, w - 4, h - 2, 7);
+        outlineFill(cr, look.main, 1.8);
+        cairo_rectangle(cr, 3, 2, w - 6, h * 0.2);
+        setColour(cr, look.second);
+        cairo_fill(cr);
+    } else if (which == "leg_L" || which == "leg_R") {
+        ItemLook look = itemLook(i, 2);
+        bool shorts = look.style == 0;
+        roundedRect(cr, 2, 1, w - 4, h - 2, (w - 4) / 2);
+        outlineFill(cr, shade(shorts ? Rgba{0.97, 0.97, 0.97, 1} : look.main), 1.6);
+        if (shorts) {  // shorts over the thigh, knee sock below
+            roundedRect(cr, 2, 1, w - 4, h * 0.5, (w - 4) / 2);
+            outlineFill(cr, shade(look.main), 1.6);
+            cairo_rectangle(cr, 3, h * 0.78, w - 6, h * 0.08);
+            setColour(cr, shade(look.second));
+            cairo_fill(cr);
+        } else {
+            cairo_rectangle(cr, w * 0.62, 2, w * 0.14, h - 4);
+            setColour(cr, shade(look.second));
+            cairo_fill(cr);
+        }
+    } else if (which == "foot_L" || which == "foot_R") {
+        ItemLook look = itemLook(i, 2);
+        look.main = shade(look.main);
+        shoe(cr, look, 0.5, -1, w - 1, h + 1, 1);
+    }
+}
+
+// ---- the dressed preview (faces left) ----
+
+void body(cairo_t* cr, const Job& job) {
+    const Character& c = character(job.index);
+    double w = job.w();
+    // Picture coordinates: frame centre offset (0, +30) puts the picture centre at (w/2, 95).
+    auto X = [&](double fx) { return w / 2 + fx; };
+    auto Y = [&](double fy) { return 125 - fy; };
+    Rgba under = c.accent.lighter(0.3);
+    // Arms (skin) behind and in front.
+    for (double ax : {-28.0, 24.0}) {
+        roundedRect(cr, X(ax - 6), Y(44), 12, 60, 6);
+        outlineFill(cr, c.skin.darker(ax > 0 ? 0.1 : 0), 2);
+        ellipse(cr, X(ax), Y(-16), 7, 7);
+        outlineFill(cr, c.skin, 2);
+    }
+    // Legs and bare feet.
+    for (double lx : {-13.0, 9.0}) {
+        roundedRect(cr, X(lx - 7), Y(4), 14, 66, 6);
+        outlineFill(cr, c.skin, 2);
+        ellipse(cr, X(lx - 5), Y(-63), 10, 5);
+        outlineFill(cr, c.skin, 2);
+    }
+    // Torso in a vest and briefs of the character's colour.
+    roundedRect(cr, X(-22), Y(46), 42, 50, 12);
+    outlineFill(cr, c.skin, 2);
+    roundedRect(cr, X(-20), Y(40), 38, 40, 10);
+    outlineFill(cr, under, 2);
+    roundedRect(cr, X(-22), Y(6), 42, 14, 6);
+    outlineFill(cr, c.accent, 2);
+    roundedRect(cr, X(-7), Y(60), 12, 16, 4);  // neck
+    outlineFill(cr, c.skin.darker(0.08), 2);
+    head(cr, c, X(-2), Y(84), 27, -1);
+}
+
+void preview(cairo_t* cr, const Job& job) {
+    std::string which = job.entry.param("part");
+    int i = job.index;
+    double w = job.w(), h = job.h();
+    if (which == "hat") {
+        // Picture centre sits 85 above the frame centre, the skull centre 86: nearly the middle.
+        hat(cr, itemLook(i, 6), w / 2 + 1, h / 2 - 1 + 2, 29, -1);
+    } else if (which == "clothes") {
+        ItemLook look = itemLook(i, 4);
+        // Sleeves first, then the torso over them; the picture's top is at the shoulders.
+        for (double sx : {w / 2 - 29, w / 2 + 23}) {
+            roundedRect(cr, sx - 9, 2, 18, 30, 7);
+            outlineFill(cr, look.main.darker(sx > w / 2 ? 0.1 : 0), 2);
+        }
+        shirtTorso(cr, look, w / 2 - 22, 1, 42, 76, 2);
+    } else if (which == "pants") {
+        ItemLook look = itemLook(i, 2);
+        bool shorts = look.style == 0;
+        double legH = shorts ? 36 : h - 4;
+        for (double lx : {w / 2 - 14, w / 2 + 8}) {
+            roundedRect(cr, lx - 8, 4, 16, legH, 6);
+            outlineFill(cr, look.main, 2);
+        }
+        roundedRect(cr, w / 2 - 23, 1, 44, 18, 6);
+        outlineFill(cr, look.main, 2);
+        cairo_rectangle(cr, w / 2 - 22, 2, 42, 5);
+        setColour(cr, look.second);
+        cairo_fill(cr);
+    } else if (which == "shoes") {
+        ItemLook look = itemLook(i, 2);
+        ItemLook back = look;
+        back.main = look.main.darker(0.15);
+        shoe(cr, back, w / 2 - 1, 3, 28, h - 6, -1);
+        shoe(cr, look, w / 2 - 27, 3, 28, h - 6, -1);
+    }
+}
+
+// ---- item pictures of the lists and prizes ----
+
+void item(cairo_t* cr, const Job& job) {
+    std::string kind = job.entry.param("kind");
+    double w = job.w(), h = job.h();
+    int i = job.index;
+    if (kind == "hat") {
+        hat(cr, itemLook(i, 6), w / 2, h * 0.66, w * 0.3, 1);
+    } else if (kind == "clothes") {
+        ItemLook look = itemLook(i, 4);
+        cairo_move_to(cr, w * 0.3, h * 0.15);
+        cairo_line_to(cr, w * 0.08, h * 0.32);
+        cairo_line_to(cr, w * 0.18, h * 0.48);
+        cairo_line_to(cr, w * 0.28, h * 0.42);
+        cairo_line_to(cr, w * 0.28, h * 0.88);
+        cairo_line_to(cr, w * 0.72, h * 0.88);
+        cairo_line_to(cr, w * 0.72, h * 0.42);
+        cairo_line_to(cr, w * 0.82, h * 0.48);
+        cairo_line_to(cr, w * 0.92, h * 0.32);
+        cairo_line_to(cr, w * 0.7, h * 0.15);
+        cairo_curve_to(cr, w * 0.62, h * 0.24, w * 0.38, h * 0.24, w * 0.3, h * 0.15);
+        cairo_close_path(cr);
+        cairo_path_t* path = cairo_copy_path(cr);
+        outlineFill(cr, look.main, 2.5);
+        cairo_append_path(cr, path);
+        pattern(cr, look, w * 0.08, h * 0.15, w * 0.84, h * 0.73);
+        cairo_new_path(cr);
+        cairo_append_path(cr, path);
+        setColour(cr, kInk);
+        cairo_set_line_width(cr, 2.5);
+        cairo_stroke(cr);
+        cairo_path_destroy(path);
+    } else if (kind == "pants") {
+        ItemLook look = itemLook(i, 2);
+        bool shorts = look.style == 0;
+        double bottom = shorts ? h * 0.6 : h * 0.9;
+        cairo_move_to(cr, w * 0.25, h * 0.15);
+        cairo_line_to(cr, w * 0.75, h * 0.15);
+        cairo_line_to(cr, w * 0.8, bottom);
+        cairo_line_to(cr, w * 0.54, bottom);
+        cairo_line_to(cr, w * 0.5, h * 0.4);
+        cairo_line_to(cr, w * 0.46, bottom);
+        cairo_line_to(cr, w * 0.2, bottom);
+        cairo_close_path(cr);
+        outlineFill(cr, look.main, 2.5);
+        cairo_rectangle(cr, w * 0.26, h * 0.16, w * 0.48, h * 0.07);
+        setColour(cr, look.second);
+        cairo_fill(cr);
+        cairo_move_to(cr, w * 0.72, h * 0.26);
+        cairo_line_to(cr, w * 0.75, bottom - 2);
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+    } else if (kind == "shoes") {
+        shoe(cr, itemLook(i, 2), w * 0.08, h * 0.3, w * 0.84, h * 0.45, 1);
+    } else if (kind == "racket") {
+        cairo_translate(cr, w / 2, h / 2);
+        cairo_rotate(cr, M_PI / 5);
+        racketShape(cr, i, -w * 0.22, -h * 0.47, w * 0.44, h * 0.94);
+    }
+}
+
+void racket(cairo_t* cr, const Job& job) { racketShape(cr, job.index, 0, 0, job.w(), job.h()); }
+
+void profile(cairo_t* cr, const Job& job) {
+    const Character& c = character(job.index);
+    double w = job.w(), h = job.h();
+    ellipse(cr, w / 2, h / 2, w / 2 - 4, h / 2 - 4);
+    fillStroke(cr, c.accent, kGold, 5);
+    cairo_save(cr);
+    ellipse(cr, w / 2, h / 2, w / 2 - 7, h / 2 - 7);
+    cairo_clip(cr);
+    roundedRect(cr, w * 0.2, h * 0.72, w * 0.6, h * 0.5, 24);
+    outlineFill(cr, c.accent.lighter(0.35), 3);
+    head(cr, c, w * 0.5, h * 0.46, w * 0.27, 1);
+    cairo_restore(cr);
+}
+
+void skillIcon(cairo_t* cr, const Job& job) {
+    const Character& c = character(job.index);
+    double w = job.w(), h = job.h(), s = std::min(w, h);
+    ellipse(cr, w / 2, h / 2, s / 2 - 2, s / 2 - 2);
+    fillStroke(cr, c.accent, kWhite, 3);
+    double cx = w / 2, cy = h / 2;
+    switch (job.index % 10) {
+        case 0: drawIcon(cr, "fist", cx, cy, s * 0.6, kWhite); break;
+        case 1: drawIcon(cr, "bolt", cx, cy, s * 0.62, kWhite); break;
+        case 2:  // banana
+            cairo_move_to(cr, cx - s * 0.25, cy - s * 0.15);
+            cairo_curve_to(cr, cx - s * 0.2, cy + s * 0.3, cx + s * 0.2, cy + s * 0.3, cx + s * 0.28, cy - s * 0.2);
+            cairo_curve_to(cr, cx + s * 0.1, cy + s * 0.08, cx - s * 0.1, cy + s * 0.08, cx - s * 0.25, cy - s * 0.15);
+            outlineFill(cr, Rgba{1, 0.9, 0.2, 1}, 2);
+            break;
+        case 3:  // fog cloud
+            for (int k = 0; k < 3; ++k) ellipse(cr, cx - s * 0.16 + k * s * 0.16, cy + (k == 1 ? -s * 0.06 : 0), s * 0.15, s * 0.13);
+            outlineFill(cr, Rgba{0.9, 0.92, 0.95, 1}, 2);
+            break;
+        case 4: drawIcon(cr, "star", cx, cy, s * 0.6, kGold); break;
+        case 5:  // bat
+            cairo_move_to(cr, cx, cy - s * 0.05);
+            cairo_curve_to(cr, cx - s * 0.1, cy - s * 0.2, cx - s * 0.3, cy - s * 0.2, cx - s * 0.34, cy);
+            cairo_curve_to(cr, cx - s * 0.2, cy - s * 0.02, cx - s * 0.1, cy + s * 0.12, cx, cy + s * 0.12);
+            cairo_curve_to(cr, cx + s * 0.1, cy + s * 0.12, cx + s * 0.2, cy - s * 0.02, cx + s * 0.34, cy);
+            cairo_curve_to(cr, cx + s * 0.3, cy - s * 0.2, cx + s * 0.1, cy - s * 0.2, cx, cy - s * 0.05);
+            outlineFill(cr, Rgba{0.15, 0.1, 0.2, 1}, 1.5);
+            break;
+        case 6:  // flask
+            cairo_move_to(cr, cx - s * 0.08, cy - s * 0.3);
+            cairo_line_to(cr, cx - s * 0.08, cy - s * 0.05);
+            cairo_line_to(cr, cx - s * 0.25, cy + s * 0.27);
+            cairo_line_to(cr, cx + s * 0.25, cy + s * 0.27);
+            cairo_line_to(cr, cx + s * 0.08, cy - s * 0.05);
+            cairo_line_to(cr, cx + s * 0.08, cy - s * 0.3);
+            cairo_close_path(cr);
+            outlineFill(cr, Rgba{0.6, 1, 0.6, 1}, 2);
+            break;
+        case 7:  // leaf
+            cairo_move_to(cr, cx - s * 0.28, cy + s * 0.25);
+            cairo_curve_to(cr, cx - s * 0.3, cy - s * 0.2, cx + s * 0.1, cy - s * 0.3, cx + s * 0.28, cy - s * 0.28);
+            cairo_curve_to(cr, cx + s * 0.25, cy, cx, cy + s * 0.3, cx - s * 0.28, cy + s * 0.25);
+            outlineFill(cr, Rgba{0.4, 0.85, 0.3, 1}, 2);
+            break;
+        case 8: star(cr, cx, cy, s * 0.32, s * 0.1, 4, M_PI / 8); outlineFill(cr, Rgba{0.8, 0.82, 0.88, 1}, 2); break;
+        default:  // snowflake
+            setColour(cr, kWhite);
+            cairo_set_line_width(cr, s * 0.06);
+            for (int k = 0; k < 3; ++k) {
+                double a = k * M_PI / 3;
+                cairo_move_to(cr, cx - s * 0.3 * std::cos(a), cy - s * 0.3 * std::sin(a));
+                cairo_line_to(cr, cx + s * 0.3 * std::cos(a), cy + s * 0.3 * std::sin(a));
+            }
+            cairo_stroke(cr);
+            break;
+    }
+}
+
+void tauntFace(cairo_t* cr, const Job& job) {
+    double w = job.w(), h = job.h();
+    ellipse(cr, w / 2, h / 2, w / 2 - 3, h / 2 - 3);
+    outlineFill(cr, Rgba{1, 0.85, 0.2, 1}, 3);
+    for (double ex : {w * 0.35, w * 0.65}) {
+        cairo_move_to(cr, ex - 6, h * 0.38);
+        cairo_line_to(cr, ex + 6, h * 0.42);
+        setColour(cr, kInk);
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+    }
+    cairo_arc(cr, w / 2, h * 0.55, w * 0.22, 0.2, M_PI - 0.2);
+    cairo_stroke(cr);
+    ellipse(cr, w * 0.55, h * 0.74, w * 0.1, h * 0.1);  // tongue
+    outlineFill(cr, Rgba{1, 0.4, 0.45, 1}, 2);
+}
+
+}  // namespace
+
+void addCharacterRecipes(std::map<std::string, Recipe>& r) {
+    r["part"] = part;
+    r["body"] = body;
+    r["preview"] = preview;
+    r["item"] = item;
+    r["racket"] = racket;
+    r["profile"] = profile;
+    r["skillicon"] = skillIcon;
+    r["face"] = tauntFace;
+}
+
+}  // namespace artgen
