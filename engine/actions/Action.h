@@ -9,7 +9,9 @@ class Node;
 constexpr int kActionTagInvalid = -1;
 
 // Something a node does over time. The action manager calls `step(dt)` each frame after
-// `startWithTarget`, until `isDone()`; then it calls `stop()` and drops the action.
+// `startWithTarget`, until `isDone()`; then it calls `stop()` and drops the action. An action
+// removed before its end (stopAction, cleanup) is dropped without `stop()`, so it leaves the
+// node as it is at that moment.
 class Action : public Ref {
 public:
     ~Action() override;
@@ -20,9 +22,9 @@ public:
     virtual void step(float dt);
     // Progress in [0, 1] for timed actions.
     virtual void update(float time);
-    // A fresh copy that has not started.
+    // A fresh copy that has not started, autoreleased like the objects `create` makes.
     virtual Action* clone() const = 0;
-    // The opposite action (a fresh copy); null where there is none.
+    // The opposite action (a fresh autoreleased copy); null where there is none.
     virtual Action* reverse() const;
 
     Node* getTarget() const { return m_target; }

@@ -17,10 +17,13 @@ namespace {
 struct TargetActions {
     Node* target = nullptr;
     std::vector<Action*> actions;
+    // How many of `actions` were there when the frame's update began; later ones wait.
+    size_t runnable = 0;
     bool paused = false;
 
     unsigned liveCount() const {
-        return static_cast<unsigned>(std::count_if(actions.begin(), actions.end(), [](Action* a) { return a; }));
+        return static_cast<unsigned>(
+            std::count_if(actions.begin(), actions.end(), [](Action* a) { return a; }));
     }
 };
 
@@ -75,9 +78,7 @@ struct ActionManager::Impl {
     }
 
     void stepTarget(TargetActions* entry, float dt) {
-        // Actions added while this node's actions run first step in the next frame.
-        const size_t count = entry->actions.size();
-        for (size_t i = 0; i < count && !entry->paused; ++i) {
+        for (size_t i = 0; i < entry->runnable && !entry->paused; ++i) {
             Action* action = entry->actions[i];
             if (!action) continue;
             action->step(dt);
@@ -142,7 +143,8 @@ void ActionManager::removeAction(Action* action) {
     TargetActions* entry = m_impl->find(action->getOriginalTarget());
     if (!entry) return;
     auto it = std::find(entry->actions.begin(), entry->actions.end(), action);
-    if (it != entry->actions.end()) m_impl->removeSlot(entry, static_cast<size_t>(it - entry->actions.begin()));
+    if (it != entry->actions.end())
+        m_impl->removeSlot(entry, static_cast<size_t>(it - entry->actions.begin()));
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
@@ -183,7 +185,8 @@ void ActionManager::resumeTarget(Node* target) {
 void ActionManager::update(float dt) {
     if (m_impl->updating) return;
     m_impl->updating = true;
-    // Nodes that get their first action during the update wait for the next frame.
+    // What is added during the update waits for the next frame.
+    for (TargetActions* entry : m_impl->targets) entry->runnable = entry->actions.size();
     const size_t count = m_impl->targets.size();
     for (size_t i = 0; i < count; ++i) {
         TargetActions* entry = m_impl->targets[i];

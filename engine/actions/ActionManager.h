@@ -11,7 +11,9 @@ class Node;
 
 // Runs the actions of every node, once per frame after the scheduler. A running action
 // retains its target; an action that finishes is stopped and released. Adding or removing
-// actions from inside an action's step is safe.
+// actions from inside an action's step is safe; an action added while the manager runs its
+// frame first steps in the next frame. Nodes run in the order they got their first action,
+// and a node's actions in the order they were added.
 class ActionManager : public Ref {
 public:
     ActionManager();

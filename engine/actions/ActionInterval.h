@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/actions/Action.h"
+
+namespace engine {
+
+// Frame times are float sums of 1/60 s; comparing them without a tolerance would let a 0.3 s
+// action end one frame late.
+constexpr double kActionTimeEpsilon = 1e-4;
+
+// An action spread over its duration: each step adds the frame time and calls `update` with
+// the progress, 1 on the frame the elapsed time reaches the duration.
+class ActionInterval : public FiniteTimeAction {
+public:
+    bool isDone() const override;
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    ActionInterval* clone() const override = 0;
+    ActionInterval* reverse() const override;
+
+    float getElapsed() const { return static_cast<float>(m_elapsed); }
+
+protected:
+    explicit ActionInterval(float duration);
+    double progress() const;
+
+    double m_elapsed = 0.0;
+};
+
+}  // namespace engine

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "engine/actions/MoveBy.h"
+
+namespace engine {
+
+// Moves the node to `position`.
+class MoveTo : public MoveBy {
+public:
+    static MoveTo* create(float duration, const Vec2& position);
+    void startWithTarget(Node* target) override;
+    MoveTo* clone() const override;
+    // An absolute move has no opposite.
+    MoveTo* reverse() const override { return nullptr; }
+
+private:
+    MoveTo(float duration, const Vec2& position) : MoveBy(duration, Vec2()), m_end(position) {}
+
+    Vec2 m_end;
+};
+
+}  // namespace engine

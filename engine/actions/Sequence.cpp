@@ -1,0 +1,124 @@
+#include "engine/actions/Sequence.h"
+
+#include <algorithm>
+
+#include "engine/actions/DelayTime.h"
+#include "engine/base/Array.h"
+#include "engine/base/Log.h"
+
+namespace engine {
+
+namespace {
+double clamp01(double t) {
+    return std::clamp(t, 0.0, 1.0);
+}
+}  // namespace
+
+Sequence::Sequence(FiniteTimeAction* first, FiniteTimeAction* second)
+    : ActionInterval(first->getDuration() + second->getDuration()), m_actions{first, second} {
+    first->retain();
+    second->retain();
+}
+
+Sequence::~Sequence() {
+    m_actions[0]->release();
+    m_actions[1]->release();
+}
+
+Sequence* Sequence::createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second) {
+    ENGINE_ASSERT(first && second, "Argument must be non-nil");
+    if (!first || !second) return nullptr;
+    auto* action = new Sequence(first, second);
+    action->autorelease();
+    return action;
+}
+
+Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
+    if (actions.empty() || !actions.front()) {
+        log("Sequence: no actions");
+        return nullptr;
+    }
+    // A lone action is paired with nothing, so that it is still a sequence.
+    if (actions.size() == 1) return createWithTwoActions(actions.front(), DelayTime::create(0.0f));
+    FiniteTimeAction* chain = actions.front();
+    for (size_t i = 1; i < actions.size() && actions[i]; ++i) chain = createWithTwoActions(chain, actions[i]);
+    return static_cast<Sequence*>(chain);
+}
+
+Sequence* Sequence::create(Array* actions) {
+    std::vector<FiniteTimeAction*> list;
+    if (actions) {
+        for (Ref* object : *actions) {
+            auto* action = dynamic_cast<FiniteTimeAction*>(object);
+            ENGINE_ASSERT(action != nullptr, "Sequence: not a finite-time action");
+            if (action) list.push_back(action);
+        }
+    }
+    return create(list);
+}
+
+void Sequence::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    m_last = -1;
+}
+
+void Sequence::stop() {
+    if (m_last != -1) m_actions[m_last]->stop();
+    m_last = -1;
+    ActionInterval::stop();
+}
+
+void Sequence::update(float time) {
+    // Work in seconds so that the hand-over can use the same tolerance as the frame clock.
+    const double firstDuration = m_actions[0]->getDuration();
+    const double secondDuration = m_actions[1]->getDuration();
+    const double local = static_cast<double>(time) * m_duration;
+
+    int found;
+    double partTime;
+    if (time >= 1.0f || local + kActionTimeEpsilon >= firstDuration) {
+        found = 1;
+        partTime =
+            (time >= 1.0f || secondDuration <= 0.0) ? 1.0 : clamp01((local - firstDuration) / secondDuration);
+    } else {
+        found = 0;
+        partTime = firstDuration <= 0.0 ? 1.0 : clamp01(local / firstDuration);
+    }
+
+    if (found == 1) {
+        if (m_last == -1) {
+            // The first part was skipped over within one frame: it still runs, to its end.
+            m_actions[0]->startWithTarget(m_target);
+            m_actions[0]->update(1.0f);
+            m_actions[0]->stop();
+        } else if (m_last == 0) {
+            m_actions[0]->update(1.0f);
+            m_actions[0]->stop();
+        }
+    } else if (m_last == 1) {
+        // Time ran backwards (an easing that overshoots): undo the second part.
+        m_actions[1]->update(0.0f);
+        m_actions[1]->stop();
+    }
+
+    // A part that has already happened at once does not happen again.
+    if (found == m_last && m_actions[found]->isDone()) return;
+    // The first part's callbacks may have stopped this sequence.
+    if (!m_target) return;
+    if (found != m_last) m_actions[found]->startWithTarget(m_target);
+    m_last = found;
+    m_actions[found]->update(static_cast<float>(partTime));
+}
+
+Sequence* Sequence::clone() const {
+    return createWithTwoActions(m_actions[0]->clone(), m_actions[1]->clone());
+}
+
+Sequence* Sequence::reverse() const {
+    FiniteTimeAction* second = m_actions[1]->reverse();
+    FiniteTimeAction* first = m_actions[0]->reverse();
+    if (!first || !second) return nullptr;
+    return createWithTwoActions(second, first);
+}
+
+}  // namespace engine
