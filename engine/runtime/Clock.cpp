@@ -16,15 +16,15 @@ double SystemClock::monotonicSeconds() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void ManualClock::advance(double seconds) {
-    m_monotonic += seconds;
-    int64_t micros = m_now.microseconds + static_cast<int64_t>(std::llround(seconds * 1e6));
-    m_now.seconds += micros / 1000000;
-    m_now.microseconds = micros % 1000000;
-    if (m_now.microseconds < 0) {
-        m_now.microseconds += 1000000;
-        m_now.seconds -= 1;
+TimeOfDay ManualClock::now() const {
+    int64_t micros = m_start.microseconds + static_cast<int64_t>(std::llround(m_sinceStart * 1e6));
+    int64_t seconds = m_start.seconds + micros / 1000000;
+    micros %= 1000000;
+    if (micros < 0) {
+        micros += 1000000;
+        seconds -= 1;
     }
+    return {seconds, micros};
 }
 
 }  // namespace engine

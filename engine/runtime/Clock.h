@@ -28,14 +28,19 @@ public:
 // the deterministic mode.
 class ManualClock : public Clock {
 public:
-    explicit ManualClock(TimeOfDay start = {1767225600, 0}) : m_now(start) {}
-    TimeOfDay now() const override { return m_now; }
+    explicit ManualClock(TimeOfDay start = {1767225600, 0}) : m_start(start) {}
+    TimeOfDay now() const override;
     double monotonicSeconds() const override { return m_monotonic; }
-    void advance(double seconds);
-    void set(TimeOfDay time) { m_now = time; }
+    void advance(double seconds) { m_monotonic += seconds; m_sinceStart += seconds; }
+    void set(TimeOfDay time) {
+        m_start = time;
+        m_sinceStart = 0.0;
+    }
 
 private:
-    TimeOfDay m_now;
+    // Kept as a sum of seconds and rounded once, so frame times add up without drift.
+    TimeOfDay m_start;
+    double m_sinceStart = 0.0;
     double m_monotonic = 0.0;
 };
 
