@@ -1,0 +1,365 @@
+#include <SDL.h>
+
+#include <cstring>
+#include <memory>
+
+#include "RenderTestSupport.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/render/ShaderCache.h"
+#include "engine/render/ShaderProgram.h"
+#include "engine/scene/LabelAtlas.h"
+#include "engine/scene/LabelBMFont.h"
+#include "engine/scene/LabelTTF.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
+
+using engine::BlendFunc;
+using engine::Color3B;
+using engine::Color4B;
+using engine::Node;
+using engine::Rect;
+using engine::SdlRenderer;
+using engine::Size;
+using engine::Sprite;
+using engine::Vec2;
+using picture_test::colourNear;
+using picture_test::pixelOf;
+using picture_test::Rgba;
+
+namespace {
+
+// A solid rectangle in its own space, for blending and clipping scenes.
+class SolidNode : public Node {
+public:
+    static SolidNode* create(const Rect& rect, const Color4B& colour, const BlendFunc& blend) {
+        auto* node = new SolidNode(rect, colour, blend);
+        node->init();
+        node->autorelease();
+        return node;
+    }
+    void draw(engine::Renderer& renderer, const engine::AffineTransform& transform, uint8_t,
+              const Color3B&) override {
+        renderer.drawSolidRect(m_rect, transform, m_colour, m_blend);
+    }
+
+private:
+    SolidNode(const Rect& rect, const Color4B& colour, const BlendFunc& blend)
+        : m_rect(rect), m_colour(colour), m_blend(blend) {}
+    Rect m_rect;
+    Color4B m_colour;
+    BlendFunc m_blend;
+};
+
+// Clips its subtree to a world rectangle.
+class ClipNode : public Node {
+public:
+    static ClipNode* create(const Rect& worldRect) {
+        auto* node = new ClipNode(worldRect);
+        node->init();
+        node->autorelease();
+        return node;
+    }
+    void visit(engine::Renderer& renderer, const engine::AffineTransform& parentTransform, uint8_t opacity,
+               const Color3B& colour) override {
+        renderer.pushClipRect(m_rect);
+        Node::visit(renderer, parentTransform, opacity, colour);
+        renderer.popClipRect();
+    }
+
+private:
+    explicit ClipNode(const Rect& worldRect) : m_rect(worldRect) {}
+    Rect m_rect;
+};
+
+const Rgba kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kWhite{255, 255, 255, 255};
+const Rgba kYellow{255, 255, 0, 255};
+
+class RenderTest : public picture_test::PictureTest {
+protected:
+    void SetUp() override {
+        PictureTest::SetUp();
+        ASSERT_TRUE(engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("atlas.plist"));
+        m_root = Node::create();
+        m_root->retain();
+    }
+    void TearDown() override {
+        m_root->release();
+        m_renderer.reset();
+        if (m_frame) SDL_FreeSurface(m_frame);
+        PictureTest::TearDown();
+    }
+
+    // An offscreen target of `pixels` showing the design area `design`.
+    SdlRenderer& target(int width, int height, const Size& design, const Color4B& clear) {
+        m_renderer = SdlRenderer::createOffscreen(width, height);
+        m_renderer->setDesignSize(design);
+        m_renderer->setClearColor(clear);
+        return *m_renderer;
+    }
+
+    Sprite* frameSprite(const char* name, const Vec2& position, Node* parent = nullptr) {
+        Sprite* sprite = Sprite::createWithSpriteFrameName(name);
+        sprite->setPosition(position);
+        (parent ? parent : m_root)->addChild(sprite);
+        return sprite;
+    }
+
+    void drawFrame() {
+        m_renderer->drawScene(m_root);
+        if (m_frame) SDL_FreeSurface(m_frame);
+        m_frame = m_renderer->readPixels();
+    }
+
+    // The colour drawn at a design point.
+    Rgba at(float x, float y) const {
+        Vec2 p = m_renderer->designToPixel(Vec2(x, y));
+        return pixelOf(m_frame, static_cast<int>(p.x), static_cast<int>(p.y));
+    }
+
+    Node* m_root = nullptr;
+    std::unique_ptr<SdlRenderer> m_renderer;
+    SDL_Surface* m_frame = nullptr;
+};
+
+
+// Design 80 x 60 stretched over 160 x 90 pixels: x and y scale differently under exact fit.
+TEST_F(RenderTest, TransformChainPlacesTurnsScalesAndMirrors) {
+    const Rgba background{40, 40, 40, 255};
+    target(160, 90, Size(80, 60), Color4B(40, 40, 40, 255));
+
+    // Plain, scaled 2: 16 x 16 around (10, 15).
+    frameSprite("quarters.png", Vec2(10, 15))->setScale(2);
+    // Mirrored by scale x -1: the green quarter comes to the left.
+    Sprite* mirrored = frameSprite("quarters.png", Vec2(30, 15));
+    mirrored->setScaleX(-1);
+    mirrored->setScaleY(2);
+    // Turned 90° clockwise: the red top-left quarter moves to the top right.
+    Sprite* turned = frameSprite("quarters.png", Vec2(50, 15));
+    turned->setRotation(90);
+    turned->setScale(2);
+    // Nested: a turned, halved parent holding a child anchored at its corner and scaled 4.
+    Node* parent = Node::create();
+    parent->setPosition(60, 44);
+    parent->setRotation(90);
+    parent->setScale(0.5f);
+    m_root->addChild(parent);
+    Sprite* child = frameSprite("quarters.png", Vec2(0, 0), parent);
+    child->setAnchorPoint(Vec2(0, 0));
+    child->setScale(4);
+    // A frame stored turned in the atlas, shown flipped: its blue right half comes left.
+    Sprite* arrow = frameSprite("arrow.png", Vec2(20, 45));
+    arrow->setScale(2);
+    arrow->setFlipX(true);
+    // Trimmed frames sit at their offset inside their box, mirrored when flipped.
+    frameSprite("trimmed.png", Vec2(40, 40))->setAnchorPoint(Vec2(0, 0));
+    Sprite* trimmedFlipped = frameSprite("trimmed.png", Vec2(40, 50));
+    trimmedFlipped->setAnchorPoint(Vec2(0, 0));
+    trimmedFlipped->setFlipX(true);
+
+    drawFrame();
+    EXPECT_TRUE(colourNear(at(6, 19), kRed));
+    EXPECT_TRUE(colourNear(at(14, 11), kWhite));
+    EXPECT_TRUE(colourNear(at(28, 19), kGreen));
+    EXPECT_TRUE(colourNear(at(32, 19), kRed));
+    EXPECT_TRUE(colourNear(at(54, 19), kRed));
+    EXPECT_TRUE(colourNear(at(46, 19), kBlue));
+    EXPECT_TRUE(colourNear(at(72, 40), kRed));
+    EXPECT_TRUE(colourNear(at(64, 40), kBlue));
+    EXPECT_TRUE(colourNear(at(16, 45), kBlue));
+    EXPECT_TRUE(colourNear(at(24, 45), kGreen));
+    EXPECT_TRUE(colourNear(at(47, 43), kYellow));
+    EXPECT_TRUE(colourNear(at(42, 43), background));
+    EXPECT_TRUE(colourNear(at(43, 53), kYellow));
+    EXPECT_TRUE(colourNear(at(47, 53), background));
+    EXPECT_TRUE(picture_test::matchesReference(*m_renderer, "transform_chain"));
+}
+
+TEST_F(RenderTest, AdditiveBlendAddsTheSourceScaledByItsAlpha) {
+    SdlRenderer& renderer = target(64, 32, Size(64, 32), Color4B(60, 60, 60, 255));
+    EXPECT_TRUE(renderer.supportsAdditiveBlend());
+    // Top row: normal red, additive red, additive red under an additive green bar.
+    frameSprite("red.png", Vec2(8, 24));
+    frameSprite("red.png", Vec2(24, 24))->setBlendFunc(BlendFunc::ADDITIVE);
+    frameSprite("red.png", Vec2(40, 24))->setBlendFunc(BlendFunc::ADDITIVE);
+    m_root->addChild(SolidNode::create(Rect(36, 20, 16, 8), Color4B(0, 100, 0, 255), BlendFunc::ADDITIVE));
+    // Bottom row: both at half opacity.
+    Sprite* halfNormal = frameSprite("red.png", Vec2(8, 8));
+    halfNormal->setOpacity(128);
+    Sprite* halfAdditive = frameSprite("red.png", Vec2(24, 8));
+    halfAdditive->setOpacity(128);
+    halfAdditive->setBlendFunc(BlendFunc::ADDITIVE);
+
+    drawFrame();
+    EXPECT_TRUE(colourNear(at(8, 24), kRed));
+    EXPECT_TRUE(colourNear(at(24, 24), Rgba{255, 60, 60, 255}));
+    EXPECT_TRUE(colourNear(at(40, 24), Rgba{255, 160, 60, 255}));
+    EXPECT_TRUE(colourNear(at(48, 24), Rgba{60, 160, 60, 255}));
+    EXPECT_TRUE(colourNear(at(8, 8), Rgba{158, 30, 30, 255}));
+    EXPECT_TRUE(colourNear(at(24, 8), Rgba{188, 60, 60, 255}));
+    EXPECT_TRUE(picture_test::matchesReference(renderer, "additive_blend"));
+}
+
+TEST_F(RenderTest, GreyProgramDrawsLuminanceAndSwitchesBack) {
+    SdlRenderer& renderer = target(64, 32, Size(32, 16), Color4B(0, 0, 0, 255));
+    frameSprite("quarters.png", Vec2(8, 8));
+    Sprite* grey = frameSprite("quarters.png", Vec2(24, 8));
+    engine::ShaderCache* shaders = engine::ShaderCache::getInstance();
+    grey->setShaderProgram(shaders->programForKey(engine::kShaderPositionTextureGray));
+
+    drawFrame();
+    EXPECT_TRUE(colourNear(at(6, 10), kRed));  // the same texture, drawn normally beside it
+    EXPECT_TRUE(colourNear(at(22, 10), Rgba{76, 76, 76, 255}));    // 0.299 · 255
+    EXPECT_TRUE(colourNear(at(26, 10), Rgba{150, 150, 150, 255}));  // 0.587 · 255
+    EXPECT_TRUE(colourNear(at(22, 6), Rgba{29, 29, 29, 255}));     // 0.114 · 255
+    EXPECT_TRUE(colourNear(at(26, 6), kWhite));
+    EXPECT_TRUE(picture_test::matchesReference(renderer, "grey_program"));
+
+    grey->setShaderProgram(shaders->programForKey(engine::kShaderPositionTextureColor));
+    drawFrame();
+    EXPECT_TRUE(colourNear(at(22, 10), kRed));
+    EXPECT_TRUE(colourNear(at(26, 10), kGreen));
+}
+
+TEST_F(RenderTest, AtlasAndBitmapFontTextDrawTheirGlyphs) {
+    const Rgba background{20, 20, 60, 255};
+    SdlRenderer& renderer = target(128, 64, Size(64, 32), Color4B(20, 20, 60, 255));
+    engine::LabelAtlas* digits = engine::LabelAtlas::create("0123", "digits.png", 4, 6, '0');
+    digits->setPosition(2, 22);
+    m_root->addChild(digits);
+    engine::LabelBMFont* letters = engine::LabelBMFont::create("AB", "tiny.fnt");
+    letters->setAnchorPoint(Vec2(0, 0));
+    letters->setPosition(2, 2);
+    letters->setScale(2);
+    letters->setColor(Color3B::YELLOW);
+    m_root->addChild(letters);
+
+    drawFrame();
+    EXPECT_TRUE(colourNear(at(3.5f, 25), kRed));     // '0'
+    EXPECT_TRUE(colourNear(at(7.5f, 25), kGreen));   // '1'
+    EXPECT_TRUE(colourNear(at(11.5f, 25), kBlue));   // '2'
+    EXPECT_TRUE(colourNear(at(15.5f, 25), kYellow));  // '3'
+    EXPECT_TRUE(colourNear(at(3, 12), kYellow));     // 'A', left stroke
+    EXPECT_TRUE(colourNear(at(8, 12), background));  // 'A', its hole
+    EXPECT_TRUE(colourNear(at(20, 12), kYellow));    // 'B'
+    EXPECT_TRUE(colourNear(at(40, 12), background));
+    EXPECT_TRUE(picture_test::matchesReference(renderer, "label_text"));
+}
+
+TEST_F(RenderTest, TrueTypeTextDrawsInsideItsBoxInItsColour) {
+    target(100, 40, Size(100, 40), Color4B(0, 0, 0, 255));
+    engine::LabelTTF* label = engine::LabelTTF::create("Smash", "Arial", 20);
+    label->setAnchorPoint(Vec2(0, 0));
+    label->setPosition(10, 5);
+    label->setColor(Color3B(0, 255, 0));
+    m_root->addChild(label);
+    drawFrame();
+
+    Size size = label->getContentSize();
+    int inside = 0, outside = 0, wrongColour = 0;
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 100; ++x) {
+            Rgba p = pixelOf(m_frame, x, y);
+            if (p.r == 0 && p.g == 0 && p.b == 0) continue;
+            bool inBox = x >= 10 && x < 10 + size.width && 40 - y > 5 && 40 - y <= 5 + size.height;
+            ++(inBox ? inside : outside);
+            if (p.r != 0 || p.b != 0) ++wrongColour;
+        }
+    }
+    EXPECT_GT(inside, 50);
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(wrongColour, 0);
+}
+
+TEST_F(RenderTest, ClipRectsNestAsIntersections) {
+    const Rgba background{0, 0, 0, 255};
+    target(64, 64, Size(32, 32), Color4B(0, 0, 0, 255));
+    ClipNode* outer = ClipNode::create(Rect(0, 0, 16, 32));
+    ClipNode* inner = ClipNode::create(Rect(8, 8, 24, 16));
+    m_root->addChild(outer);
+    outer->addChild(inner);
+    inner->addChild(SolidNode::create(Rect(0, 0, 32, 32), Color4B(255, 255, 255, 255), BlendFunc::ALPHA_PREMULTIPLIED));
+    // After the clips are popped, drawing reaches the whole target again.
+    m_root->addChild(SolidNode::create(Rect(28, 28, 4, 4), Color4B(255, 0, 0, 255), BlendFunc::ALPHA_PREMULTIPLIED));
+
+    drawFrame();
+    EXPECT_TRUE(colourNear(at(12, 16), kWhite));      // inside both
+    EXPECT_TRUE(colourNear(at(4, 16), background));   // outside the inner one
+    EXPECT_TRUE(colourNear(at(20, 16), background));  // outside the outer one
+    EXPECT_TRUE(colourNear(at(12, 28), background));
+    EXPECT_TRUE(colourNear(at(30, 30), kRed));
+}
+
+TEST_F(RenderTest, SameFrameTwiceGivesIdenticalBytes) {
+    target(160, 90, Size(80, 60), Color4B(40, 40, 40, 255));
+    Sprite* turned = frameSprite("quarters.png", Vec2(37, 29));
+    turned->setRotation(33);
+    turned->setScale(3.3f);
+    frameSprite("arrow.png", Vec2(20, 20))->setBlendFunc(BlendFunc::ADDITIVE);
+
+    drawFrame();
+    SDL_Surface* first = m_renderer->readPixels();
+    drawFrame();
+    ASSERT_EQ(first->pitch, m_frame->pitch);
+    EXPECT_EQ(std::memcmp(first->pixels, m_frame->pixels, static_cast<size_t>(first->pitch * first->h)), 0);
+    SDL_FreeSurface(first);
+}
+
+TEST_F(RenderTest, UploadsAreCachedPerTextureAndFreedWithIt) {
+    target(32, 32, Size(32, 32), Color4B(0, 0, 0, 255));
+    Sprite* normal = Sprite::create("quad.png");
+    Sprite* grey = Sprite::create("quad.png");
+    grey->setShaderProgram(engine::ShaderCache::getInstance()->programForKey(engine::kShaderPositionTextureGray));
+    m_root->addChild(normal);
+    m_root->addChild(grey);
+    drawFrame();
+    drawFrame();
+    EXPECT_EQ(m_renderer->uploadedTextureCount(), 2u);  // the picture and its grey copy
+    EXPECT_EQ(m_renderer->drawCallCount(), 2u);
+
+    m_root->removeAllChildren();
+    engine::TextureCache::getInstance()->removeTextureForKey("quad.png");
+    engine::AutoreleasePool::getInstance()->clear();
+    EXPECT_EQ(m_renderer->uploadedTextureCount(), 0u);
+}
+
+TEST_F(RenderTest, ChangedPixelsAreUploadedAgain) {
+    target(8, 8, Size(8, 8), Color4B(0, 0, 0, 255));
+    engine::Texture* texture = engine::TextureCache::getInstance()->addImage("quad.png");
+    Sprite* sprite = Sprite::createWithTexture(texture);
+    sprite->setAnchorPoint(Vec2(0, 0));
+    sprite->setScale(2);
+    m_root->addChild(sprite);
+    drawFrame();
+    EXPECT_TRUE(colourNear(at(1, 3), kRed));
+    SDL_Surface* white = SDL_CreateRGBSurfaceWithFormat(0, 4, 2, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(white, nullptr, 0xFFFFFFFF);
+    texture->replaceSurface(white);
+    SDL_FreeSurface(white);
+    drawFrame();
+    EXPECT_TRUE(colourNear(at(1, 3), kWhite));
+}
+
+TEST(SdlWindowRenderer, DrawsIntoAWindowFromThePlatform) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("test", 0, 0, 40, 20, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    {
+        SdlRenderer renderer(window);
+        ASSERT_TRUE(renderer.isValid());
+        EXPECT_FALSE(renderer.isOffscreen());
+        renderer.setDesignSize(Size(20, 10));
+        EXPECT_EQ(renderer.pixelSize(), Size(40, 20));
+        EXPECT_EQ(renderer.designToPixel(Vec2(5, 10)), Vec2(10, 0));
+        renderer.setClearColor(Color4B(0, 0, 255, 255));
+        renderer.drawScene(nullptr);
+        SDL_Surface* pixels = renderer.readPixels();
+        ASSERT_NE(pixels, nullptr);
+        EXPECT_TRUE(colourNear(pixelOf(pixels, 3, 3), kBlue));
+        SDL_FreeSurface(pixels);
+    }
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+}  // namespace
