@@ -117,6 +117,7 @@ void Node::insertChild(Node* child, int zOrder) {
     child->m_zOrder = zOrder;
     child->m_arrivalOrder = ++g_nextArrival;
     m_children.push_back(child);
+    m_drawOrderDirty = true;
 }
 
 Node* Node::getChildByTag(int tag) const {
@@ -169,6 +170,7 @@ void Node::detachChild(Node* child, bool cleanup) {
     auto it = std::find(m_children.begin(), m_children.end(), child);
     if (it != m_children.end()) {
         m_children.erase(it);
+        m_drawOrderDirty = true;
         child->setParent(nullptr);
         child->m_parent = nullptr;
         child->release();
@@ -180,15 +182,19 @@ void Node::reorderChild(Node* child, int zOrder) {
     if (!child) return;
     child->m_zOrder = zOrder;
     child->m_arrivalOrder = ++g_nextArrival;
+    m_drawOrderDirty = true;
 }
 
-std::vector<Node*> Node::sortedChildren() const {
-    std::vector<Node*> sorted = m_children;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const Node* a, const Node* b) {
-        if (a->m_zOrder != b->m_zOrder) return a->m_zOrder < b->m_zOrder;
-        return a->m_arrivalOrder < b->m_arrivalOrder;
-    });
-    return sorted;
+const std::vector<Node*>& Node::sortedChildren() const {
+    if (m_drawOrderDirty || m_drawOrder.size() != m_children.size()) {
+        m_drawOrder = m_children;
+        std::sort(m_drawOrder.begin(), m_drawOrder.end(), [](const Node* a, const Node* b) {
+            if (a->m_zOrder != b->m_zOrder) return a->m_zOrder < b->m_zOrder;
+            return a->m_arrivalOrder < b->m_arrivalOrder;
+        });
+        m_drawOrderDirty = false;
+    }
+    return m_drawOrder;
 }
 
 // --- lifecycle -----------------------------------------------------------------------------
@@ -348,7 +354,8 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentTransform, uin
     AffineTransform world = parentTransform * nodeToParentTransform();
     uint8_t opacity = displayedOpacity(parentOpacity);
     Color3B color = displayedColor(parentColor);
-    std::vector<Node*> children = sortedChildren();
+    // Drawing never changes the tree, so the cached order can be walked directly.
+    const std::vector<Node*>& children = sortedChildren();
     size_t i = 0;
     for (; i < children.size() && children[i]->m_zOrder < 0; ++i) {
         children[i]->visit(renderer, world, opacity, color);

@@ -112,7 +112,7 @@ public:
     void removeAllChildren() { removeAllChildrenWithCleanup(true); }
     virtual void reorderChild(Node* child, int zOrder);
     // Children in drawing order: ascending z, equal z by order of arrival.
-    std::vector<Node*> sortedChildren() const;
+    const std::vector<Node*>& sortedChildren() const;
 
     // --- lifecycle -------------------------------------------------------------------------
     virtual void onEnter();
@@ -204,6 +204,9 @@ protected:
 private:
     // Order of arrival among siblings, so that equal z keeps insertion order.
     unsigned long m_arrivalOrder = 0;
+    // Drawing order, re-sorted only after the children or their z orders change.
+    mutable std::vector<Node*> m_drawOrder;
+    mutable bool m_drawOrderDirty = false;
 };
 
 }  // namespace engine

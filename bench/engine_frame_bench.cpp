@@ -1,0 +1,72 @@
+// Cost of one frame's engine work: walking a scene of many nodes for drawing, and running
+// the scheduler and actions, with a renderer that only counts what it is handed.
+#include <benchmark/benchmark.h>
+
+#include "engine/actions/Actions.h"
+#include "engine/render/Renderer.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/testing/Harness.h"
+
+namespace {
+
+class CountingRenderer : public engine::Renderer {
+public:
+    void drawTriangles(const engine::Texture*, const engine::DrawVertex*, int vertexCount, const int*, int,
+                       const engine::BlendFunc&, const engine::ShaderProgram*) override {
+        vertices += vertexCount;
+    }
+    void pushClipRect(const engine::Rect&) override {}
+    void popClipRect() override {}
+    engine::Size designSize() const override { return {1136, 640}; }
+    long vertices = 0;
+
+protected:
+    void clear(const engine::Color4B&) override {}
+};
+
+// A tree `depth` levels deep with `fanOut` children per node, each turned and scaled a little.
+void buildTree(engine::Node* parent, int depth, int fanOut) {
+    if (depth == 0) return;
+    for (int i = 0; i < fanOut; ++i) {
+        engine::Node* child = engine::Node::create();
+        child->setPosition(static_cast<float>(i * 10), 5.0f);
+        child->setRotation(static_cast<float>(i * 7));
+        child->setScale(0.9f);
+        child->setZOrder(fanOut - i);
+        parent->addChild(child);
+        buildTree(child, depth - 1, fanOut);
+    }
+}
+
+void BM_VisitSceneGraph(benchmark::State& state) {
+    engine::testing::Harness harness;
+    engine::Scene* scene = engine::Scene::create();
+    buildTree(scene, 3, static_cast<int>(state.range(0)));
+    engine::Director::getInstance()->runWithScene(scene);
+    CountingRenderer renderer;
+    for (auto _ : state) {
+        renderer.drawScene(scene);
+        benchmark::DoNotOptimize(renderer.vertices);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(scene->getChildrenCount()));
+}
+BENCHMARK(BM_VisitSceneGraph)->Arg(4)->Arg(10);
+
+void BM_FrameWithRunningActions(benchmark::State& state) {
+    engine::testing::Harness harness;
+    engine::Scene* scene = engine::Scene::create();
+    engine::Director::getInstance()->runWithScene(scene);
+    for (int i = 0; i < state.range(0); ++i) {
+        engine::Node* node = engine::Node::create();
+        scene->addChild(node);
+        node->runAction(engine::RepeatForever::create(engine::Sequence::createWithTwoActions(
+            engine::MoveBy::create(0.5f, {10, 0}), engine::RotateBy::create(0.5f, 90))));
+    }
+    for (auto _ : state) harness.step(1);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_FrameWithRunningActions)->Arg(100)->Arg(1000);
+
+}  // namespace
