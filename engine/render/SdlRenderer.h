@@ -24,6 +24,10 @@ namespace engine {
 //   to the same bytes every time, and saves PNG screenshots;
 // - window: a renderer on a window the platform layer made.
 //
+// Blending uses SDL's built-in modes only: pictures hold straight alpha, so SDL_BLENDMODE_ADD
+// (dst += src · alpha) is exactly the additive "one, one" of premultiplied pictures, and the
+// software renderer refuses custom modes from SDL_ComposeCustomBlendMode anyway.
+//
 // Each texture is uploaded once and kept until the texture is destroyed or its pixels change;
 // sprites drawn with a grey program use a grey copy of their texture, also cached.
 class SdlRenderer : public Renderer, public TextureObserver {
