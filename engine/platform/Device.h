@@ -8,5 +8,8 @@ enum class LanguageType { English, Chinese, Other };
 LanguageType getCurrentLanguage();
 void setLanguageOverride(LanguageType language);
 void clearLanguageOverride();
+// The language a locale value names: "zh*" Chinese, "en*", "C", "POSIX" or nothing English,
+// anything else Other. Also reads --lang values ("zh", "en").
+LanguageType languageFromLocale(const char* value);
 
 }  // namespace engine

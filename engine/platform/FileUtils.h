@@ -34,6 +34,7 @@ public:
     // The program's data folder, ending in '/': --data-dir, else $XDG_DATA_HOME/badminton/,
     // else ~/.local/share/badminton/. Created on first use.
     std::string getWritablePath() const;
+    // An empty directory goes back to the default.
     void setWritablePath(const std::string& directory);
 
     // XML property lists: dict, array, string, integer, real, true, false (autoreleased;

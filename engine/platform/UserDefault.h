@@ -7,9 +7,10 @@ namespace engine {
 
 // The key-value settings store: one file ("UserDefault.xml") in the writable directory.
 // Values are typed on read; a key that is absent reads as the caller's default.
-// `flush()` writes a temporary file and renames it over the old one, so a crash never loses
+// Setters change the values in memory only; nothing reaches the disk until `flush()`, which
+// writes a temporary file, syncs it and renames it over the old one, so a crash never loses
 // what was flushed before. A file that cannot be parsed is renamed aside (with a log line)
-// and the store starts empty.
+// and the store starts empty. Keys and values are any text without NUL bytes.
 class UserDefault {
 public:
     static UserDefault* getInstance();
@@ -29,6 +30,8 @@ public:
     void setStringForKey(const std::string& key, const std::string& value);
 
     bool hasKey(const std::string& key);
+    // True when a setter changed something that has not been flushed yet.
+    bool isDirty() const { return m_dirty; }
     // Writes the store; false (and a log line) when the file could not be written.
     bool flush();
     std::string filePath() const;
@@ -36,7 +39,13 @@ public:
 private:
     UserDefault() = default;
     void load();
+    bool readFile(const std::string& path);
+    void setAside(const std::string& path, const std::string& reason);
+    void setValue(const std::string& key, std::string text);
+    const std::string* find(const std::string& key);
+    std::string serialize() const;
     bool m_loaded = false;
+    bool m_dirty = false;
     std::map<std::string, std::string> m_values;
 };
 

@@ -164,6 +164,7 @@ TEST_F(FileUtilsTest, WritableDirectoryFollowsDataDirThenXdgThenHome) {
          (m_temp / "deep/data").string() + "/"},
         {"data dir with slash", (m_temp / "d2/").string(), nullptr, (m_temp / "d2").string() + "/"},
         {"xdg", std::nullopt, xdg.c_str(), xdg + "/badminton/"},
+        {"empty data dir means the default", std::string(), xdg.c_str(), xdg + "/badminton/"},
         {"empty xdg", std::nullopt, "", home + "/.local/share/badminton/"},
         {"relative xdg is ignored", std::nullopt, "relative/dir", home + "/.local/share/badminton/"},
         {"no xdg", std::nullopt, nullptr, home + "/.local/share/badminton/"},
