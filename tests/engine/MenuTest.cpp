@@ -1,0 +1,372 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/runtime/Director.h"
+#include "engine/runtime/Touch.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/MenuItem.h"
+#include "engine/scene/MenuItemImage.h"
+#include "engine/scene/MenuItemSprite.h"
+#include "engine/scene/MenuItemToggle.h"
+#include "engine/scene/Scene.h"
+#include "engine/testing/Harness.h"
+
+using engine::Director;
+using engine::Layer;
+using engine::Menu;
+using engine::MenuItem;
+using engine::MenuItemSprite;
+using engine::MenuItemToggle;
+using engine::Node;
+using engine::Ref;
+using engine::Scene;
+using engine::Size;
+using engine::Touch;
+using engine::Vec2;
+
+namespace {
+
+using Journal = std::vector<std::string>;
+
+// An item that writes the menu's calls into a journal, the way a game item overrides them.
+class ProbeItem : public MenuItem {
+public:
+    static ProbeItem* create(Journal* journal, const std::string& name, const Vec2& at) {
+        auto* item = new ProbeItem(journal, name);
+        item->init();
+        item->setContentSize(Size(80, 40));
+        item->setPosition(at);
+        item->setCallback([journal, name](Ref*) { journal->push_back(name + ":callback"); });
+        item->autorelease();
+        return item;
+    }
+    void selected() override {
+        MenuItem::selected();
+        m_journal->push_back(m_name + ":selected");
+    }
+    void unselected() override {
+        MenuItem::unselected();
+        m_journal->push_back(m_name + ":unselected");
+    }
+
+private:
+    ProbeItem(Journal* journal, std::string name) : m_journal(journal), m_name(std::move(name)) {}
+    Journal* m_journal;
+    std::string m_name;
+};
+
+// A full-window layer under the menu that claims whatever reaches it.
+class Catcher : public Layer {
+public:
+    static Catcher* create(Journal* journal, int priority) {
+        auto* layer = new Catcher(journal);
+        layer->init();
+        layer->setTouchMode(engine::TouchMode::OneByOne);
+        layer->setTouchPriority(priority);
+        layer->setTouchEnabled(true);
+        layer->autorelease();
+        return layer;
+    }
+    bool onTouchBegan(Touch*) override {
+        m_journal->push_back("catcher:began");
+        return true;
+    }
+
+private:
+    explicit Catcher(Journal* journal) : m_journal(journal) {}
+    Journal* m_journal;
+};
+
+// Items A at (100, 100) and B at (300, 100), each 80 × 40 around its position.
+class MenuTest : public ::testing::Test {
+protected:
+    MenuTest() {
+        m_scene = Scene::create();
+        Director::getInstance()->runWithScene(m_scene);
+        m_a = ProbeItem::create(&m_journal, "A", Vec2(100, 100));
+        m_b = ProbeItem::create(&m_journal, "B", Vec2(300, 100));
+        m_menu = Menu::create(m_a, m_b, nullptr);
+        m_scene->addChild(m_menu);
+    }
+
+    Journal m_journal;  // outlives the harness, which ends the scene
+    engine::testing::Harness m_harness;
+    Scene* m_scene = nullptr;
+    Menu* m_menu = nullptr;
+    ProbeItem* m_a = nullptr;
+    ProbeItem* m_b = nullptr;
+};
+
+TEST_F(MenuTest, TapSelectsOnDownThenUnselectsAndActivatesOnUp) {
+    m_harness.touchDown(Vec2(110, 105));
+    EXPECT_EQ(m_journal, (Journal{"A:selected"}));
+    EXPECT_TRUE(m_a->isSelected());
+    EXPECT_EQ(m_menu->getState(), engine::MenuState::TrackingTouch);
+    m_harness.touchUp(Vec2(110, 105));
+    EXPECT_EQ(m_journal, (Journal{"A:selected", "A:unselected", "A:callback"}));
+    EXPECT_FALSE(m_a->isSelected());
+    EXPECT_EQ(m_menu->getState(), engine::MenuState::Waiting);
+}
+
+TEST_F(MenuTest, SelectionFollowsTheFingerAndTheItemUnderItOnLiftIsActivated) {
+    m_harness.touchDown(Vec2(100, 100));
+    m_harness.touchMove(Vec2(200, 100));  // between the items
+    m_harness.touchMove(Vec2(300, 100));  // onto B
+    m_harness.touchUp(Vec2(300, 100));
+    EXPECT_EQ(m_journal, (Journal{"A:selected", "A:unselected", "B:selected", "B:unselected", "B:callback"}));
+}
+
+TEST_F(MenuTest, FingerSlidingOffEveryItemActivatesNothing) {
+    m_harness.touchDown(Vec2(100, 100));
+    m_harness.touchMove(Vec2(100, 300));
+    m_harness.touchUp(Vec2(100, 300));
+    EXPECT_EQ(m_journal, (Journal{"A:selected", "A:unselected"}));
+}
+
+TEST_F(MenuTest, FingerComingBackOntoTheItemStillActivatesIt) {
+    m_harness.drag(Vec2(100, 100), Vec2(100, 100), 1);
+    m_journal.clear();
+    m_harness.touchDown(Vec2(100, 100));
+    m_harness.touchMove(Vec2(100, 300));
+    m_harness.touchMove(Vec2(105, 100));
+    m_harness.touchUp(Vec2(105, 100));
+    EXPECT_EQ(m_journal, (Journal{"A:selected", "A:unselected", "A:selected", "A:unselected", "A:callback"}));
+}
+
+TEST_F(MenuTest, CancelUnselectsWithoutActivating) {
+    m_harness.touchDown(Vec2(100, 100));
+    m_harness.touchCancel();
+    EXPECT_EQ(m_journal, (Journal{"A:selected", "A:unselected"}));
+    EXPECT_EQ(m_menu->getState(), engine::MenuState::Waiting);
+}
+
+TEST_F(MenuTest, DisabledOrHiddenItemsAndHiddenMenusLetTheTouchThrough) {
+    m_scene->addChild(Catcher::create(&m_journal, 0), -1);
+    m_a->setEnabled(false);
+    m_b->setVisible(false);
+    m_harness.tap(Vec2(100, 100));
+    m_harness.tap(Vec2(300, 100));
+    m_a->setEnabled(true);
+    Node* holder = Node::create();
+    m_menu->retain();
+    m_menu->removeFromParentAndCleanup(false);
+    holder->addChild(m_menu);
+    m_menu->release();
+    m_scene->addChild(holder);
+    holder->setVisible(false);  // an invisible ancestor hides the menu too
+    m_harness.tap(Vec2(100, 100));
+    EXPECT_EQ(m_journal, (Journal{"catcher:began", "catcher:began", "catcher:began"}));
+}
+
+TEST_F(MenuTest, ItemDisabledWhileHeldIsNotActivated) {
+    m_harness.touchDown(Vec2(100, 100));
+    m_a->setEnabled(false);
+    m_harness.touchUp(Vec2(100, 100));
+    EXPECT_EQ(m_journal, (Journal{"A:selected", "A:unselected"}));
+}
+
+TEST_F(MenuTest, MenuSwallowsWhatItTakesAndPassesTheRest) {
+    m_scene->addChild(Catcher::create(&m_journal, 0), -1);
+    m_harness.tap(Vec2(100, 100));
+    m_harness.tap(Vec2(700, 500));
+    EXPECT_EQ(m_journal, (Journal{"A:selected", "A:unselected", "A:callback", "catcher:began"}));
+}
+
+TEST_F(MenuTest, ModalDialogAboveBlocksTheMenuBelowButItsOwnMenuWorks) {
+    // The dialog claims every touch at -129, one below the menu default; its own menu at
+    // -129 registers after it and so is asked first.
+    Catcher* dialog = Catcher::create(&m_journal, -129);
+    ProbeItem* ok = ProbeItem::create(&m_journal, "OK", Vec2(500, 300));
+    Menu* dialogMenu = Menu::createWithItem(ok);
+    dialogMenu->setHandlerPriority(-129);
+    dialog->addChild(dialogMenu);
+    m_scene->addChild(dialog, 10);
+
+    m_harness.tap(Vec2(100, 100));  // on A, below the dialog
+    m_harness.tap(Vec2(500, 300));  // on the dialog's button
+    EXPECT_EQ(m_journal, (Journal{"catcher:began", "OK:selected", "OK:unselected", "OK:callback"}));
+}
+
+TEST_F(MenuTest, CallbackThatClosesTheMenuIsSafe) {
+    m_a->setCallback([this](Ref*) {
+        m_journal.push_back("A:closing");
+        m_menu->removeFromParent();
+    });
+    m_harness.tap(Vec2(100, 100));
+    m_harness.tap(Vec2(100, 100));
+    EXPECT_EQ(m_journal, (Journal{"A:selected", "A:unselected", "A:closing"}));
+}
+
+TEST_F(MenuTest, MenuLeavingTheStageMidTouchReleasesTheItem) {
+    m_harness.touchDown(Vec2(100, 100));
+    m_menu->removeFromParent();
+    m_harness.touchUp(Vec2(100, 100));
+    EXPECT_EQ(m_journal, (Journal{"A:selected", "A:unselected"}));
+}
+
+TEST_F(MenuTest, HitTestFollowsTheItemsTransformIncludingMirroring) {
+    // Mirrored about its anchor the item still covers 60..140 × 80..120.
+    m_a->setScaleX(-1.0f);
+    m_b->setScale(2.0f);  // now 220..380 × 60..140
+    m_harness.tap(Vec2(65, 85));
+    m_harness.tap(Vec2(225, 135));
+    EXPECT_EQ(m_journal, (Journal{"A:selected", "A:unselected", "A:callback", "B:selected", "B:unselected",
+                                  "B:callback"}));
+}
+
+TEST_F(MenuTest, TargetAndSelectorCallbackGetsTheItem) {
+    struct Target : Ref {
+        Ref* sender = nullptr;
+        void clicked(Ref* s) { sender = s; }
+    } target;
+    m_a->setTarget(&target, menu_selector(Target::clicked));
+    m_harness.tap(Vec2(100, 100));
+    EXPECT_EQ(target.sender, m_a);
+}
+
+TEST_F(MenuTest, MenuIsATargetedSwallowingHandlerAtTheMenuPriority) {
+    EXPECT_EQ(m_menu->getHandlerPriority(), engine::kMenuHandlerPriority);
+    EXPECT_EQ(m_menu->getTouchMode(), engine::TouchMode::OneByOne);
+    EXPECT_TRUE(m_menu->isSwallowsTouches());
+    EXPECT_EQ(Menu::createWithPriority(-1001)->getHandlerPriority(), -1001);
+}
+
+TEST_F(MenuTest, ItemRectIsInParentSpace) {
+    m_a->setAnchorPoint(Vec2(0, 0));
+    const engine::Rect r = m_a->rect();
+    EXPECT_EQ(r.origin, Vec2(100, 100));
+    EXPECT_EQ(r.size, Size(80, 40));
+}
+
+TEST_F(MenuTest, AlignVerticallyStacksItemsAroundTheOrigin) {
+    m_menu->alignItemsVerticallyWithPadding(10);
+    EXPECT_EQ(m_a->getPosition(), Vec2(0, 25));
+    EXPECT_EQ(m_b->getPosition(), Vec2(0, -25));
+    m_menu->alignItemsHorizontallyWithPadding(20);
+    EXPECT_EQ(m_a->getPosition(), Vec2(-50, 0));
+    EXPECT_EQ(m_b->getPosition(), Vec2(50, 0));
+}
+
+// --- item kinds ------------------------------------------------------------------------------
+
+Node* picture(const Size& size) {
+    Node* node = Node::create();
+    node->setContentSize(size);
+    return node;
+}
+
+TEST(MenuItemSprite, ShowsThePictureMatchingItsState) {
+    engine::testing::Harness harness;
+    Node* normal = picture(Size(60, 30));
+    Node* pressed = picture(Size(60, 30));
+    Node* disabled = picture(Size(60, 30));
+    MenuItemSprite* item = MenuItemSprite::create(normal, pressed, disabled);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->getContentSize(), Size(60, 30));
+    auto shown = [&] {
+        return std::vector<bool>{normal->isVisible(), pressed->isVisible(), disabled->isVisible()};
+    };
+    EXPECT_EQ(shown(), (std::vector<bool>{true, false, false}));
+    item->selected();
+    EXPECT_EQ(shown(), (std::vector<bool>{false, true, false}));
+    item->unselected();
+    item->setEnabled(false);
+    EXPECT_EQ(shown(), (std::vector<bool>{false, false, true}));
+}
+
+TEST(MenuItemSprite, MissingPicturesFallBackToTheNormalOne) {
+    engine::testing::Harness harness;
+    Node* normal = picture(Size(60, 30));
+    MenuItemSprite* item = MenuItemSprite::create(normal);
+    item->selected();
+    EXPECT_TRUE(normal->isVisible());
+    item->setEnabled(false);
+    EXPECT_TRUE(normal->isVisible());
+}
+
+TEST(MenuItemSprite, OnePictureMayServeAsNormalAndSelected) {
+    engine::testing::Harness harness;
+    Node* both = picture(Size(60, 30));
+    MenuItemSprite* item = MenuItemSprite::create(both, both);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->getChildrenCount(), 1u);
+    item->selected();
+    EXPECT_TRUE(both->isVisible());
+    item->setSelectedImage(nullptr);
+    EXPECT_EQ(both->getParent(), item);
+}
+
+TEST(MenuItemSprite, NullNormalPictureGivesNoItem) {
+    engine::testing::Harness harness;
+    EXPECT_EQ(MenuItemSprite::create(nullptr), nullptr);
+}
+
+TEST(MenuItemImage, MissingNormalFileGivesNoItem) {
+    engine::testing::Harness harness;
+    EXPECT_EQ(engine::MenuItemImage::create("no/such/picture.png", ""), nullptr);
+}
+
+MenuItemToggle* threeStateToggle(Journal* journal) {
+    auto state = [](const std::string& name) {
+        return MenuItemSprite::create(picture(Size(name.size() * 10.0f, 20)));
+    };
+    MenuItemToggle* toggle = MenuItemToggle::createWithTarget(nullptr, nullptr, state("on"), state("off"),
+                                                              state("auto"), nullptr);
+    toggle->setCallback([journal](Ref* sender) {
+        journal->push_back(std::to_string(static_cast<MenuItemToggle*>(sender)->getSelectedIndex()));
+    });
+    return toggle;
+}
+
+TEST(MenuItemToggle, ActivationAdvancesTheIndexBeforeTheCallbackAndWrapsAround) {
+    engine::testing::Harness harness;
+    Journal journal;
+    MenuItemToggle* toggle = threeStateToggle(&journal);
+    for (int i = 0; i < 4; ++i) toggle->activate();
+    EXPECT_EQ(journal, (Journal{"1", "2", "0", "1"}));
+}
+
+TEST(MenuItemToggle, ShowsOnlyTheSelectedStateAndTakesItsSize) {
+    engine::testing::Harness harness;
+    Journal journal;
+    MenuItemToggle* toggle = threeStateToggle(&journal);
+    toggle->setSelectedIndex(2);
+    ASSERT_EQ(toggle->getChildrenCount(), 1u);
+    EXPECT_EQ(toggle->getChildren().front(), toggle->getSubItems()[2]);
+    EXPECT_EQ(toggle->getContentSize(), Size(40, 20));
+    EXPECT_EQ(toggle->getSubItems()[2]->getPosition(), Vec2(20, 10));
+    EXPECT_TRUE(journal.empty());  // choosing a state is not a press
+    toggle->setSelectedIndex(7);   // refused
+    EXPECT_EQ(toggle->getSelectedIndex(), 2u);
+}
+
+TEST(MenuItemToggle, PressStateAndEnablingPassToTheShownState) {
+    engine::testing::Harness harness;
+    Journal journal;
+    MenuItemToggle* toggle = threeStateToggle(&journal);
+    toggle->selected();
+    EXPECT_TRUE(toggle->getSubItems()[0]->isSelected());
+    toggle->unselected();
+    toggle->setEnabled(false);
+    toggle->activate();
+    EXPECT_TRUE(journal.empty());
+    EXPECT_FALSE(toggle->getSubItems()[1]->isEnabled());
+}
+
+TEST(MenuItemToggle, TappedInAMenuCyclesItsStates) {
+    engine::testing::Harness harness;
+    Journal journal;
+    Scene* scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    MenuItemToggle* toggle = threeStateToggle(&journal);
+    toggle->setPosition(Vec2(200, 200));
+    scene->addChild(Menu::create(toggle, nullptr));
+    harness.tap(Vec2(200, 200));
+    harness.tap(Vec2(200, 200));
+    EXPECT_EQ(journal, (Journal{"1", "2"}));
+}
+
+}  // namespace
