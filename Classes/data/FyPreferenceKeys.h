@@ -52,15 +52,15 @@ inline constexpr IntKey kUnlock1{"Unlock1", 0};
 inline constexpr IntKey kUnlock2{"Unlock2", 0};
 
 // Task counters, one per task group.
-inline constexpr IntKey kUnlockRoleCount{"UnlockRoleCount", 1};     // group 0
-inline constexpr IntKey kUnlockEquipCount{"UnlockEquipCount", 5};   // group 1
-inline constexpr IntKey kUnlockAiRoleCount{"UnlockAiRoleCount", 1}; // group 2
-inline constexpr IntKey kScoreCount{"ScoreCount", 0};               // group 3
-inline constexpr IntKey kCoinsCount{"CoinsCount", 0};               // group 4
-inline constexpr IntKey kJumpToHitCount{"JumpToHitCount", 0};       // group 5
-inline constexpr IntKey kSkillToHitCount{"SkillToHitCount", 0};     // group 6
-inline constexpr IntKey kWinBallCount{"WinBallCount", 0};           // group 7
-inline constexpr IntKey kLoseBallCount{"LoseBallCount", 0};         // group 8
+inline constexpr IntKey kUnlockRoleCount{"UnlockRoleCount", 1};      // group 0
+inline constexpr IntKey kUnlockEquipCount{"UnlockEquipCount", 5};    // group 1
+inline constexpr IntKey kUnlockAiRoleCount{"UnlockAiRoleCount", 1};  // group 2
+inline constexpr IntKey kScoreCount{"ScoreCount", 0};                // group 3
+inline constexpr IntKey kCoinsCount{"CoinsCount", 0};                // group 4
+inline constexpr IntKey kJumpToHitCount{"JumpToHitCount", 0};        // group 5
+inline constexpr IntKey kSkillToHitCount{"SkillToHitCount", 0};      // group 6
+inline constexpr IntKey kWinBallCount{"WinBallCount", 0};            // group 7
+inline constexpr IntKey kLoseBallCount{"LoseBallCount", 0};          // group 8
 
 // The version code of the program that last prepared the database.
 inline constexpr IntKey kVersionCode{"VersionCode", 10000};

@@ -80,7 +80,9 @@ FyPublicData::FyPublicData() {
     initAdTaskInfo();
 }
 
-FyPublicData::~FyPublicData() { closeDatabase(); }
+FyPublicData::~FyPublicData() {
+    closeDatabase();
+}
 
 void FyPublicData::openDatabase() {
     const std::string path = engine::FileUtils::getInstance()->getWritablePath() + kDatabaseName;
@@ -124,9 +126,11 @@ void FyPublicData::updateVersion10200() {
 
     std::string error;
     int result = executeFixed(kCreateAdTaskTable, &error);
-    if (result != SQLITE_OK) engine::log("create table failture, errCode:%d, errInfo:%s\n", result, error.c_str());
+    if (result != SQLITE_OK)
+        engine::log("create table failture, errCode:%d, errInfo:%s\n", result, error.c_str());
     result = executeFixed("replace into adtask select * from SourceDB.adtask;", &error);
-    if (result != SQLITE_OK) engine::log("create table failture, errCode:%d, errInfo:%s\n", result, error.c_str());
+    if (result != SQLITE_OK)
+        engine::log("create table failture, errCode:%d, errInfo:%s\n", result, error.c_str());
 
     executeFixed("detach database 'SourceDB';");
     FyGameUtils::deleteFile(kUpgradeSourceName);
@@ -146,4 +150,6 @@ void FyPublicData::setGold(int gold) {
     update.execute();
 }
 
-bool FyPublicData::isMan(int heroIndex) const { return heroIndex >= 0 && heroIndex < 10 && manTable[heroIndex]; }
+bool FyPublicData::isMan(int heroIndex) const {
+    return heroIndex >= 0 && heroIndex < 10 && manTable[heroIndex];
+}

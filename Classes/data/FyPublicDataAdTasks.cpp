@@ -116,10 +116,11 @@ void FyPublicData::setAdTaskInfo(const FyAdTaskBaseInfo& record) {
     if (!task) return;
     *task = record;
     if (!database) return;
-    FySqlStatement replace(database,
-                           "REPLACE INTO adtask (adTaskID, adTaskNameCN, adTaskNameEN, adTaskDescCN, adTaskDescEN, "
-                           "adTaskDestCount, adTaskCurrCount, adTaskRewardType, adTaskRewardCount, adTaskStatus, "
-                           "adTaskSwitch) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);");
+    FySqlStatement replace(
+        database,
+        "REPLACE INTO adtask (adTaskID, adTaskNameCN, adTaskNameEN, adTaskDescCN, adTaskDescEN, "
+        "adTaskDestCount, adTaskCurrCount, adTaskRewardType, adTaskRewardCount, adTaskStatus, "
+        "adTaskSwitch) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);");
     replace.bind(1, record.adTaskID)
         .bind(2, record.adTaskNameCN)
         .bind(3, record.adTaskNameEN)

@@ -94,7 +94,8 @@ FyEquipInfo* FyPublicData::getEquipInfo(int type, int index) {
     if (!database) return nullptr;
     const char* table = tableOrRefuse(type);
     if (!table) return nullptr;
-    const char* nameColumn = engine::getCurrentLanguage() == engine::LanguageType::Chinese ? "cname" : "ename";
+    const char* nameColumn =
+        engine::getCurrentLanguage() == engine::LanguageType::Chinese ? "cname" : "ename";
     FySqlStatement query(database, std::string("select power, speed, handing, price, lock, ") + nameColumn +
                                        " from " + table + " where ID = ?;");
     if (!query.prepared()) {

@@ -22,7 +22,9 @@ std::string taskTableOrRefuse(int group) {
 }
 
 // Rewrites a counter with its own value so that every counter exists in the store.
-void keepCounter(const FyPrefs::IntKey& key) { FyPrefs::write(key, FyPrefs::read(key)); }
+void keepCounter(const FyPrefs::IntKey& key) {
+    FyPrefs::write(key, FyPrefs::read(key));
+}
 
 }  // namespace
 
@@ -31,7 +33,8 @@ void FyPublicData::initTaskInfo() {
     const int unlock2 = FyPrefs::read(FyPrefs::kUnlock2);
     FyPrefs::write(FyPrefs::kUnlockRoleCount, unlock1 + 1);
     FyPrefs::write(FyPrefs::kUnlockAiRoleCount, unlock2 >= unlock1 ? unlock1 + 1 : unlock1);
-    const int unlockedItems = getUnlockEquipCount(FyEquipTypeRacket) + getUnlockEquipCount(FyEquipTypeClothes) +
+    const int unlockedItems = getUnlockEquipCount(FyEquipTypeRacket) +
+                              getUnlockEquipCount(FyEquipTypeClothes) +
                               getUnlockEquipCount(FyEquipTypePants) + getUnlockEquipCount(FyEquipTypeHat) +
                               getUnlockEquipCount(FyEquipTypeShoes);
     FyPrefs::write(FyPrefs::kUnlockEquipCount, unlockedItems);
@@ -76,7 +79,8 @@ void FyPublicData::setTaskInfo(int group, FyTaskBaseInfo task) {
     if (!database) return;
     const std::string table = taskTableOrRefuse(group);
     if (table.empty()) return;
-    FySqlStatement update(database, "update " + table + " set taskstatus = ? where tasktype = ? and taskid = ?");
+    FySqlStatement update(database,
+                          "update " + table + " set taskstatus = ? where tasktype = ? and taskid = ?");
     update.bind(1, task.taskstatus).bind(2, task.tasktype).bind(3, task.taskid);
     update.execute();
 }
@@ -101,16 +105,36 @@ void FyPublicData::checkTasks(int group, int value, bool report) {
     }
 }
 
-void FyPublicData::setUnlockCharacter(int group, int value) { checkTasks(group, value, true); }
-void FyPublicData::setUnlockEquipment(int group, int value) { checkTasks(group, value, true); }
-void FyPublicData::setUnlockAICharacter(int group, int value) { checkTasks(group, value, true); }
-void FyPublicData::setCoinsStatus(int group, int value) { checkTasks(group, value, true); }
-void FyPublicData::setSkillToHitBallStatus(int group, int value) { checkTasks(group, value, true); }
-void FyPublicData::setJumpToHitBallStatus(int group, int value) { checkTasks(group, value, true); }
-void FyPublicData::setScoreStatus(int group, int value) { checkTasks(group, value, true); }
-void FyPublicData::setLoseBallStatus(int group, int value) { checkTasks(group, value, true); }
-void FyPublicData::setWinBallStatus(int group, int value) { checkTasks(group, value, true); }
-void FyPublicData::setTaskCount(int group, int value) { checkTasks(group, value, false); }
+void FyPublicData::setUnlockCharacter(int group, int value) {
+    checkTasks(group, value, true);
+}
+void FyPublicData::setUnlockEquipment(int group, int value) {
+    checkTasks(group, value, true);
+}
+void FyPublicData::setUnlockAICharacter(int group, int value) {
+    checkTasks(group, value, true);
+}
+void FyPublicData::setCoinsStatus(int group, int value) {
+    checkTasks(group, value, true);
+}
+void FyPublicData::setSkillToHitBallStatus(int group, int value) {
+    checkTasks(group, value, true);
+}
+void FyPublicData::setJumpToHitBallStatus(int group, int value) {
+    checkTasks(group, value, true);
+}
+void FyPublicData::setScoreStatus(int group, int value) {
+    checkTasks(group, value, true);
+}
+void FyPublicData::setLoseBallStatus(int group, int value) {
+    checkTasks(group, value, true);
+}
+void FyPublicData::setWinBallStatus(int group, int value) {
+    checkTasks(group, value, true);
+}
+void FyPublicData::setTaskCount(int group, int value) {
+    checkTasks(group, value, false);
+}
 
 int FyPublicData::getCompletedTaskCount() {
     int completed = 0;

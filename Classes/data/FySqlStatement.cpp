@@ -6,7 +6,9 @@ FySqlStatement::FySqlStatement(sqlite3* database, const std::string& sql) : m_da
     if (database) sqlite3_prepare_v2(database, sql.c_str(), -1, &m_statement, nullptr);
 }
 
-FySqlStatement::~FySqlStatement() { sqlite3_finalize(m_statement); }
+FySqlStatement::~FySqlStatement() {
+    sqlite3_finalize(m_statement);
+}
 
 std::string FySqlStatement::error() const {
     return m_database ? sqlite3_errmsg(m_database) : "no database";
@@ -25,7 +27,9 @@ FySqlStatement& FySqlStatement::bind(int position, const std::string& value) {
     return *this;
 }
 
-bool FySqlStatement::step() { return m_statement && sqlite3_step(m_statement) == SQLITE_ROW; }
+bool FySqlStatement::step() {
+    return m_statement && sqlite3_step(m_statement) == SQLITE_ROW;
+}
 
 int FySqlStatement::execute() {
     if (!m_statement) return SQLITE_MISUSE;
@@ -36,9 +40,13 @@ int FySqlStatement::execute() {
     return result;
 }
 
-int FySqlStatement::columnInt(int column) const { return sqlite3_column_int(m_statement, column); }
+int FySqlStatement::columnInt(int column) const {
+    return sqlite3_column_int(m_statement, column);
+}
 
-double FySqlStatement::columnDouble(int column) const { return sqlite3_column_double(m_statement, column); }
+double FySqlStatement::columnDouble(int column) const {
+    return sqlite3_column_double(m_statement, column);
+}
 
 std::string FySqlStatement::columnText(int column) const {
     const unsigned char* text = sqlite3_column_text(m_statement, column);

@@ -92,28 +92,66 @@ void AdsManager::setHost(std::unique_ptr<Host> host) {
     s_host = std::move(host);
 }
 
-Host* AdsManager::getHost() { return &host(); }
+Host* AdsManager::getHost() {
+    return &host();
+}
 
-Host& AdsManager::host() { return s_host ? *s_host : s_defaultHost; }
+Host& AdsManager::host() {
+    return s_host ? *s_host : s_defaultHost;
+}
 
-int AdsManager::getCurrYear() { return host().getCurrYear(); }
-int AdsManager::getCurrMonth() { return host().getCurrMonth(); }
-int AdsManager::getCurrDay() { return host().getCurrDay(); }
-bool AdsManager::isExistInterstitial(int placement) { return host().isExistInterstitial(placement); }
-void AdsManager::showInterstitial() { host().showInterstitial(); }
-void AdsManager::submitScore(int score) { host().submitScore(score); }
-bool AdsManager::isExistGameReviews() { return host().isExistGameReviews(); }
-void AdsManager::showGameReviews() { host().showGameReviews(); }
-void AdsManager::showExitAd() { host().showExitAd(); }
-void AdsManager::uploadEvent(const std::string& id) { host().uploadEvent(id); }
-void AdsManager::uploadEvent(const std::string& id, const std::string& label) { host().uploadEvent(id, label); }
-int AdsManager::getVersionCode() { return host().getVersionCode(); }
-std::string AdsManager::getVersionName() { return host().getVersionName(); }
+int AdsManager::getCurrYear() {
+    return host().getCurrYear();
+}
+int AdsManager::getCurrMonth() {
+    return host().getCurrMonth();
+}
+int AdsManager::getCurrDay() {
+    return host().getCurrDay();
+}
+bool AdsManager::isExistInterstitial(int placement) {
+    return host().isExistInterstitial(placement);
+}
+void AdsManager::showInterstitial() {
+    host().showInterstitial();
+}
+void AdsManager::submitScore(int score) {
+    host().submitScore(score);
+}
+bool AdsManager::isExistGameReviews() {
+    return host().isExistGameReviews();
+}
+void AdsManager::showGameReviews() {
+    host().showGameReviews();
+}
+void AdsManager::showExitAd() {
+    host().showExitAd();
+}
+void AdsManager::uploadEvent(const std::string& id) {
+    host().uploadEvent(id);
+}
+void AdsManager::uploadEvent(const std::string& id, const std::string& label) {
+    host().uploadEvent(id, label);
+}
+int AdsManager::getVersionCode() {
+    return host().getVersionCode();
+}
+std::string AdsManager::getVersionName() {
+    return host().getVersionName();
+}
 
-void AdsManager::onShowExitLayer() { deliver({"showExitLayer"}); }
-void AdsManager::onShowSwitchInAd() { deliver({"showSwitchInAd"}); }
-void AdsManager::onShowUnlockScreenAd() { deliver({"showUnlockScreenAd"}); }
-void AdsManager::onNotifyAdClicked(int value) { deliver({"notifyAdClicked", true, value}); }
+void AdsManager::onShowExitLayer() {
+    deliver({"showExitLayer"});
+}
+void AdsManager::onShowSwitchInAd() {
+    deliver({"showSwitchInAd"});
+}
+void AdsManager::onShowUnlockScreenAd() {
+    deliver({"showUnlockScreenAd"});
+}
+void AdsManager::onNotifyAdClicked(int value) {
+    deliver({"notifyAdClicked", true, value});
+}
 
 void AdsManager::dispatchHostCallbacks() {
     std::deque<HostCallback> pending;

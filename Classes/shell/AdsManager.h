@@ -36,9 +36,9 @@ public:
 
     // Host-to-game callbacks. Safe from any thread: on the main thread they post their
     // notification at once, from another thread it is posted on the main loop's next frame.
-    static void onShowExitLayer();        // "showExitLayer"
-    static void onShowSwitchInAd();       // "showSwitchInAd"
-    static void onShowUnlockScreenAd();   // "showUnlockScreenAd"
+    static void onShowExitLayer();             // "showExitLayer"
+    static void onShowSwitchInAd();            // "showSwitchInAd"
+    static void onShowUnlockScreenAd();        // "showUnlockScreenAd"
     static void onNotifyAdClicked(int value);  // "notifyAdClicked", the value as decimal text
 
     // Posts the callbacks queued by other threads; the main loop runs it every frame.

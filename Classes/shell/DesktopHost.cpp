@@ -31,17 +31,27 @@ long long clockSeconds() {
 
 }  // namespace
 
-int DesktopHost::getCurrYear() { return localToday().tm_year + 1900; }
-int DesktopHost::getCurrMonth() { return localToday().tm_mon + 1; }
-int DesktopHost::getCurrDay() { return localToday().tm_mday; }
+int DesktopHost::getCurrYear() {
+    return localToday().tm_year + 1900;
+}
+int DesktopHost::getCurrMonth() {
+    return localToday().tm_mon + 1;
+}
+int DesktopHost::getCurrDay() {
+    return localToday().tm_mday;
+}
 
-bool DesktopHost::isExistInterstitial(int) { return false; }
+bool DesktopHost::isExistInterstitial(int) {
+    return false;
+}
 
 void DesktopHost::submitScore(int score) {
     appendEvent(nlohmann::json{{"time", clockSeconds()}, {"score", score}}.dump());
 }
 
-void DesktopHost::showExitAd() { AdsManager::onShowExitLayer(); }
+void DesktopHost::showExitAd() {
+    AdsManager::onShowExitLayer();
+}
 
 void DesktopHost::uploadEvent(const std::string& id) {
     appendEvent(nlohmann::json{{"time", clockSeconds()}, {"event", id}}.dump());
@@ -51,7 +61,9 @@ void DesktopHost::uploadEvent(const std::string& id, const std::string& label) {
     appendEvent(nlohmann::json{{"time", clockSeconds()}, {"event", id}, {"label", label}}.dump());
 }
 
-int DesktopHost::getVersionCode() { return BADMINTON_VERSION_CODE; }
+int DesktopHost::getVersionCode() {
+    return BADMINTON_VERSION_CODE;
+}
 
 // 10200 reads as 1.02.00.
 std::string DesktopHost::getVersionName() {

@@ -8,7 +8,9 @@
 
 namespace FyGameUtils {
 
-std::string int2string(int value) { return std::to_string(value); }
+std::string int2string(int value) {
+    return std::to_string(value);
+}
 
 std::string numberSplit(int value, int group, const std::string& separator) {
     std::string text = std::to_string(value);
@@ -46,7 +48,9 @@ bool writeWhole(const std::string& path, const std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
-bool copyFile(const std::string& name) { return copyFile(name, name); }
+bool copyFile(const std::string& name) {
+    return copyFile(name, name);
+}
 
 bool copyFile(const std::string& source, const std::string& target) {
     const std::string targetPath = writablePathFor(target);

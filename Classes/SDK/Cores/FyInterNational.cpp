@@ -18,7 +18,9 @@ void FyInterNational::releaseInstance() {
     s_instance = nullptr;
 }
 
-std::string FyInterNational::stringsFilePath() { return "fonts/" + instance()->getFileName("strings.xml"); }
+std::string FyInterNational::stringsFilePath() {
+    return "fonts/" + instance()->getFileName("strings.xml");
+}
 
 std::string FyInterNational::getLocalizedString(const std::string& key) {
     engine::Dictionary* texts = engine::FileUtils::getInstance()->createDictionaryFromFile(stringsFilePath());
