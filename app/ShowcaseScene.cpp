@@ -62,7 +62,7 @@ engine::Texture* drawShuttlecock() {
         // A cone from the cork at (24, 72) opening towards the top right.
         float u = (x - 24 + (72 - y)) / std::sqrt(2.0f);
         float v = (x - 24 - (72 - y)) / std::sqrt(2.0f);
-        return u > 0 && u < 80 && std::fabs(v) < 8 + u * 0.35f;
+        return u > 0 && u < 64 && std::fabs(v) < 6 + u * 0.3f;
     });
     canvas.fill(0xd6402fff,
                 [](float x, float y) { return (x - 22) * (x - 22) + (y - 74) * (y - 74) < 14 * 14; });

@@ -65,7 +65,8 @@ std::unique_ptr<AudioMixerBackend> AudioMixerBackend::open(std::string* error) {
     return std::unique_ptr<AudioMixerBackend>(new AudioMixerBackend(channels));
 }
 
-AudioMixerBackend::AudioMixerBackend(int channels) : m_channelOwner(static_cast<size_t>(channels), 0u) {
+AudioMixerBackend::AudioMixerBackend(int channels)
+    : m_channelOwner(static_cast<size_t>(channels), 0u), m_channelStarted(static_cast<size_t>(channels), 0u) {
     Mix_Volume(-1, m_effectsVolume);
 }
 
@@ -161,12 +162,15 @@ void AudioMixerBackend::unloadEffect(const std::string& path) {
 }
 
 int AudioMixerBackend::freeOrOldestChannel() {
+    int oldest = 0;
     for (int channel = 0; channel < static_cast<int>(m_channelOwner.size()); ++channel) {
         if (!Mix_Playing(channel)) return channel;
+        if (m_channelStarted[static_cast<size_t>(channel)] < m_channelStarted[static_cast<size_t>(oldest)]) {
+            oldest = channel;
+        }
     }
-    // Every channel is busy: the sound that has played longest gives way.
-    int oldest = Mix_GroupOldest(-1);
-    return oldest >= 0 ? oldest : 0;
+    // Every channel is busy: the sound started first gives way.
+    return oldest;
 }
 
 bool AudioMixerBackend::playEffect(unsigned id, const std::string& path, bool loop) {
@@ -179,6 +183,7 @@ bool AudioMixerBackend::playEffect(unsigned id, const std::string& path, bool lo
     unsigned previous = m_channelOwner[static_cast<size_t>(channel)];
     if (previous != 0) m_effectChannel.erase(previous);
     m_channelOwner[static_cast<size_t>(channel)] = id;
+    m_channelStarted[static_cast<size_t>(channel)] = ++m_startCount;
     m_effectChannel[id] = channel;
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -59,7 +60,9 @@ private:
     std::map<std::string, Mix_Music*> m_music;
     std::string m_currentMusic;
     std::map<std::string, Mix_Chunk*> m_chunks;
-    std::vector<unsigned> m_channelOwner;  // effect id per channel, 0 for none
+    std::vector<unsigned> m_channelOwner;    // effect id per channel, 0 for none
+    std::vector<uint64_t> m_channelStarted;  // start order per channel, to pick the oldest
+    uint64_t m_startCount = 0;
     std::map<unsigned, int> m_effectChannel;
     int m_effectsVolume = 128;
 };
