@@ -70,13 +70,19 @@ std::set<unsigned> textCharacters(const std::string& s) {
     return out;
 }
 
-std::set<unsigned> stringsFileCharacters(const std::string& path) {
+std::set<unsigned> stringsFileCharacters(const std::string& path, const std::set<std::string>& keys) {
     std::set<unsigned> out;
     pugi::xml_document doc;
     if (!doc.load_file(path.c_str())) return out;
-    for (auto node : doc.select_nodes("//string")) {
-        auto chars = textCharacters(node.node().child_value());
-        out.insert(chars.begin(), chars.end());
+    // A property-list dictionary: <key> elements each followed by their <string> value.
+    std::string key;
+    for (auto node : doc.child("plist").child("dict").children()) {
+        if (std::string(node.name()) == "key") {
+            key = node.child_value();
+        } else if (std::string(node.name()) == "string" && (keys.empty() || keys.count(key))) {
+            auto chars = textCharacters(node.child_value());
+            out.insert(chars.begin(), chars.end());
+        }
     }
     return out;
 }

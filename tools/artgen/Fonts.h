@@ -9,8 +9,9 @@
 
 namespace artgen {
 
-// Code points found in the string values of a property-list strings file (empty when unreadable).
-std::set<unsigned> stringsFileCharacters(const std::string& path);
+// Code points of the values of a property-list strings file, of the given keys only when `keys` is not
+// empty (nothing when the file cannot be read).
+std::set<unsigned> stringsFileCharacters(const std::string& path, const std::set<std::string>& keys);
 // Code points of a UTF-8 text.
 std::set<unsigned> textCharacters(const std::string& utf8);
 

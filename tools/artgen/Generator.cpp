@@ -35,16 +35,33 @@ bool writeImage(const std::string& path, const Image& image, std::string& error)
     return true;
 }
 
-bool wanted(const Options& options, const std::string& path) {
-    return options.only.empty() || path.find(options.only) != std::string::npos;
+std::set<std::string> splitList(const std::string& text) {
+    std::set<std::string> out;
+    std::istringstream in(text);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        if (!item.empty()) out.insert(item);
+    }
+    return out;
 }
 
-// The characters every bitmap font covers: printable ASCII, the strings files and the fallback list.
-std::set<unsigned> fontCharacters(const Options& options) {
+// --only takes a comma-separated list of path fragments.
+bool wanted(const Options& options, const std::string& path) {
+    if (options.only.empty()) return true;
+    for (const auto& part : splitList(options.only)) {
+        if (path.find(part) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// The characters a bitmap font covers: printable ASCII, the texts of its keys in both strings files
+// (every text when it names no keys) and the fallback list.
+std::set<unsigned> fontCharacters(const Options& options, const Directive& font) {
     std::set<unsigned> chars;
     for (unsigned c = 32; c <= 126; ++c) chars.insert(c);
+    std::set<std::string> keys = splitList(font.param("keys"));
     for (const char* name : {"en_strings.xml", "cn_strings.xml"}) {
-        auto found = stringsFileCharacters(options.stringsDir + "/" + name);
+        auto found = stringsFileCharacters(options.stringsDir + "/" + name, keys);
         chars.insert(found.begin(), found.end());
     }
     bool ok = false;
@@ -103,12 +120,11 @@ FrameSizes atlasFrameSizes(const Inventory& inventory, const std::string& base) 
     return sizes;
 }
 
-bool runDirective(const Directive& d, const Inventory& inventory, const Options& options,
-                  const std::set<unsigned>& chars, std::string& error) {
+bool runDirective(const Directive& d, const Inventory& inventory, const Options& options, std::string& error) {
     if (!wanted(options, d.path)) return true;
     if (d.kind == "font") {
         fs::create_directories(fs::path(options.outDir + "/" + d.path).parent_path());
-        return writeBitmapFont(d, chars, options.outDir, error);
+        return writeBitmapFont(d, fontCharacters(options, d), options.outDir, error);
     }
     if (d.kind == "strip") return writeImage(options.outDir + "/" + d.path, drawDigitStrip(d), error);
     if (d.kind == "armature") {
@@ -162,9 +178,8 @@ bool generate(const Inventory& inventory, const Options& options, std::string& e
             return false;
         }
     }
-    std::set<unsigned> chars = fontCharacters(options);
     for (const auto& d : inventory.directives) {
-        if (!runDirective(d, inventory, options, chars, error)) return false;
+        if (!runDirective(d, inventory, options, error)) return false;
     }
     return true;
 }

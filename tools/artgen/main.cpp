@@ -1,6 +1,6 @@
 // artgen: draws the game's pictures, atlases, bitmap fonts and digit strips from assets/art.
 //
-//   artgen --art DIR --strings DIR --out DIR [--only TEXT]
+//   artgen --art DIR --strings DIR --out DIR [--only TEXT,TEXT...]
 //   artgen --art DIR --contact-sheet DIR
 #include <cstdio>
 #include <cstring>
@@ -13,7 +13,7 @@ namespace {
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: artgen --art DIR [--strings DIR] --out DIR [--only TEXT]\n"
+                 "usage: artgen --art DIR [--strings DIR] --out DIR [--only TEXT,TEXT...]\n"
                  "       artgen --art DIR --contact-sheet DIR\n");
 }
 

@@ -1,0 +1,203 @@
+// Readers for the generated art: atlas frame lists, PNG sizes and pixels, bitmap fonts.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <pugixml.hpp>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace art_test {
+
+inline std::string resDir() { return BADMINTON_RES_DIR; }
+inline std::string assetsDir() { return std::string(BADMINTON_TEST_DATA_DIR) + "/../assets"; }
+
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+struct Atlas {
+    bool loaded = false;
+    std::map<std::string, Rect> frames;
+    std::map<std::string, std::string> frameText;  // "sourceSize" etc. of the first frame, for format checks
+    std::map<std::string, bool> rotated;
+    std::string textureFileName;
+    std::string size;
+    int format = 0;
+};
+
+inline Rect parseRect(const std::string& text) {
+    Rect r;
+    std::sscanf(text.c_str(), "{{%d,%d},{%d,%d}}", &r.x, &r.y, &r.w, &r.h);
+    return r;
+}
+
+inline pugi::xml_node dictValue(pugi::xml_node dict, const std::string& key) {
+    for (auto k = dict.child("key"); k; k = k.next_sibling("key")) {
+        if (key == k.child_value()) return k.next_sibling();
+    }
+    return {};
+}
+
+// Reads "<base>.plist" under the resource folder.
+inline Atlas readAtlas(const std::string& base) {
+    Atlas atlas;
+    pugi::xml_document doc;
+    if (!doc.load_file((resDir() + "/" + base + ".plist").c_str())) return atlas;
+    auto root = doc.child("plist").child("dict");
+    auto frames = dictValue(root, "frames");
+    auto meta = dictValue(root, "metadata");
+    if (!frames || !meta) return atlas;
+    atlas.loaded = true;
+    for (auto k = frames.child("key"); k; k = k.next_sibling("key")) {
+        auto f = k.next_sibling("dict");
+        atlas.frames[k.child_value()] = parseRect(dictValue(f, "frame").child_value());
+        atlas.rotated[k.child_value()] = std::string(dictValue(f, "rotated").name()) == "true";
+        if (atlas.frameText.empty()) {
+            for (const char* key : {"offset", "sourceColorRect", "sourceSize"}) {
+                atlas.frameText[key] = dictValue(f, key).child_value();
+            }
+        }
+    }
+    atlas.textureFileName = dictValue(meta, "textureFileName").child_value();
+    atlas.size = dictValue(meta, "size").child_value();
+    atlas.format = std::atoi(dictValue(meta, "format").child_value());
+    return atlas;
+}
+
+// Width and height from a PNG's header; (0, 0) when it is not a readable PNG.
+inline std::pair<int, int> pngSize(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char header[24] = {};
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    if (!in || header[1] != 'P' || header[2] != 'N' || header[3] != 'G') return {0, 0};
+    auto be32 = [&](int at) {
+        return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
+    };
+    return {be32(16), be32(20)};
+}
+
+// Alpha values of a PNG, row by row from the top.
+struct Pixels {
+    int w = 0, h = 0;
+    std::vector<unsigned char> alpha;
+    int at(int x, int y) const { return alpha[static_cast<size_t>(y) * w + x]; }
+};
+
+inline Pixels readAlpha(const std::string& path) {
+    Pixels p;
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) return p;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) return p;
+    p.w = rgba->w;
+    p.h = rgba->h;
+    p.alpha.resize(static_cast<size_t>(p.w) * p.h);
+    for (int y = 0; y < p.h; ++y) {
+        auto* row = static_cast<unsigned char*>(rgba->pixels) + y * rgba->pitch;
+        for (int x = 0; x < p.w; ++x) p.alpha[static_cast<size_t>(y) * p.w + x] = row[x * 4 + 3];
+    }
+    SDL_FreeSurface(rgba);
+    return p;
+}
+
+// The alpha of one frame cut out of its atlas page.
+inline Pixels frameAlpha(const std::string& base, const std::string& frame) {
+    Atlas atlas = readAtlas(base);
+    Pixels page = readAlpha(resDir() + "/" + base + ".png");
+    Pixels out;
+    auto it = atlas.frames.find(frame);
+    if (it == atlas.frames.end() || page.w == 0) return out;
+    out.w = it->second.w;
+    out.h = it->second.h;
+    for (int y = 0; y < out.h; ++y) {
+        for (int x = 0; x < out.w; ++x) out.alpha.push_back(page.alpha[(it->second.y + y) * page.w + it->second.x + x]);
+    }
+    return out;
+}
+
+struct BitmapFont {
+    bool loaded = false;
+    std::set<unsigned> chars;
+    std::string pageFile;
+    int scaleW = 0, scaleH = 0;
+    bool glyphsInsidePage = true;
+};
+
+inline int fieldInt(const std::string& line, const std::string& key) {
+    auto at = line.find(" " + key + "=");
+    return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + key.size() + 2);
+}
+
+inline BitmapFont readFont(const std::string& path) {
+    BitmapFont font;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        font.loaded = true;
+        if (line.rfind("common ", 0) == 0) {
+            font.scaleW = fieldInt(line, "scaleW");
+            font.scaleH = fieldInt(line, "scaleH");
+        } else if (line.rfind("page ", 0) == 0) {
+            auto q = line.find("file=\"");
+            font.pageFile = line.substr(q + 6, line.rfind('"') - q - 6);
+        } else if (line.rfind("char ", 0) == 0) {
+            font.chars.insert(static_cast<unsigned>(fieldInt(line, "id")));
+            if (fieldInt(line, "x") + fieldInt(line, "width") > font.scaleW ||
+                fieldInt(line, "y") + fieldInt(line, "height") > font.scaleH) {
+                font.glyphsInsidePage = false;
+            }
+        }
+    }
+    return font;
+}
+
+inline std::vector<unsigned> codepoints(const std::string& s) {
+    std::vector<unsigned> out;
+    for (size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : 3;
+        unsigned cp = extra == 0 ? c : c & (0x3F >> extra);
+        for (int k = 1; k <= extra && i + k < s.size(); ++k) {
+            cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        }
+        out.push_back(cp);
+        i += extra + 1;
+    }
+    return out;
+}
+
+// The value of one key of a property-list strings file ("" when absent).
+inline std::map<std::string, std::string> readStrings(const std::string& path) {
+    std::map<std::string, std::string> out;
+    pugi::xml_document doc;
+    if (!doc.load_file(path.c_str())) return out;
+    std::string key;
+    for (auto node : doc.child("plist").child("dict").children()) {
+        if (std::string(node.name()) == "key") key = node.child_value();
+        if (std::string(node.name()) == "string") out[key] = node.child_value();
+    }
+    return out;
+}
+
+inline std::string format(const std::string& pattern, int index) {
+    char buffer[256];
+    std::snprintf(buffer, sizeof buffer, pattern.c_str(), index);
+    return buffer;
+}
+
+inline std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace art_test
