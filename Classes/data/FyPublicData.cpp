@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
+
 #include "FyGameUtils.h"
 #include "data/FyPreferenceKeys.h"
 #include "data/FySqlStatement.h"
@@ -133,7 +135,8 @@ void FyPublicData::updateVersion10200() {
         engine::log("create table failture, errCode:%d, errInfo:%s\n", result, error.c_str());
 
     executeFixed("detach database 'SourceDB';");
-    FyGameUtils::deleteFile(kUpgradeSourceName);
+    // Attaching a file that the copy could not write creates it empty; remove that as well.
+    std::remove(sourcePath.c_str());
 }
 
 int FyPublicData::getGold() {
