@@ -39,9 +39,20 @@ void logOnce(const std::string& key, const std::string& line) {
     if (reportedNames().insert(key).second) log("%s", line.c_str());
 }
 
-// Open fonts by file and pixel size, kept for the life of the process.
+// Open fonts by file and pixel size, kept for the life of the process and closed at its end.
+struct FontCache {
+    std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+    ~FontCache() {
+        for (auto& entry : fonts) {
+            if (entry.second) TTF_CloseFont(entry.second);
+        }
+        if (TTF_WasInit()) TTF_Quit();
+    }
+};
+
 TTF_Font* openFont(const std::string& path, int pixelSize) {
-    static std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+    static FontCache cache;
+    auto& fonts = cache.fonts;
     if (!TTF_WasInit() && TTF_Init() != 0) {
         logOnce("ttf-init", std::string("LabelTTF: cannot start SDL_ttf: ") + TTF_GetError());
         return nullptr;
