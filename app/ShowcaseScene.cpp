@@ -8,6 +8,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/render/Texture.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/Touch.h"
@@ -15,6 +16,10 @@
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/LabelTTF.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/MenuItemSprite.h"
+#include "engine/scene/MenuItemToggle.h"
 #include "engine/scene/Sprite.h"
 
 using engine::Color3B;
@@ -85,6 +90,20 @@ bool resourceExists(const std::string& name) {
     return engine::FileUtils::getInstance()->isFileExist(name);
 }
 
+// A frame of a loaded atlas, or a caption standing in for it when the art is missing.
+engine::Node* framePicture(const std::string& frame, const std::string& fallbackText, const Color3B& tint) {
+    if (engine::SpriteFrameCache::getInstance()->hasSpriteFrame(frame)) {
+        return engine::Sprite::createWithSpriteFrameName(frame);
+    }
+    engine::LabelTTF* label = engine::LabelTTF::create(fallbackText, "", 30);
+    if (label) label->setColor(tint);
+    return label;
+}
+
+void loadAtlas(const std::string& plist) {
+    if (resourceExists(plist)) engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(plist);
+}
+
 engine::LabelTTF* caption(const std::string& text, float size, const Vec2& position) {
     engine::LabelTTF* label = engine::LabelTTF::create(text, "", size);
     if (label) label->setPosition(position);
@@ -145,7 +164,7 @@ void ShowcaseScene::addSprites() {
     };
     const Picture pictures[] = {
         {"startlayerlogo.png", Vec2(0.5f, 0.8f), 0.6f},
-        {"rolelayer/vslight.png", Vec2(0.85f, 0.5f), 0.8f},
+        {"rolelayer/vslight.png", Vec2(0.92f, 0.2f), 0.6f},
         {"loadingbar_bg.png", Vec2(0.5f, 0.12f), 1.0f},
     };
     for (const Picture& picture : pictures) {
@@ -193,16 +212,48 @@ void ShowcaseScene::addLabels() {
         m_frameCounter = engine::LabelAtlas::create("0", "gamelayer/scorenum.png", 32, 54, '+');
         if (m_frameCounter) {
             m_frameCounter->setAnchorPoint(Vec2(0.5f, 0.5f));
-            m_frameCounter->setPosition(Vec2(win.width * 0.85f, win.height * 0.25f));
+            m_frameCounter->setPosition(Vec2(win.width * 0.78f, win.height * 0.2f));
             addChild(m_frameCounter, 5);
         }
     }
 }
 
 void ShowcaseScene::addWidgets() {
-    // TODO(showcase): add a menu with a picture item and a toggle, a bar progress timer, a
-    // nine-slice panel, a motion streak behind the shuttlecock and an inverted clipping mask
-    // once those node kinds are in engine/scene/.
+    Size win = Director::getInstance()->getWinSize();
+    loadAtlas("common/en_common.plist");
+    loadAtlas("settinglayer/settinglayer.plist");
+
+    // A translucent panel behind the menu: a colour layer.
+    engine::LayerColor* panel = engine::LayerColor::create(engine::Color4B(0, 0, 0, 90), 260, 190);
+    if (panel) {
+        panel->setPosition(Vec2(win.width * 0.82f - 130, win.height * 0.55f - 95));
+        addChild(panel, 3);
+    }
+
+    engine::MenuItemSprite* play = engine::MenuItemSprite::create(
+        framePicture("btn_play.png", "[ Play ]", Color3B(255, 210, 60)),
+        framePicture("btn_play_clicked.png", "[ Play ]", Color3B(255, 160, 40)), nullptr,
+        [](engine::Ref*) { engine::log("menu: play"); });
+    engine::MenuItemSprite* on = engine::MenuItemSprite::create(
+        framePicture("settinglayer_on_en.png", "Music: ON", Color3B(120, 230, 120)));
+    engine::MenuItemSprite* off = engine::MenuItemSprite::create(
+        framePicture("settinglayer_off_en.png", "Music: OFF", Color3B(230, 120, 120)));
+    if (!play || !on || !off) return;
+    engine::MenuItemToggle* music = engine::MenuItemToggle::createWithCallback(
+        [](engine::Ref* sender) {
+            auto* toggle = static_cast<engine::MenuItemToggle*>(sender);
+            engine::log("menu: music %s", toggle->getSelectedIndex() == 0 ? "on" : "off");
+        },
+        {on, off});
+    if (!music) return;
+    engine::Menu* menu = engine::Menu::createWithArray(std::vector<engine::MenuItem*>{play, music});
+    if (!menu) return;
+    menu->alignItemsVerticallyWithPadding(24);
+    menu->setPosition(Vec2(win.width * 0.82f, win.height * 0.55f));
+    addChild(menu, 4);
+
+    // TODO(showcase): a bar progress timer, a nine-slice panel, a motion streak behind the
+    // shuttlecock and an inverted clipping mask, once those node kinds are in engine/scene/.
 }
 
 void ShowcaseScene::onEnter() {
