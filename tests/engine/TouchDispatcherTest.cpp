@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,6 +94,8 @@ struct OrderCase {
     std::vector<HandlerSpec> handlers;  // in registration order
     Journal expectedBegan;              // who is asked, in order
 };
+
+void PrintTo(const OrderCase& c, std::ostream* out) { *out << c.description; }
 
 class TouchOrderTest : public TouchDispatcherTest, public ::testing::WithParamInterface<OrderCase> {};
 
