@@ -38,6 +38,16 @@ Rect intersection(const Rect& a, const Rect& b) {
     return Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
 }
 
+void unscaleByAlpha(SDL_Surface* surface) {
+    for (int y = 0; y < surface->h; ++y) {
+        uint8_t* p = static_cast<uint8_t*>(surface->pixels) + y * surface->pitch;
+        for (int x = 0; x < surface->w; ++x, p += 4) {
+            if (p[3] == 0 || p[3] == 255) continue;
+            for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(std::min(255, (p[c] * 255 + p[3] / 2) / p[3]));
+        }
+    }
+}
+
 }  // namespace
 
 SDL_Surface* makeGreySurface(SDL_Surface* source) {
@@ -96,8 +106,7 @@ void SdlRenderer::initCommon() {
 
 SdlRenderer::~SdlRenderer() {
     Texture::removeObserver(this);
-    for (auto& entry : m_uploads) SDL_DestroyTexture(entry.second.texture);
-    m_uploads.clear();
+    dropAllUploads();
     if (m_renderer) SDL_DestroyRenderer(m_renderer);
     if (m_surface) SDL_FreeSurface(m_surface);
 }
@@ -243,7 +252,12 @@ void SdlRenderer::finishFrame() {
     }
 }
 
-SDL_Surface* SdlRenderer::readPixels() const {
+void SdlRenderer::dropAllUploads() {
+    for (auto& entry : m_uploads) SDL_DestroyTexture(entry.second.texture);
+    m_uploads.clear();
+}
+
+SDL_Surface* SdlRenderer::readPixels(bool straightAlpha) const {
     if (!m_renderer) return nullptr;
     Size size = pixelSize();
     int w = static_cast<int>(size.width), h = static_cast<int>(size.height);
@@ -254,6 +268,7 @@ SDL_Surface* SdlRenderer::readPixels() const {
         SDL_FreeSurface(out);
         return nullptr;
     }
+    if (straightAlpha) unscaleByAlpha(out);
     return out;
 }
 

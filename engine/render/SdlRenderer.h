@@ -57,7 +57,10 @@ public:
     void popClipRect() override;
 
     // The target's pixels as an RGBA32 surface the caller frees; null on failure.
-    SDL_Surface* readPixels() const;
+    // Drawing over a transparent clear colour leaves partly covered pixels with their colour
+    // scaled by their alpha; `straightAlpha` divides it back out, so that the result can be
+    // used as a picture (render textures).
+    SDL_Surface* readPixels(bool straightAlpha = false) const;
     // Writes the target as PNG; false (logged) when it cannot.
     bool saveToPNG(const std::string& path) const;
 
@@ -68,6 +71,9 @@ public:
     unsigned uploadedTextureCount() const { return static_cast<unsigned>(m_uploads.size()); }
 
     void textureDestroyed(const Texture* texture) override;
+    // Forgets every uploaded texture, for when the backend lost them (SDL_RENDER_DEVICE_RESET);
+    // they are uploaded again as they are drawn.
+    void dropAllUploads();
 
 protected:
     void clear(const Color4B& color) override;

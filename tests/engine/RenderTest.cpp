@@ -340,6 +340,19 @@ TEST_F(RenderTest, ChangedPixelsAreUploadedAgain) {
     EXPECT_TRUE(colourNear(at(1, 3), kWhite));
 }
 
+TEST_F(RenderTest, TransparentTargetsReadBackAsStraightAlphaPictures) {
+    target(8, 8, Size(8, 8), Color4B(0, 0, 0, 0));
+    Sprite* half = frameSprite("red.png", Vec2(4, 4));
+    half->setOpacity(128);
+    drawFrame();
+    EXPECT_TRUE(colourNear(pixelOf(m_frame, 4, 4), Rgba{128, 0, 0, 128}));
+    EXPECT_NEAR(pixelOf(m_frame, 4, 4).a, 128, 1);
+    SDL_Surface* straight = m_renderer->readPixels(true);
+    EXPECT_TRUE(colourNear(pixelOf(straight, 4, 4), kRed));
+    EXPECT_NEAR(pixelOf(straight, 4, 4).a, 128, 1);
+    SDL_FreeSurface(straight);
+}
+
 TEST(SdlWindowRenderer, DrawsIntoAWindowFromThePlatform) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     SDL_Window* window = SDL_CreateWindow("test", 0, 0, 40, 20, SDL_WINDOW_HIDDEN);
