@@ -9,23 +9,42 @@
 using namespace art_test;
 
 TEST(ArtFiles, PicturesLoadedByFileNameExist) {
-    for (const char* f :
-         {"startlayerbg.png", "startlayerlogo.png", "loadingbar_bg.png", "loadingbar_mask.png", "loadingbar_text.png",
-          "loadingbar_text_cn.png", "loading.png", "loading_cn.png", "mainlayer/mainlayerbg.png",
-          "rolelayer/rolelayerbg.png", "rolelayer/vslight.png", "rolelayer/vslight_cn.png",
-          "gamelayer/gamelayerbg0.png", "gamelayer/skillbar_bg.png", "gamelayer/skillbar_mask.png",
-          "gamelayer/resultwinbg.png", "gamelayer/resultlosebg.png", "common/confirmbg.png",
-          "common/equipdescbg.png", "common/ratelayerbg.png", "common/shadowbg.png", "exitlayer/exitlayer_bg.png",
-          "settinglayer/settinglayer_bg.png", "tasklayer/tasklayer_bg_en.png", "tasklayer/tasklayer_bg_cn.png",
-          "adtasklayer/adtasklayer_bg.png", "adtasklayer/adtasklayer_taskbar.png",
-          "adtasklayer/adtasklayer_rewardbg.png", "adtasklayer/adtasklayer_rewardicon.png"}) {
+    for (const char* f : {"startlayerbg.png",
+                          "startlayerlogo.png",
+                          "loadingbar_bg.png",
+                          "loadingbar_mask.png",
+                          "loadingbar_text.png",
+                          "loadingbar_text_cn.png",
+                          "loading.png",
+                          "loading_cn.png",
+                          "mainlayer/mainlayerbg.png",
+                          "rolelayer/rolelayerbg.png",
+                          "rolelayer/vslight.png",
+                          "rolelayer/vslight_cn.png",
+                          "gamelayer/gamelayerbg0.png",
+                          "gamelayer/skillbar_bg.png",
+                          "gamelayer/skillbar_mask.png",
+                          "gamelayer/resultwinbg.png",
+                          "gamelayer/resultlosebg.png",
+                          "common/confirmbg.png",
+                          "common/equipdescbg.png",
+                          "common/ratelayerbg.png",
+                          "common/shadowbg.png",
+                          "exitlayer/exitlayer_bg.png",
+                          "settinglayer/settinglayer_bg.png",
+                          "tasklayer/tasklayer_bg_en.png",
+                          "tasklayer/tasklayer_bg_cn.png",
+                          "adtasklayer/adtasklayer_bg.png",
+                          "adtasklayer/adtasklayer_taskbar.png",
+                          "adtasklayer/adtasklayer_rewardbg.png",
+                          "adtasklayer/adtasklayer_rewardicon.png"}) {
         EXPECT_GT(pngSize(resDir() + "/" + f).first, 0) << f;
     }
 }
 
 TEST(ArtFiles, BackgroundsCoverEveryDesignResolution) {
-    for (const char* f : {"gamelayer/gamelayerbg0.png", "mainlayer/mainlayerbg.png", "rolelayer/rolelayerbg.png",
-                          "loading.png", "loading_cn.png"}) {
+    for (const char* f : {"gamelayer/gamelayerbg0.png", "mainlayer/mainlayerbg.png",
+                          "rolelayer/rolelayerbg.png", "loading.png", "loading_cn.png"}) {
         auto [w, h] = pngSize(resDir() + "/" + f);
         EXPECT_GE(w, 1136) << f;
         EXPECT_GE(h, 768) << f;
@@ -39,11 +58,16 @@ TEST(ArtFiles, DigitStripsHoldOneCellPerCharacter) {
         int w, h, count;
     };
     const int fromPlus = 15;  // '+' ',' '-' '.' '/' and the ten digits
-    const Strip strips[] = {{"gamelayer/scorenum.png", 32, 54, fromPlus},    {"gamelayer/pointnum.png", 14, 22, fromPlus},
-                            {"gamelayer/resultnum.png", 17, 24, fromPlus},   {"gamelayer/resultvsnum.png", 37, 44, fromPlus},
-                            {"common/tasknum.png", 18, 21, fromPlus},        {"common/pricenum.png", 18, 26, fromPlus},
-                            {"equiplayer/goldnum.png", 19, 25, fromPlus},    {"equiplayer/pagenum.png", 22, 30, fromPlus},
-                            {"tasklayer/tasklayer_num1.png", 18, 21, fromPlus}, {"tasklayer/tasklayer_num2.png", 18, 26, fromPlus},
+    const Strip strips[] = {{"gamelayer/scorenum.png", 32, 54, fromPlus},
+                            {"gamelayer/pointnum.png", 14, 22, fromPlus},
+                            {"gamelayer/resultnum.png", 17, 24, fromPlus},
+                            {"gamelayer/resultvsnum.png", 37, 44, fromPlus},
+                            {"common/tasknum.png", 18, 21, fromPlus},
+                            {"common/pricenum.png", 18, 26, fromPlus},
+                            {"equiplayer/goldnum.png", 19, 25, fromPlus},
+                            {"equiplayer/pagenum.png", 22, 30, fromPlus},
+                            {"tasklayer/tasklayer_num1.png", 18, 21, fromPlus},
+                            {"tasklayer/tasklayer_num2.png", 18, 26, fromPlus},
                             {"adtasklayer/adtasklayer_num1.png", 16, 21, fromPlus},
                             {"adtasklayer/adtasklayer_num2.png", 16, 21, fromPlus},
                             {"giftbox/giftbox_num.png", 29, 35, 10}};
@@ -126,10 +150,10 @@ TEST(ArtFiles, TheTurntableParticlesNameAnExistingTexture) {
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_file((resDir() + "/turntablelayer/particle_texture.plist").c_str()));
     auto dict = doc.child("plist").child("dict");
-    for (const char* key : {"maxParticles", "duration", "emitterType", "angle", "angleVariance", "speed", "gravityx",
-                            "gravityy", "particleLifespan", "startParticleSize", "finishParticleSize",
-                            "startColorRed", "finishColorAlpha", "blendFuncSource", "blendFuncDestination",
-                            "sourcePositionVariancex", "sourcePositionVariancey"}) {
+    for (const char* key : {"maxParticles", "duration", "emitterType", "angle", "angleVariance", "speed",
+                            "gravityx", "gravityy", "particleLifespan", "startParticleSize",
+                            "finishParticleSize", "startColorRed", "finishColorAlpha", "blendFuncSource",
+                            "blendFuncDestination", "sourcePositionVariancex", "sourcePositionVariancey"}) {
         EXPECT_TRUE(dictValue(dict, key)) << key;
     }
     std::string texture = dictValue(dict, "textureFileName").child_value();

@@ -15,8 +15,12 @@
 
 namespace art_test {
 
-inline std::string resDir() { return BADMINTON_RES_DIR; }
-inline std::string assetsDir() { return std::string(BADMINTON_TEST_DATA_DIR) + "/../assets"; }
+inline std::string resDir() {
+    return BADMINTON_RES_DIR;
+}
+inline std::string assetsDir() {
+    return std::string(BADMINTON_TEST_DATA_DIR) + "/../assets";
+}
 
 struct Rect {
     int x = 0, y = 0, w = 0, h = 0;
@@ -118,7 +122,8 @@ inline Pixels frameAlpha(const std::string& base, const std::string& frame) {
     out.w = it->second.w;
     out.h = it->second.h;
     for (int y = 0; y < out.h; ++y) {
-        for (int x = 0; x < out.w; ++x) out.alpha.push_back(page.alpha[(it->second.y + y) * page.w + it->second.x + x]);
+        for (int x = 0; x < out.w; ++x)
+            out.alpha.push_back(page.alpha[(it->second.y + y) * page.w + it->second.x + x]);
     }
     return out;
 }

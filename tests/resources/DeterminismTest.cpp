@@ -1,9 +1,9 @@
 // Two runs of the generator give byte-identical files.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 
 #include "ArtSupport.h"
 
@@ -13,7 +13,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // The generator is built beside the resource folder's build tree.
-fs::path artgenBinary() { return fs::path(resDir()).parent_path() / "tools" / "artgen" / "artgen"; }
+fs::path artgenBinary() {
+    return fs::path(resDir()).parent_path() / "tools" / "artgen" / "artgen";
+}
 
 std::map<std::string, std::string> readTree(const fs::path& root) {
     std::map<std::string, std::string> files;
@@ -32,11 +34,13 @@ TEST(ArtGenerator, TwoRunsGiveByteIdenticalOutput) {
     fs::remove_all(base);
     // A subset that goes through every kind of output: puppet parts, localised captions, fonts, strips,
     // single files and the armature export.
-    const std::string only = "gamelayer/bodyitems,common/,readyFont/readyfont,gamelayer/scorenum,"
-                             "loadingbar,giftbox/";
+    const std::string only =
+        "gamelayer/bodyitems,common/,readyFont/readyfont,gamelayer/scorenum,"
+        "loadingbar,giftbox/";
     for (const char* run : {"a", "b"}) {
-        std::string cmd = "'" + binary.string() + "' --art '" + assetsDir() + "/art' --strings '" + assetsDir() +
-                          "/strings' --out '" + (base / run).string() + "' --only '" + only + "'";
+        std::string cmd = "'" + binary.string() + "' --art '" + assetsDir() + "/art' --strings '" +
+                          assetsDir() + "/strings' --out '" + (base / run).string() + "' --only '" + only +
+                          "'";
         ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     }
     auto a = readTree(base / "a"), b = readTree(base / "b");

@@ -14,8 +14,8 @@ struct FontCase {
 
 const FontCase kFonts[] = {
     {"readyFont/advicefont.fnt",
-     {"PublishingServiceUnit", "GameCopyrightOwner", "ProductRecordNumber", "ApprovalNumber", "PublicationNumber",
-      "HealthAdvice1", "HealthAdvice2"}},
+     {"PublishingServiceUnit", "GameCopyrightOwner", "ProductRecordNumber", "ApprovalNumber",
+      "PublicationNumber", "HealthAdvice1", "HealthAdvice2"}},
     {"readyFont/readyfont.fnt", {"t_round"}},
     {"readyFont/rewardtipfont.fnt", {"GetAdTaskReward"}},
 };
@@ -27,7 +27,8 @@ TEST(BitmapFonts, PagesExistAndHoldEveryGlyph) {
         BitmapFont font = readFont(resDir() + "/" + f.path);
         ASSERT_TRUE(font.loaded) << f.path;
         std::string dir = std::string(f.path).substr(0, std::string(f.path).rfind('/') + 1);
-        EXPECT_EQ(pngSize(resDir() + "/" + dir + font.pageFile), std::make_pair(font.scaleW, font.scaleH)) << f.path;
+        EXPECT_EQ(pngSize(resDir() + "/" + dir + font.pageFile), std::make_pair(font.scaleW, font.scaleH))
+            << f.path;
         EXPECT_TRUE(font.glyphsInsidePage) << f.path;
     }
 }
@@ -44,7 +45,8 @@ TEST(BitmapFonts, CoverPrintableAsciiAndTheirTextsInBothLanguages) {
                 if (it == table->end()) continue;
                 for (unsigned cp : codepoints(it->second)) {
                     if (cp < 32) continue;
-                    EXPECT_TRUE(font.chars.count(cp)) << f.path << " lacks U+" << std::hex << cp << " of " << key;
+                    EXPECT_TRUE(font.chars.count(cp))
+                        << f.path << " lacks U+" << std::hex << cp << " of " << key;
                 }
             }
         }

@@ -76,11 +76,20 @@ std::string xmlEscape(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -96,8 +105,8 @@ std::string framesPlist(const std::vector<Frame>& frames, const std::string& tex
     for (const auto& f : frames) {
         int w = f.image.width(), h = f.image.height();
         out << "        <key>" << xmlEscape(f.name) << "</key>\n        <dict>\n"
-            << "            <key>frame</key>\n            <string>{{" << f.x << "," << f.y << "},{" << w << "," << h
-            << "}}</string>\n"
+            << "            <key>frame</key>\n            <string>{{" << f.x << "," << f.y << "},{" << w
+            << "," << h << "}}</string>\n"
             << "            <key>offset</key>\n            <string>{0,0}</string>\n"
             << "            <key>rotated</key>\n            <false/>\n"
             << "            <key>sourceColorRect</key>\n            <string>{{0,0},{" << w << "," << h
@@ -107,7 +116,8 @@ std::string framesPlist(const std::vector<Frame>& frames, const std::string& tex
     }
     out << "    </dict>\n    <key>metadata</key>\n    <dict>\n"
         << "        <key>format</key>\n        <integer>2</integer>\n"
-        << "        <key>realTextureFileName</key>\n        <string>" << xmlEscape(textureName) << "</string>\n"
+        << "        <key>realTextureFileName</key>\n        <string>" << xmlEscape(textureName)
+        << "</string>\n"
         << "        <key>size</key>\n        <string>{" << pageWidth << "," << pageHeight << "}</string>\n"
         << "        <key>textureFileName</key>\n        <string>" << xmlEscape(textureName) << "</string>\n"
         << "    </dict>\n</dict>\n</plist>\n";

@@ -24,7 +24,9 @@ struct Fonts {
 };
 Fonts g_fonts;
 
-double clamp01(double v) { return std::min(1.0, std::max(0.0, v)); }
+double clamp01(double v) {
+    return std::min(1.0, std::max(0.0, v));
+}
 
 // Decodes UTF-8 into code points; malformed bytes are skipped.
 std::vector<unsigned> decodeUtf8(const std::string& s) {
@@ -44,10 +46,13 @@ std::vector<unsigned> decodeUtf8(const std::string& s) {
     return out;
 }
 
-bool isCjk(unsigned cp) { return cp >= 0x2E80; }
+bool isCjk(unsigned cp) {
+    return cp >= 0x2E80;
+}
 
 void prepareFont(cairo_t* cr, const std::string& text, const TextStyle& style) {
-    FontFace face = style.face == FontFace::Auto ? (hasCjk(text) ? FontFace::Cjk : FontFace::Latin) : style.face;
+    FontFace face =
+        style.face == FontFace::Auto ? (hasCjk(text) ? FontFace::Cjk : FontFace::Latin) : style.face;
     cairo_set_font_face(cr, fontFace(face));
     cairo_set_font_size(cr, style.size);
     cairo_font_options_t* options = cairo_font_options_create();
@@ -94,7 +99,9 @@ Rgba Rgba::lighter(double amount) const {
     return {r + (1 - r) * amount, g + (1 - g) * amount, b + (1 - b) * amount, a};
 }
 
-Rgba Rgba::darker(double amount) const { return {r * (1 - amount), g * (1 - amount), b * (1 - amount), a}; }
+Rgba Rgba::darker(double amount) const {
+    return {r * (1 - amount), g * (1 - amount), b * (1 - amount), a};
+}
 
 Rgba parseColour(const std::string& text, Rgba fallback) {
     if (text.size() != 7 && text.size() != 9) return fallback;
@@ -111,12 +118,18 @@ Rgba hsv(double hue, double s, double v, double alpha) {
     double f = hue - sector;
     double p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
     switch (sector) {
-        case 0: return {v, t, p, alpha};
-        case 1: return {q, v, p, alpha};
-        case 2: return {p, v, t, alpha};
-        case 3: return {p, q, v, alpha};
-        case 4: return {t, p, v, alpha};
-        default: return {v, p, q, alpha};
+        case 0:
+            return {v, t, p, alpha};
+        case 1:
+            return {q, v, p, alpha};
+        case 2:
+            return {p, v, t, alpha};
+        case 3:
+            return {p, q, v, alpha};
+        case 4:
+            return {t, p, v, alpha};
+        default:
+            return {v, p, q, alpha};
     }
 }
 
@@ -124,7 +137,8 @@ Image::Image(int width, int height) : width_(width), height_(height) {
     surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
 }
 
-Image::Image(Image&& other) noexcept : surface_(other.surface_), width_(other.width_), height_(other.height_) {
+Image::Image(Image&& other) noexcept
+    : surface_(other.surface_), width_(other.width_), height_(other.height_) {
     other.surface_ = nullptr;
 }
 
@@ -154,7 +168,9 @@ Pen::Pen(const Image& image) : cr_(cairo_create(image.surface())) {
     cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
 }
 
-Pen::~Pen() { cairo_destroy(cr_); }
+Pen::~Pen() {
+    cairo_destroy(cr_);
+}
 
 void setColour(cairo_t* cr, const Rgba& c) {
     cairo_set_source_rgba(cr, clamp01(c.r), clamp01(c.g), clamp01(c.b), clamp01(c.a));
@@ -238,7 +254,9 @@ void shutdownFonts() {
     g_fonts = Fonts{};
 }
 
-cairo_font_face_t* fontFace(FontFace face) { return face == FontFace::Cjk ? g_fonts.cjk : g_fonts.latin; }
+cairo_font_face_t* fontFace(FontFace face) {
+    return face == FontFace::Cjk ? g_fonts.cjk : g_fonts.latin;
+}
 
 bool faceHasGlyph(FontFace face, unsigned codepoint) {
     FT_Face ft = face == FontFace::Cjk ? g_fonts.cjkFt : g_fonts.latinFt;
@@ -286,8 +304,8 @@ void drawTextCentred(cairo_t* cr, const std::string& text, const TextStyle& styl
     cairo_restore(cr);
 }
 
-void drawTextInBox(cairo_t* cr, const std::string& text, TextStyle style, double x, double y, double w, double h,
-                   bool wrap) {
+void drawTextInBox(cairo_t* cr, const std::string& text, TextStyle style, double x, double y, double w,
+                   double h, bool wrap) {
     for (int attempt = 0; attempt < 40; ++attempt) {
         std::vector<std::string> lines;
         if (wrap) {

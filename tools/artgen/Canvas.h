@@ -81,8 +81,8 @@ void measureText(const std::string& text, const TextStyle& style, double& width,
 // Draws one line centred on (cx, cy).
 void drawTextCentred(cairo_t* cr, const std::string& text, const TextStyle& style, double cx, double cy);
 // Draws text centred in a box, shrinking it to fit and wrapping at spaces (or between CJK characters).
-void drawTextInBox(cairo_t* cr, const std::string& text, TextStyle style, double x, double y, double w, double h,
-                   bool wrap);
+void drawTextInBox(cairo_t* cr, const std::string& text, TextStyle style, double x, double y, double w,
+                   double h, bool wrap);
 // The Cairo font face for a face kind (owned by the font module).
 cairo_font_face_t* fontFace(FontFace face);
 // Whether a face has a glyph for the code point.

@@ -22,19 +22,21 @@ struct Character {
 
 // Even indices are the women, odd ones the men, as the game's sounds expect.
 const Character kCharacters[10] = {
-    {{1.0, 0.84, 0.7, 1}, {0.85, 0.2, 0.15, 1}, {0.9, 0.2, 0.2, 1}, 1, true, "band"},       // fist
-    {{0.85, 0.62, 0.45, 1}, {0.15, 0.12, 0.1, 1}, {1.0, 0.7, 0.1, 1}, 2, false, "none"},     // accelerate
-    {{0.9, 0.7, 0.5, 1}, {0.55, 0.33, 0.15, 1}, {0.6, 0.4, 0.2, 1}, 4, true, "ears"},       // monkey
-    {{0.95, 0.8, 0.68, 1}, {0.45, 0.45, 0.5, 1}, {0.5, 0.5, 0.65, 1}, 0, false, "mask"},     // fog
-    {{1.0, 0.86, 0.76, 1}, {0.5, 0.2, 0.7, 1}, {0.6, 0.3, 0.85, 1}, 3, true, "star"},       // magic
-    {{0.92, 0.9, 0.92, 1}, {0.08, 0.08, 0.12, 1}, {0.6, 0.05, 0.12, 1}, 2, false, "fangs"},  // vampire
-    {{1.0, 0.85, 0.72, 1}, {0.92, 0.92, 0.95, 1}, {0.1, 0.65, 0.65, 1}, 4, true, "glasses"}, // scientist
-    {{0.65, 0.45, 0.3, 1}, {0.2, 0.14, 0.08, 1}, {0.2, 0.6, 0.2, 1}, 5, false, "paint"},     // amazon
-    {{0.96, 0.82, 0.7, 1}, {0.1, 0.1, 0.18, 1}, {0.2, 0.2, 0.35, 1}, 1, true, "scar"},      // assassin
-    {{0.9, 0.92, 1.0, 1}, {0.55, 0.85, 1.0, 1}, {0.3, 0.7, 1.0, 1}, 2, false, "frost"},      // ice
+    {{1.0, 0.84, 0.7, 1}, {0.85, 0.2, 0.15, 1}, {0.9, 0.2, 0.2, 1}, 1, true, "band"},         // fist
+    {{0.85, 0.62, 0.45, 1}, {0.15, 0.12, 0.1, 1}, {1.0, 0.7, 0.1, 1}, 2, false, "none"},      // accelerate
+    {{0.9, 0.7, 0.5, 1}, {0.55, 0.33, 0.15, 1}, {0.6, 0.4, 0.2, 1}, 4, true, "ears"},         // monkey
+    {{0.95, 0.8, 0.68, 1}, {0.45, 0.45, 0.5, 1}, {0.5, 0.5, 0.65, 1}, 0, false, "mask"},      // fog
+    {{1.0, 0.86, 0.76, 1}, {0.5, 0.2, 0.7, 1}, {0.6, 0.3, 0.85, 1}, 3, true, "star"},         // magic
+    {{0.92, 0.9, 0.92, 1}, {0.08, 0.08, 0.12, 1}, {0.6, 0.05, 0.12, 1}, 2, false, "fangs"},   // vampire
+    {{1.0, 0.85, 0.72, 1}, {0.92, 0.92, 0.95, 1}, {0.1, 0.65, 0.65, 1}, 4, true, "glasses"},  // scientist
+    {{0.65, 0.45, 0.3, 1}, {0.2, 0.14, 0.08, 1}, {0.2, 0.6, 0.2, 1}, 5, false, "paint"},      // amazon
+    {{0.96, 0.82, 0.7, 1}, {0.1, 0.1, 0.18, 1}, {0.2, 0.2, 0.35, 1}, 1, true, "scar"},        // assassin
+    {{0.9, 0.92, 1.0, 1}, {0.55, 0.85, 1.0, 1}, {0.3, 0.7, 1.0, 1}, 2, false, "frost"},       // ice
 };
 
-const Character& character(int index) { return kCharacters[((index % 10) + 10) % 10]; }
+const Character& character(int index) {
+    return kCharacters[((index % 10) + 10) % 10];
+}
 
 // Items: a hue spread by the golden angle, a second colour and a pattern, all from the index.
 struct ItemLook {
@@ -52,16 +54,20 @@ ItemLook itemLook(int index, int styles) {
     look.main = hsv(hue, sat, val);
     look.second = index % 2 ? hsv(hue + 180, 0.5, 0.95) : kWhite;
     look.pattern = index % 5;
-    look.style = (index * 7 / 5 + index) % styles;
+    // Consecutive items differ in shape and colour; the shape cycle is offset so the same shape
+    // never comes back with a similar colour.
+    look.style = (index + index / styles) % styles;
     return look;
 }
 
-void outlineFill(cairo_t* cr, const Rgba& fill, double lw = 2) { fillStroke(cr, fill, kInk, lw); }
+void outlineFill(cairo_t* cr, const Rgba& fill, double lw = 2) {
+    fillStroke(cr, fill, kInk, lw);
+}
 
 // Decorates the current path with the item's pattern, clipped to it.
 void pattern(cairo_t* cr, const ItemLook& look, double x, double y, double w, double h) {
     cairo_save(cr);
-    cairo_clip_preserve(cr);
+    cairo_clip(cr);  // consumes the path, so the pattern's shapes are filled alone
     setColour(cr, look.second);
     switch (look.pattern) {
         case 1:
@@ -82,7 +88,8 @@ void pattern(cairo_t* cr, const ItemLook& look, double x, double y, double w, do
             star(cr, x + w / 2, y + h * 0.45, std::min(w, h) * 0.22, std::min(w, h) * 0.1, 5);
             cairo_fill(cr);
             break;
-        default: break;
+        default:
+            break;
     }
     cairo_restore(cr);
 }
@@ -112,8 +119,8 @@ void face(cairo_t* cr, const Character& c, double cx, double cy, double r, int d
         cairo_stroke(cr);
     }
     cairo_move_to(cr, cx + dir * r * 0.3, cy + r * 0.42);
-    cairo_curve_to(cr, cx + dir * r * 0.45, cy + r * 0.52, cx + dir * r * 0.6, cy + r * 0.45, cx + dir * r * 0.66,
-                   cy + r * 0.35);
+    cairo_curve_to(cr, cx + dir * r * 0.45, cy + r * 0.52, cx + dir * r * 0.6, cy + r * 0.45,
+                   cx + dir * r * 0.66, cy + r * 0.35);
     setColour(cr, kInk);
     cairo_set_line_width(cr, r * 0.07);
     cairo_stroke(cr);
@@ -185,7 +192,8 @@ void head(cairo_t* cr, const Character& c, double cx, double cy, double r, int d
         cairo_fill(cr);
     } else {
         cairo_move_to(cr, cx - r * 1.1, cy + r * 0.2);
-        cairo_curve_to(cr, cx - r * 1.2, cy - r * 1.4, cx + r * 1.2, cy - r * 1.4, cx + dir * r * 1.05, cy - r * 0.35);
+        cairo_curve_to(cr, cx - r * 1.2, cy - r * 1.4, cx + r * 1.2, cy - r * 1.4, cx + dir * r * 1.05,
+                       cy - r * 0.35);
         cairo_line_to(cr, cx + dir * r * 0.2, cy - r * 0.45);
         cairo_line_to(cr, cx - dir * r * 0.05, cy - r * 0.2);
         cairo_line_to(cr, cx - dir * r * 0.45, cy + r * 0.3);
@@ -199,7 +207,8 @@ void head(cairo_t* cr, const Character& c, double cx, double cy, double r, int d
             double a = -M_PI / 2 - dir * (0.9 - i * 0.45);
             double bx = cx + r * 0.9 * std::cos(a), by = cy + r * 0.9 * std::sin(a);
             cairo_move_to(cr, bx - r * 0.18, by + r * 0.1);
-            cairo_line_to(cr, cx + r * 1.35 * std::cos(a - dir * 0.25), cy + r * 1.35 * std::sin(a - dir * 0.25));
+            cairo_line_to(cr, cx + r * 1.35 * std::cos(a - dir * 0.25),
+                          cy + r * 1.35 * std::sin(a - dir * 0.25));
             cairo_line_to(cr, bx + r * 0.18, by + r * 0.1);
             cairo_close_path(cr);
             outlineFill(cr, c.hair, r * 0.05);
@@ -276,9 +285,9 @@ void hat(cairo_t* cr, const ItemLook& look, double cx, double cy, double r, int 
             cairo_line_to(cr, cx + r * 0.9, cy - r * 1.2);
             cairo_line_to(cr, cx + r * 0.8, cy - r * 0.35);
             cairo_close_path(cr);
-            outlineFill(cr, kGold.lighter(0.1), lw);
+            outlineFill(cr, look.main.lighter(0.15), lw);
             ellipse(cr, cx, cy - r * 0.6, r * 0.14, r * 0.14);
-            outlineFill(cr, look.main, lw * 0.6);
+            outlineFill(cr, kGold, lw * 0.6);
             break;
         }
         default: {  // sun hat with a wide brim and band
@@ -346,10 +355,13 @@ void racketShape(cairo_t* cr, int index, double x, double y, double w, double h)
     int shape = index % 3;
     double hx = x + w * 0.56, hy = y + h * 0.3;
     double rx = w * 0.42, ry = shape == 1 ? w * 0.42 : h * 0.27;
-    cairo_move_to(cr, x + w * 0.32, y + h * 0.98);
-    cairo_line_to(cr, hx - w * 0.05, hy + ry * 0.95);
-    setColour(cr, Rgba{0.8, 0.8, 0.82, 1});
-    cairo_set_line_width(cr, w * 0.12);
+    cairo_move_to(cr, x + w * 0.34, y + h * 0.8);
+    cairo_line_to(cr, hx - w * 0.03, hy + ry * 0.98);
+    setColour(cr, kInk);
+    cairo_set_line_width(cr, w * 0.16);
+    cairo_stroke_preserve(cr);
+    setColour(cr, frame.darker(0.35));
+    cairo_set_line_width(cr, w * 0.09);
     cairo_stroke(cr);
     cairo_move_to(cr, x + w * 0.31, y + h * 0.98);
     cairo_line_to(cr, x + w * 0.37, y + h * 0.72);
@@ -370,7 +382,7 @@ void racketShape(cairo_t* cr, int index, double x, double y, double w, double h)
     cairo_save(cr);
     cairo_append_path(cr, headPath);
     cairo_clip(cr);
-    setColour(cr, kWhite.withAlpha(0.9));
+    setColour(cr, frame.darker(0.25).withAlpha(0.8));
     cairo_set_line_width(cr, std::max(0.6, w * 0.03));
     for (int i = -4; i <= 4; ++i) {
         cairo_move_to(cr, hx + i * rx * 0.24, hy - ry);
@@ -533,7 +545,7 @@ void item(cairo_t* cr, const Job& job) {
     double w = job.w(), h = job.h();
     int i = job.index;
     if (kind == "hat") {
-        hat(cr, itemLook(i, 6), w / 2, h * 0.66, w * 0.3, 1);
+        hat(cr, itemLook(i, 6), w / 2 - 2, h * 0.74, w * 0.34, 1);
     } else if (kind == "clothes") {
         ItemLook look = itemLook(i, 4);
         cairo_move_to(cr, w * 0.3, h * 0.15);
@@ -587,7 +599,9 @@ void item(cairo_t* cr, const Job& job) {
     }
 }
 
-void racket(cairo_t* cr, const Job& job) { racketShape(cr, job.index, 0, 0, job.w(), job.h()); }
+void racket(cairo_t* cr, const Job& job) {
+    racketShape(cr, job.index, 0, 0, job.w(), job.h());
+}
 
 void profile(cairo_t* cr, const Job& job) {
     const Character& c = character(job.index);
@@ -610,19 +624,28 @@ void skillIcon(cairo_t* cr, const Job& job) {
     fillStroke(cr, c.accent, kWhite, 3);
     double cx = w / 2, cy = h / 2;
     switch (job.index % 10) {
-        case 0: drawIcon(cr, "fist", cx, cy, s * 0.6, kWhite); break;
-        case 1: drawIcon(cr, "bolt", cx, cy, s * 0.62, kWhite); break;
+        case 0:
+            drawIcon(cr, "fist", cx, cy, s * 0.6, kWhite);
+            break;
+        case 1:
+            drawIcon(cr, "bolt", cx, cy, s * 0.62, kWhite);
+            break;
         case 2:  // banana
             cairo_move_to(cr, cx - s * 0.25, cy - s * 0.15);
-            cairo_curve_to(cr, cx - s * 0.2, cy + s * 0.3, cx + s * 0.2, cy + s * 0.3, cx + s * 0.28, cy - s * 0.2);
-            cairo_curve_to(cr, cx + s * 0.1, cy + s * 0.08, cx - s * 0.1, cy + s * 0.08, cx - s * 0.25, cy - s * 0.15);
+            cairo_curve_to(cr, cx - s * 0.2, cy + s * 0.3, cx + s * 0.2, cy + s * 0.3, cx + s * 0.28,
+                           cy - s * 0.2);
+            cairo_curve_to(cr, cx + s * 0.1, cy + s * 0.08, cx - s * 0.1, cy + s * 0.08, cx - s * 0.25,
+                           cy - s * 0.15);
             outlineFill(cr, Rgba{1, 0.9, 0.2, 1}, 2);
             break;
         case 3:  // fog cloud
-            for (int k = 0; k < 3; ++k) ellipse(cr, cx - s * 0.16 + k * s * 0.16, cy + (k == 1 ? -s * 0.06 : 0), s * 0.15, s * 0.13);
+            for (int k = 0; k < 3; ++k)
+                ellipse(cr, cx - s * 0.16 + k * s * 0.16, cy + (k == 1 ? -s * 0.06 : 0), s * 0.15, s * 0.13);
             outlineFill(cr, Rgba{0.9, 0.92, 0.95, 1}, 2);
             break;
-        case 4: drawIcon(cr, "star", cx, cy, s * 0.6, kGold); break;
+        case 4:
+            drawIcon(cr, "star", cx, cy, s * 0.6, kGold);
+            break;
         case 5:  // bat
             cairo_move_to(cr, cx, cy - s * 0.05);
             cairo_curve_to(cr, cx - s * 0.1, cy - s * 0.2, cx - s * 0.3, cy - s * 0.2, cx - s * 0.34, cy);
@@ -643,11 +666,15 @@ void skillIcon(cairo_t* cr, const Job& job) {
             break;
         case 7:  // leaf
             cairo_move_to(cr, cx - s * 0.28, cy + s * 0.25);
-            cairo_curve_to(cr, cx - s * 0.3, cy - s * 0.2, cx + s * 0.1, cy - s * 0.3, cx + s * 0.28, cy - s * 0.28);
+            cairo_curve_to(cr, cx - s * 0.3, cy - s * 0.2, cx + s * 0.1, cy - s * 0.3, cx + s * 0.28,
+                           cy - s * 0.28);
             cairo_curve_to(cr, cx + s * 0.25, cy, cx, cy + s * 0.3, cx - s * 0.28, cy + s * 0.25);
             outlineFill(cr, Rgba{0.4, 0.85, 0.3, 1}, 2);
             break;
-        case 8: star(cr, cx, cy, s * 0.32, s * 0.1, 4, M_PI / 8); outlineFill(cr, Rgba{0.8, 0.82, 0.88, 1}, 2); break;
+        case 8:
+            star(cr, cx, cy, s * 0.32, s * 0.1, 4, M_PI / 8);
+            outlineFill(cr, Rgba{0.8, 0.82, 0.88, 1}, 2);
+            break;
         default:  // snowflake
             setColour(cr, kWhite);
             cairo_set_line_width(cr, s * 0.06);

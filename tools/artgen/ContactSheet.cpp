@@ -54,21 +54,25 @@ bool atlasPages(const std::string& title, const std::vector<Frame>& frames, cons
         Pen cr(page);
         setColour(cr, Rgba{1, 1, 1, 1});
         cairo_paint(cr);
-        caption(cr, title + "  (" + std::to_string(frames.size()) + " frames, page " + std::to_string(p + 1) + ")", 10,
-                10, kPageWidth - 20, 20);
+        caption(
+            cr,
+            title + "  (" + std::to_string(frames.size()) + " frames, page " + std::to_string(p + 1) + ")",
+            10, 10, kPageWidth - 20, 20);
         for (int i = 0; i < count; ++i) {
             const Frame& f = frames[p * perPage + i];
             double x = (i % columns) * kCell, y = 50 + (i / columns) * (kCell + kLabel);
             checkerboard(cr, x + 4, y + 4, kCell - 8, kCell - 8);
             double scale = std::min(1.0, (kCell - 12.0) / std::max(f.image.width(), f.image.height()));
             cairo_save(cr);
-            cairo_translate(cr, x + kCell / 2.0 - f.image.width() * scale / 2, y + kCell / 2.0 - f.image.height() * scale / 2);
+            cairo_translate(cr, x + kCell / 2.0 - f.image.width() * scale / 2,
+                            y + kCell / 2.0 - f.image.height() * scale / 2);
             cairo_scale(cr, scale, scale);
             cairo_set_source_surface(cr, f.image.surface(), 0, 0);
             cairo_paint(cr);
             cairo_restore(cr);
-            caption(cr, f.name + " " + std::to_string(f.image.width()) + "x" + std::to_string(f.image.height()), x,
-                    y + kCell - 2, kCell, 11);
+            caption(cr,
+                    f.name + " " + std::to_string(f.image.width()) + "x" + std::to_string(f.image.height()),
+                    x, y + kCell - 2, kCell, 11);
         }
         std::string name = title;
         std::replace(name.begin(), name.end(), '/', '_');
@@ -88,7 +92,8 @@ struct Node {
     double x = 0, y = 0, ax = 0.5, ay = 0.5, rotation = 0, scaleX = 1;
     int z = 0;
     std::vector<std::unique_ptr<Node>> children;
-    Node* add(const Image* img, double px, double py, double anchorX, double anchorY, double rot, int order = 0) {
+    Node* add(const Image* img, double px, double py, double anchorX, double anchorY, double rot,
+              int order = 0) {
         auto n = std::make_unique<Node>();
         n->image = img;
         n->x = px;
@@ -190,8 +195,10 @@ bool puppetPage(const Library& lib, const std::string& outDir, std::string& erro
     Pen cr(page);
     setColour(cr, Rgba{1, 1, 1, 1});
     cairo_paint(cr);
-    caption(cr, "Match puppet: stand (row 1), end of high swing (row 2), mirrored player 2 (row 3); menu preview (row 4)", 10,
-            6, cols * cellW - 20, 16);
+    caption(cr,
+            "Match puppet: stand (row 1), end of high swing (row 2), mirrored player 2 (row 3); menu preview "
+            "(row 4)",
+            10, 6, cols * cellW - 20, 16);
     for (int row = 0; row < 4; ++row) {
         for (int i = 0; i < cols; ++i) {
             double x0 = i * cellW, y0 = 40 + row * cellH;
@@ -216,7 +223,8 @@ bool puppetPage(const Library& lib, const std::string& outDir, std::string& erro
                 visit(cr, *p);
             }
             cairo_restore(cr);
-            caption(cr, "hero " + std::to_string(i) + " items " + std::to_string(item), x0, y0 + cellH - 30, cellW, 11);
+            caption(cr, "hero " + std::to_string(i) + " items " + std::to_string(item), x0, y0 + cellH - 30,
+                    cellW, 11);
         }
     }
     std::string path = outDir + "/puppets.png";

@@ -216,7 +216,8 @@ void halo(cairo_t* cr, const Job& job) {
     }
     if (second) {  // flames licking upwards
         for (int i = 0; i < 5; ++i) {
-            flame(cr, w * (0.2 + i * 0.15), h * 0.85, 24, h * (0.35 + 0.1 * std::sin((t + i * 0.2) * 2 * M_PI)), t);
+            flame(cr, w * (0.2 + i * 0.15), h * 0.85, 24,
+                  h * (0.35 + 0.1 * std::sin((t + i * 0.2) * 2 * M_PI)), t);
             setColour(cr, Rgba{1, 0.55, 0.1, 0.45});
             cairo_fill(cr);
         }
@@ -237,10 +238,12 @@ void skillEffect(cairo_t* cr, const Job& job) {
             fillStroke(cr, Rgba{0.9, 0.15, 0.15, out}, kInk.withAlpha(out), 3);
             roundedRect(cr, x + w * 0.15, h * 0.4, w * 0.2, h * 0.25, 6);
             fillStroke(cr, Rgba{1, 1, 1, out}, kInk.withAlpha(out), 3);
-            for (int i = 0; i < 3; ++i) {
-                cairo_move_to(cr, x - w * 0.45 - i * 6, h * (0.4 + i * 0.1));
-                cairo_line_to(cr, x - w * 0.32, h * (0.4 + i * 0.1));
+            for (int i = 0; i < 3; ++i) {  // speed lines trail behind the cuff
+                cairo_move_to(cr, x + w * 0.4, h * (0.42 + i * 0.08));
+                cairo_line_to(cr, x + w * 0.55 + i * 6, h * (0.42 + i * 0.08));
             }
+            ellipse(cr, x - w * 0.05, h * 0.3, w * 0.1, h * 0.07);  // the thumb
+            fillStroke(cr, Rgba{0.9, 0.15, 0.15, out}, kInk.withAlpha(out), 3);
             setColour(cr, kWhite.withAlpha(out));
             cairo_set_line_width(cr, 3);
             cairo_stroke(cr);
@@ -366,9 +369,10 @@ void skillEffect(cairo_t* cr, const Job& job) {
 void beam(cairo_t* cr, const Job& job) {
     double w = job.w(), h = job.h();
     int skill = static_cast<int>(job.entry.number("skill", 0));
-    static const Rgba colours[10] = {{1, 0.3, 0.2, 1},   {1, 0.8, 0.1, 1},   {0.8, 0.6, 0.2, 1}, {0.8, 0.85, 0.9, 1},
-                                     {0.75, 0.4, 1, 1},  {0.8, 0.1, 0.25, 1}, {0.2, 0.9, 0.8, 1}, {0.3, 0.85, 0.3, 1},
-                                     {0.45, 0.45, 0.6, 1}, {0.5, 0.85, 1, 1}};
+    static const Rgba colours[10] = {{1, 0.3, 0.2, 1},    {1, 0.8, 0.1, 1},    {0.8, 0.6, 0.2, 1},
+                                     {0.8, 0.85, 0.9, 1}, {0.75, 0.4, 1, 1},   {0.8, 0.1, 0.25, 1},
+                                     {0.2, 0.9, 0.8, 1},  {0.3, 0.85, 0.3, 1}, {0.45, 0.45, 0.6, 1},
+                                     {0.5, 0.85, 1, 1}};
     Rgba c = colours[((skill % 10) + 10) % 10];
     // Anchored at its right end (the shot's start); it widens towards the left, where the ball flies.
     cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, w, 0);

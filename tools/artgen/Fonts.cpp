@@ -33,7 +33,9 @@ std::string encodeUtf8(unsigned cp) {
     return out;
 }
 
-FontFace faceFor(unsigned cp) { return faceHasGlyph(FontFace::Latin, cp) ? FontFace::Latin : FontFace::Cjk; }
+FontFace faceFor(unsigned cp) {
+    return faceHasGlyph(FontFace::Latin, cp) ? FontFace::Latin : FontFace::Cjk;
+}
 
 void setFont(cairo_t* cr, FontFace face, double size) {
     cairo_set_font_face(cr, fontFace(face));
@@ -164,11 +166,12 @@ bool writeBitmapFont(const Directive& font, const std::set<unsigned>& characters
         return false;
     }
     std::ostringstream out;
-    out << "info face=\"" << (font.param("face").empty() ? "DejaVu Sans" : font.param("face")) << "\" size="
-        << static_cast<int>(size) << " bold=1 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0"
+    out << "info face=\"" << (font.param("face").empty() ? "DejaVu Sans" : font.param("face"))
+        << "\" size=" << static_cast<int>(size)
+        << " bold=1 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0"
         << " spacing=2,2 outline=" << static_cast<int>(outline) << "\n";
-    out << "common lineHeight=" << lineHeight << " base=" << base << " scaleW=" << pageW << " scaleH=" << pageH
-        << " pages=1 packed=0\n";
+    out << "common lineHeight=" << lineHeight << " base=" << base << " scaleW=" << pageW
+        << " scaleH=" << pageH << " pages=1 packed=0\n";
     out << "page id=0 file=\"" << pngName << "\"\n";
     out << "chars count=" << glyphs.size() << "\n";
     for (size_t i = 0; i < glyphs.size(); ++i) {

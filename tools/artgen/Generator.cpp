@@ -114,13 +114,15 @@ FrameSizes atlasFrameSizes(const Inventory& inventory, const std::string& base) 
     for (const auto& section : inventory.sections) {
         if (section.kind != SectionKind::Atlas || section.base != base) continue;
         for (const auto& e : section.entries) {
-            for (int k = 0; k < e.count(); ++k) sizes[e.nameFor(e.isFamily() ? e.first + k : 0)] = {e.width, e.height};
+            for (int k = 0; k < e.count(); ++k)
+                sizes[e.nameFor(e.isFamily() ? e.first + k : 0)] = {e.width, e.height};
         }
     }
     return sizes;
 }
 
-bool runDirective(const Directive& d, const Inventory& inventory, const Options& options, std::string& error) {
+bool runDirective(const Directive& d, const Inventory& inventory, const Options& options,
+                  std::string& error) {
     if (!wanted(options, d.path)) return true;
     if (d.kind == "font") {
         fs::create_directories(fs::path(options.outDir + "/" + d.path).parent_path());
@@ -150,14 +152,16 @@ std::string readFile(const std::string& path, bool& ok) {
     return text.str();
 }
 
-bool drawSection(const Section& section, const std::string& lang, std::vector<Frame>& frames, std::string& error) {
+bool drawSection(const Section& section, const std::string& lang, std::vector<Frame>& frames,
+                 std::string& error) {
     std::set<std::string> names;
     for (const auto& entry : section.entries) {
         for (int k = 0; k < entry.count(); ++k) {
             int index = entry.isFamily() ? entry.first + k : 0;
             std::string name = entry.nameFor(index);
             if (!names.insert(name).second) {
-                error = "line " + std::to_string(entry.line) + ": frame " + name + " twice in " + section.base;
+                error =
+                    "line " + std::to_string(entry.line) + ": frame " + name + " twice in " + section.base;
                 return false;
             }
             Image image = drawJob(Job{entry, index, k, lang}, error);

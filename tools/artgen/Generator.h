@@ -18,7 +18,8 @@ struct Options {
 };
 
 // Draws the frames of one section in one language, in inventory order.
-bool drawSection(const Section& section, const std::string& lang, std::vector<Frame>& frames, std::string& error);
+bool drawSection(const Section& section, const std::string& lang, std::vector<Frame>& frames,
+                 std::string& error);
 
 // Everything the resource folder gets. Returns false with `error` set on the first failure.
 bool generate(const Inventory& inventory, const Options& options, std::string& error);

@@ -100,7 +100,9 @@ std::string formatIndex(const std::string& pattern, int index) {
     return buffer;
 }
 
-std::string Entry::nameFor(int index) const { return isFamily() ? formatIndex(name, index) : name; }
+std::string Entry::nameFor(int index) const {
+    return isFamily() ? formatIndex(name, index) : name;
+}
 
 std::string Entry::param(const std::string& key, const std::string& fallback) const {
     auto it = params.find(key);

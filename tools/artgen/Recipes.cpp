@@ -26,7 +26,9 @@ std::string Job::caption() const {
     return entry.param("text");
 }
 
-bool hasRecipe(const std::string& name) { return registry().count(name) != 0; }
+bool hasRecipe(const std::string& name) {
+    return registry().count(name) != 0;
+}
 
 Image drawJob(const Job& job, std::string& error) {
     auto it = registry().find(job.entry.recipe);
@@ -67,14 +69,16 @@ void drawIcon(cairo_t* cr, const std::string& name, double cx, double cy, double
         int n = name == "coins" ? 3 : 6;
         for (int i = 0; i < n; ++i) {
             double r = name == "coins" ? s * 0.55 : s * 0.42;
-            double x = name == "coins" ? cx - s * 0.5 + i * s * 0.5 : cx + (i % 3 - 1) * r * 1.3 + (i / 3) * r * 0.6;
+            double x =
+                name == "coins" ? cx - s * 0.5 + i * s * 0.5 : cx + (i % 3 - 1) * r * 1.3 + (i / 3) * r * 0.6;
             double y = name == "coins" ? cy : cy + s * 0.3 - (i / 3) * r * 1.1;
             drawCoin(cr, x, y, r);
         }
     } else if (name == "coinbag") {
         cairo_move_to(cr, cx - s * 0.3, cy - s * 0.55);
         cairo_curve_to(cr, cx - s * 1.0, cy - s * 0.1, cx - s * 0.9, cy + s * 0.85, cx, cy + s * 0.85);
-        cairo_curve_to(cr, cx + s * 0.9, cy + s * 0.85, cx + s * 1.0, cy - s * 0.1, cx + s * 0.3, cy - s * 0.55);
+        cairo_curve_to(cr, cx + s * 0.9, cy + s * 0.85, cx + s * 1.0, cy - s * 0.1, cx + s * 0.3,
+                       cy - s * 0.55);
         cairo_close_path(cr);
         fillStroke(cr, Rgba{0.72, 0.5, 0.27, 1}, kInk, lw);
         roundedRect(cr, cx - s * 0.4, cy - s * 0.8, s * 0.8, s * 0.3, s * 0.12);
@@ -114,8 +118,8 @@ void drawIcon(cairo_t* cr, const std::string& name, double cx, double cy, double
         ellipse(cr, cx, cy, s * 0.28, s * 0.28);
         ink();
         cairo_fill(cr);
-    } else if (name == "question" || name == "heart" || name == "pause" || name == "close" || name == "play" ||
-               name == "next" || name == "back" || name == "left" || name == "up") {
+    } else if (name == "question" || name == "heart" || name == "pause" || name == "close" ||
+               name == "play" || name == "next" || name == "back" || name == "left" || name == "up") {
         setColour(cr, colour);
         cairo_set_line_width(cr, size * 0.16);
         if (name == "question") {

@@ -21,7 +21,9 @@ struct Job {
     int h() const { return entry.height; }
     // The caption in this job's language (text_cn for Chinese when given).
     std::string caption() const;
-    Rgba colour(const std::string& key, Rgba fallback) const { return parseColour(entry.param(key), fallback); }
+    Rgba colour(const std::string& key, Rgba fallback) const {
+        return parseColour(entry.param(key), fallback);
+    }
 };
 
 using Recipe = std::function<void(cairo_t*, const Job&)>;

@@ -123,7 +123,8 @@ void button(cairo_t* cr, const Job& job) {
             cairo_line_to(cr, w - lw, bottom + dy);
             cairo_close_path(cr);
         } else {
-            roundedRect(cr, lw, lw + dy, w - 2 * lw, h - 2 * lw - drop, shape == "square" ? h * 0.18 : (h - drop) / 2);
+            roundedRect(cr, lw, lw + dy, w - 2 * lw, h - 2 * lw - drop,
+                        shape == "square" ? h * 0.18 : (h - drop) / 2);
         }
     };
     if (drop > 0) {  // the darker base that makes the button look raised
@@ -154,7 +155,8 @@ void button(cairo_t* cr, const Job& job) {
     } else if (!icon.empty() && !text.empty()) {
         drawIcon(cr, icon, bodyH * 0.55, bodyH / 2 + dy, bodyH * 0.5, iconColour);
         TextStyle style = captionStyle(job, bodyH * 0.45);
-        drawTextInBox(cr, text, style, bodyH * 0.95, dy + 4, w - bodyH * 0.95 - bodyH * 0.35, bodyH - 8, false);
+        drawTextInBox(cr, text, style, bodyH * 0.95, dy + 4, w - bodyH * 0.95 - bodyH * 0.35, bodyH - 8,
+                      false);
     } else if (!icon.empty()) {
         drawIcon(cr, icon, w / 2, bodyH / 2 + dy, std::min(w, bodyH) * 0.5, iconColour);
     } else if (!text.empty()) {
@@ -601,8 +603,12 @@ void glow(cairo_t* cr, const Job& job) {
 void coinPrize(cairo_t* cr, const Job& job) {
     double w = job.w(), h = job.h();
     std::string amount = job.entry.param("text");
-    int coins = amount.size() >= 4 ? 4 : amount.size() == 3 && amount[0] >= '5' ? 3 : amount[0] == '2' ? 2 : 1;
-    for (int i = 0; i < coins; ++i) drawCoin(cr, w / 2 + (i - (coins - 1) / 2.0) * 10, h * 0.38 - i * 3, h * 0.26);
+    int coins = amount.size() >= 4                       ? 4
+                : amount.size() == 3 && amount[0] >= '5' ? 3
+                : amount[0] == '2'                       ? 2
+                                                         : 1;
+    for (int i = 0; i < coins; ++i)
+        drawCoin(cr, w / 2 + (i - (coins - 1) / 2.0) * 10, h * 0.38 - i * 3, h * 0.26);
     TextStyle style;
     style.size = h * 0.3;
     style.fill = kWhite;

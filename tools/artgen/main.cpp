@@ -28,11 +28,16 @@ int main(int argc, char** argv) {
             return true;
         };
         bool ok = false;
-        if (!std::strcmp(argv[i], "--art")) ok = next(options.artDir);
-        else if (!std::strcmp(argv[i], "--strings")) ok = next(options.stringsDir);
-        else if (!std::strcmp(argv[i], "--out")) ok = next(options.outDir);
-        else if (!std::strcmp(argv[i], "--only")) ok = next(options.only);
-        else if (!std::strcmp(argv[i], "--contact-sheet")) ok = next(options.contactSheetDir);
+        if (!std::strcmp(argv[i], "--art"))
+            ok = next(options.artDir);
+        else if (!std::strcmp(argv[i], "--strings"))
+            ok = next(options.stringsDir);
+        else if (!std::strcmp(argv[i], "--out"))
+            ok = next(options.outDir);
+        else if (!std::strcmp(argv[i], "--only"))
+            ok = next(options.only);
+        else if (!std::strcmp(argv[i], "--contact-sheet"))
+            ok = next(options.contactSheetDir);
         if (!ok) {
             usage();
             return 2;
@@ -59,8 +64,9 @@ int main(int argc, char** argv) {
         artgen::shutdownFonts();
         return 1;
     }
-    bool ok = options.contactSheetDir.empty() ? artgen::generate(*inventory, options, error)
-                                              : artgen::writeContactSheets(*inventory, options.contactSheetDir, error);
+    bool ok = options.contactSheetDir.empty()
+                  ? artgen::generate(*inventory, options, error)
+                  : artgen::writeContactSheets(*inventory, options.contactSheetDir, error);
     artgen::shutdownFonts();
     if (!ok) {
         std::fprintf(stderr, "artgen: %s\n", error.c_str());
