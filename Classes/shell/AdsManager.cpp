@@ -48,14 +48,21 @@ engine::Scheduler* s_pumpScheduler = nullptr;
 
 class HostCallbackPump : public engine::Ref {
 public:
-    ~HostCallbackPump() override { s_pumpScheduler = nullptr; }
+    explicit HostCallbackPump(engine::Scheduler* scheduler) : m_scheduler(scheduler) {}
+    // Released when its scheduler goes away (a new director); the next use installs another.
+    ~HostCallbackPump() override {
+        if (s_pumpScheduler == m_scheduler) s_pumpScheduler = nullptr;
+    }
     void update(float) { AdsManager::dispatchHostCallbacks(); }
+
+private:
+    engine::Scheduler* m_scheduler;
 };
 
 void ensurePump() {
     engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
     if (!scheduler || scheduler == s_pumpScheduler) return;
-    auto* pump = new HostCallbackPump();
+    auto* pump = new HostCallbackPump(scheduler);
     scheduler->scheduleUpdateForTarget(pump, schedule_selector(HostCallbackPump::update), 0, false);
     pump->release();  // the scheduler keeps it
     s_pumpScheduler = scheduler;
