@@ -21,6 +21,8 @@ public:
 
     // Takes ownership of `callback`; a later registration of the same key replaces the earlier.
     bool registerCollision(const char* key, GB2ContactCallbackBase* callback);
+    // Forgets the key's handler (the callback itself stays owned by the registry).
+    void unregisterCollision(const char* key) { m_callbacks.erase(key ? key : ""); }
     // Calls the handler registered for (self, phase, other), if any; nothing when a node is null.
     void callCollision(GB2Node* self, GB2Node* other, GB2Collision* collision, const char* phase);
 

@@ -4,11 +4,12 @@
 
 #include "engine/base/Ref.h"
 
-namespace gbox2d {
-
 class b2Controller;
 class b2ControllerDef;
 class b2WorldControllers;
+
+namespace gbox2d {
+
 class GB2WorldContactListener;
 
 // "gbox2d-1.0".

@@ -4,8 +4,6 @@
 
 #include "b2SubmergedArea.h"
 
-namespace gbox2d {
-
 b2Controller* b2BuoyancyControllerDef::Create(b2BlockAllocator* allocator) const {
     void* memory = allocator->Allocate(sizeof(b2BuoyancyController));
     return new (memory) b2BuoyancyController(*this);
@@ -70,5 +68,3 @@ void b2BuoyancyController::applyTo(b2Body* body) {
         body->ApplyTorque(torque, true);
     }
 }
-
-}  // namespace gbox2d

@@ -2,8 +2,6 @@
 
 #include "b2Controller.h"
 
-namespace gbox2d {
-
 class b2BuoyancyController;
 
 // Everything below a plane is a fluid: a held body gets lift from its submerged area, a linear
@@ -43,5 +41,3 @@ public:
 private:
     void applyTo(b2Body* body);
 };
-
-}  // namespace gbox2d

@@ -5,8 +5,6 @@
 #include "b2WorldControllers.h"
 #include "engine/base/Log.h"
 
-namespace gbox2d {
-
 b2Controller::~b2Controller() {
     Clear();
 }
@@ -58,5 +56,3 @@ void b2Controller::RemoveBody(b2Body* body) {
 void b2Controller::Clear() {
     while (m_bodyList) RemoveBody(m_bodyList->body);
 }
-
-}  // namespace gbox2d

@@ -2,10 +2,11 @@
 
 #include <box2d/box2d.h>
 
-namespace gbox2d {
-
 class b2Controller;
 class b2WorldControllers;
+
+// Controllers were part of Box2D once (b2World still names b2Controller a friend); they are
+// back here, in Box2D's own namespace and style, living beside the world.
 
 // One body held by one controller. A link sits in two doubly linked lists at once: the
 // controller's list of bodies and the body's list of controllers.
@@ -64,5 +65,3 @@ public:
     virtual ~b2ControllerDef() = default;
     virtual b2Controller* Create(b2BlockAllocator* allocator) const = 0;
 };
-
-}  // namespace gbox2d

@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-namespace gbox2d {
-
 float b2ComputeSubmergedArea(const b2Shape& shape, const b2Vec2& normal, float offset, const b2Transform& xf,
                              b2Vec2* centroid) {
     switch (shape.GetType()) {
@@ -105,5 +103,3 @@ float b2ComputeSubmergedArea(const b2PolygonShape& polygon, const b2Vec2& normal
     *centroid = b2Mul(xf, center);
     return area;
 }
-
-}  // namespace gbox2d

@@ -2,8 +2,6 @@
 
 #include <box2d/box2d.h>
 
-namespace gbox2d {
-
 // Area of the part of a shape that lies on the fluid side of a surface, and that part's
 // centroid in world coordinates. The surface is the set of points p with normal · p = offset;
 // the fluid is where normal · p < offset. The normal is used as given, without normalising.
@@ -14,5 +12,3 @@ float b2ComputeSubmergedArea(const b2CircleShape& circle, const b2Vec2& normal, 
                              const b2Transform& xf, b2Vec2* centroid);
 float b2ComputeSubmergedArea(const b2PolygonShape& polygon, const b2Vec2& normal, float offset,
                              const b2Transform& xf, b2Vec2* centroid);
-
-}  // namespace gbox2d

@@ -1,7 +1,5 @@
 #include "b2WorldControllers.h"
 
-namespace gbox2d {
-
 b2WorldControllers::b2WorldControllers(b2World* world) : m_world(world) {}
 
 b2WorldControllers::~b2WorldControllers() {
@@ -59,5 +57,3 @@ void b2WorldControllers::forgetBodyIfUnlinked(const b2Body* body) {
     auto it = m_bodyLinks.find(body);
     if (it != m_bodyLinks.end() && !it->second) m_bodyLinks.erase(it);
 }
-
-}  // namespace gbox2d

@@ -6,8 +6,6 @@
 
 #include "b2Controller.h"
 
-namespace gbox2d {
-
 // The controllers of one world. Box2D has no controller hook, so this lives beside the
 // world: whoever steps the world calls Step right before b2World::Step, and destroys bodies
 // through DestroyBody so that no controller keeps a dangling body.
@@ -49,5 +47,3 @@ private:
     // Box2D bodies have no room for the head of their link list, so it is kept here.
     std::unordered_map<const b2Body*, ControlledBodyLink*> m_bodyLinks;
 };
-
-}  // namespace gbox2d

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include "GB2Collision.h"
+#include "GB2CollisionRegistry.h"
+#include "PhysicsTestSupport.h"
+
+using gbox2d::GB2Collision;
+using gbox2d::GB2CollisionRegistry;
+using gbox2d::GB2ContactCallback;
+using gbox2d::GB2Node;
+using physics_test::PhysicsTest;
+using physics_test::TestBall;
+using physics_test::TestOther;
+using physics_test::TestWall;
+
+namespace {
+
+struct Call {
+    std::string handler;
+    GB2Node* self;
+    GB2Node* other;
+    bool selfOnFixtureA;
+};
+std::vector<Call> g_calls;
+
+void note(const char* handler, GB2Node* self, GB2Node* other, GB2Collision* collision) {
+    b2Contact* contact = collision->getContact();
+    g_calls.push_back({handler, self, other, contact->GetFixtureA()->GetBody() == self->getBody()});
+}
+
+// Actors with handlers, named like the plain test nodes.
+class HandledBall : public TestBall {
+public:
+    void begin(GB2Node* other, GB2Collision* c) { note("ball begin", this, other, c); }
+    void beginAgain(GB2Node* other, GB2Collision* c) { note("ball again", this, other, c); }
+    void end(GB2Node* other, GB2Collision* c) { note("ball end", this, other, c); }
+};
+class HandledWall : public TestWall {
+public:
+    void begin(GB2Node* other, GB2Collision* c) { note("wall begin", this, other, c); }
+};
+
+class GB2CollisionRegistryTest : public PhysicsTest {
+protected:
+    void SetUp() override {
+        PhysicsTest::SetUp();
+        g_calls.clear();
+    }
+    void TearDown() override {
+        for (const char* key : {"TestBall::beginContactWithTestWall", "TestWall::beginContactWithTestBall",
+                                "TestBall::endContactWithTestWall", "TestBall::beginContactWithTestOther"}) {
+            GB2CollisionRegistry::sharedInstance()->unregisterCollision(key);
+        }
+        PhysicsTest::TearDown();
+    }
+    // Two overlapping nodes of the given classes, so that their contact begins on the next step.
+    template <class A, class B>
+    std::pair<A*, B*> overlappingPair(b2BodyType typeOfB = b2_staticBody) {
+        A* a = physics_test::makeNode<A>(nullptr, b2_dynamicBody);
+        addBox(a, 0.5f, 0.5f);
+        B* b = physics_test::makeNode<B>(nullptr, typeOfB);
+        addBox(b, 2.0f, 0.5f);
+        b->setPhysicsPosition(b2Vec2(0.0f, -0.6f));
+        return {a, b};
+    }
+};
+
+TEST_F(GB2CollisionRegistryTest, KeysJoinSelfPhaseAndOther) {
+    auto [ball, wall] = overlappingPair<HandledBall, HandledWall>();
+    EXPECT_EQ(GB2CollisionRegistry::keyFor(ball, "begin", wall), "TestBall::beginContactWithTestWall");
+    EXPECT_EQ(GB2CollisionRegistry::keyFor(wall, "post", ball), "TestWall::postContactWithTestBall");
+}
+
+TEST_F(GB2CollisionRegistryTest, RegistrationIsLoggedAndTheLaterCallbackReplacesTheEarlier) {
+    auto* registry = GB2CollisionRegistry::sharedInstance();
+    EXPECT_TRUE(registry->registerCollision("TestBall::beginContactWithTestWall",
+                                            new GB2ContactCallback<HandledBall>(&HandledBall::begin)));
+    EXPECT_TRUE(logged("registering TestBall::beginContactWithTestWall as "));
+    registry->registerCollision("TestBall::beginContactWithTestWall",
+                                new GB2ContactCallback<HandledBall>(&HandledBall::beginAgain));
+    registry->registerCollision("TestWall::beginContactWithTestBall", nullptr);  // refused, nothing changes
+
+    overlappingPair<HandledBall, HandledWall>();
+    m_harness->step(1);
+    ASSERT_EQ(g_calls.size(), 1u);
+    EXPECT_EQ(g_calls[0].handler, "ball again");
+}
+
+TEST_F(GB2CollisionRegistryTest, EachContactIsReportedFromBothSidesFixtureAFirst) {
+    auto* registry = GB2CollisionRegistry::sharedInstance();
+    registry->registerCollision("TestBall::beginContactWithTestWall",
+                                new GB2ContactCallback<HandledBall>(&HandledBall::begin));
+    registry->registerCollision("TestWall::beginContactWithTestBall",
+                                new GB2ContactCallback<HandledWall>(&HandledWall::begin));
+    registry->registerCollision("TestBall::endContactWithTestWall",
+                                new GB2ContactCallback<HandledBall>(&HandledBall::end));
+
+    auto [ball, wall] = overlappingPair<HandledBall, HandledWall>();
+    m_harness->step(1);
+    ASSERT_EQ(g_calls.size(), 2u);
+    EXPECT_TRUE(g_calls[0].selfOnFixtureA);
+    EXPECT_FALSE(g_calls[1].selfOnFixtureA);
+    for (const Call& call : g_calls) {
+        const bool isBall = call.handler == "ball begin";
+        EXPECT_EQ(call.self, isBall ? static_cast<GB2Node*>(ball) : wall);
+        EXPECT_EQ(call.other, isBall ? static_cast<GB2Node*>(wall) : ball);
+    }
+
+    // Moving apart ends the contact; only the ball has an end handler.
+    g_calls.clear();
+    ball->setTransform(b2Vec2(0.0f, 5.0f), 0.0f);
+    m_harness->step(1);
+    ASSERT_EQ(g_calls.size(), 1u);
+    EXPECT_EQ(g_calls[0].handler, "ball end");
+}
+
+TEST_F(GB2CollisionRegistryTest, PairsWithoutHandlersAreLookedUpTwicePerEventAndCallNothing) {
+    auto* registry = GB2CollisionRegistry::sharedInstance();
+    // Both dynamic, so that no time-of-impact pass adds events.
+    overlappingPair<TestOther, TestOther>(b2_dynamicBody);
+    const unsigned long before = registry->lookupCount();
+    m_engine->update(1.0f / 60.0f);
+    // One begin, one pre-solve and one post-solve event for the touching pair.
+    EXPECT_EQ(registry->lookupCount() - before, 6u);
+    EXPECT_TRUE(g_calls.empty());
+}
+
+TEST_F(GB2CollisionRegistryTest, ABodyWithoutANodeCausesNoLookupAtAll) {
+    auto* registry = GB2CollisionRegistry::sharedInstance();
+    registry->registerCollision("TestBall::beginContactWithTestWall",
+                                new GB2ContactCallback<HandledBall>(&HandledBall::begin));
+    auto* ball = physics_test::makeNode<HandledBall>(nullptr, b2_dynamicBody);
+    addBox(ball, 0.5f, 0.5f);
+    bareBox(b2Vec2(0.0f, -0.6f), 2.0f, 0.5f);
+    const unsigned long before = registry->lookupCount();
+    m_harness->step(2);
+    EXPECT_EQ(registry->lookupCount(), before);
+    EXPECT_TRUE(g_calls.empty());
+}
+
+TEST_F(GB2CollisionRegistryTest, AHandlerBoundToAnotherClassIgnoresTheNode) {
+    // Registered under TestBall's name but bound to the wall's class: the node is not a wall.
+    GB2CollisionRegistry::sharedInstance()->registerCollision(
+        "TestBall::beginContactWithTestOther", new GB2ContactCallback<HandledWall>(&HandledWall::begin));
+    overlappingPair<HandledBall, TestOther>();
+    m_harness->step(1);
+    EXPECT_TRUE(g_calls.empty());
+}
+
+TEST_F(GB2CollisionRegistryTest, NullNodesAreIgnored) {
+    auto* registry = GB2CollisionRegistry::sharedInstance();
+    auto [ball, wall] = overlappingPair<HandledBall, HandledWall>();
+    const unsigned long before = registry->lookupCount();
+    GB2Collision collision;
+    registry->callCollision(nullptr, wall, &collision, "begin");
+    registry->callCollision(ball, nullptr, &collision, "begin");
+    EXPECT_EQ(registry->lookupCount(), before);
+}
+
+}  // namespace
