@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/base/Array.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/Log.h"
 #include "engine/base/Value.h"
@@ -76,6 +77,7 @@ protected:
         files()->setSearchPaths({kRoots + "first", kRoots + "second"});
     }
     void TearDown() override {
+        engine::AutoreleasePool::getInstance()->clear();
         FileUtils::destroyInstance();
         FileUtils::getInstance()->setSearchPaths(m_savedRoots);
         fs::remove_all(m_temp);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/base/Array.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/Value.h"
 #include "engine/platform/PropertyList.h"
@@ -51,7 +52,13 @@ std::string describe(const Ref* object) {
     return object ? "?" : "null";
 }
 
-TEST(PropertyList, ReadsEveryValueKindNested) {
+// Parsed trees are autoreleased; drain them so each test leaves nothing behind.
+class PropertyListTest : public ::testing::Test {
+protected:
+    void TearDown() override { engine::AutoreleasePool::getInstance()->clear(); }
+};
+
+TEST_F(PropertyListTest, ReadsEveryValueKindNested) {
     std::string error = "unset";
     auto* root = dynamic_cast<Dictionary*>(engine::parsePropertyList(readFixture("nested.plist"), &error));
     ASSERT_NE(root, nullptr) << error;
@@ -78,7 +85,7 @@ TEST(PropertyList, ReadsEveryValueKindNested) {
     EXPECT_EQ(describe(root->arrayForKey("polygons")), "[[s'{0,0}',s'{10.5,-3}',],[],i7,]");
 }
 
-TEST(PropertyList, MalformedTextGivesNullAndSaysWhy) {
+TEST_F(PropertyListTest, MalformedTextGivesNullAndSaysWhy) {
     struct Case {
         const char* what;
         std::string xml;
@@ -106,7 +113,7 @@ TEST(PropertyList, MalformedTextGivesNullAndSaysWhy) {
     }
 }
 
-TEST(PropertyList, HostileNestingIsRefusedWithoutExhaustingTheStack) {
+TEST_F(PropertyListTest, HostileNestingIsRefusedWithoutExhaustingTheStack) {
     std::string body;
     for (int i = 0; i < 100000; ++i) body += "<array>";
     for (int i = 0; i < 100000; ++i) body += "</array>";
@@ -115,14 +122,14 @@ TEST(PropertyList, HostileNestingIsRefusedWithoutExhaustingTheStack) {
     EXPECT_NE(error.find("deep"), std::string::npos) << error;
 }
 
-TEST(PropertyList, NumbersToleratePaddingAndSigns) {
+TEST_F(PropertyListTest, NumbersToleratePaddingAndSigns) {
     Ref* root = engine::parsePropertyList(
         plist("<array><integer> +12 </integer><integer>\n-2147483648\n</integer><real>-5e-1</real>"
               "<real> 7 </real></array>"));
     EXPECT_EQ(describe(root), "[i12,i-2147483648,f-0.5,f7,]");
 }
 
-TEST(PropertyList, WrittenListsReadBackTheSame) {
+TEST_F(PropertyListTest, WrittenListsReadBackTheSame) {
     Ref* original = engine::parsePropertyList(readFixture("nested.plist"));
     ASSERT_NE(original, nullptr);
     std::string written = engine::writePropertyList(original);
@@ -132,7 +139,7 @@ TEST(PropertyList, WrittenListsReadBackTheSame) {
     EXPECT_EQ(describe(again), describe(original));
 }
 
-TEST(PropertyList, WritingKeepsSpecialTextAndExactFloats) {
+TEST_F(PropertyListTest, WritingKeepsSpecialTextAndExactFloats) {
     Dictionary* root = Dictionary::create();
     root->setObject(engine::String::create("<&>\"' \n tail"), "a<b>&\"c\"");
     root->setObject(engine::Float::create(0.1f), "tenth");
