@@ -89,7 +89,7 @@ bool atlasPages(const std::string& title, const std::vector<Frame>& frames, cons
 // children placed in the parent's local space whose origin is the parent's bottom-left corner.
 struct Node {
     const Image* image = nullptr;
-    double x = 0, y = 0, ax = 0.5, ay = 0.5, rotation = 0, scaleX = 1;
+    double x = 0, y = 0, ax = 0.5, ay = 0.5, rotation = 0, scaleX = 1, scale = 1;
     int z = 0;
     std::vector<std::unique_ptr<Node>> children;
     Node* add(const Image* img, double px, double py, double anchorX, double anchorY, double rot,
@@ -120,7 +120,7 @@ void visit(cairo_t* cr, const Node& node) {
     cairo_save(cr);
     cairo_translate(cr, node.x, node.y);
     cairo_rotate(cr, -node.rotation * M_PI / 180);
-    cairo_scale(cr, node.scaleX, 1);
+    cairo_scale(cr, node.scaleX * node.scale, node.scale);
     double w = node.image ? node.image->width() : 0, h = node.image ? node.image->height() : 0;
     cairo_translate(cr, -node.ax * w, -node.ay * h);
     std::vector<const Node*> order;
@@ -235,13 +235,87 @@ bool puppetPage(const Library& lib, const std::string& outDir, std::string& erro
     return true;
 }
 
+// The match screen at 1136 x 640 put together from the pictures, at the positions the match uses.
+bool matchMockup(const Library& lib, const std::string& outDir, std::string& error) {
+    const double W = 1136, H = 640;
+    Image page(static_cast<int>(W), static_cast<int>(H));
+    Pen cr(page);
+    cairo_translate(cr, 0, H);
+    cairo_scale(cr, 1, -1);
+    Node root;
+    auto put = [&](const char* name, double x, double y, double ax = 0.5, double ay = 0.5) {
+        return root.add(lib.get(name), x, y, ax, ay, 0);
+    };
+    put("gamelayer/gamelayerbg0.png", W / 2, 0, 0.5, 0);
+    put("BallNet0001.png", W / 2, 196, 0.5, 0.25);
+    for (int side = 0; side < 2; ++side) {
+        double x = side == 0 ? W / 2 - 300 : W / 2 + 300;
+        Node* shadow = put("projection.png", x + (side == 0 ? 8 : -8), 171);
+        shadow->z = 0;
+        auto player = puppet(lib, side == 0 ? 1 : 6, side == 0 ? 4 : 11, kStand);
+        player->x = x;
+        player->y = 171;
+        if (side == 1) player->scaleX = -1;
+        root.children.push_back(std::move(player));
+    }
+    Node* ball = put("shuttlecock2.png", W / 2 - 120, 380);
+    ball->rotation = 35;
+    Node* left = put("scoreboardl.png", W / 2, H * 0.9, 1, 0.5);
+    Node* right = put("scoreboardr.png", W / 2, H * 0.9, 0, 0.5);
+    for (Node* panel : {left, right}) {
+        bool isLeft = panel == left;
+        double pw = panel->image->width(), ph = panel->image->height();
+        Node* icon = panel->add(lib.get(isLeft ? "skill_icon01.png" : "skill_icon06.png"),
+                                pw * (isLeft ? 0.125 : 0.875), ph * 0.52, 0.5, 0.5, 0);
+        icon->scale = 0.9;
+        panel->add(lib.get(isLeft ? "gamescorel.png" : "gamescorer.png"), pw * (isLeft ? 0.27 : 0.73),
+                   ph * 0.33, isLeft ? 0 : 1, 0.5, 0);
+        Node* bar = panel->add(lib.get("gamelayer/skillbar_bg.png"), pw * (isLeft ? 0.475 : 0.525),
+                               ph * 0.715, 0.5, 0.5, 0);
+        if (!isLeft) bar->scaleX = -1;
+        panel
+            ->add(lib.get("gamelayer/skillbar_mask.png"), pw * (isLeft ? 0.475 : 0.525), ph * 0.715, 0.5, 0.5,
+                  0)
+            ->scaleX = isLeft ? 0.6 : -0.3;
+    }
+    put("scoreboardbg.png", W / 2, H * 0.91);
+    const double padY = 100 + 45;
+    put("btn_move.png", W * 0.15, padY, 0.5, 0.21);
+    put("btn_move.png", W * 0.35, padY, 0.5, 0.21)->scaleX = -1;
+    put("btn_jump.png", W * 0.675, padY);
+    put("btn_hit.png", W * 0.85, padY);
+    put("btn_skill.png", W * 0.925, 300);
+    put("automodebg.png", W * 0.925, H * 0.7);
+    put("btn_auto_off.png", W * 0.925, H * 0.7);
+    const Image* pause = lib.get("btn_pause.png");
+    put("btn_pause.png", W - (pause ? pause->width() : 0) / 2.0 - 20, H * 0.91);
+    const Image* task = lib.get("btn_taskicon.png");
+    double tw = task ? task->width() : 0, th = task ? task->height() : 0;
+    put("btn_taskicon.png", tw * 0.4 + 20, H * 0.91)->scale = 0.8;
+    put("btn_turntable.png", tw * 0.4 + 20, H * 0.91 - th * 0.4 - 20 - th * 0.4)->scale = 0.8;
+    put("1player.png", W / 2 - 300, 171 + 220);
+    put("dialog1.png", W / 2 + 200, 300)->scaleX = -1;
+    visit(cr, root);
+    std::string path = outDir + "/mockup_match.png";
+    if (!page.writePng(path)) {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool writeContactSheets(const Inventory& inventory, const std::string& outDir, std::string& error) {
     fs::create_directories(outDir);
     Library lib;
     for (const auto& section : inventory.sections) {
-        if (section.kind != SectionKind::Atlas) continue;
+        if (section.kind != SectionKind::Atlas) {
+            std::vector<Frame> files;
+            if (!drawSection(section, "en", files, error)) return false;
+            for (auto& f : files) lib.images.emplace(f.name, std::move(f.image));
+            continue;
+        }
         for (const auto& lang : section.langs) {
             std::vector<Frame> frames;
             if (!drawSection(section, lang, frames, error)) return false;
@@ -249,7 +323,7 @@ bool writeContactSheets(const Inventory& inventory, const std::string& outDir, s
             for (auto& f : frames) lib.images.emplace(f.name, std::move(f.image));
         }
     }
-    return puppetPage(lib, outDir, error);
+    return puppetPage(lib, outDir, error) && matchMockup(lib, outDir, error);
 }
 
 }  // namespace artgen

@@ -315,6 +315,20 @@ void court(cairo_t* cr, const Job& job) {
     static const Rgba floors[] = {{0.2, 0.55, 0.35, 1}, {0.72, 0.45, 0.25, 1}, {0.25, 0.35, 0.65, 1}};
     int k = job.index % 3;
     sky(cr, w, floorTop, skies[k][0], skies[k][1]);
+    for (int i = 0; i < 5; ++i) {  // a few soft clouds high up
+        double cx = (i * 263 + k * 90) % static_cast<int>(w), cy = 90 + (i * 53) % 150;
+        for (int j = 0; j < 3; ++j) ellipse(cr, cx + j * 40 - 40, cy - (j == 1 ? 14 : 0), 46, 26);
+        setColour(cr, kWhite.withAlpha(k == 2 ? 0.08 : 0.35));
+        cairo_fill(cr);
+    }
+    for (int i = 0; i < 6; ++i) {  // floodlights on their masts
+        double x = 90 + i * (w - 180) / 5;
+        cairo_rectangle(cr, x - 3, floorTop - 300, 6, 150);
+        setColour(cr, Rgba{0.35, 0.38, 0.45, 1});
+        cairo_fill(cr);
+        roundedRect(cr, x - 26, floorTop - 320, 52, 24, 6);
+        fillStroke(cr, Rgba{1, 0.97, 0.85, 1}, Rgba{0.35, 0.38, 0.45, 1}, 3);
+    }
     // Stands: rows of spectators as coloured dots.
     for (int row = 0; row < 4; ++row) {
         double y = floorTop - 40 - row * 34;
@@ -323,7 +337,8 @@ void court(cairo_t* cr, const Job& job) {
         cairo_fill(cr);
         for (int i = 0; i < 60; ++i) {
             double x = (i * 37 + row * 17) % static_cast<int>(w);
-            Rgba c = hsv((i * 47 + row * 90 + k * 30) % 360, 0.55, 0.9);
+            // Muted colours keep the crowd behind the players.
+            Rgba c = hsv((i * 47 + row * 90 + k * 30) % 360, 0.32, 0.78 - row * 0.04);
             ellipse(cr, x, y - 2, 8, 8);
             setColour(cr, c);
             cairo_fill(cr);
