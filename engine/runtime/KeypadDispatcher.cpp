@@ -60,7 +60,9 @@ struct KeypadDispatcher::Impl {
 
 KeypadDispatcher::KeypadDispatcher() : m_impl(std::make_unique<Impl>()) {}
 
-KeypadDispatcher::~KeypadDispatcher() { removeAllDelegates(); }
+KeypadDispatcher::~KeypadDispatcher() {
+    removeAllDelegates();
+}
 
 void KeypadDispatcher::addDelegate(KeypadDelegate* delegate) {
     if (!delegate || m_impl->find(delegate)) return;

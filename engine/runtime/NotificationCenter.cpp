@@ -64,8 +64,10 @@ NotificationCenter::NotificationCenter() : m_impl(std::make_unique<Impl>()) {}
 
 NotificationCenter::~NotificationCenter() = default;
 
-void NotificationCenter::addObserver(Ref* target, SEL_CallFuncO selector, const std::string& name, Ref* sender) {
-    ENGINE_ASSERT(target != nullptr && selector != nullptr, "NotificationCenter: observer needs a target and a selector");
+void NotificationCenter::addObserver(Ref* target, SEL_CallFuncO selector, const std::string& name,
+                                     Ref* sender) {
+    ENGINE_ASSERT(target != nullptr && selector != nullptr,
+                  "NotificationCenter: observer needs a target and a selector");
     if (!target || !selector) return;
     for (const ObserverPtr& o : m_impl->observers) {
         if (o->target == target && o->name == name) return;

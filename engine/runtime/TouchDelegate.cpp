@@ -3,7 +3,9 @@
 namespace engine {
 
 // A handler that overrides nothing takes no touch, so touches pass on to the next one.
-bool TouchDelegate::onTouchBegan(Touch*) { return false; }
+bool TouchDelegate::onTouchBegan(Touch*) {
+    return false;
+}
 void TouchDelegate::onTouchMoved(Touch*) {}
 void TouchDelegate::onTouchEnded(Touch*) {}
 void TouchDelegate::onTouchCancelled(Touch*) {}

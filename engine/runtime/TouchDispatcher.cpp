@@ -18,8 +18,8 @@ struct Handler {
     int priority = 0;
     bool swallows = false;
     bool targeted = false;
-    unsigned long order = 0;  // registration sequence: among equal priorities, higher goes first
-    bool removed = false;     // set at once on removal so that a dispatch in progress skips it
+    unsigned long order = 0;      // registration sequence: among equal priorities, higher goes first
+    bool removed = false;         // set at once on removal so that a dispatch in progress skips it
     std::vector<Touch*> claimed;  // retained while claimed
 
     bool claims(const Touch* touch) const {
@@ -130,7 +130,9 @@ struct TouchDispatcher::Impl {
         HandlerList retired;
         for (Change& change : changes) {
             switch (change.kind) {
-                case Change::Kind::Add: insert(change.handler); break;
+                case Change::Kind::Add:
+                    insert(change.handler);
+                    break;
                 case Change::Kind::Remove: {
                     HandlerList taken = take(change.delegate);
                     retired.insert(retired.end(), taken.begin(), taken.end());
@@ -141,7 +143,9 @@ struct TouchDispatcher::Impl {
                     retired.insert(retired.end(), taken.begin(), taken.end());
                     break;
                 }
-                case Change::Kind::SetPriority: changePriority(change.delegate, change.priority); break;
+                case Change::Kind::SetPriority:
+                    changePriority(change.delegate, change.priority);
+                    break;
             }
         }
         for (const HandlerPtr& h : retired) retire(*h);
@@ -210,10 +214,17 @@ struct TouchDispatcher::Impl {
         }
         if (!h.claims(touch)) return false;
         switch (phase) {
-            case Phase::Moved: h.delegate->onTouchMoved(touch); break;
-            case Phase::Ended: h.delegate->onTouchEnded(touch); break;
-            case Phase::Cancelled: h.delegate->onTouchCancelled(touch); break;
-            case Phase::Began: break;
+            case Phase::Moved:
+                h.delegate->onTouchMoved(touch);
+                break;
+            case Phase::Ended:
+                h.delegate->onTouchEnded(touch);
+                break;
+            case Phase::Cancelled:
+                h.delegate->onTouchCancelled(touch);
+                break;
+            case Phase::Began:
+                break;
         }
         if (phase == Phase::Ended || phase == Phase::Cancelled) h.unclaim(touch);
         return true;
@@ -221,10 +232,18 @@ struct TouchDispatcher::Impl {
 
     static void deliverStandard(Handler& h, Phase phase, const std::vector<Touch*>& touches) {
         switch (phase) {
-            case Phase::Began: h.delegate->onTouchesBegan(touches); break;
-            case Phase::Moved: h.delegate->onTouchesMoved(touches); break;
-            case Phase::Ended: h.delegate->onTouchesEnded(touches); break;
-            case Phase::Cancelled: h.delegate->onTouchesCancelled(touches); break;
+            case Phase::Began:
+                h.delegate->onTouchesBegan(touches);
+                break;
+            case Phase::Moved:
+                h.delegate->onTouchesMoved(touches);
+                break;
+            case Phase::Ended:
+                h.delegate->onTouchesEnded(touches);
+                break;
+            case Phase::Cancelled:
+                h.delegate->onTouchesCancelled(touches);
+                break;
         }
     }
 
@@ -271,9 +290,13 @@ void TouchDispatcher::addStandardDelegate(TouchDelegate* delegate, int priority)
     m_impl->add(delegate, priority, false, false);
 }
 
-void TouchDispatcher::removeDelegate(TouchDelegate* delegate) { m_impl->remove(delegate); }
+void TouchDispatcher::removeDelegate(TouchDelegate* delegate) {
+    m_impl->remove(delegate);
+}
 
-void TouchDispatcher::removeAllDelegates() { m_impl->removeAll(); }
+void TouchDispatcher::removeAllDelegates() {
+    m_impl->removeAll();
+}
 
 void TouchDispatcher::setPriority(int priority, TouchDelegate* delegate) {
     if (!delegate) return;
@@ -284,17 +307,29 @@ void TouchDispatcher::setPriority(int priority, TouchDelegate* delegate) {
     m_impl->changePriority(delegate, priority);
 }
 
-bool TouchDispatcher::isRegistered(const TouchDelegate* delegate) const { return m_impl->registered(delegate); }
+bool TouchDispatcher::isRegistered(const TouchDelegate* delegate) const {
+    return m_impl->registered(delegate);
+}
 
-void TouchDispatcher::setDispatchEvents(bool dispatch) { m_impl->dispatchEvents = dispatch; }
+void TouchDispatcher::setDispatchEvents(bool dispatch) {
+    m_impl->dispatchEvents = dispatch;
+}
 
-bool TouchDispatcher::isDispatchEvents() const { return m_impl->dispatchEvents; }
+bool TouchDispatcher::isDispatchEvents() const {
+    return m_impl->dispatchEvents;
+}
 
-void TouchDispatcher::touchesBegan(const std::vector<Touch*>& touches) { m_impl->dispatch(Phase::Began, touches); }
+void TouchDispatcher::touchesBegan(const std::vector<Touch*>& touches) {
+    m_impl->dispatch(Phase::Began, touches);
+}
 
-void TouchDispatcher::touchesMoved(const std::vector<Touch*>& touches) { m_impl->dispatch(Phase::Moved, touches); }
+void TouchDispatcher::touchesMoved(const std::vector<Touch*>& touches) {
+    m_impl->dispatch(Phase::Moved, touches);
+}
 
-void TouchDispatcher::touchesEnded(const std::vector<Touch*>& touches) { m_impl->dispatch(Phase::Ended, touches); }
+void TouchDispatcher::touchesEnded(const std::vector<Touch*>& touches) {
+    m_impl->dispatch(Phase::Ended, touches);
+}
 
 void TouchDispatcher::touchesCancelled(const std::vector<Touch*>& touches) {
     m_impl->dispatch(Phase::Cancelled, touches);

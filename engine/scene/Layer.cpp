@@ -7,8 +7,12 @@
 namespace engine {
 
 namespace {
-TouchDispatcher* touchDispatcher() { return Director::getInstance()->getTouchDispatcher(); }
-KeypadDispatcher* keypadDispatcher() { return Director::getInstance()->getKeypadDispatcher(); }
+TouchDispatcher* touchDispatcher() {
+    return Director::getInstance()->getTouchDispatcher();
+}
+KeypadDispatcher* keypadDispatcher() {
+    return Director::getInstance()->getKeypadDispatcher();
+}
 }  // namespace
 
 Layer::Layer() {
@@ -53,7 +57,9 @@ void Layer::registerWithTouchDispatcher() {
     }
 }
 
-void Layer::unregisterWithTouchDispatcher() { touchDispatcher()->removeDelegate(this); }
+void Layer::unregisterWithTouchDispatcher() {
+    touchDispatcher()->removeDelegate(this);
+}
 
 void Layer::setTouchEnabled(bool enabled) {
     if (m_touchEnabled == enabled) return;

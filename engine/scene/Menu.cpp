@@ -21,7 +21,9 @@ Menu* make(Menu* menu, Init init) {
 }
 }  // namespace
 
-Menu* Menu::create() { return createWithArray(std::vector<MenuItem*>{}); }
+Menu* Menu::create() {
+    return createWithArray(std::vector<MenuItem*>{});
+}
 
 Menu* Menu::create(MenuItem* item, ...) {
     va_list args;
@@ -31,7 +33,9 @@ Menu* Menu::create(MenuItem* item, ...) {
     return menu;
 }
 
-Menu* Menu::createWithItem(MenuItem* item) { return createWithArray(std::vector<MenuItem*>{item}); }
+Menu* Menu::createWithItem(MenuItem* item) {
+    return createWithArray(std::vector<MenuItem*>{item});
+}
 
 Menu* Menu::createWithItems(MenuItem* first, va_list items) {
     std::vector<MenuItem*> list;
@@ -59,7 +63,9 @@ Menu* Menu::createWithPriority(int priority) {
     return menu;
 }
 
-bool Menu::init() { return initWithArray({}); }
+bool Menu::init() {
+    return initWithArray({});
+}
 
 bool Menu::initWithArray(const std::vector<MenuItem*>& items) {
     if (!Layer::init()) return false;
@@ -87,7 +93,8 @@ void Menu::onExit() {
 }
 
 void Menu::registerWithTouchDispatcher() {
-    Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(this, m_touchPriority, m_swallowsTouches);
+    Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(this, m_touchPriority,
+                                                                       m_swallowsTouches);
 }
 
 bool Menu::isShown() const {

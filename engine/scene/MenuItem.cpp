@@ -2,7 +2,9 @@
 
 namespace engine {
 
-MenuItem::MenuItem() { m_anchorPoint = Vec2(0.5f, 0.5f); }
+MenuItem::MenuItem() {
+    m_anchorPoint = Vec2(0.5f, 0.5f);
+}
 
 MenuItem::~MenuItem() = default;
 
@@ -36,7 +38,9 @@ MenuItem* MenuItem::create(const Callback& callback) {
     return nullptr;
 }
 
-bool MenuItem::init() { return initWithTarget(nullptr, nullptr); }
+bool MenuItem::init() {
+    return initWithTarget(nullptr, nullptr);
+}
 
 bool MenuItem::initWithTarget(Ref* target, SEL_MenuHandler selector) {
     if (!Node::init()) return false;
@@ -50,9 +54,13 @@ bool MenuItem::initWithCallback(const Callback& callback) {
     return true;
 }
 
-void MenuItem::selected() { m_selected = true; }
+void MenuItem::selected() {
+    m_selected = true;
+}
 
-void MenuItem::unselected() { m_selected = false; }
+void MenuItem::unselected() {
+    m_selected = false;
+}
 
 void MenuItem::activate() {
     if (!m_enabled) return;
@@ -67,7 +75,9 @@ void MenuItem::activate() {
     release();
 }
 
-void MenuItem::setEnabled(bool enabled) { m_enabled = enabled; }
+void MenuItem::setEnabled(bool enabled) {
+    m_enabled = enabled;
+}
 
 Rect MenuItem::rect() const {
     return Rect(m_position.x - m_contentSize.width * m_anchorPoint.x,

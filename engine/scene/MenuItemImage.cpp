@@ -6,7 +6,9 @@
 namespace engine {
 
 namespace {
-Node* pictureOrNull(const std::string& file) { return file.empty() ? nullptr : Sprite::create(file); }
+Node* pictureOrNull(const std::string& file) {
+    return file.empty() ? nullptr : Sprite::create(file);
+}
 }  // namespace
 
 MenuItemImage* MenuItemImage::create(const std::string& normal, const std::string& selected,
@@ -44,7 +46,8 @@ bool MenuItemImage::initWithNormalImage(const std::string& normal, const std::st
         log("MenuItemImage: cannot load the normal image \"%s\"", normal.c_str());
         return false;
     }
-    return initWithNormalSprite(normalImage, pictureOrNull(selected), pictureOrNull(disabled), target, selector);
+    return initWithNormalSprite(normalImage, pictureOrNull(selected), pictureOrNull(disabled), target,
+                                selector);
 }
 
 }  // namespace engine

@@ -23,7 +23,8 @@ MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disab
     return nullptr;
 }
 
-MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disabled, const Callback& callback) {
+MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disabled,
+                                       const Callback& callback) {
     MenuItemSprite* item = create(normal, selected, disabled, nullptr, nullptr);
     if (item) item->setCallback(callback);
     return item;
@@ -62,9 +63,13 @@ void MenuItemSprite::setNormalImage(Node* image) {
     if (image) setContentSize(image->getContentSize());
 }
 
-void MenuItemSprite::setSelectedImage(Node* image) { replaceImage(m_selectedImage, image); }
+void MenuItemSprite::setSelectedImage(Node* image) {
+    replaceImage(m_selectedImage, image);
+}
 
-void MenuItemSprite::setDisabledImage(Node* image) { replaceImage(m_disabledImage, image); }
+void MenuItemSprite::setDisabledImage(Node* image) {
+    replaceImage(m_disabledImage, image);
+}
 
 void MenuItemSprite::updateImagesVisibility() {
     Node* shown = m_normalImage;

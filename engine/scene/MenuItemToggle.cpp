@@ -36,21 +36,24 @@ MenuItemToggle* MenuItemToggle::createWithTarget(Ref* target, SEL_MenuHandler se
     return make(new MenuItemToggle(), target, selector, list);
 }
 
-MenuItemToggle* MenuItemToggle::createWithCallback(const Callback& callback, const std::vector<MenuItem*>& items) {
+MenuItemToggle* MenuItemToggle::createWithCallback(const Callback& callback,
+                                                   const std::vector<MenuItem*>& items) {
     MenuItemToggle* toggle = make(new MenuItemToggle(), nullptr, nullptr, items);
     if (toggle) toggle->setCallback(callback);
     return toggle;
 }
 
 MenuItemToggle* MenuItemToggle::create(MenuItem* item) {
-    return make(new MenuItemToggle(), nullptr, nullptr, item ? std::vector<MenuItem*>{item} : std::vector<MenuItem*>{});
+    return make(new MenuItemToggle(), nullptr, nullptr,
+                item ? std::vector<MenuItem*>{item} : std::vector<MenuItem*>{});
 }
 
 MenuItemToggle::~MenuItemToggle() {
     for (MenuItem* item : m_subItems) item->release();
 }
 
-bool MenuItemToggle::initWithTarget(Ref* target, SEL_MenuHandler selector, const std::vector<MenuItem*>& items) {
+bool MenuItemToggle::initWithTarget(Ref* target, SEL_MenuHandler selector,
+                                    const std::vector<MenuItem*>& items) {
     if (!MenuItem::initWithTarget(target, selector)) return false;
     for (MenuItem* item : items) addSubItem(item);
     m_selectedIndex = 0;
@@ -101,7 +104,8 @@ void MenuItemToggle::unselected() {
 
 void MenuItemToggle::activate() {
     if (!m_enabled) return;
-    if (!m_subItems.empty()) setSelectedIndex((m_selectedIndex + 1) % static_cast<unsigned>(m_subItems.size()));
+    if (!m_subItems.empty())
+        setSelectedIndex((m_selectedIndex + 1) % static_cast<unsigned>(m_subItems.size()));
     MenuItem::activate();
 }
 

@@ -128,8 +128,8 @@ TEST_F(KeypadTest, EscapeAndBackAreTheBackKeyMenuIsTheMenuKey) {
     const std::string back = std::to_string(static_cast<int>(KeyCode::Back));
     const std::string menu = std::to_string(static_cast<int>(KeyCode::Menu));
     const std::string space = std::to_string(static_cast<int>(KeyCode::Space));
-    EXPECT_EQ(m_journal, (Journal{"screen:pressed:" + back, "screen:back", "screen:pressed:" + menu, "screen:menu",
-                                  "screen:released:" + menu, "screen:pressed:" + space}));
+    EXPECT_EQ(m_journal, (Journal{"screen:pressed:" + back, "screen:back", "screen:pressed:" + menu,
+                                  "screen:menu", "screen:released:" + menu, "screen:pressed:" + space}));
 }
 
 TEST_F(KeypadTest, EnabledLayerIsRetainedOnlyWhileOnTheStage) {

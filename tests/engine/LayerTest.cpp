@@ -160,8 +160,8 @@ TEST_F(LayerTest, LayerRemovingItselfInItsOwnHandlerIsSafe) {
 // Keeps the solid triangles it is asked to draw.
 class RecordingRenderer : public engine::Renderer {
 public:
-    void drawTriangles(const engine::Texture*, const engine::DrawVertex* vertices, int vertexCount, const int*,
-                       int, const engine::BlendFunc&, const engine::ShaderProgram*) override {
+    void drawTriangles(const engine::Texture*, const engine::DrawVertex* vertices, int vertexCount,
+                       const int*, int, const engine::BlendFunc&, const engine::ShaderProgram*) override {
         countDrawCall();
         for (int i = 0; i < vertexCount; ++i) drawn.push_back(vertices[i]);
     }

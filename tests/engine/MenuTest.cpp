@@ -313,8 +313,8 @@ MenuItemToggle* threeStateToggle(Journal* journal) {
     auto state = [](const std::string& name) {
         return MenuItemSprite::create(picture(Size(name.size() * 10.0f, 20)));
     };
-    MenuItemToggle* toggle = MenuItemToggle::createWithTarget(nullptr, nullptr, state("on"), state("off"),
-                                                              state("auto"), nullptr);
+    MenuItemToggle* toggle =
+        MenuItemToggle::createWithTarget(nullptr, nullptr, state("on"), state("off"), state("auto"), nullptr);
     toggle->setCallback([journal](Ref* sender) {
         journal->push_back(std::to_string(static_cast<MenuItemToggle*>(sender)->getSelectedIndex()));
     });

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -95,7 +95,9 @@ struct OrderCase {
     Journal expectedBegan;              // who is asked, in order
 };
 
-void PrintTo(const OrderCase& c, std::ostream* out) { *out << c.description; }
+void PrintTo(const OrderCase& c, std::ostream* out) {
+    *out << c.description;
+}
 
 class TouchOrderTest : public TouchDispatcherTest, public ::testing::WithParamInterface<OrderCase> {};
 
@@ -128,15 +130,19 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"claiming without swallowing passes the touch on",
                   {{"A", 0, false, true}, {"B", -1, false, true}},
                   {"B", "A"}},
-        OrderCase{"a dialog's menu registered after the dialog at the same priority goes first",
-                  {{"menuBelow", -128, true, true}, {"dialog", -129, true, true}, {"dialogMenu", -129, true, true}},
-                  {"dialogMenu"}},
+        OrderCase{
+            "a dialog's menu registered after the dialog at the same priority goes first",
+            {{"menuBelow", -128, true, true}, {"dialog", -129, true, true}, {"dialogMenu", -129, true, true}},
+            {"dialogMenu"}},
         OrderCase{"the dialog eats what its menu does not take",
-                  {{"menuBelow", -128, true, true}, {"dialog", -129, true, true}, {"dialogMenu", -129, true, false}},
+                  {{"menuBelow", -128, true, true},
+                   {"dialog", -129, true, true},
+                   {"dialogMenu", -129, true, false}},
                   {"dialogMenu", "dialog"}},
-        OrderCase{"list row at -1000 takes nothing, its button at -1001 goes first",
-                  {{"scroll", -130, false, true}, {"row", -1000, true, false}, {"button", -1001, true, false}},
-                  {"button", "row", "scroll"}}),
+        OrderCase{
+            "list row at -1000 takes nothing, its button at -1001 goes first",
+            {{"scroll", -130, false, true}, {"row", -1000, true, false}, {"button", -1001, true, false}},
+            {"button", "row", "scroll"}}),
     [](const ::testing::TestParamInfo<OrderCase>& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(TouchDispatcherTest, TargetedHandlersComeBeforeMultiTouchOnesWhateverTheirPriority) {
@@ -183,7 +189,8 @@ TEST_F(TouchDispatcherTest, MovesAndEndReachOnlyTheHandlerThatClaimedTheTouch) {
     m_dispatcher->touchesEnded({finger});
     // Once ended, the claim is over: a stray move of the same touch reaches nobody.
     m_dispatcher->touchesMoved({finger});
-    EXPECT_EQ(m_journal, (Journal{"passer:began:7", "claimer:began:7", "claimer:moved:7", "claimer:ended:7"}));
+    EXPECT_EQ(m_journal,
+              (Journal{"passer:began:7", "claimer:began:7", "claimer:moved:7", "claimer:ended:7"}));
 }
 
 TEST_F(TouchDispatcherTest, CancelEndsTheClaimLikeAnEnd) {
