@@ -41,9 +41,9 @@ void textureCornerCoords(const Texture* texture, const Rect& textureRect, bool r
     }
 }
 
-void Renderer::drawTextureRect(const Texture* texture, const Rect& textureRect, bool rotated, const Rect& quad,
-                               const AffineTransform& transform, const Color4B& color, const BlendFunc& blend,
-                               const ShaderProgram* program) {
+void Renderer::drawTextureRect(const Texture* texture, const Rect& textureRect, bool rotated,
+                               const Rect& quad, const AffineTransform& transform, const Color4B& color,
+                               const BlendFunc& blend, const ShaderProgram* program) {
     if (!texture) return;
     Vec2 coords[4];
     textureCornerCoords(texture, textureRect, rotated, coords);

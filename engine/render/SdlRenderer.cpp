@@ -43,7 +43,8 @@ void unscaleByAlpha(SDL_Surface* surface) {
         uint8_t* p = static_cast<uint8_t*>(surface->pixels) + y * surface->pitch;
         for (int x = 0; x < surface->w; ++x, p += 4) {
             if (p[3] == 0 || p[3] == 255) continue;
-            for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(std::min(255, (p[c] * 255 + p[3] / 2) / p[3]));
+            for (int c = 0; c < 3; ++c)
+                p[c] = static_cast<uint8_t>(std::min(255, (p[c] * 255 + p[3] / 2) / p[3]));
         }
     }
 }
@@ -98,10 +99,12 @@ SdlRenderer::SdlRenderer(SDL_Window* window) : m_window(window) {
 void SdlRenderer::initCommon() {
     Texture::addObserver(this);
     // Find out once whether the backend takes the additive mode on textures.
-    SDL_Texture* probe = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    SDL_Texture* probe =
+        SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
     m_additiveSupported = probe && SDL_SetTextureBlendMode(probe, SDL_BLENDMODE_ADD) == 0;
     if (probe) SDL_DestroyTexture(probe);
-    if (!m_additiveSupported) log("SdlRenderer: additive blending unsupported, drawing it as normal blending");
+    if (!m_additiveSupported)
+        log("SdlRenderer: additive blending unsupported, drawing it as normal blending");
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -127,7 +130,8 @@ Vec2 SdlRenderer::designToPixel(const Vec2& point) const {
     Size design = designSize();
     Size pixels = pixelSize();
     if (design.width <= 0 || design.height <= 0) return point;
-    return Vec2(point.x * pixels.width / design.width, pixels.height - point.y * pixels.height / design.height);
+    return Vec2(point.x * pixels.width / design.width,
+                pixels.height - point.y * pixels.height / design.height);
 }
 
 SDL_Texture* SdlRenderer::uploadFor(const Texture* texture, bool grey) {
@@ -160,7 +164,9 @@ void SdlRenderer::dropUploads(const Texture* texture) {
     }
 }
 
-void SdlRenderer::textureDestroyed(const Texture* texture) { dropUploads(texture); }
+void SdlRenderer::textureDestroyed(const Texture* texture) {
+    dropUploads(texture);
+}
 
 void SdlRenderer::drawTriangles(const Texture* texture, const DrawVertex* vertices, int vertexCount,
                                 const int* indices, int indexCount, const BlendFunc& blend,

@@ -51,8 +51,9 @@ public:
     // Design point (y up) to target pixel (y down).
     Vec2 designToPixel(const Vec2& point) const;
 
-    void drawTriangles(const Texture* texture, const DrawVertex* vertices, int vertexCount, const int* indices,
-                       int indexCount, const BlendFunc& blend, const ShaderProgram* program) override;
+    void drawTriangles(const Texture* texture, const DrawVertex* vertices, int vertexCount,
+                       const int* indices, int indexCount, const BlendFunc& blend,
+                       const ShaderProgram* program) override;
     void pushClipRect(const Rect& worldRect) override;
     void popClipRect() override;
 

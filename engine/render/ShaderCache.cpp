@@ -18,7 +18,9 @@ void ShaderCache::destroyInstance() {
     g_instance = nullptr;
 }
 
-ShaderCache::ShaderCache() { loadDefaultShaders(); }
+ShaderCache::ShaderCache() {
+    loadDefaultShaders();
+}
 
 ShaderCache::~ShaderCache() {
     for (auto& entry : m_programs) entry.second->release();
@@ -31,7 +33,9 @@ void ShaderCache::loadDefaultShaders() {
                kShaderPositionTextureGray);
 }
 
-void ShaderCache::reloadDefaultShaders() { loadDefaultShaders(); }
+void ShaderCache::reloadDefaultShaders() {
+    loadDefaultShaders();
+}
 
 ShaderProgram* ShaderCache::programForKey(const std::string& key) const {
     auto it = m_programs.find(key);

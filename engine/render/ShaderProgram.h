@@ -22,7 +22,10 @@ public:
     Kind getKind() const { return m_kind; }
 
     void bindAttribLocation(const std::string& attribute, int index) { m_attributes[attribute] = index; }
-    bool link() { m_linked = true; return true; }
+    bool link() {
+        m_linked = true;
+        return true;
+    }
     void updateUniforms() { ++m_uniformUpdates; }
     void use() {}
 

@@ -38,8 +38,9 @@ void SpriteFrame::setTexture(Texture* texture) {
 }
 
 bool SpriteFrame::isSameAs(const SpriteFrame* other) const {
-    return other && other->m_texture == m_texture && other->m_rect == m_rect && other->m_rotated == m_rotated &&
-           other->m_offset == m_offset && other->m_originalSize == m_originalSize;
+    return other && other->m_texture == m_texture && other->m_rect == m_rect &&
+           other->m_rotated == m_rotated && other->m_offset == m_offset &&
+           other->m_originalSize == m_originalSize;
 }
 
 SpriteFrame* SpriteFrame::clone() const {

@@ -89,9 +89,11 @@ std::string withExtension(const std::string& path, const std::string& extension)
 bool readFrame(const Dictionary& dict, int format, Rect* rect, bool* rotated, Vec2* offset, Size* original) {
     *rotated = false;
     if (format == 0) {
-        *rect = Rect(numberOf(dict, "x"), numberOf(dict, "y"), numberOf(dict, "width"), numberOf(dict, "height"));
+        *rect =
+            Rect(numberOf(dict, "x"), numberOf(dict, "y"), numberOf(dict, "width"), numberOf(dict, "height"));
         *offset = Vec2(numberOf(dict, "offsetX"), numberOf(dict, "offsetY"));
-        *original = Size(std::fabs(numberOf(dict, "originalWidth")), std::fabs(numberOf(dict, "originalHeight")));
+        *original =
+            Size(std::fabs(numberOf(dict, "originalWidth")), std::fabs(numberOf(dict, "originalHeight")));
     } else if (format == 1 || format == 2) {
         *rect = rectOf(dict, "frame");
         *rotated = format == 2 && flagOf(dict, "rotated");
@@ -123,7 +125,9 @@ void SpriteFrameCache::destroyInstance() {
     g_instance = nullptr;
 }
 
-SpriteFrameCache::~SpriteFrameCache() { removeSpriteFrames(); }
+SpriteFrameCache::~SpriteFrameCache() {
+    removeSpriteFrames();
+}
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     return addSpriteFramesWithFile(plist, std::string());

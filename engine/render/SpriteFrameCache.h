@@ -50,7 +50,8 @@ public:
 private:
     SpriteFrameCache() = default;
     ~SpriteFrameCache();
-    bool addFramesFromDictionary(const Dictionary& frames, int format, Texture* texture, const std::string& plist);
+    bool addFramesFromDictionary(const Dictionary& frames, int format, Texture* texture,
+                                 const std::string& plist);
 
     std::map<std::string, SpriteFrame*> m_frames;
     std::map<std::string, std::vector<std::string>> m_framesByFile;

@@ -19,7 +19,9 @@ void TextureCache::destroyInstance() {
     g_instance = nullptr;
 }
 
-TextureCache::~TextureCache() { removeAllTextures(); }
+TextureCache::~TextureCache() {
+    removeAllTextures();
+}
 
 Texture* TextureCache::addImage(const std::string& name) {
     if (Texture* cached = textureForKey(name)) return cached;

@@ -76,14 +76,17 @@ const BMFontConfiguration* BMFontConfiguration::forFile(const std::string& fntFi
     auto config = std::make_unique<BMFontConfiguration>();
     if (text.empty() || !config->parse(text, folderOf(fntFile))) {
         if (reportedFonts().insert(fntFile).second) {
-            log(text.empty() ? "Resource not found: %s" : "LabelBMFont: malformed font file %s", fntFile.c_str());
+            log(text.empty() ? "Resource not found: %s" : "LabelBMFont: malformed font file %s",
+                fntFile.c_str());
         }
         return nullptr;
     }
     return cache.emplace(fntFile, std::move(config)).first->second.get();
 }
 
-void BMFontConfiguration::purgeCache() { configCache().clear(); }
+void BMFontConfiguration::purgeCache() {
+    configCache().clear();
+}
 
 bool BMFontConfiguration::parse(const std::string& text, const std::string& folder) {
     std::istringstream lines(text);
@@ -104,9 +107,10 @@ bool BMFontConfiguration::parse(const std::string& text, const std::string& fold
             pages[id] = folder + fields["file"];
         } else if (tag == "char") {
             Glyph glyph;
-            glyph.rect = Rect(static_cast<float>(intField(fields, "x")), static_cast<float>(intField(fields, "y")),
-                              static_cast<float>(intField(fields, "width")),
-                              static_cast<float>(intField(fields, "height")));
+            glyph.rect =
+                Rect(static_cast<float>(intField(fields, "x")), static_cast<float>(intField(fields, "y")),
+                     static_cast<float>(intField(fields, "width")),
+                     static_cast<float>(intField(fields, "height")));
             glyph.xOffset = intField(fields, "xoffset");
             glyph.yOffset = intField(fields, "yoffset");
             glyph.xAdvance = intField(fields, "xadvance");
@@ -126,7 +130,9 @@ int BMFontConfiguration::kerning(uint32_t first, uint32_t second) const {
     return it == kernings.end() ? 0 : it->second;
 }
 
-LabelBMFont* LabelBMFont::create() { return create("", "", 0, TextHAlignment::Left); }
+LabelBMFont* LabelBMFont::create() {
+    return create("", "", 0, TextHAlignment::Left);
+}
 
 LabelBMFont* LabelBMFont::create(const std::string& text, const std::string& fntFile, float width,
                                  TextHAlignment alignment) {
@@ -194,7 +200,8 @@ int advanceOf(const BMFontConfiguration& config, const std::u32string& line) {
 }
 
 // Splits at newlines, then wraps each line at spaces so that it fits `width` (0: no wrapping).
-std::vector<std::u32string> linesOf(const BMFontConfiguration& config, const std::u32string& text, float width) {
+std::vector<std::u32string> linesOf(const BMFontConfiguration& config, const std::u32string& text,
+                                    float width) {
     std::vector<std::u32string> lines;
     std::u32string current;
     for (size_t i = 0; i <= text.size(); ++i) {
@@ -244,9 +251,10 @@ void LabelBMFont::layout() {
             if (glyph.rect.size.width > 0 && glyph.rect.size.height > 0) {
                 float x = pen + static_cast<float>(glyph.xOffset);
                 float top = lineTop - static_cast<float>(glyph.yOffset);
-                m_quads.push_back({glyph.rect, Rect(x, top - glyph.rect.size.height, glyph.rect.size.width,
-                                                    glyph.rect.size.height),
-                                   glyph.page});
+                m_quads.push_back(
+                    {glyph.rect,
+                     Rect(x, top - glyph.rect.size.height, glyph.rect.size.width, glyph.rect.size.height),
+                     glyph.page});
             }
             pen += static_cast<float>(glyph.xAdvance);
         }

@@ -21,12 +21,14 @@ constexpr const char* kLatinFallback = "/usr/share/fonts/truetype/dejavu/DejaVuS
 constexpr const char* kCjkFallback = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
 bool endsWith(const std::string& text, const std::string& suffix) {
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 bool isFontFileName(const std::string& name) {
     std::string lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return endsWith(lower, ".ttf") || endsWith(lower, ".ttc") || endsWith(lower, ".otf");
 }
 
@@ -175,7 +177,9 @@ std::string LabelTTF::resolveFontPath(const std::string& fontName, const std::st
     return cjk != codepoints.end() ? kCjkFallback : kLatinFallback;
 }
 
-LabelTTF* LabelTTF::create() { return create("", "", 12.0f); }
+LabelTTF* LabelTTF::create() {
+    return create("", "", 12.0f);
+}
 
 LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName, float fontSize) {
     return create(text, fontName, fontSize, Size(), TextHAlignment::Left, TextVAlignment::Top);

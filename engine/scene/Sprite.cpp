@@ -107,7 +107,8 @@ void Sprite::setDisplayFrame(SpriteFrame* frame) {
 
 SpriteFrame* Sprite::displayFrame() {
     if (!m_spriteFrame && m_texture) {
-        m_spriteFrame = SpriteFrame::create(m_texture, m_rect, m_rectRotated, m_unflippedOffset, m_contentSize);
+        m_spriteFrame =
+            SpriteFrame::create(m_texture, m_rect, m_rectRotated, m_unflippedOffset, m_contentSize);
         m_spriteFrame->retain();
     }
     return m_spriteFrame;
@@ -126,7 +127,9 @@ void Sprite::setTexture(Texture* texture) {
     forgetFrame();
 }
 
-void Sprite::setTextureRect(const Rect& rect) { setTextureRect(rect, false, rect.size); }
+void Sprite::setTextureRect(const Rect& rect) {
+    setTextureRect(rect, false, rect.size);
+}
 
 void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {
     m_rect = rect;
@@ -161,7 +164,8 @@ Rect Sprite::quadRect() const {
     return quad;
 }
 
-void Sprite::draw(Renderer& renderer, const AffineTransform& transform, uint8_t opacity, const Color3B& color) {
+void Sprite::draw(Renderer& renderer, const AffineTransform& transform, uint8_t opacity,
+                  const Color3B& color) {
     if (!m_texture || m_rect.size.width <= 0 || m_rect.size.height <= 0) return;
     renderer.drawTextureRect(m_texture, m_rect, m_rectRotated, quadRect(), transform, Color4B(color, opacity),
                              m_blendFunc, m_shaderProgram);

@@ -22,13 +22,12 @@ TEST_F(LabelTest, BitmapFontSizeFollowsAdvancesKerningAndLines) {
         Size size;
     };
     const Case cases[] = {
-        {"A", 0, Size(7, 10)},
-        {"AB", 0, Size(14, 10)},     // 7 - 1 + 8
-        {"BA", 0, Size(15, 10)},     // no kerning this way round
-        {"A B", 0, Size(19, 10)},    // the space breaks the pair
-        {"AB\nBA", 0, Size(15, 20)},  // the widest line, two lines high
-        {"AB AB", 15, Size(15, 20)},  // wraps at the space to fit 15
-        {"AB AB", 40, Size(40, 10)},  // fits: the box is the given width
+        {"A", 0, Size(7, 10)},       {"AB", 0, Size(14, 10)},  // 7 - 1 + 8
+        {"BA", 0, Size(15, 10)},                               // no kerning this way round
+        {"A B", 0, Size(19, 10)},                              // the space breaks the pair
+        {"AB\nBA", 0, Size(15, 20)},                           // the widest line, two lines high
+        {"AB AB", 15, Size(15, 20)},                           // wraps at the space to fit 15
+        {"AB AB", 40, Size(40, 10)},                           // fits: the box is the given width
         {"", 0, Size(0, 0)},
     };
     for (const Case& c : cases) {
@@ -89,8 +88,8 @@ TEST_F(LabelTest, AtlasCellsWrapRowsByTextureWidth) {
         Rect cell;
     };
     const Case cases[] = {
-        {'0', true, Rect(0, 0, 4, 6)},  {'4', true, Rect(16, 0, 4, 6)}, {'5', true, Rect(0, 6, 4, 6)},
-        {'7', true, Rect(8, 6, 4, 6)},  {'9', true, Rect(16, 6, 4, 6)}, {'/', false, Rect()},
+        {'0', true, Rect(0, 0, 4, 6)}, {'4', true, Rect(16, 0, 4, 6)}, {'5', true, Rect(0, 6, 4, 6)},
+        {'7', true, Rect(8, 6, 4, 6)}, {'9', true, Rect(16, 6, 4, 6)}, {'/', false, Rect()},
         {':', false, Rect()},
     };
     for (const Case& c : cases) {
@@ -141,8 +140,10 @@ TEST_F(LabelTest, TrueTypeDimensionsFixTheBoxAndWrapTheText) {
 TEST_F(LabelTest, TrueTypeFontNamesFallBackToSystemFonts) {
     EXPECT_EQ(LabelTTF::resolveFontPath("Arial", "Play"), "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
     EXPECT_EQ(LabelTTF::resolveFontPath("", "Play"), "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-    EXPECT_EQ(LabelTTF::resolveFontPath("Arial", "开始游戏"), "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
-    EXPECT_EQ(LabelTTF::resolveFontPath("missing.ttf", "Play"), "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    EXPECT_EQ(LabelTTF::resolveFontPath("Arial", "开始游戏"),
+              "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
+    EXPECT_EQ(LabelTTF::resolveFontPath("missing.ttf", "Play"),
+              "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
     EXPECT_EQ(logsMentioning("missing.ttf"), 1);
     // Chinese text in the Chinese font is as tall as a line and has a width per character.
     LabelTTF* chinese = LabelTTF::create("开始游戏", "Arial", 20);

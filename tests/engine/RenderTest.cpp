@@ -122,7 +122,6 @@ protected:
     SDL_Surface* m_frame = nullptr;
 };
 
-
 // Design 80 x 60 stretched over 160 x 90 pixels: x and y scale differently under exact fit.
 TEST_F(RenderTest, TransformChainPlacesTurnsScalesAndMirrors) {
     const Rgba background{40, 40, 40, 255};
@@ -208,10 +207,10 @@ TEST_F(RenderTest, GreyProgramDrawsLuminanceAndSwitchesBack) {
     grey->setShaderProgram(shaders->programForKey(engine::kShaderPositionTextureGray));
 
     drawFrame();
-    EXPECT_TRUE(colourNear(at(6, 10), kRed));  // the same texture, drawn normally beside it
-    EXPECT_TRUE(colourNear(at(22, 10), Rgba{76, 76, 76, 255}));    // 0.299 · 255
+    EXPECT_TRUE(colourNear(at(6, 10), kRed));                    // the same texture, drawn normally beside it
+    EXPECT_TRUE(colourNear(at(22, 10), Rgba{76, 76, 76, 255}));  // 0.299 · 255
     EXPECT_TRUE(colourNear(at(26, 10), Rgba{150, 150, 150, 255}));  // 0.587 · 255
-    EXPECT_TRUE(colourNear(at(22, 6), Rgba{29, 29, 29, 255}));     // 0.114 · 255
+    EXPECT_TRUE(colourNear(at(22, 6), Rgba{29, 29, 29, 255}));      // 0.114 · 255
     EXPECT_TRUE(colourNear(at(26, 6), kWhite));
     EXPECT_TRUE(picture_test::matchesReference(renderer, "grey_program"));
 
@@ -235,13 +234,13 @@ TEST_F(RenderTest, AtlasAndBitmapFontTextDrawTheirGlyphs) {
     m_root->addChild(letters);
 
     drawFrame();
-    EXPECT_TRUE(colourNear(at(3.5f, 25), kRed));     // '0'
-    EXPECT_TRUE(colourNear(at(7.5f, 25), kGreen));   // '1'
-    EXPECT_TRUE(colourNear(at(11.5f, 25), kBlue));   // '2'
+    EXPECT_TRUE(colourNear(at(3.5f, 25), kRed));      // '0'
+    EXPECT_TRUE(colourNear(at(7.5f, 25), kGreen));    // '1'
+    EXPECT_TRUE(colourNear(at(11.5f, 25), kBlue));    // '2'
     EXPECT_TRUE(colourNear(at(15.5f, 25), kYellow));  // '3'
-    EXPECT_TRUE(colourNear(at(3, 12), kYellow));     // 'A', left stroke
-    EXPECT_TRUE(colourNear(at(8, 12), background));  // 'A', its hole
-    EXPECT_TRUE(colourNear(at(20, 12), kYellow));    // 'B'
+    EXPECT_TRUE(colourNear(at(3, 12), kYellow));      // 'A', left stroke
+    EXPECT_TRUE(colourNear(at(8, 12), background));   // 'A', its hole
+    EXPECT_TRUE(colourNear(at(20, 12), kYellow));     // 'B'
     EXPECT_TRUE(colourNear(at(40, 12), background));
     EXPECT_TRUE(picture_test::matchesReference(renderer, "label_text"));
 }
@@ -278,9 +277,11 @@ TEST_F(RenderTest, ClipRectsNestAsIntersections) {
     ClipNode* inner = ClipNode::create(Rect(8, 8, 24, 16));
     m_root->addChild(outer);
     outer->addChild(inner);
-    inner->addChild(SolidNode::create(Rect(0, 0, 32, 32), Color4B(255, 255, 255, 255), BlendFunc::ALPHA_PREMULTIPLIED));
+    inner->addChild(
+        SolidNode::create(Rect(0, 0, 32, 32), Color4B(255, 255, 255, 255), BlendFunc::ALPHA_PREMULTIPLIED));
     // After the clips are popped, drawing reaches the whole target again.
-    m_root->addChild(SolidNode::create(Rect(28, 28, 4, 4), Color4B(255, 0, 0, 255), BlendFunc::ALPHA_PREMULTIPLIED));
+    m_root->addChild(
+        SolidNode::create(Rect(28, 28, 4, 4), Color4B(255, 0, 0, 255), BlendFunc::ALPHA_PREMULTIPLIED));
 
     drawFrame();
     EXPECT_TRUE(colourNear(at(12, 16), kWhite));      // inside both
@@ -309,7 +310,8 @@ TEST_F(RenderTest, UploadsAreCachedPerTextureAndFreedWithIt) {
     target(32, 32, Size(32, 32), Color4B(0, 0, 0, 255));
     Sprite* normal = Sprite::create("quad.png");
     Sprite* grey = Sprite::create("quad.png");
-    grey->setShaderProgram(engine::ShaderCache::getInstance()->programForKey(engine::kShaderPositionTextureGray));
+    grey->setShaderProgram(
+        engine::ShaderCache::getInstance()->programForKey(engine::kShaderPositionTextureGray));
     m_root->addChild(normal);
     m_root->addChild(grey);
     drawFrame();

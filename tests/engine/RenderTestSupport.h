@@ -23,8 +23,12 @@
 
 namespace picture_test {
 
-inline std::string picturesDir() { return std::string(BADMINTON_TEST_DATA_DIR) + "/engine/data/pictures/"; }
-inline std::string referenceDir() { return std::string(BADMINTON_TEST_DATA_DIR) + "/engine/data/ref/"; }
+inline std::string picturesDir() {
+    return std::string(BADMINTON_TEST_DATA_DIR) + "/engine/data/pictures/";
+}
+inline std::string referenceDir() {
+    return std::string(BADMINTON_TEST_DATA_DIR) + "/engine/data/ref/";
+}
 
 class PictureTest : public ::testing::Test {
 protected:
@@ -70,17 +74,18 @@ inline ::testing::AssertionResult colourNear(const Rgba& actual, const Rgba& exp
     if (close(actual.r, expected.r) && close(actual.g, expected.g) && close(actual.b, expected.b)) {
         return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure() << "got (" << actual.r << ", " << actual.g << ", " << actual.b
-                                         << ") expected (" << expected.r << ", " << expected.g << ", "
-                                         << expected.b << ")";
+    return ::testing::AssertionFailure()
+           << "got (" << actual.r << ", " << actual.g << ", " << actual.b << ") expected (" << expected.r
+           << ", " << expected.g << ", " << expected.b << ")";
 }
 
 // Compares the target with ref/<name>.png: every channel within `tolerance` levels, except
 // at most `allowedOutliers` pixels (rasterisers may differ on an edge pixel). With
 // BADMINTON_UPDATE_REFS set it writes the reference instead. A failing frame is saved next to
 // the test's temporary files for a look.
-inline ::testing::AssertionResult matchesReference(const engine::SdlRenderer& renderer, const std::string& name,
-                                                   int tolerance = 4, int allowedOutliers = 0) {
+inline ::testing::AssertionResult matchesReference(const engine::SdlRenderer& renderer,
+                                                   const std::string& name, int tolerance = 4,
+                                                   int allowedOutliers = 0) {
     std::string refPath = referenceDir() + name + ".png";
     if (std::getenv("BADMINTON_UPDATE_REFS")) {
         renderer.saveToPNG(refPath);
@@ -113,8 +118,9 @@ inline ::testing::AssertionResult matchesReference(const engine::SdlRenderer& re
         if (outliers > allowedOutliers) {
             std::string saved = ::testing::TempDir() + name + "-actual.png";
             IMG_SavePNG(actual, saved.c_str());
-            result = ::testing::AssertionFailure() << outliers << " pixels differ from " << refPath << ", first at ("
-                                                   << firstX << ", " << firstY << "); frame saved as " << saved;
+            result = ::testing::AssertionFailure()
+                     << outliers << " pixels differ from " << refPath << ", first at (" << firstX << ", "
+                     << firstY << "); frame saved as " << saved;
         }
     }
     SDL_FreeSurface(actual);

@@ -59,7 +59,8 @@ TEST_F(SpriteFrameCacheTest, FramesOfOneListShareTheTextureFromItsMetadata) {
     SpriteFrameCache* cache = SpriteFrameCache::getInstance();
     ASSERT_TRUE(cache->addSpriteFramesWithFile("atlas.plist"));
     EXPECT_EQ(cache->count(), 4u);
-    EXPECT_EQ(cache->spriteFrameByName("red.png")->getTexture(), cache->spriteFrameByName("arrow.png")->getTexture());
+    EXPECT_EQ(cache->spriteFrameByName("red.png")->getTexture(),
+              cache->spriteFrameByName("arrow.png")->getTexture());
     EXPECT_EQ(cache->spriteFrameByName("red.png")->getTexture(),
               engine::TextureCache::getInstance()->textureForKey("atlas.png"));
 }

@@ -103,12 +103,14 @@ TEST_F(SpriteTest, TextureRectChangesWhatIsShownAndTheFrameFollows) {
 TEST_F(SpriteTest, ShaderProgramIsRetainedAndSwitchable) {
     Sprite* sprite = Sprite::create("quad.png");
     EXPECT_EQ(sprite->getShaderProgram(), nullptr);
-    engine::ShaderProgram* grey = engine::ShaderCache::getInstance()->programForKey(engine::kShaderPositionTextureGray);
+    engine::ShaderProgram* grey =
+        engine::ShaderCache::getInstance()->programForKey(engine::kShaderPositionTextureGray);
     ASSERT_NE(grey, nullptr);
     unsigned before = grey->getReferenceCount();
     sprite->setShaderProgram(grey);
     EXPECT_EQ(grey->getReferenceCount(), before + 1);
-    sprite->setShaderProgram(engine::ShaderCache::getInstance()->programForKey(engine::kShaderPositionTextureColor));
+    sprite->setShaderProgram(
+        engine::ShaderCache::getInstance()->programForKey(engine::kShaderPositionTextureColor));
     EXPECT_EQ(grey->getReferenceCount(), before);
     EXPECT_EQ(sprite->getShaderProgram()->getKind(), engine::ShaderProgram::Kind::Normal);
 }
