@@ -9,6 +9,7 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/MenuItemImage.h"
+#include "engine/scene/MenuItemLabel.h"
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/MenuItemToggle.h"
 #include "engine/scene/Scene.h"
@@ -367,6 +368,51 @@ TEST(MenuItemToggle, TappedInAMenuCyclesItsStates) {
     harness.tap(Vec2(200, 200));
     harness.tap(Vec2(200, 200));
     EXPECT_EQ(journal, (Journal{"1", "2"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MenuItemLabel, GrowsWhilePressedAndReturnsToItsSizeWhenActivated) {
+    engine::testing::Harness harness;
+    Scene* scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    int clicks = 0;
+    engine::MenuItemLabel* item =
+        engine::MenuItemLabel::create(picture(Size(100, 30)), [&](Ref*) { ++clicks; });
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->getContentSize(), Size(100, 30));
+    item->setPosition(Vec2(300, 300));
+    scene->addChild(Menu::create(item, nullptr));
+
+    harness.touchDown(Vec2(300, 300));
+    harness.step(10);
+    EXPECT_NEAR(item->getScale(), engine::MenuItemLabel::kPressedZoom, 1e-4f);
+    harness.touchUp(Vec2(300, 300));
+    EXPECT_EQ(clicks, 1);
+    harness.step(10);
+    EXPECT_NEAR(item->getScale(), 1.0f, 1e-4f);
+
+    // Sliding off shrinks it back over the zoom time, without a click.
+    harness.touchDown(Vec2(300, 300));
+    harness.step(10);
+    harness.touchMove(Vec2(600, 600));
+    harness.step(10);
+    harness.touchUp(Vec2(600, 600));
+    EXPECT_NEAR(item->getScale(), 1.0f, 1e-4f);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(MenuItemLabel, DisabledLabelTakesTheDisabledColourAndGetsItsOwnBack) {
+    engine::testing::Harness harness;
+    Node* label = picture(Size(100, 30));
+    label->setColor(engine::Color3B(200, 10, 10));
+    engine::MenuItemLabel* item = engine::MenuItemLabel::create(label);
+    item->setEnabled(false);
+    EXPECT_EQ(label->getColor(), item->getDisabledColor());
+    item->setEnabled(true);
+    EXPECT_EQ(label->getColor(), engine::Color3B(200, 10, 10));
 }
 
 }  // namespace
