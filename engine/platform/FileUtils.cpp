@@ -138,7 +138,8 @@ std::string FileUtils::getWritablePath() const {
     // Checked on every call: the folder may have been removed since (tests, the user).
     std::error_code error;
     fs::create_directories(m_writablePath, error);
-    if (error) {
+    if (error && m_unwritableReported != m_writablePath) {
+        m_unwritableReported = m_writablePath;
         log("FileUtils: cannot create writable directory '%s': %s", m_writablePath.c_str(),
             error.message().c_str());
     }

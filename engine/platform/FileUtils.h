@@ -53,6 +53,7 @@ private:
     Ref* readPropertyList(const std::string& path) const;
     std::vector<std::string> m_roots;
     mutable std::string m_writablePath;
+    mutable std::string m_unwritableReported;  // logged once, not on every use
 };
 
 }  // namespace engine

@@ -182,6 +182,17 @@ TEST_F(FileUtilsTest, WritableDirectoryFollowsDataDirThenXdgThenHome) {
     }
 }
 
+TEST_F(FileUtilsTest, AWritableDirectoryThatCannotBeCreatedIsLoggedOnce) {
+    std::ofstream(m_temp / "plain-file") << "x";
+    const std::string blocked = (m_temp / "plain-file" / "data").string();
+    files()->setWritablePath(blocked);
+    LogCapture log;
+    EXPECT_EQ(files()->getWritablePath(), blocked + "/");
+    EXPECT_EQ(files()->getWritablePath(), blocked + "/");
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.contains("FileUtils: cannot create writable directory '" + blocked + "/'"));
+}
+
 TEST_F(FileUtilsTest, PropertyListsLoadByResourceNameOrAbsolutePath) {
     files()->setSearchPaths({kPlists});
     engine::Dictionary* byName = files()->createDictionaryFromFile("nested.plist");
