@@ -151,7 +151,11 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
     std::string texturePath = textureFile;
     if (texturePath.empty() && metadata) {
         std::string name = textOf(*metadata, "textureFileName");
-        if (!name.empty()) texturePath = folderOf(plist) + name;
+        // Next to the list; a name that already carries the folder is taken as it is.
+        if (!name.empty()) {
+            texturePath = folderOf(plist) + name;
+            if (!FileUtils::getInstance()->isFileExist(texturePath)) texturePath = name;
+        }
     }
     if (texturePath.empty()) texturePath = withExtension(plist, ".png");
 

@@ -65,6 +65,15 @@ TEST_F(SpriteFrameCacheTest, FramesOfOneListShareTheTextureFromItsMetadata) {
               engine::TextureCache::getInstance()->textureForKey("atlas.png"));
 }
 
+TEST_F(SpriteFrameCacheTest, TextureIsLookedForNextToTheListFirst) {
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    ASSERT_TRUE(cache->addSpriteFramesWithFile("sub/own.plist"));
+    EXPECT_EQ(cache->spriteFrameByName("own_top.png")->getTexture()->getKey(), "sub/own.png");
+    // No such picture in sub/: the name is taken from the resource roots as it stands.
+    ASSERT_TRUE(cache->addSpriteFramesWithFile("sub/shared.plist"));
+    EXPECT_EQ(cache->spriteFrameByName("shared_top.png")->getTexture()->getKey(), "atlas.png");
+}
+
 TEST_F(SpriteFrameCacheTest, RemovingAListRemovesOnlyItsFrames) {
     SpriteFrameCache* cache = SpriteFrameCache::getInstance();
     ASSERT_TRUE(cache->addSpriteFramesWithFile("atlas.plist"));

@@ -35,7 +35,7 @@ def fill(pixels, x, y, w, h, colour):
             pixels[row][col] = colour
 
 
-# quad.png: 4 x 2, top row red red green green, bottom row blue blue yellow yellow.
+# quad.png (also sub/own.png): 4 x 2, top row red red green green, bottom row blue blue yellow yellow.
 quad = canvas(4, 2)
 fill(quad, 0, 0, 2, 1, RED)
 fill(quad, 2, 0, 2, 1, GREEN)
