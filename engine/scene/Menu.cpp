@@ -104,8 +104,16 @@ bool Menu::isShown() const {
     return true;
 }
 
+bool Menu::isInsideClipRegions(const Vec2& worldPoint) const {
+    for (const Node* node = getParent(); node; node = node->getParent()) {
+        const auto* region = dynamic_cast<const TouchClipRegion*>(node);
+        if (region && !region->touchClipRectInWorld().containsPoint(worldPoint)) return false;
+    }
+    return true;
+}
+
 MenuItem* Menu::itemForTouch(Touch* touch) {
-    if (!touch) return nullptr;
+    if (!touch || !isInsideClipRegions(touch->getLocation())) return nullptr;
     const std::vector<Node*> children = sortedChildren();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         auto* item = dynamic_cast<MenuItem*>(*it);

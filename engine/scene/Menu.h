@@ -16,6 +16,16 @@ constexpr int kMenuHandlerPriority = -128;
 
 enum class MenuState { Waiting, TrackingTouch };
 
+// Implemented by nodes that show only part of their children (scroll views, clipping nodes):
+// a menu inside one takes no touch outside the part shown, so a button scrolled out of view
+// cannot be pressed.
+class TouchClipRegion {
+public:
+    virtual ~TouchClipRegion() = default;
+    // The part shown, in world (design) space.
+    virtual Rect touchClipRectInWorld() const = 0;
+};
+
 // A layer of menu items that takes one finger at a time: a targeted, swallowing touch handler
 // (priority kMenuHandlerPriority unless told otherwise). The item under a new touch is
 // selected; as the finger moves the selection follows it from item to item; lifting the finger
@@ -68,6 +78,8 @@ protected:
     Menu() = default;
     // Whether the menu and all its ancestors are visible.
     bool isShown() const;
+    // Whether the point lies inside every clipping ancestor.
+    bool isInsideClipRegions(const Vec2& worldPoint) const;
     // Moves the selection to `item` (null: none), unselecting the old one.
     void trackItem(MenuItem* item);
 

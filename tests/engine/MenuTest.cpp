@@ -416,3 +416,32 @@ TEST(MenuItemLabel, DisabledLabelTakesTheDisabledColourAndGetsItsOwnBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// A node that shows only the window's lower half, like a scroll view's visible area.
+class LowerHalfClip : public Node, public engine::TouchClipRegion {
+public:
+    static LowerHalfClip* create() {
+        auto* node = new LowerHalfClip();
+        node->init();
+        node->autorelease();
+        return node;
+    }
+    engine::Rect touchClipRectInWorld() const override { return engine::Rect(0, 0, 1136, 320); }
+};
+
+TEST_F(MenuTest, ItemsScrolledOutOfAClipRegionCannotBePressed) {
+    m_menu->retain();
+    m_menu->removeFromParent();
+    LowerHalfClip* clip = LowerHalfClip::create();
+    clip->addChild(m_menu);
+    m_menu->release();
+    m_scene->addChild(clip);
+    m_a->setPosition(Vec2(100, 500));  // outside the part shown
+    m_harness.tap(Vec2(100, 500));
+    m_harness.tap(Vec2(300, 100));
+    EXPECT_EQ(m_journal, (Journal{"B:selected", "B:unselected", "B:callback"}));
+}
+
+}  // namespace
