@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 
+#include "Assembly.h"
 #include "Generator.h"
 #include "Recipes.h"
 
@@ -85,110 +86,6 @@ bool atlasPages(const std::string& title, const std::vector<Frame>& frames, cons
     return true;
 }
 
-// A node of the assembled puppet, in the game's coordinates: y up, rotation clockwise in degrees,
-// children placed in the parent's local space whose origin is the parent's bottom-left corner.
-struct Node {
-    const Image* image = nullptr;
-    double x = 0, y = 0, ax = 0.5, ay = 0.5, rotation = 0, scaleX = 1, scale = 1;
-    int z = 0;
-    std::vector<std::unique_ptr<Node>> children;
-    Node* add(const Image* img, double px, double py, double anchorX, double anchorY, double rot,
-              int order = 0) {
-        auto n = std::make_unique<Node>();
-        n->image = img;
-        n->x = px;
-        n->y = py;
-        n->ax = anchorX;
-        n->ay = anchorY;
-        n->rotation = rot;
-        n->z = order;
-        children.push_back(std::move(n));
-        return children.back().get();
-    }
-};
-
-void drawImageUp(cairo_t* cr, const Image& image) {
-    cairo_save(cr);
-    cairo_translate(cr, 0, image.height());
-    cairo_scale(cr, 1, -1);
-    cairo_set_source_surface(cr, image.surface(), 0, 0);
-    cairo_paint(cr);
-    cairo_restore(cr);
-}
-
-void visit(cairo_t* cr, const Node& node) {
-    cairo_save(cr);
-    cairo_translate(cr, node.x, node.y);
-    cairo_rotate(cr, -node.rotation * M_PI / 180);
-    cairo_scale(cr, node.scaleX * node.scale, node.scale);
-    double w = node.image ? node.image->width() : 0, h = node.image ? node.image->height() : 0;
-    cairo_translate(cr, -node.ax * w, -node.ay * h);
-    std::vector<const Node*> order;
-    for (const auto& c : node.children) order.push_back(c.get());
-    std::stable_sort(order.begin(), order.end(), [](const Node* a, const Node* b) { return a->z < b->z; });
-    for (const Node* c : order) {
-        if (c->z < 0) visit(cr, *c);
-    }
-    if (node.image) drawImageUp(cr, *node.image);
-    for (const Node* c : order) {
-        if (c->z >= 0) visit(cr, *c);
-    }
-    cairo_restore(cr);
-}
-
-struct Library {
-    std::map<std::string, Image> images;
-    const Image* get(const std::string& name) const {
-        auto it = images.find(name);
-        return it == images.end() ? nullptr : &it->second;
-    }
-};
-
-// Pose values of the stand and the end of a high swing, as the player sets them.
-struct Pose {
-    double head, trunk, armR, handR, armL, handL, legR, footR, legL, footL, racket;
-    double hx, tx, arx, alx, bx;
-};
-const Pose kStand{5, 15, 65, -15, -5, -35, 15, 30, -30, 30, -120, 5, 7, 5, 5, 1};
-const Pose kSwungHigh{5, 0, 340, -40, 30, -15, 5, 10, -30, 30, 140, 0, 0, -2, -2, 0};
-
-std::unique_ptr<Node> puppet(const Library& lib, int hero, int item, const Pose& pose) {
-    auto f = [&](const char* pattern, int i) { return lib.get(formatIndex(pattern, i)); };
-    auto root = std::make_unique<Node>();
-    root->image = lib.get("player1.png");
-    root->ax = 0;
-    root->ay = 0;
-    Node* head = root->add(f("head%04d.png", hero), pose.hx, 65, 0.56, 0.21, pose.head);
-    head->add(f("g_h%04d.png", item), 48, 64, 0.5, 0.5, 0);
-    Node* armL = root->add(f("arm_L%04d.png", item), pose.alx, 48, 0.5, 0.82, pose.armL);
-    armL->add(f("hand_L%04d.png", item), 5, 3, 0.45, 0.65, pose.handL, 10);
-    Node* legL = root->add(f("leg_L%04d.png", item), 2, 25, 0.58, 0.654, pose.legL);
-    legL->add(f("foot_L%04d.png", item), 6, 3, 0.25, 0.91, pose.footL);
-    Node* legR = root->add(f("leg_R%04d.png", item), 2, 25, 0.6, 0.7225, pose.legR);
-    legR->add(f("foot_R%04d.png", item), 7, 2, 0.32, 0.934, pose.footR);
-    root->add(f("trunk%04d.png", item), pose.tx, 60, 0.5, 0.906, pose.trunk);
-    root->add(f("buttock%04d.png", item), pose.bx, 40, 0.5, 1.13, 0);
-    Node* armR = root->add(f("arm_R%04d.png", item), pose.arx, 48, 0.5, 0.82, pose.armR);
-    Node* handR = armR->add(f("hand_R%04d.png", item), 8, 10, 0.575, 0.82, pose.handR, 10);
-    handR->add(f("racket%04d.png", item % 10), 7, 4, 0.29, 0.1, pose.racket, -1);
-    return root;
-}
-
-std::unique_ptr<Node> previewView(const Library& lib, int hero, int item) {
-    auto f = [&](const char* pattern, int i) { return lib.get(formatIndex(pattern, i)); };
-    auto root = std::make_unique<Node>();
-    root->ax = 0;
-    root->ay = 0;
-    root->add(f("body%04d.png", hero), 0, 30, 0.5, 0.5, 0);
-    root->add(f("c%04d.png", item), -3, -7, 0.5, 0.5, 0);
-    root->add(f("h%04d.png", item), -3, 85, 0.5, 0.5, 0, 6);
-    root->add(f("p%04d.png", item), -2, -26, 0.5, 0.5, 0);
-    root->add(f("s%04d.png", item), -8, -65, 0.5, 0.5, 0);
-    Node* racket = root->add(f("racket%04d.png", item % 10), -48, -12, 0.5, 0.5, -30, 5);
-    racket->scaleX = -1;
-    return root;
-}
-
 bool puppetPage(const Library& lib, const std::string& outDir, std::string& error) {
     const int cols = 10, cellW = 160, cellH = 250;
     Image page(cols * cellW, 4 * cellH + 40);
@@ -235,75 +132,6 @@ bool puppetPage(const Library& lib, const std::string& outDir, std::string& erro
     return true;
 }
 
-// The match screen at 1136 x 640 put together from the pictures, at the positions the match uses.
-bool matchMockup(const Library& lib, const std::string& outDir, std::string& error) {
-    const double W = 1136, H = 640;
-    Image page(static_cast<int>(W), static_cast<int>(H));
-    Pen cr(page);
-    cairo_translate(cr, 0, H);
-    cairo_scale(cr, 1, -1);
-    Node root;
-    auto put = [&](const char* name, double x, double y, double ax = 0.5, double ay = 0.5) {
-        return root.add(lib.get(name), x, y, ax, ay, 0);
-    };
-    put("gamelayer/gamelayerbg0.png", W / 2, 0, 0.5, 0);
-    put("BallNet0001.png", W / 2, 196, 0.5, 0.25);
-    for (int side = 0; side < 2; ++side) {
-        double x = side == 0 ? W / 2 - 300 : W / 2 + 300;
-        Node* shadow = put("projection.png", x + (side == 0 ? 8 : -8), 171);
-        shadow->z = 0;
-        auto player = puppet(lib, side == 0 ? 1 : 6, side == 0 ? 4 : 11, kStand);
-        player->x = x;
-        player->y = 171;
-        if (side == 1) player->scaleX = -1;
-        root.children.push_back(std::move(player));
-    }
-    Node* ball = put("shuttlecock2.png", W / 2 - 120, 380);
-    ball->rotation = 35;
-    Node* left = put("scoreboardl.png", W / 2, H * 0.9, 1, 0.5);
-    Node* right = put("scoreboardr.png", W / 2, H * 0.9, 0, 0.5);
-    for (Node* panel : {left, right}) {
-        bool isLeft = panel == left;
-        double pw = panel->image->width(), ph = panel->image->height();
-        Node* icon = panel->add(lib.get(isLeft ? "skill_icon01.png" : "skill_icon06.png"),
-                                pw * (isLeft ? 0.125 : 0.875), ph * 0.52, 0.5, 0.5, 0);
-        icon->scale = 0.9;
-        panel->add(lib.get(isLeft ? "gamescorel.png" : "gamescorer.png"), pw * (isLeft ? 0.27 : 0.73),
-                   ph * 0.33, isLeft ? 0 : 1, 0.5, 0);
-        Node* bar = panel->add(lib.get("gamelayer/skillbar_bg.png"), pw * (isLeft ? 0.475 : 0.525),
-                               ph * 0.715, 0.5, 0.5, 0);
-        if (!isLeft) bar->scaleX = -1;
-        panel
-            ->add(lib.get("gamelayer/skillbar_mask.png"), pw * (isLeft ? 0.475 : 0.525), ph * 0.715, 0.5, 0.5,
-                  0)
-            ->scaleX = isLeft ? 0.6 : -0.3;
-    }
-    put("scoreboardbg.png", W / 2, H * 0.91);
-    const double padY = 100 + 45;
-    put("btn_move.png", W * 0.15, padY, 0.5, 0.21);
-    put("btn_move.png", W * 0.35, padY, 0.5, 0.21)->scaleX = -1;
-    put("btn_jump.png", W * 0.675, padY);
-    put("btn_hit.png", W * 0.85, padY);
-    put("btn_skill.png", W * 0.925, 300);
-    put("automodebg.png", W * 0.925, H * 0.7);
-    put("btn_auto_off.png", W * 0.925, H * 0.7);
-    const Image* pause = lib.get("btn_pause.png");
-    put("btn_pause.png", W - (pause ? pause->width() : 0) / 2.0 - 20, H * 0.91);
-    const Image* task = lib.get("btn_taskicon.png");
-    double tw = task ? task->width() : 0, th = task ? task->height() : 0;
-    put("btn_taskicon.png", tw * 0.4 + 20, H * 0.91)->scale = 0.8;
-    put("btn_turntable.png", tw * 0.4 + 20, H * 0.91 - th * 0.4 - 20 - th * 0.4)->scale = 0.8;
-    put("1player.png", W / 2 - 300, 171 + 220);
-    put("dialog1.png", W / 2 + 200, 300)->scaleX = -1;
-    visit(cr, root);
-    std::string path = outDir + "/mockup_match.png";
-    if (!page.writePng(path)) {
-        error = "cannot write " + path;
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 bool writeContactSheets(const Inventory& inventory, const std::string& outDir, std::string& error) {
@@ -323,7 +151,7 @@ bool writeContactSheets(const Inventory& inventory, const std::string& outDir, s
             for (auto& f : frames) lib.images.emplace(f.name, std::move(f.image));
         }
     }
-    return puppetPage(lib, outDir, error) && matchMockup(lib, outDir, error);
+    return puppetPage(lib, outDir, error) && writeMockups(lib, outDir, error);
 }
 
 }  // namespace artgen

@@ -9,10 +9,11 @@ using namespace palette;
 
 namespace {
 
-TextStyle captionStyle(const Job& job, double size) {
+// Labels take their text colour from fill=; buttons and toggles, whose fill= is the face, from tfill=.
+TextStyle captionStyle(const Job& job, double size, const char* fillKey = "tfill") {
     TextStyle style;
     style.size = job.entry.number("tsize", size);
-    style.fill = job.colour("fill", kWhite);
+    style.fill = job.colour(fillKey, kWhite);
     style.stroke = job.colour("stroke", kInk);
     style.outline = job.entry.param("stroke") == "none" ? 0 : std::max(1.5, style.size * 0.09);
     return style;
@@ -89,7 +90,7 @@ void label(cairo_t* cr, const Job& job) {
         roundedRect(cr, 1, 1, w - 2, h - 2, h / 2 - 1);
         fillStroke(cr, job.colour("bg", kRed), kWhite, 2);
     }
-    TextStyle style = captionStyle(job, h * 0.6);
+    TextStyle style = captionStyle(job, h * 0.6, "fill");
     double x = 4;
     std::string icon = job.entry.param("icon");
     if (!icon.empty()) {
@@ -280,10 +281,10 @@ void logo(cairo_t* cr, const Job& job) {
     style.fill = Rgba{1, 0.86, 0.25, 1};
     style.stroke = kInk;
     style.outline = 5;
-    drawTextInBox(cr, "SMASH BADMINTON", style, 24, h * 0.3, w - 48, h * 0.58, false);
+    drawTextInBox(cr, "SMASH BADMINTON", style, 24, h * 0.3, w - 110, h * 0.58, false);
     cairo_save(cr);
-    cairo_translate(cr, w * 0.5, h * 0.16);
-    cairo_rotate(cr, -M_PI / 2.4);
+    cairo_translate(cr, w * 0.86, h * 0.36);  // a shuttlecock flying off the banner's corner
+    cairo_rotate(cr, -M_PI / 4);
     ellipse(cr, 0, 0, h * 0.07, h * 0.07);
     fillStroke(cr, kRed, kInk, 3);
     cairo_move_to(cr, h * 0.05, -h * 0.06);

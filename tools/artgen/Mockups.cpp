@@ -1,0 +1,263 @@
+// Mock-ups of whole screens, assembled from the generated pictures at the positions the screens use,
+// so the sizes can be judged against the layouts.
+#include "Assembly.h"
+
+namespace artgen {
+namespace {
+
+bool savePage(const Image& page, const std::string& path, std::string& error) {
+    if (!page.writePng(path)) {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+// The match screen at 1136 x 640 put together from the pictures, at the positions the match uses.
+bool matchMockup(const Library& lib, const std::string& outDir, std::string& error) {
+    const double W = 1136, H = 640;
+    Image page(static_cast<int>(W), static_cast<int>(H));
+    Pen cr(page);
+    cairo_translate(cr, 0, H);
+    cairo_scale(cr, 1, -1);
+    Node root;
+    auto put = [&](const char* name, double x, double y, double ax = 0.5, double ay = 0.5) {
+        return root.add(lib.get(name), x, y, ax, ay, 0);
+    };
+    put("gamelayer/gamelayerbg0.png", W / 2, 0, 0.5, 0);
+    put("BallNet0001.png", W / 2, 196, 0.5, 0.25);
+    for (int side = 0; side < 2; ++side) {
+        double x = side == 0 ? W / 2 - 300 : W / 2 + 300;
+        Node* shadow = put("projection.png", x + (side == 0 ? 8 : -8), 171);
+        shadow->z = 0;
+        auto player = puppet(lib, side == 0 ? 1 : 6, side == 0 ? 4 : 11, kStand);
+        player->x = x;
+        player->y = 171;
+        if (side == 1) player->scaleX = -1;
+        root.children.push_back(std::move(player));
+    }
+    Node* ball = put("shuttlecock2.png", W / 2 - 120, 380);
+    ball->rotation = 35;
+    Node* left = put("scoreboardl.png", W / 2, H * 0.9, 1, 0.5);
+    Node* right = put("scoreboardr.png", W / 2, H * 0.9, 0, 0.5);
+    for (Node* panel : {left, right}) {
+        bool isLeft = panel == left;
+        double pw = panel->image->width(), ph = panel->image->height();
+        Node* icon = panel->add(lib.get(isLeft ? "skill_icon01.png" : "skill_icon06.png"),
+                                pw * (isLeft ? 0.125 : 0.875), ph * 0.52, 0.5, 0.5, 0);
+        icon->scale = 0.9;
+        panel->add(lib.get(isLeft ? "gamescorel.png" : "gamescorer.png"), pw * (isLeft ? 0.27 : 0.73),
+                   ph * 0.33, isLeft ? 0 : 1, 0.5, 0);
+        Node* bar = panel->add(lib.get("gamelayer/skillbar_bg.png"), pw * (isLeft ? 0.475 : 0.525),
+                               ph * 0.715, 0.5, 0.5, 0);
+        if (!isLeft) bar->scaleX = -1;
+        panel
+            ->add(lib.get("gamelayer/skillbar_mask.png"), pw * (isLeft ? 0.475 : 0.525), ph * 0.715, 0.5, 0.5,
+                  0)
+            ->scaleX = isLeft ? 0.6 : -0.3;
+    }
+    put("scoreboardbg.png", W / 2, H * 0.91);
+    const double padY = 100 + 45;
+    put("btn_move.png", W * 0.15, padY, 0.5, 0.21);
+    put("btn_move.png", W * 0.35, padY, 0.5, 0.21)->scaleX = -1;
+    put("btn_jump.png", W * 0.675, padY);
+    put("btn_hit.png", W * 0.85, padY);
+    put("btn_skill.png", W * 0.925, 300);
+    put("automodebg.png", W * 0.925, H * 0.7);
+    put("btn_auto_off.png", W * 0.925, H * 0.7);
+    const Image* pause = lib.get("btn_pause.png");
+    put("btn_pause.png", W - (pause ? pause->width() : 0) / 2.0 - 20, H * 0.91);
+    const Image* task = lib.get("btn_taskicon.png");
+    double tw = task ? task->width() : 0, th = task ? task->height() : 0;
+    put("btn_taskicon.png", tw * 0.4 + 20, H * 0.91)->scale = 0.8;
+    put("btn_turntable.png", tw * 0.4 + 20, H * 0.91 - th * 0.4 - 20 - th * 0.4)->scale = 0.8;
+    put("1player.png", W / 2 - 300, 171 + 220);
+    put("dialog1.png", W / 2 + 200, 300)->scaleX = -1;
+    visit(cr, root);
+    return savePage(page, outDir + "/mockup_match.png", error);
+}
+
+double widthOf(const Library& lib, const std::string& name) {
+    const Image* i = lib.get(name);
+    return i ? i->width() : 0;
+}
+
+double heightOf(const Library& lib, const std::string& name) {
+    const Image* i = lib.get(name);
+    return i ? i->height() : 0;
+}
+
+// Role selection at 960 x 640: two panels, arrows, stars, locks and the buttons.
+bool roleMockup(const Library& lib, const std::string& outDir, std::string& error) {
+    const double W = 960, H = 640;
+    Image page(static_cast<int>(W), static_cast<int>(H));
+    Pen cr(page);
+    cairo_translate(cr, 0, H);
+    cairo_scale(cr, 1, -1);
+    Node root;
+    auto put = [&](const std::string& name, double x, double y, double ax = 0.5, double ay = 0.5) {
+        return root.add(lib.get(name), x, y, ax, ay, 0);
+    };
+    put("rolelayer/rolelayerbg.png", W / 2, H / 2);
+    put("roleselect.png", W / 2, H - 36);
+    put("goldnumbg.png", 30, H - 36, 0, 0.5);
+    put("goldicon.png", 30, H - 36);
+    put("rolelayer/vslight.png", W / 2, 0.7 * H);
+    const double pw = widthOf(lib, "rolebg.png"), ph = heightOf(lib, "rolebg.png");
+    const int heroes[2] = {3, 8};
+    for (int side = 0; side < 2; ++side) {
+        Node* panel = put("rolebg.png", side == 0 ? 0.23125 * W : 0.76875 * W, 0.5 * H);
+        panel->add(lib.get(side == 0 ? "you.png" : "ai.png"), 0.5 * pw, 0.93 * ph, 0.5, 0.5, 0);
+        Node* iconBg =
+            panel->add(lib.get("skilliconbg.png"), (side == 0 ? 0.9 : 0.1) * pw, 0.93 * ph, 0.5, 0.5, 0, 1);
+        iconBg->add(lib.get(formatIndex("skill_icon%02d.png", heroes[side])),
+                    0.5 * widthOf(lib, "skilliconbg.png"), 0.52 * heightOf(lib, "skilliconbg.png"), 0.5, 0.5,
+                    0);
+        Node* body =
+            panel->add(lib.get(formatIndex("body00%02d.png", heroes[side])), 0.5 * pw, 0.5 * ph, 0.5, 0.5, 0);
+        if (side == 0) body->scaleX = -1;
+        if (side == 1) panel->add(lib.get("rolelock.png"), 0.5 * pw, 0.35 * ph, 0.5, 0.5, 0);
+        int k = heroes[side];
+        for (int i = 0; i < 5; ++i) {
+            double x = pw / 2 - 80 + 40 * i;
+            panel->add(lib.get("star0.png"), x, 0.09 * ph, 0.5, 0.5, 0);
+            if (i < k / 2) panel->add(lib.get("star2.png"), x, 0.09 * ph, 0.5, 0.5, 0);
+            if (i == k / 2) panel->add(lib.get(k % 2 ? "star2.png" : "star1.png"), x, 0.09 * ph, 0.5, 0.5, 0);
+        }
+    }
+    double bw = widthOf(lib, "btn_back.png"), bh = heightOf(lib, "btn_back.png");
+    double bx = W - 10 - bw / 2, by = H - 10 - bh / 2;
+    put("btn_back.png", bx, by);
+    put("btn_taskicon2_en.png", bx - bw / 2 - 40 - widthOf(lib, "btn_taskicon2_en.png") / 2, by);
+    put("btn_next.png", W - 10 - widthOf(lib, "btn_next.png") / 2, heightOf(lib, "btn_next.png") / 2 + 10);
+    put("btn_arrow.png", 0.042 * W, 0.4 * H);
+    Node* r1 = put("btn_arrow.png", 0.42 * W, 0.4 * H);
+    r1->scale = -1;
+    put("btn_arrow.png", 0.58 * W, 0.4 * H);
+    put("btn_arrow.png", 0.958 * W, 0.4 * H)->scaleX = -1;
+    visit(cr, root);
+    return savePage(page, outDir + "/mockup_role.png", error);
+}
+
+// The equipment screen at 960 x 640: the two panels, type buttons, bars, the item grid and the preview.
+bool equipMockup(const Library& lib, const std::string& outDir, std::string& error) {
+    const double W = 960, H = 640;
+    Image page(static_cast<int>(W), static_cast<int>(H));
+    Pen cr(page);
+    cairo_translate(cr, 0, H);
+    cairo_scale(cr, 1, -1);
+    Node root;
+    auto put = [&](const std::string& name, double x, double y, double ax = 0.5, double ay = 0.5) {
+        return root.add(lib.get(name), x, y, ax, ay, 0);
+    };
+    put("rolelayer/rolelayerbg.png", W / 2, H / 2);
+    put("goldnumbg.png", 30, H - 36, 0, 0.5);
+    put("goldicon.png", 30, H - 36);
+    const double roleW = widthOf(lib, "equiprolebg.png"), roleH = heightOf(lib, "equiprolebg.png");
+    const double listW = widthOf(lib, "equiplistbg.png"), listH = heightOf(lib, "equiplistbg.png");
+    const double m = (W - roleW - listW) / 2;
+    Node* role = put("equiprolebg.png", m + roleW + 0.2, 0.18 * H, 1, 0);
+    Node* list = put("equiplistbg.png", m + roleW - 0.2, 0.18 * H, 0, 0);
+    role->add(lib.get("tai.png"), roleW / 2, listH / 2 - heightOf(lib, "tai.png") - 80, 0.5, 0.5, 0);
+    list->add(lib.get("equipselect.png"), 0.4 * listW, listH - 20 - heightOf(lib, "equipselect.png"), 0.5, 0,
+              0);
+    double bw = widthOf(lib, "btn_back.png"), bh = heightOf(lib, "btn_back.png");
+    put("btn_back.png", W - 10 - bw / 2, H - 10 - bh / 2);
+    put("btn_taskicon2_en.png", 0.3 * W, H - 36);
+    put("btn_play.png", W - 10 - widthOf(lib, "btn_play.png") / 2, heightOf(lib, "btn_play.png") / 2 + 10);
+    const char* icons[3] = {"equippower.png", "equipspeed.png", "equiphanding.png"};
+    const double rows[3] = {0.22, 0.14, 0.055};
+    const double fills[3] = {0.7, 0.45, 0.9};
+    for (int i = 0; i < 3; ++i) {
+        role->add(lib.get(icons[i]), 0.25 * roleW, rows[i] * roleH, 0.5, 0.5, 0);
+        role->add(lib.get("progressbar_bg.png"), 0.5 * roleW, rows[i] * roleH, 0, 0.5, 0);
+        role->add(lib.get("progressbar_mask.png"), 0.5 * roleW, rows[i] * roleH, 0, 0.5, 0)->scaleX =
+            fills[i];
+    }
+    const double x0 = m, x1 = m + roleW, y1 = 0.18 * H + roleH;
+    const double w = widthOf(lib, "btn_equipitem.png"), h = heightOf(lib, "btn_equipitem.png");
+    struct Slot {
+        const char* item;
+        double x, y;
+    } slots[5] = {{"racket0003.png", x0 + 10 + w / 2, y1 - 10 - 0.5 * h},
+                  {"hat0005.png", x0 + 10 + w / 2, y1 - 12 - 1.5 * h},
+                  {"clothes0007.png", x0 + 10 + w / 2, y1 - 14 - 2.5 * h},
+                  {"pants0002.png", x1 - w / 2, y1 - 12 - 1.5 * h},
+                  {"shoes0009.png", x1 - w / 2, y1 - 14 - 2.5 * h}};
+    for (int i = 0; i < 5; ++i) {
+        put(i == 0 ? "btn_equipitem_clicked.png" : "btn_equipitem.png", slots[i].x, slots[i].y);
+        put(slots[i].item, slots[i].x, slots[i].y);
+    }
+    const double listMinX = m + roleW - 0.2, listMinY = 0.18 * H, listMidX = listMinX + listW / 2;
+    put("btn_nextpage.png", listMidX - 50, listMinY + 30);
+    put("btn_nextpage.png", listMidX + 100, listMinY + 30)->scaleX = -1;
+    for (int i = 0; i < 12; ++i) {
+        double gx = listMinX + 60 + 100 * (i % 4), gy = listMinY + 50 + 278 - 134 * (i / 4);
+        Node* button = put("btn_equipitem.png", gx, gy, 0, 0);
+        if (i == 2) button->add(lib.get("btn_equipitem_clicked.png"), w / 2, h / 2, 0.5, 0.5, 0);
+        button->add(lib.get(formatIndex("hat%04d.png", i)), w / 2, h / 2, 0.5, 0.5, 0, 1);
+        if (i > 5) button->add(lib.get("equiplock.png"), 0.9 * w, 0.1 * h, 1, 0, 0, 3);
+    }
+    auto view = previewView(lib, 3, 5);
+    view->x = m + roleW / 2;
+    view->y = 0.18 * H + roleH / 2;
+    root.children.push_back(std::move(view));
+    visit(cr, root);
+    return savePage(page, outDir + "/mockup_equip.png", error);
+}
+
+// The splash screen at 1136 x 640: the nine-slice frame stretched, the logo and the notice lines.
+bool splashMockup(const Library& lib, const std::string& outDir, std::string& error) {
+    const double W = 1136, H = 640;
+    Image page(static_cast<int>(W), static_cast<int>(H));
+    Pen cr(page);
+    const Image* frame = lib.get("startlayerbg.png");
+    if (frame) {  // nine-slice with cap insets (49, 49, 1, 1): corners 49 wide, the middle pixel stretched
+        const double c = 49, fw = frame->width(), fh = frame->height();
+        const double xs[4] = {0, c, fw - (fw - c - 1), fw}, ys[4] = {0, c, fh - (fh - c - 1), fh};
+        const double xd[4] = {0, c, W - (fw - c - 1), W}, yd[4] = {0, c, H - (fh - c - 1), H};
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j) {
+                cairo_save(cr);
+                cairo_rectangle(cr, xd[i], yd[j], xd[i + 1] - xd[i], yd[j + 1] - yd[j]);
+                cairo_clip(cr);
+                cairo_translate(cr, xd[i], yd[j]);
+                cairo_scale(cr, (xd[i + 1] - xd[i]) / (xs[i + 1] - xs[i]),
+                            (yd[j + 1] - yd[j]) / (ys[j + 1] - ys[j]));
+                cairo_set_source_surface(cr, frame->surface(), -xs[i], -ys[j]);
+                cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+                cairo_paint(cr);
+                cairo_restore(cr);
+            }
+        }
+    }
+    if (const Image* logo = lib.get("startlayerlogo.png")) {
+        cairo_set_source_surface(cr, logo->surface(), W / 2 - logo->width() / 2.0,
+                                 H - 0.68958336 * H - logo->height() / 2.0);
+        cairo_paint(cr);
+    }
+    TextStyle small;
+    small.size = 13;
+    small.outline = 1;
+    TextStyle big = small;
+    big.size = 21;
+    const char* lines[7] = {"Publishing service unit", "Copyright owner",    "Product record number",
+                            "Approval number",         "Publication number", "Play in moderation",
+                            "Healthy gaming advice"};
+    double y = 20;
+    for (int i = 0; i < 7; ++i) {
+        const TextStyle& style = i < 5 ? small : big;
+        drawTextCentred(cr, lines[i], style, W / 2, H - y - style.size * 0.6);
+        y += style.size * 1.6;
+    }
+    return savePage(page, outDir + "/mockup_splash.png", error);
+}
+
+}  // namespace
+
+bool writeMockups(const Library& lib, const std::string& outDir, std::string& error) {
+    return matchMockup(lib, outDir, error) && roleMockup(lib, outDir, error) &&
+           equipMockup(lib, outDir, error) && splashMockup(lib, outDir, error);
+}
+
+}  // namespace artgen
