@@ -40,6 +40,15 @@ public:
     void begin(GB2Node* other, GB2Collision* c) { note("wall begin", this, other, c); }
 };
 
+// Registered the way actors register: by a static initialiser, before main() runs.
+int g_staticCalls = 0;
+class StaticBall : public TestBall {
+public:
+    void begin(GB2Node*, GB2Collision*) { ++g_staticCalls; }
+};
+const bool s_staticRegistered = GB2CollisionRegistry::sharedInstance()->registerCollision(
+    "TestBall::preContactWithTestOther", new GB2ContactCallback<StaticBall>(&StaticBall::begin));
+
 class GB2CollisionRegistryTest : public PhysicsTest {
 protected:
     void SetUp() override {
@@ -112,6 +121,39 @@ TEST_F(GB2CollisionRegistryTest, EachContactIsReportedFromBothSidesFixtureAFirst
     m_harness->step(1);
     ASSERT_EQ(g_calls.size(), 1u);
     EXPECT_EQ(g_calls[0].handler, "ball end");
+}
+
+TEST_F(GB2CollisionRegistryTest, HandlersRegisteredByStaticInitialisersAreInPlace) {
+    EXPECT_TRUE(s_staticRegistered);
+    EXPECT_TRUE(GB2CollisionRegistry::sharedInstance()->hasCollision("TestBall::preContactWithTestOther"));
+    g_staticCalls = 0;
+    overlappingPair<StaticBall, TestOther>();
+    m_harness->step(1);
+    EXPECT_GE(g_staticCalls, 1);
+}
+
+TEST_F(GB2CollisionRegistryTest, ANodeWithTwoBodiesHearsTheContactsOfBoth) {
+    auto* registry = GB2CollisionRegistry::sharedInstance();
+    registry->registerCollision("TestBall::beginContactWithTestWall",
+                                new GB2ContactCallback<HandledBall>(&HandledBall::begin));
+    auto [ball, wall] = overlappingPair<HandledBall, HandledWall>();
+    // A second body of the same node, as the shuttlecock's head, also on the wall.
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.position.Set(1.2f, -0.2f);
+    def.userData.pointer = reinterpret_cast<uintptr_t>(ball);
+    b2CircleShape head;
+    head.m_radius = 0.3f;
+    m_world->CreateBody(&def)->CreateFixture(&head, 1.0f);
+
+    m_harness->step(1);
+    ASSERT_EQ(g_calls.size(), 2u);
+    for (const Call& call : g_calls) {
+        EXPECT_EQ(call.self, ball);
+        EXPECT_EQ(call.other, wall);
+    }
+    EXPECT_EQ(g_calls[0].handler, "ball begin");
+    EXPECT_EQ(g_calls[1].handler, "ball begin");
 }
 
 TEST_F(GB2CollisionRegistryTest, PairsWithoutHandlersAreLookedUpTwicePerEventAndCallNothing) {

@@ -106,7 +106,7 @@ TEST_F(HeroPhysicsTest, APlayerStandingOnTheFloorHasItsOriginAt200Pixels) {
     m_harness->step(120);
     // Box2D keeps polygons a skin apart, well under a pixel.
     EXPECT_NEAR(player->physicsPosition().y * PTM_RATIO, 200.0f, 1.0f);
-    EXPECT_FALSE(player->isAwake() && std::fabs(player->linearVelocity().y) > 0.05f);
+    EXPECT_NEAR(player->linearVelocity().y, 0.0f, 0.05f);
 }
 
 TEST_F(HeroPhysicsTest, TheNetStandsOnTheFloorUpToAboutAShoulder) {

@@ -146,6 +146,30 @@ TEST_F(BuoyancyTest, FixedGravityAndPerFixtureDensityWeighting) {
     EXPECT_NEAR(ball->linearVelocity().y, (-50.0f + 6.0f) * kFrame, 1e-5f);
 }
 
+TEST_F(BuoyancyTest, PerFixtureDensityMovesTheLiftFromTheAreaCentroidToTheMassCentroid) {
+    // Two unit boxes of densities 1 and 3 either side of the origin: the centre of mass is at
+    // x = 0.5, the centre of area at x = 0.
+    auto twoBoxes = [&](bool useDensity) {
+        b2BuoyancyControllerDef def = matchAir();
+        def.useDensity = useDensity;
+        b2Controller* air = m_engine->createController(&def);
+        TestBall* ball = TestBall::create(nullptr, b2_dynamicBody);
+        addBox(ball, 0.5f, 0.5f, 1.0f, b2Vec2(-1.0f, 0.0f));
+        addBox(ball, 0.5f, 0.5f, 3.0f, b2Vec2(1.0f, 0.0f));
+        ball->setTransform(b2Vec2(10.0f * useDensity, 2.0f), 0.0f);
+        air->AddBody(ball->getBody());
+        return ball;
+    };
+    m_engine->destroyController(m_air);
+    TestBall* byArea = twoBoxes(false);
+    TestBall* byMass = twoBoxes(true);
+    m_engine->update(kFrame);
+    // Lift 0.3 * 2 * 50 = 30 N acting 0.5 m left of the centre of mass turns the body clockwise.
+    const float inertia = byArea->getBody()->GetInertia() - byArea->mass() * 0.25f;  // about the centre
+    EXPECT_NEAR(byArea->getBody()->GetAngularVelocity(), -15.0f / inertia * kFrame, 1e-4f);
+    EXPECT_NEAR(byMass->getBody()->GetAngularVelocity(), 0.0f, 1e-6f);
+}
+
 TEST_F(BuoyancyTest, ControllersStepRightBeforeTheWorldAndOnlyForPositiveTimeSteps) {
     ProbeControllerDef def;
     auto* probe = static_cast<ProbeController*>(m_engine->createController(&def));
