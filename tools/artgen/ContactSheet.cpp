@@ -2,6 +2,7 @@
 // the menu preview assembled the way the game assembles them (anchors, positions, rotations, order).
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -132,6 +133,45 @@ bool puppetPage(const Library& lib, const std::string& outDir, std::string& erro
     return true;
 }
 
+// The extent of the standing puppet around its body origin, for drawing its collision outline.
+bool puppetExtents(const Library& lib, const std::string& outDir, std::string& error) {
+    std::string report = "Standing puppet extent around the body origin (x right, y up, pixels):\n";
+    for (int hero = 0; hero < 10; ++hero) {
+        Image canvas(400, 400);
+        {
+            Pen cr(canvas);
+            cairo_translate(cr, 200, 300);
+            cairo_scale(cr, 1, -1);
+            visit(cr, *puppet(lib, hero, hero * 2, kStand));
+        }
+        cairo_surface_flush(canvas.surface());
+        const unsigned char* data = cairo_image_surface_get_data(canvas.surface());
+        int stride = cairo_image_surface_get_stride(canvas.surface());
+        int minX = 400, maxX = -1, minY = 400, maxY = -1;
+        for (int y = 0; y < 400; ++y) {
+            for (int x = 0; x < 400; ++x) {
+                if (data[y * stride + x * 4 + 3] == 0) continue;  // ARGB32: alpha is the high byte
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            }
+        }
+        report += "hero " + std::to_string(hero) + ": x " + std::to_string(minX - 200) + " .. " +
+                  std::to_string(maxX - 200) + ", y " + std::to_string(300 - maxY) + " .. " +
+                  std::to_string(300 - minY) + "\n";
+    }
+    std::string path = outDir + "/puppet_extents.txt";
+    FILE* file = std::fopen(path.c_str(), "w");
+    if (!file) {
+        error = "cannot write " + path;
+        return false;
+    }
+    std::fputs(report.c_str(), file);
+    std::fclose(file);
+    return true;
+}
+
 }  // namespace
 
 bool writeContactSheets(const Inventory& inventory, const std::string& outDir, std::string& error) {
@@ -151,7 +191,8 @@ bool writeContactSheets(const Inventory& inventory, const std::string& outDir, s
             for (auto& f : frames) lib.images.emplace(f.name, std::move(f.image));
         }
     }
-    return puppetPage(lib, outDir, error) && writeMockups(lib, outDir, error);
+    return puppetPage(lib, outDir, error) && puppetExtents(lib, outDir, error) &&
+           writeMockups(lib, outDir, error);
 }
 
 }  // namespace artgen
