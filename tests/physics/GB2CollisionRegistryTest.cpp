@@ -141,10 +141,11 @@ TEST_F(GB2CollisionRegistryTest, ANodeWithTwoBodiesHearsTheContactsOfBoth) {
     b2BodyDef def;
     def.type = b2_dynamicBody;
     def.position.Set(1.2f, -0.2f);
-    def.userData.pointer = reinterpret_cast<uintptr_t>(ball);
+    b2Body* headBody = m_world->CreateBody(&def);
+    GB2Node::setBodyNode(headBody, ball);
     b2CircleShape head;
     head.m_radius = 0.3f;
-    m_world->CreateBody(&def)->CreateFixture(&head, 1.0f);
+    headBody->CreateFixture(&head, 1.0f);
 
     m_harness->step(1);
     ASSERT_EQ(g_calls.size(), 2u);

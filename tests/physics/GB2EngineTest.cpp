@@ -147,8 +147,8 @@ TEST_F(GB2EngineTest, ANodeReleasedBeforeItsBodyNoLongerReceivesSyncs) {
         // A node may own more than one body (the shuttlecock does).
         b2BodyDef def;
         def.type = b2_dynamicBody;
-        def.userData.pointer = reinterpret_cast<uintptr_t>(ball);
         second = m_world->CreateBody(&def);
+        GB2Node::setBodyNode(second, ball);
     }
     engine::AutoreleasePool::getInstance()->clear();  // the ball is gone, its bodies stay
     EXPECT_EQ(GB2Node::fromBody(body), nullptr);

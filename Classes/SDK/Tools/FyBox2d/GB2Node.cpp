@@ -37,6 +37,10 @@ GB2Node* GB2Node::fromBody(const b2Body* body) {
     return body ? reinterpret_cast<GB2Node*>(const_cast<b2Body*>(body)->GetUserData().pointer) : nullptr;
 }
 
+void GB2Node::setBodyNode(b2Body* body, GB2Node* node) {
+    if (body) body->GetUserData().pointer = reinterpret_cast<uintptr_t>(node);
+}
+
 GB2Node::~GB2Node() {
     liveNodes().erase(this);
     // The body may outlive the node (it belongs to the world): it must no longer point here.
@@ -71,8 +75,8 @@ bool GB2Node::initWithShapeNameAndSprite(const char* shapeName, b2BodyType type,
     def.bullet = false;
     def.enabled = true;
     def.gravityScale = 1.0f;
-    def.userData.pointer = reinterpret_cast<uintptr_t>(this);
     m_body = m_world->CreateBody(&def);
+    setBodyNode(m_body, this);
     setVisualNode(visual);
     if (shapeName) setBodyShape(shapeName);
     return true;

@@ -34,6 +34,9 @@ public:
     static GB2Node* node();
     // The node whose body this is, or null (a body without a node, or no body).
     static GB2Node* fromBody(const b2Body* body);
+    // Makes contacts and frame syncs of `body` reach `node` (null: nobody), for the further
+    // bodies an actor owns besides its own.
+    static void setBodyNode(b2Body* body, GB2Node* node);
     ~GB2Node() override;
 
     // Fetches the world from GB2Engine; does not run engine::Node::init.
