@@ -286,6 +286,11 @@ public:
         if (destroyed) *destroyed = true;
     }
     void tick(float) { ++ticks; }
+    void tickAndLeave(float) {
+        ++ticks;
+        removeFromParent();  // drops the parent's reference and every timer while one is running
+        ticks += 10;         // still a live object until the frame's timers are done
+    }
     void update(float) override { ++updates; }
     bool* destroyed = nullptr;
     int ticks = 0;
@@ -344,6 +349,27 @@ TEST(NodeScheduling, NodeRemovedWithCleanupStopsTickingAndIsFreed) {
         schedule_selector(TickingNode::tick), node));
     node->removeFromParentAndCleanup(true);
     EXPECT_TRUE(destroyed);  // neither the scheduler nor the parent holds it any longer
+}
+
+TEST(NodeScheduling, NodeRemovingItselfFromItsOwnTimerIsFreedAfterTheCallback) {
+    engine::testing::Harness harness;
+    engine::Scene* scene = engine::Scene::create();
+    engine::Director::getInstance()->runWithScene(scene);
+    bool destroyed = false;
+    int ticks = 0;
+    TickingNode* node = TickingNode::create();
+    node->destroyed = &destroyed;
+    scene->addChild(node);
+    node->schedule(schedule_selector(TickingNode::tickAndLeave), 0.05f);
+    node->schedule(schedule_selector(TickingNode::tick), 0.05f);  // its turn comes after the removal
+    harness.step(2);
+    EXPECT_FALSE(destroyed);
+    engine::Director::getInstance()->getScheduler()->schedule(
+        [&](float) { ticks = destroyed ? -1 : node->ticks; }, scene, "watch", 0.0f, 0, 0.0f, false);
+    harness.step(1);
+    EXPECT_EQ(ticks, 11);  // the second timer did not fire; the node lived through its callback
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
 }
 
 }  // namespace
