@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "RenderTestSupport.h"
+
 #include <string>
 #include <vector>
 
@@ -305,9 +307,29 @@ TEST(MenuItemSprite, NullNormalPictureGivesNoItem) {
     EXPECT_EQ(MenuItemSprite::create(nullptr), nullptr);
 }
 
-TEST(MenuItemImage, MissingNormalFileGivesNoItem) {
+class MenuItemImageTest : public picture_test::PictureTest {};
+
+TEST_F(MenuItemImageTest, PicturesComeFromTheirFilesAndTheNormalOneGivesTheSize) {
     engine::testing::Harness harness;
-    EXPECT_EQ(engine::MenuItemImage::create("no/such/picture.png", ""), nullptr);
+    engine::MenuItemImage* item = engine::MenuItemImage::create("quad.png", "digits.png");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->getContentSize(), Size(4, 2));
+    ASSERT_NE(item->getSelectedImage(), nullptr);
+    EXPECT_EQ(item->getSelectedImage()->getContentSize(), Size(20, 12));
+    EXPECT_EQ(item->getDisabledImage(), nullptr);
+    item->selected();
+    EXPECT_TRUE(item->getSelectedImage()->isVisible());
+    EXPECT_FALSE(item->getNormalImage()->isVisible());
+}
+
+TEST_F(MenuItemImageTest, MissingNormalFileGivesNoItemAndMissingPressedFileFallsBack) {
+    engine::testing::Harness harness;
+    EXPECT_EQ(engine::MenuItemImage::create("no_such_picture.png", "quad.png"), nullptr);
+    EXPECT_GE(logsMentioning("no_such_picture.png"), 1);
+    engine::MenuItemImage* item = engine::MenuItemImage::create("quad.png", "no_such_pressed.png");
+    ASSERT_NE(item, nullptr);
+    item->selected();
+    EXPECT_TRUE(item->getNormalImage()->isVisible());
 }
 
 MenuItemToggle* threeStateToggle(Journal* journal) {
