@@ -96,8 +96,8 @@ bool Sprite::initWithFile(const std::string& file) {
 void Sprite::setDisplayFrame(SpriteFrame* frame) {
     if (!frame) return;
     frame->retain();
+    setTexture(frame->getTexture());  // forgets the old frame when the texture changes
     if (m_spriteFrame) m_spriteFrame->release();
-    setTexture(frame->getTexture());
     m_spriteFrame = frame;
     m_rect = frame->getRect();
     m_rectRotated = frame->isRotated();

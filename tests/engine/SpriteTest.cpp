@@ -88,6 +88,22 @@ TEST_F(SpriteTest, DisplayFrameSwapsPictureAndSize) {
     sprite->release();
 }
 
+TEST_F(SpriteTest, FramesOfOtherTexturesAreHeldOnceEach) {
+    SpriteFrame* red = SpriteFrameCache::getInstance()->spriteFrameByName("red.png");
+    SpriteFrame* own = SpriteFrame::create("quad.png", Rect(0, 0, 4, 2));
+    unsigned redCount = red->getReferenceCount(), ownCount = own->getReferenceCount();
+    Sprite* sprite = Sprite::create();
+    for (int i = 0; i < 3; ++i) {
+        sprite->setDisplayFrame(red);
+        EXPECT_EQ(red->getReferenceCount(), redCount + 1);
+        EXPECT_EQ(own->getReferenceCount(), ownCount);
+        sprite->setDisplayFrame(own);
+        EXPECT_EQ(sprite->getTexture(), own->getTexture());
+        EXPECT_EQ(red->getReferenceCount(), redCount);
+        EXPECT_EQ(own->getReferenceCount(), ownCount + 1);
+    }
+}
+
 TEST_F(SpriteTest, TextureRectChangesWhatIsShownAndTheFrameFollows) {
     Sprite* sprite = Sprite::create("quad.png");
     sprite->setTextureRect(Rect(2, 1, 2, 1));
