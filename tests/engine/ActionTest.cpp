@@ -313,6 +313,41 @@ TEST_F(ActionTest, ScaleToReachesBothAxes) {
     EXPECT_FLOAT_EQ(node->getScaleY(), 0.05f);
 }
 
+TEST_F(ActionTest, RepeatedRotateToTurnsOnceAndThenStays) {
+    node->runAction(RepeatForever::create(RotateTo::create(1.5f, 90)));
+    harness.step(90);
+    EXPECT_NEAR(node->getRotation(), 90, 1e-3);
+    harness.step(45);
+    EXPECT_NEAR(node->getRotation(), 90, 1e-3);
+}
+
+TEST_F(ActionTest, ShakeOfRotateTosEndsLevel) {
+    // Five times: to 10 in 0.1 s, to -10 in 0.1 s, to 0 at once.
+    node->runAction(Repeat::create(Sequence::create(RotateTo::create(0.1f, 10), RotateTo::create(0.1f, -10),
+                                                    RotateTo::create(0.0f, 0), nullptr),
+                                   5));
+    harness.step(6);
+    EXPECT_NEAR(node->getRotation(), 10, 1e-3);
+    harness.step(6);
+    EXPECT_NEAR(node->getRotation(), 0, 1e-3);  // the jump back to 0 comes on the frame the turn ends
+    harness.step(42);
+    EXPECT_NEAR(node->getRotation(), 10, 1e-3);
+    EXPECT_EQ(framesUntilDone(node), 6);
+    EXPECT_NEAR(node->getRotation(), 0, 1e-3);
+}
+
+TEST_F(ActionTest, DelayedCallBackInsideASpawnFiresOnItsFrame) {
+    unsigned long firedAt = 0;
+    node->runAction(Spawn::create(
+        ScaleTo::create(0.5f, 1.0f), MoveTo::create(0.5f, Vec2(50, 0)),
+        Sequence::create(DelayTime::create(0.45f),
+                         CallFunc::create([&] { firedAt = Director::getInstance()->getTotalFrames() + 1; }),
+                         nullptr),
+        nullptr));
+    EXPECT_EQ(framesUntilDone(node), 30);
+    EXPECT_EQ(firedAt, 27u);
+}
+
 struct RotateCase {
     float from;
     float to;
