@@ -34,15 +34,17 @@ Sequence* Sequence::createWithTwoActions(FiniteTimeAction* first, FiniteTimeActi
 }
 
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
-    if (actions.empty() || !actions.front()) {
+    // The list ends at its first null, as a null-terminated list always has.
+    auto end = std::find(actions.begin(), actions.end(), nullptr);
+    if (end == actions.begin()) {
         log("Sequence: no actions");
         return nullptr;
     }
-    // A lone action is paired with nothing, so that it is still a sequence.
-    if (actions.size() == 1) return createWithTwoActions(actions.front(), DelayTime::create(0.0f));
-    FiniteTimeAction* chain = actions.front();
-    for (size_t i = 1; i < actions.size() && actions[i]; ++i) chain = createWithTwoActions(chain, actions[i]);
-    return static_cast<Sequence*>(chain);
+    // A lone action is paired with nothing, so that the result is still a sequence.
+    if (end - actions.begin() == 1) return createWithTwoActions(actions.front(), DelayTime::create(0.0f));
+    Sequence* chain = createWithTwoActions(actions[0], actions[1]);
+    for (auto it = actions.begin() + 2; it != end; ++it) chain = createWithTwoActions(chain, *it);
+    return chain;
 }
 
 Sequence* Sequence::create(Array* actions) {

@@ -40,14 +40,17 @@ Spawn* Spawn::createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* se
 }
 
 Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
-    if (actions.empty() || !actions.front()) {
+    // The list ends at its first null, as a null-terminated list always has.
+    auto end = std::find(actions.begin(), actions.end(), nullptr);
+    if (end == actions.begin()) {
         log("Spawn: no actions");
         return nullptr;
     }
-    if (actions.size() == 1) return createWithTwoActions(actions.front(), DelayTime::create(0.0f));
-    FiniteTimeAction* chain = actions.front();
-    for (size_t i = 1; i < actions.size() && actions[i]; ++i) chain = createWithTwoActions(chain, actions[i]);
-    return static_cast<Spawn*>(chain);
+    // A lone action is paired with nothing, so that the result is still a spawn.
+    if (end - actions.begin() == 1) return createWithTwoActions(actions.front(), DelayTime::create(0.0f));
+    Spawn* chain = createWithTwoActions(actions[0], actions[1]);
+    for (auto it = actions.begin() + 2; it != end; ++it) chain = createWithTwoActions(chain, *it);
+    return chain;
 }
 
 Spawn* Spawn::create(Array* actions) {

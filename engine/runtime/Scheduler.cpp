@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "engine/base/Log.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 
@@ -12,7 +13,6 @@ namespace {
 
 // Frame times are float sums of 1/60; without a tolerance 0.3 s would fire one frame late.
 constexpr double kTimeEpsilon = 1e-4;
-constexpr unsigned kForever = 0xfffffffeu;
 
 struct Entry {
     Ref* target = nullptr;
@@ -22,7 +22,7 @@ struct Entry {
     std::string key;
     int priority = 0;
     double interval = 0.0;
-    unsigned repeat = kForever;
+    unsigned repeat = kRepeatForever;
     double delay = 0.0;
     double elapsed = 0.0;
     unsigned timesFired = 0;
@@ -117,7 +117,8 @@ struct Scheduler::Impl {
     void sweep() {
         std::vector<Ref*> toRelease;
         for (auto* list : {&updates, &timers, &pendingUpdates, &pendingTimers}) {
-            auto keep = std::stable_partition(list->begin(), list->end(), [](const Entry* e) { return !e->dead; });
+            auto keep =
+                std::stable_partition(list->begin(), list->end(), [](const Entry* e) { return !e->dead; });
             for (auto it = keep; it != list->end(); ++it) {
                 toRelease.push_back((*it)->target);
                 delete *it;
@@ -155,7 +156,7 @@ struct Scheduler::Impl {
         if (e->elapsed > e->interval) e->elapsed = 0.0;
         if (e->elapsed < 0.0) e->elapsed = 0.0;
         ++e->timesFired;
-        bool last = e->repeat != kForever && e->timesFired > e->repeat;
+        bool last = e->repeat != kRepeatForever && e->timesFired > e->repeat;
         if (last) e->dead = true;
         if (e->selector) {
             (e->target->*(e->selector))(passed);
@@ -181,8 +182,8 @@ Scheduler::Scheduler() : m_impl(std::make_unique<Impl>()) {}
 
 Scheduler::~Scheduler() = default;
 
-void Scheduler::scheduleSelector(SEL_SCHEDULE selector, Ref* target, float interval, unsigned repeat, float delay,
-                                 bool paused) {
+void Scheduler::scheduleSelector(SEL_SCHEDULE selector, Ref* target, float interval, unsigned repeat,
+                                 float delay, bool paused) {
     ENGINE_ASSERT(selector && target, "Argument must be non-nil");
     if (!selector || !target) return;
     if (Entry* existing = m_impl->findTimer(selector, nullptr, target)) {
@@ -199,7 +200,7 @@ void Scheduler::scheduleSelector(SEL_SCHEDULE selector, Ref* target, float inter
 }
 
 void Scheduler::scheduleSelector(SEL_SCHEDULE selector, Ref* target, float interval, bool paused) {
-    scheduleSelector(selector, target, interval, kForever, 0.0f, paused);
+    scheduleSelector(selector, target, interval, kRepeatForever, 0.0f, paused);
 }
 
 void Scheduler::unscheduleSelector(SEL_SCHEDULE selector, Ref* target) {
@@ -211,8 +212,8 @@ bool Scheduler::isScheduled(SEL_SCHEDULE selector, const Ref* target) const {
     return m_impl->findTimer(selector, nullptr, target) != nullptr;
 }
 
-void Scheduler::schedule(std::function<void(float)> callback, Ref* target, const std::string& key, float interval,
-                         unsigned repeat, float delay, bool paused) {
+void Scheduler::schedule(std::function<void(float)> callback, Ref* target, const std::string& key,
+                         float interval, unsigned repeat, float delay, bool paused) {
     ENGINE_ASSERT(callback && target, "Argument must be non-nil");
     if (!callback || !target) return;
     if (Entry* existing = m_impl->findTimer(nullptr, &key, target)) {
@@ -277,7 +278,9 @@ void Scheduler::resumeTarget(Ref* target) {
     if (it != m_impl->targets.end()) it->second.paused = false;
 }
 
-bool Scheduler::isTargetPaused(const Ref* target) const { return m_impl->isPaused(target); }
+bool Scheduler::isTargetPaused(const Ref* target) const {
+    return m_impl->isPaused(target);
+}
 
 void Scheduler::update(float dt) {
     if (m_impl->updating) return;  // a callback stepping the scheduler again would reorder everything

@@ -181,6 +181,10 @@ TEST_F(ActionTest, ListFactoriesStopAtTheClosingNull) {
     Sequence* withNull = Sequence::create(DelayTime::create(0.1f), DelayTime::create(0.1f), NULL);
     Sequence* cutShort = Sequence::create(DelayTime::create(0.1f), nullptr, DelayTime::create(5.0f));
     Spawn* lone = Spawn::create(DelayTime::create(0.2f));
+    Sequence* fromVector = Sequence::create(
+        std::vector<FiniteTimeAction*>{DelayTime::create(0.3f), nullptr, DelayTime::create(1.0f)});
+    ASSERT_NE(fromVector, nullptr);
+    EXPECT_FLOAT_EQ(fromVector->getDuration(), 0.3f);
     EXPECT_FLOAT_EQ(withNull->getDuration(), 0.2f);
     EXPECT_FLOAT_EQ(cutShort->getDuration(), 0.1f);
     EXPECT_FLOAT_EQ(lone->getDuration(), 0.2f);
