@@ -25,12 +25,13 @@ Menu* Menu::create() {
     return createWithArray(std::vector<MenuItem*>{});
 }
 
-Menu* Menu::create(MenuItem* item, ...) {
-    va_list args;
-    va_start(args, item);
-    Menu* menu = createWithItems(item, args);
-    va_end(args);
-    return menu;
+Menu* Menu::createWithItemsUpToNull(std::initializer_list<MenuItem*> items) {
+    std::vector<MenuItem*> list;
+    for (MenuItem* item : items) {
+        if (!item) break;
+        list.push_back(item);
+    }
+    return createWithArray(list);
 }
 
 Menu* Menu::createWithItem(MenuItem* item) {

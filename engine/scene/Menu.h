@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <initializer_list>
 #include <vector>
 
 #include "engine/scene/Layer.h"
@@ -36,8 +37,13 @@ public:
 class Menu : public Layer {
 public:
     static Menu* create();
-    // Items up to a terminating null.
-    static Menu* create(MenuItem* item, ...);
+    // Items up to a terminating null. Each is converted to MenuItem* here, so an item whose
+    // class has several bases arrives at the right address.
+    template <class... Items>
+    static Menu* create(MenuItem* first, Items... rest) {
+        return createWithItemsUpToNull({first, static_cast<MenuItem*>(rest)...});
+    }
+    static Menu* createWithItemsUpToNull(std::initializer_list<MenuItem*> items);
     static Menu* createWithItem(MenuItem* item);
     static Menu* createWithItems(MenuItem* first, va_list items);
     static Menu* createWithArray(Array* items);

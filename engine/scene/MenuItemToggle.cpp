@@ -17,13 +17,14 @@ MenuItemToggle* make(MenuItemToggle* toggle, Ref* target, SEL_MenuHandler select
 }
 }  // namespace
 
-MenuItemToggle* MenuItemToggle::createWithTarget(Ref* target, SEL_MenuHandler selector, MenuItem* item, ...) {
-    std::vector<MenuItem*> items;
-    va_list args;
-    va_start(args, item);
-    for (MenuItem* next = item; next; next = va_arg(args, MenuItem*)) items.push_back(next);
-    va_end(args);
-    return make(new MenuItemToggle(), target, selector, items);
+MenuItemToggle* MenuItemToggle::createWithItemsUpToNull(Ref* target, SEL_MenuHandler selector,
+                                                        std::initializer_list<MenuItem*> items) {
+    std::vector<MenuItem*> list;
+    for (MenuItem* item : items) {
+        if (!item) break;
+        list.push_back(item);
+    }
+    return make(new MenuItemToggle(), target, selector, list);
 }
 
 MenuItemToggle* MenuItemToggle::createWithTarget(Ref* target, SEL_MenuHandler selector, Array* items) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstdarg>
+#include <initializer_list>
 #include <vector>
 
 #include "engine/scene/MenuItem.h"
@@ -13,8 +13,14 @@ class Array;
 // moves to the next state first, then runs the callback, so the callback reads the new index.
 class MenuItemToggle : public MenuItem {
 public:
-    // Sub-items up to a terminating null.
-    static MenuItemToggle* createWithTarget(Ref* target, SEL_MenuHandler selector, MenuItem* item, ...);
+    // Sub-items up to a terminating null (converted to MenuItem* here, as for Menu::create).
+    template <class... Items>
+    static MenuItemToggle* createWithTarget(Ref* target, SEL_MenuHandler selector, MenuItem* first,
+                                            Items... rest) {
+        return createWithItemsUpToNull(target, selector, {first, static_cast<MenuItem*>(rest)...});
+    }
+    static MenuItemToggle* createWithItemsUpToNull(Ref* target, SEL_MenuHandler selector,
+                                                   std::initializer_list<MenuItem*> items);
     static MenuItemToggle* createWithTarget(Ref* target, SEL_MenuHandler selector, Array* items);
     static MenuItemToggle* createWithCallback(const Callback& callback, const std::vector<MenuItem*>& items);
     static MenuItemToggle* create(MenuItem* item);

@@ -467,3 +467,43 @@ TEST_F(MenuTest, ItemsScrolledOutOfAClipRegionCannotBePressed) {
 }
 
 }  // namespace
+
+namespace {
+
+// An item whose class has another base first, so its MenuItem part is not at its address.
+struct Listener {
+    virtual ~Listener() = default;
+    virtual void heard() {}
+    int calls = 0;
+};
+class ListeningItem : public Listener, public MenuItem {
+public:
+    static ListeningItem* create() {
+        auto* item = new ListeningItem();
+        item->init();
+        item->setContentSize(Size(50, 50));
+        item->autorelease();
+        return item;
+    }
+    void activate() override { ++calls; }
+};
+
+TEST(MenuCreate, ItemsWithSeveralBasesArriveIntactInMenusAndToggles) {
+    engine::testing::Harness harness;
+    Scene* scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    ListeningItem* item = ListeningItem::create();
+    item->setPosition(Vec2(100, 100));
+    Menu* menu = Menu::create(item, nullptr);
+    scene->addChild(menu);
+    EXPECT_EQ(menu->getChildren().front(), static_cast<Node*>(item));
+    harness.tap(Vec2(100, 100));
+    EXPECT_EQ(item->calls, 1);
+
+    ListeningItem* state = ListeningItem::create();
+    MenuItemToggle* toggle = MenuItemToggle::createWithTarget(nullptr, nullptr, state, nullptr);
+    ASSERT_EQ(toggle->getSubItems().size(), 1u);
+    EXPECT_EQ(toggle->getSubItems().front(), static_cast<MenuItem*>(state));
+}
+
+}  // namespace
