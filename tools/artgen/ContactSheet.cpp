@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "Assembly.h"
+#include "Fonts.h"
 #include "Generator.h"
 #include "Recipes.h"
 
@@ -190,6 +191,9 @@ bool writeContactSheets(const Inventory& inventory, const std::string& outDir, s
             if (!atlasPages(section.atlasPath(lang), frames, outDir, error)) return false;
             for (auto& f : frames) lib.images.emplace(f.name, std::move(f.image));
         }
+    }
+    for (const auto& d : inventory.directives) {
+        if (d.kind == "strip") lib.images.emplace(d.path, drawDigitStrip(d));
     }
     return puppetPage(lib, outDir, error) && puppetExtents(lib, outDir, error) &&
            writeMockups(lib, outDir, error);

@@ -200,33 +200,47 @@ std::string stripCharacters(const Directive& strip) {
 
 Image drawDigitStrip(const Directive& strip) {
     std::string chars = stripCharacters(strip);
-    int cw = strip.width, ch = strip.height;
+    const int cw = strip.width, ch = strip.height;
     Image image(cw * static_cast<int>(chars.size()), ch);
     Pen cr(image);
-    TextStyle style;
-    style.face = FontFace::Latin;
-    style.fill = parseColour(strip.param("fill"), Rgba{1, 1, 1, 1});
-    style.stroke = parseColour(strip.param("stroke"), Rgba{0, 0, 0, 1});
-    // The largest size at which the widest glyph and the digit height fit a cell.
-    style.size = ch * 1.1;
-    for (int attempt = 0; attempt < 60; ++attempt) {
-        style.outline = std::max(1.0, style.size * 0.08);
-        double widest = 0, height = 0;
-        for (char c : chars) {
-            double w = 0, h = 0;
-            measureText(std::string(1, c), style, w, h);
-            widest = std::max(widest, w + style.outline);
-        }
-        measureText("0", style, height, height);
-        if (widest <= cw && style.size * 0.78 + 2 * style.outline <= ch) break;
-        style.size *= 0.95;
+    Rgba fill = parseColour(strip.param("fill"), Rgba{1, 1, 1, 1});
+    Rgba stroke = parseColour(strip.param("stroke"), Rgba{0, 0, 0, 1});
+    // Digits fill the cell's height; glyphs wider than the cell are narrowed to fit it.
+    const double outline = std::max(1.0, ch * 0.06);
+    setFont(cr, FontFace::Latin, 10);
+    cairo_text_extents_t zero;
+    cairo_text_extents(cr, "0", &zero);
+    const double capPerSize = -zero.y_bearing / 10;
+    const double size = (ch - 2 * outline - 2) / capPerSize;
+    setFont(cr, FontFace::Latin, size);
+    double widest = 0;
+    for (char c : chars) {
+        cairo_text_extents_t ext;
+        cairo_text_extents(cr, std::string(1, c).c_str(), &ext);
+        widest = std::max(widest, ext.width);
     }
+    const double squeeze = std::min(1.0, (cw - 2 * outline - 1) / widest);
+    const double cap = capPerSize * size;
     for (size_t i = 0; i < chars.size(); ++i) {
+        std::string text(1, chars[i]);
+        cairo_text_extents_t ext;
+        cairo_text_extents(cr, text.c_str(), &ext);
         cairo_save(cr);
         cairo_rectangle(cr, i * cw, 0, cw, ch);
         cairo_clip(cr);
-        // Digits are centred on their cap height, not on the font's line, so they fill the cell.
-        drawTextCentred(cr, std::string(1, chars[i]), style, i * cw + cw / 2.0, ch / 2.0 + style.size * 0.02);
+        // Centre the ink horizontally; sit every glyph on one baseline that centres the digits.
+        cairo_translate(cr, i * cw + cw / 2.0, ch / 2.0 + cap / 2);
+        cairo_scale(cr, squeeze, 1);
+        cairo_move_to(cr, -(ext.x_bearing + ext.width / 2), 0);
+        cairo_text_path(cr, text.c_str());
+        cairo_restore(cr);
+        cairo_save(cr);
+        setColour(cr, stroke);
+        cairo_set_line_width(cr, outline * 2);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke_preserve(cr);
+        setColour(cr, fill);
+        cairo_fill(cr);
         cairo_restore(cr);
     }
     return image;

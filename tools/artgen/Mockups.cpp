@@ -253,11 +253,142 @@ bool splashMockup(const Library& lib, const std::string& outDir, std::string& er
     return savePage(page, outDir + "/mockup_splash.png", error);
 }
 
+// Writes a character-atlas label: cells of the strip image, from its first character on.
+void stripText(cairo_t* cr, const Image* strip, int cellW, int cellH, char first, const std::string& text,
+               double x, double y, double anchorX) {
+    if (!strip) return;
+    double left = x - anchorX * cellW * text.size();
+    for (size_t i = 0; i < text.size(); ++i) {
+        int cell = text[i] - first;
+        cairo_save(cr);
+        cairo_translate(cr, left + i * cellW, y + cellH / 2.0);
+        cairo_scale(cr, 1, -1);  // the page is drawn y up; pictures are stored y down
+        cairo_rectangle(cr, 0, 0, cellW, cellH);
+        cairo_clip(cr);
+        cairo_set_source_surface(cr, strip->surface(), -cell * cellW, 0);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    }
+}
+
+Image yUpPage(double w, double h, cairo_t*& cr) {
+    Image page(static_cast<int>(w), static_cast<int>(h));
+    cr = cairo_create(page.surface());
+    cairo_set_source_rgb(cr, 0.2, 0.25, 0.3);
+    cairo_paint(cr);
+    cairo_translate(cr, 0, h);
+    cairo_scale(cr, 1, -1);
+    return page;
+}
+
+// The turntable over a dimmed match at 1136 x 640.
+bool turntableMockup(const Library& lib, const std::string& outDir, std::string& error) {
+    const double W = 1136, H = 640;
+    cairo_t* cr = nullptr;
+    Image page = yUpPage(W, H, cr);
+    Node root;
+    root.add(lib.get("gamelayer/gamelayerbg1.png"), W / 2, 0, 0.5, 0, 0);
+    const double bw = widthOf(lib, "turntable_bg.png"), bh = heightOf(lib, "turntable_bg.png");
+    Node* bg = root.add(lib.get("turntable_bg.png"), W / 2, H / 2, 0.5, 0.5, 0);
+    Node* disc = bg->add(nullptr, bw / 2 - 2, bh / 2 + 5, 0, 0, 0);
+    const char* prizes[10] = {
+        "turntable_next.png",  "shoes0003.png", "turntable_coin2.png", "pants0004.png",
+        "turntable_coin4.png", "hat0005.png",   "turntable_coin6.png", "clothes0006.png",
+        "turntable_coin8.png", "r0002.png"};
+    const double sw = widthOf(lib, "turntable_item1.png"), sh = heightOf(lib, "turntable_item1.png");
+    for (int k = 0; k < 10; ++k) {
+        Node* sector = disc->add(lib.get(k % 2 ? "turntable_item1.png" : "turntable_item2.png"), 0, 0, 0.5, 0,
+                                 36 * k + 18);
+        sector->add(lib.get(prizes[k]), sw / 2, 0.75 * sh, 0.5, 0.5, 0);
+        double a = (90 - 36 * k) * M_PI / 180;
+        double lx = bw / 2 + (bw / 2 - 15) * std::cos(a), ly = bh / 2 + (bh / 2 - 20) * std::sin(a);
+        bg->add(lib.get("turntable_light.png"), lx, ly, 0.5, 0.5, 0);
+        if (k <= 2) bg->add(lib.get("turntable_lighteffect.png"), lx, ly, 0.5, 0.5, 0);
+    }
+    bg->add(lib.get("turntable_pointer.png"), bw / 2, bh, 0.5, 1, 0);
+    root.add(lib.get("turntable_go.png"), W / 2, H / 2, 0.5, 0.5, 0);
+    root.add(lib.get("turntable_close.png"), W / 2 + bw / 2, H / 2 + bh / 2 - 50, 0.5, 0.5, 0);
+    visit(cr, root);
+    cairo_destroy(cr);
+    return savePage(page, outDir + "/mockup_turntable.png", error);
+}
+
+// The task list at 960 x 640 with four rows, one of each state.
+bool taskMockup(const Library& lib, const std::string& outDir, std::string& error) {
+    const double W = 960, H = 640;
+    cairo_t* cr = nullptr;
+    Image page = yUpPage(W, H, cr);
+    Node root;
+    const double bw = widthOf(lib, "tasklayer/tasklayer_bg_en.png"),
+                 bh = heightOf(lib, "tasklayer/tasklayer_bg_en.png");
+    root.add(lib.get("tasklayer/tasklayer_bg_en.png"), W / 2, H / 2, 0.5, 0.5, 0);
+    const double bgMinX = W / 2 - bw / 2, bgMinY = H / 2 - bh / 2, bgMaxX = W / 2 + bw / 2,
+                 bgMaxY = H / 2 + bh / 2;
+    const double cw = widthOf(lib, "tasklayer_close.png"), ch = heightOf(lib, "tasklayer_close.png");
+    root.add(lib.get("tasklayer_close.png"), bgMaxX - cw - 10, bgMaxY - ch, 0.5, 0.5, 0);
+    const double rowH = heightOf(lib, "tasklayer_itembg.png");
+    const char* buttons[4] = {"tasklayer_get.png", "tasklayer_get_disabled.png", "",
+                              "tasklayer_get_clicked.png"};
+    for (int r = 0; r < 4; ++r) {
+        double rx = bgMinX + 45, ry = bgMinY + 30 + 450 - (r + 1) * (rowH + 8);
+        Node* row = root.add(lib.get("tasklayer_itembg.png"), rx, ry, 0, 0, 0);
+        row->add(lib.get("tasklayer_rewardcoins.png"), 10, 22, 0, 0.5, 0);
+        if (r == 2) {
+            row->add(lib.get("tasklayer_completed.png"), 620, 50, 0.5, 0.5, 0);
+        } else {
+            row->add(lib.get(buttons[r]), 620, 50, 0.5, 0.5, 0);
+        }
+    }
+    visit(cr, root);
+    for (int r = 0; r < 4; ++r) {
+        double rx = bgMinX + 45, ry = bgMinY + 30 + 450 - (r + 1) * (rowH + 8);
+        stripText(cr, lib.get("tasklayer/tasklayer_num2.png"), 18, 26, '+', std::to_string(100 * (r + 1)),
+                  rx + 50, ry + 22.5 - 13, 0);
+        stripText(cr, lib.get("tasklayer/tasklayer_num1.png"), 18, 21, '+', std::to_string(r + 1), rx + 16,
+                  ry + 86 - 10.5, 0.5);
+        cairo_save(cr);
+        cairo_translate(cr, rx + 40, ry + 73);
+        cairo_scale(cr, 1, -1);
+        TextStyle text;
+        text.size = 20;
+        text.fill = Rgba{60 / 255.0, 12 / 255.0, 5 / 255.0, 1};
+        text.outline = 0;
+        drawTextInBox(cr, "Win 10 points in matches to earn coins", text, 0, -14, 466, 28, false);
+        drawTextCentred(cr, std::to_string(r * 3) + "/10",
+                        TextStyle{30, text.fill, text.fill, 0, FontFace::Latin}, 420, 51);
+        cairo_restore(cr);
+    }
+    cairo_destroy(cr);
+    return savePage(page, outDir + "/mockup_tasks.png", error);
+}
+
+// The gift box with its closed box at the armature's setup pose.
+bool giftMockup(const Library& lib, const std::string& outDir, std::string& error) {
+    const double W = 1136, H = 640;
+    cairo_t* cr = nullptr;
+    Image page = yUpPage(W, H, cr);
+    Node root;
+    const double bw = widthOf(lib, "giftbox_bg.png"), bh = heightOf(lib, "giftbox_bg.png");
+    Node* bg = root.add(lib.get("giftbox_bg.png"), W / 2, H / 2, 0.5, 0.5, 0);
+    Node* arm = bg->add(nullptr, bw / 2, 0.6 * bh, 0, 0, 0);
+    arm->add(lib.get("giftbox_base.png"), 0, 0, 0.5, 0.5, 0);
+    arm->add(lib.get("giftbox_lid.png"), 0, 62, 0.5, 0.5, 0);
+    arm->add(lib.get("giftbox_bow.png"), 0, 100, 0.5, 0.5, 0);
+    const double cw = widthOf(lib, "giftbox_close.png"), ch = heightOf(lib, "giftbox_close.png");
+    root.add(lib.get("giftbox_close.png"), W / 2 + bw / 2 - 0.6 * cw, H / 2 + bh / 2 - 0.6 * ch, 0.5, 0.5, 0);
+    root.add(lib.get("giftbox_open.png"), W / 2, H / 2 - 0.32 * bh, 0.5, 0.5, 0);
+    visit(cr, root);
+    cairo_destroy(cr);
+    return savePage(page, outDir + "/mockup_giftbox.png", error);
+}
+
 }  // namespace
 
 bool writeMockups(const Library& lib, const std::string& outDir, std::string& error) {
     return matchMockup(lib, outDir, error) && roleMockup(lib, outDir, error) &&
-           equipMockup(lib, outDir, error) && splashMockup(lib, outDir, error);
+           equipMockup(lib, outDir, error) && splashMockup(lib, outDir, error) &&
+           turntableMockup(lib, outDir, error) && taskMockup(lib, outDir, error) &&
+           giftMockup(lib, outDir, error);
 }
 
 }  // namespace artgen

@@ -40,6 +40,18 @@ void panel(cairo_t* cr, const Job& job) {
     roundedRect(cr, bw * 2, bw * 2, w - bw * 4, std::min(h * 0.18, 24.0), radius * 0.6);
     setColour(cr, kWhite.withAlpha(0.12));
     cairo_fill(cr);
+    if (job.entry.flag("corner")) {  // a ribbon in the top-left corner for a rotated number
+        cairo_save(cr);
+        roundedRect(cr, bw / 2, bw / 2, w - bw, h - bw, radius);
+        cairo_clip(cr);
+        cairo_move_to(cr, 0, 0);
+        cairo_line_to(cr, 52, 0);
+        cairo_line_to(cr, 0, 52);
+        cairo_close_path(cr);
+        setColour(cr, kGold);
+        cairo_fill(cr);
+        cairo_restore(cr);
+    }
     std::string title = job.entry.param("title");
     if (!title.empty()) {
         double th = std::min(70.0, h * 0.14);
