@@ -18,7 +18,9 @@ public:
 };
 
 // Hands keys to every registered delegate, the most recently registered first (the top
-// layer of a screen). Registering or removing during dispatch is safe.
+// layer of a screen). Registering or removing during dispatch is safe: a removed delegate is
+// not called again, one registered meanwhile first hears the next key. A delegate that is a
+// Ref is retained while registered.
 class KeypadDispatcher : public Ref {
 public:
     KeypadDispatcher();

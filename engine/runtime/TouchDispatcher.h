@@ -25,7 +25,9 @@ public:
     void addStandardDelegate(TouchDelegate* delegate, int priority);
     void removeDelegate(TouchDelegate* delegate);
     void removeAllDelegates();
+    // A new priority; among equal priorities the handler keeps its place by registration time.
     void setPriority(int priority, TouchDelegate* delegate);
+    // Whether the delegate is registered, counting changes still waiting for a dispatch to end.
     bool isRegistered(const TouchDelegate* delegate) const;
 
     void setDispatchEvents(bool dispatch);
