@@ -15,6 +15,9 @@ namespace engine {
 // A timer of interval i fires on the first frame at which its elapsed time reaches i
 // (within a small tolerance, so that 0.3 s at 1/60 s fires on frame 18).
 // The scheduler retains the target of every update and timer until it is unscheduled.
+// A timer's callback receives the time since its previous firing (since scheduling at first).
+// Paused is a state of the target: the flag given when a target gets its first update or timer
+// sets it; later ones join the target's current state.
 class Scheduler : public Ref {
 public:
     Scheduler();
