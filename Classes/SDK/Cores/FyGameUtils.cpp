@@ -3,10 +3,225 @@
 #include <cstdio>
 #include <vector>
 
+#include "FyMenuItemScale.h"
+#include "engine/actions/Animate.h"
+#include "engine/actions/Animation.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/ShaderCache.h"
+#include "engine/render/ShaderProgram.h"
+#include "engine/render/SpriteFrame.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/MenuItemSprite.h"
+#include "engine/scene/MenuItemToggle.h"
+#include "engine/scene/Sprite.h"
 
 namespace FyGameUtils {
+
+namespace {
+
+constexpr const char* kSourceName = "Classes/SDK/Cores/GameUtils";
+// What a failed shader step reports; the software renderer only fails at link time.
+constexpr unsigned kGlInvalidOperation = 0x0502;
+
+// Scales the item and hands it to the menu.
+template <class Item>
+Item* place(Item* item, engine::Menu* menu, float scale) {
+    if (!item) return nullptr;
+    item->setScale(scale);
+    if (menu) menu->addChild(item);
+    return item;
+}
+
+// createSprite for an optional name: null or empty means "no picture".
+engine::Sprite* optionalSprite(const char* name) {
+    return (name && *name) ? createSprite(name) : nullptr;
+}
+
+// Points the sprite at a cached program and sets it up as a GL program would be.
+void useProgram(engine::Sprite* sprite, const char* key, const char* function) {
+    if (!sprite) {
+        engine::log("%s: no sprite to change", function);
+        return;
+    }
+    engine::ShaderProgram* program = engine::ShaderCache::getInstance()->programForKey(key);
+    if (!program) {
+        engine::log("%s: no shader program \"%s\"", function, key);
+        return;
+    }
+    sprite->setShaderProgram(program);
+    program->bindAttribLocation("a_position", 0);
+    program->bindAttribLocation("a_color", 1);
+    program->bindAttribLocation("a_texCoord", 2);
+    if (!program->link()) {
+        engine::log("OpenGL error 0x%04X in %s %s %d\n", kGlInvalidOperation,
+                    "Classes/SDK/Cores/FyGameUtils.cpp", function, __LINE__);
+        return;
+    }
+    program->updateUniforms();
+}
+
+}  // namespace
+
+void reportAssert(const char* message, const char* source) {
+    engine::assertFailed(message);
+    engine::log("    in %s", source);
+}
+
+engine::Sprite* createSprite(const char* name) {
+    if (!name) {
+        reportAssert("createSprite is param is null", kSourceName);
+        return nullptr;
+    }
+    const std::string key(name);
+    if (engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance()->findSpriteFrame(key)) {
+        return engine::Sprite::createWithSpriteFrame(frame);
+    }
+    if (engine::Texture* texture = engine::TextureCache::getInstance()->textureForKey(key)) {
+        return engine::Sprite::createWithTexture(texture);
+    }
+    return engine::Sprite::create(key);
+}
+
+engine::Sprite* createSprite(const std::string& name) {
+    return createSprite(name.c_str());
+}
+
+engine::MenuItemSprite* createMenuItemSprite(engine::Node* normal, engine::Node* selected,
+                                             engine::Node* disabled, engine::Ref* target,
+                                             engine::SEL_MenuHandler selector, engine::Menu* menu,
+                                             float scale) {
+    if (!normal) return nullptr;
+    return place(engine::MenuItemSprite::create(normal, selected, disabled, target, selector), menu, scale);
+}
+
+engine::MenuItemSprite* createMenuItemSprite(engine::Node* normal, engine::Node* selected,
+                                             engine::Ref* target, engine::SEL_MenuHandler selector,
+                                             engine::Menu* menu, float scale) {
+    return createMenuItemSprite(normal, selected, nullptr, target, selector, menu, scale);
+}
+
+engine::MenuItemSprite* createMenuItemSprite(engine::Node* normal, engine::Ref* target,
+                                             engine::SEL_MenuHandler selector, engine::Menu* menu,
+                                             float scale) {
+    return createMenuItemSprite(normal, nullptr, nullptr, target, selector, menu, scale);
+}
+
+engine::MenuItemSprite* createMenuItemSprite(const char* normal, const char* selected, const char* disabled,
+                                             engine::Ref* target, engine::SEL_MenuHandler selector,
+                                             engine::Menu* menu, float scale) {
+    return createMenuItemSprite(createSprite(normal), optionalSprite(selected), optionalSprite(disabled),
+                                target, selector, menu, scale);
+}
+
+engine::MenuItemSprite* createMenuItemSprite(const char* normal, const char* selected, engine::Ref* target,
+                                             engine::SEL_MenuHandler selector, engine::Menu* menu,
+                                             float scale) {
+    return createMenuItemSprite(normal, selected, nullptr, target, selector, menu, scale);
+}
+
+engine::MenuItemSprite* createMenuItemSprite(const char* normal, engine::Ref* target,
+                                             engine::SEL_MenuHandler selector, engine::Menu* menu,
+                                             float scale) {
+    return createMenuItemSprite(normal, nullptr, nullptr, target, selector, menu, scale);
+}
+
+engine::MenuItemSprite* createMenuItemSprite(const std::string& normal, const std::string& selected,
+                                             const std::string& disabled, engine::Ref* target,
+                                             engine::SEL_MenuHandler selector, engine::Menu* menu,
+                                             float scale) {
+    return createMenuItemSprite(normal.c_str(), selected.c_str(), disabled.c_str(), target, selector, menu,
+                                scale);
+}
+
+engine::MenuItemSprite* createMenuItemSprite(const std::string& normal, const std::string& selected,
+                                             engine::Ref* target, engine::SEL_MenuHandler selector,
+                                             engine::Menu* menu, float scale) {
+    return createMenuItemSprite(normal.c_str(), selected.c_str(), nullptr, target, selector, menu, scale);
+}
+
+engine::MenuItemSprite* createMenuItemSprite(const std::string& normal, engine::Ref* target,
+                                             engine::SEL_MenuHandler selector, engine::Menu* menu,
+                                             float scale) {
+    return createMenuItemSprite(normal.c_str(), nullptr, nullptr, target, selector, menu, scale);
+}
+
+FyMenuItemScale* createMenuItemScale(engine::Sprite* sprite, engine::Ref* target,
+                                     engine::SEL_MenuHandler selector, engine::Menu* menu, float scale,
+                                     bool shrink) {
+    return place(FyMenuItemScale::create(sprite, target, selector, shrink), menu, scale);
+}
+
+FyMenuItemScale* createMenuItemScale(const char* name, engine::Ref* target, engine::SEL_MenuHandler selector,
+                                     engine::Menu* menu, float scale, bool shrink) {
+    return createMenuItemScale(createSprite(name), target, selector, menu, scale, shrink);
+}
+
+FyMenuItemScale* createMenuItemScale(const std::string& name, engine::Ref* target,
+                                     engine::SEL_MenuHandler selector, engine::Menu* menu, float scale,
+                                     bool shrink) {
+    return createMenuItemScale(name.c_str(), target, selector, menu, scale, shrink);
+}
+
+engine::MenuItemToggle* createMenuItemToggle(engine::Sprite* on, engine::Sprite* off, engine::Ref* target,
+                                             engine::SEL_MenuHandler selector, engine::Menu* menu,
+                                             float scale, bool isOn) {
+    // Each state is one picture, pressed or not.
+    engine::MenuItemSprite* onItem = on ? engine::MenuItemSprite::create(on, on) : nullptr;
+    engine::MenuItemSprite* offItem = off ? engine::MenuItemSprite::create(off, off) : nullptr;
+    if (!onItem || !offItem) {
+        engine::log("createMenuItemToggle: a state picture is missing");
+        return nullptr;
+    }
+    engine::MenuItemToggle* toggle =
+        engine::MenuItemToggle::createWithTarget(target, selector, onItem, offItem, nullptr);
+    if (!toggle) return nullptr;
+    toggle->setSelectedIndex(isOn ? 0 : 1);
+    return place(toggle, menu, scale);
+}
+
+engine::MenuItemToggle* createMenuItemToggle(const char* on, const char* off, engine::Ref* target,
+                                             engine::SEL_MenuHandler selector, engine::Menu* menu,
+                                             float scale, bool isOn) {
+    return createMenuItemToggle(createSprite(on), createSprite(off), target, selector, menu, scale, isOn);
+}
+
+engine::MenuItemToggle* createMenuItemToggle(const std::string& on, const std::string& off,
+                                             engine::Ref* target, engine::SEL_MenuHandler selector,
+                                             engine::Menu* menu, float scale, bool isOn) {
+    return createMenuItemToggle(on.c_str(), off.c_str(), target, selector, menu, scale, isOn);
+}
+
+engine::Animate* createAnimate(const char* prefix, int start, int count, float delay,
+                               bool restoreOriginalFrame) {
+    engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
+    std::vector<engine::SpriteFrame*> found;
+    for (int i = start; i < start + count; ++i) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%02d", i);
+        const std::string name = std::string(prefix ? prefix : "") + number + ".png";
+        if (engine::SpriteFrame* frame = frames->spriteFrameByName(name)) found.push_back(frame);
+    }
+    engine::Animation* animation = engine::Animation::create(found, delay);
+    if (!animation) return nullptr;
+    animation->setRestoreOriginalFrame(restoreOriginalFrame);
+    return engine::Animate::create(animation);
+}
+
+engine::Animate* createAnimate(const std::string& prefix, int start, int count, float delay,
+                               bool restoreOriginalFrame) {
+    return createAnimate(prefix.c_str(), start, count, delay, restoreOriginalFrame);
+}
+
+void addGray(engine::Sprite* sprite) {
+    useProgram(sprite, engine::kShaderPositionTextureGray, "addGray");
+}
+
+void removeGray(engine::Sprite* sprite) {
+    useProgram(sprite, engine::kShaderPositionTextureColor, "removeGray");
+}
 
 std::string int2string(int value) {
     return std::to_string(value);
