@@ -507,3 +507,35 @@ TEST(MenuCreate, ItemsWithSeveralBasesArriveIntactInMenusAndToggles) {
 }
 
 }  // namespace
+
+namespace {
+
+// The way screens wire their buttons: the screen layer is the target of its own items.
+class ScreenLayer : public Layer {
+public:
+    static ScreenLayer* create() {
+        auto* layer = new ScreenLayer();
+        layer->init();
+        layer->autorelease();
+        return layer;
+    }
+    void onClickPlay(Ref* sender) { clickedBy = sender; }
+    Ref* clickedBy = nullptr;
+};
+
+TEST(MenuItemSprite, ScreenLayerAsTargetReceivesItsButtonsClicks) {
+    engine::testing::Harness harness;
+    Scene* scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    ScreenLayer* screen = ScreenLayer::create();
+    scene->addChild(screen);
+    MenuItemSprite* play = MenuItemSprite::create(picture(Size(100, 40)), picture(Size(100, 40)), screen,
+                                                  menu_selector(ScreenLayer::onClickPlay));
+    play->setPosition(Vec2(500, 300));
+    Menu* menu = Menu::create(play, nullptr);
+    screen->addChild(menu);
+    harness.tap(Vec2(520, 310));
+    EXPECT_EQ(screen->clickedBy, play);
+}
+
+}  // namespace
