@@ -180,7 +180,11 @@ struct Scheduler::Impl {
 
 Scheduler::Scheduler() : m_impl(std::make_unique<Impl>()) {}
 
-Scheduler::~Scheduler() = default;
+Scheduler::~Scheduler() {
+    // Targets are released while the scheduler is whole, since their destructors may call in.
+    m_impl->updating = false;
+    unscheduleAll();
+}
 
 void Scheduler::scheduleSelector(SEL_SCHEDULE selector, Ref* target, float interval, unsigned repeat,
                                  float delay, bool paused) {
