@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/render/SdlRenderer.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/KeypadDispatcher.h"
 #include "engine/runtime/Touch.h"
@@ -145,6 +146,16 @@ void Harness::releaseKey(KeyCode key) {
 void Harness::pressBack() {
     pressKey(KeyCode::Escape);
     releaseKey(KeyCode::Escape);
+}
+
+bool Harness::screenshot(const std::string& path, const Size& pixels) const {
+    Size design = Director::getInstance()->getDesignResolutionSize();
+    Size size = pixels.width > 0 ? pixels : design;
+    auto renderer = SdlRenderer::createOffscreen(static_cast<int>(size.width), static_cast<int>(size.height));
+    if (!renderer) return false;
+    renderer->setDesignSize(design);
+    renderer->drawScene(runningScene());
+    return renderer->saveToPNG(path);
 }
 
 Scene* Harness::runningScene() const { return Director::getInstance()->getRunningScene(); }

@@ -54,6 +54,9 @@ public:
     void releaseKey(KeyCode key);
     void pressBack();
 
+    // Draws the running scene offscreen at the design size (or `pixels`) and saves it as PNG.
+    bool screenshot(const std::string& path, const Size& pixels = Size()) const;
+
     Scene* runningScene() const;
     ManualClock& clock() { return m_clock; }
 

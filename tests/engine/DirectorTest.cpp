@@ -44,8 +44,8 @@ private:
 }  // namespace
 
 TEST(Director, ReplaceSceneSwapsAtTheEndOfTheFrame) {
+    std::vector<std::string> journal;  // outlives the harness, whose teardown still reports exits
     engine::testing::Harness harness;
-    std::vector<std::string> journal;
     Director* director = Director::getInstance();
     auto* first = JournalScene::create(&journal, "first");
     director->runWithScene(first);
@@ -61,8 +61,8 @@ TEST(Director, ReplaceSceneSwapsAtTheEndOfTheFrame) {
 }
 
 TEST(Director, FadeTakesOneSecondAndEndsOnTheIncomingScene) {
+    std::vector<std::string> journal;  // outlives the harness, whose teardown still reports exits
     engine::testing::Harness harness;
-    std::vector<std::string> journal;
     Director* director = Director::getInstance();
     director->runWithScene(JournalScene::create(&journal, "old"));
     auto* incoming = JournalScene::create(&journal, "new");
@@ -82,8 +82,8 @@ TEST(Director, FadeTakesOneSecondAndEndsOnTheIncomingScene) {
 }
 
 TEST(Director, PushAndPopRestoreTheSuspendedScene) {
+    std::vector<std::string> journal;  // outlives the harness, whose teardown still reports exits
     engine::testing::Harness harness;
-    std::vector<std::string> journal;
     Director* director = Director::getInstance();
     auto* base = JournalScene::create(&journal, "base");
     director->runWithScene(base);

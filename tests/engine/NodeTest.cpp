@@ -125,8 +125,8 @@ TEST(NodeChildren, FindRemoveByTagAndParentHook) {
 }
 
 TEST(NodeLifecycle, EnterAndExitReachTheWholeSubtreeOnce) {
+    std::vector<std::string> journal;  // outlives the harness, whose teardown still reports exits
     engine::testing::Harness harness;
-    std::vector<std::string> journal;
     engine::Scene* scene = engine::Scene::create();
     Node* parent = ProbeNode::create(&journal, "p");
     parent->addChild(ProbeNode::create(&journal, "c"));
@@ -147,8 +147,8 @@ TEST(NodeLifecycle, EnterAndExitReachTheWholeSubtreeOnce) {
 }
 
 TEST(NodeLifecycle, CleanupStopsTimersAndReleasesTheNode) {
+    std::vector<std::string> journal;  // outlives the harness, whose teardown still reports exits
     engine::testing::Harness harness;
-    std::vector<std::string> journal;
     engine::Scene* scene = engine::Scene::create();
     engine::Director::getInstance()->runWithScene(scene);
     ProbeNode* node = ProbeNode::create(&journal, "t");
@@ -174,8 +174,8 @@ TEST(NodeLifecycle, CleanupStopsTimersAndReleasesTheNode) {
 }
 
 TEST(Autorelease, PoolReleasesAtTheEndOfTheFrameOnly) {
+    std::vector<std::string> journal;  // outlives the harness, whose teardown still reports exits
     engine::testing::Harness harness;
-    std::vector<std::string> journal;
     ProbeNode::create(&journal, "temp");
     EXPECT_TRUE(journal.empty());
     harness.step(1);
