@@ -224,146 +224,171 @@ void halo(cairo_t* cr, const Job& job) {
     }
 }
 
-// The ten skill effects; each one grows in over the first third and stays or fades out after.
+// One frame of a skill effect: picture size, progress t (0..1), grow-in and fade-out factors (0..1).
+struct EffectFrame {
+    double w, h, t, in, out;
+};
+
+// The skill effects; each one grows in over the first third (in) and fades at the end (out) where it should.
+// A giant glove punching from the net side, anchored at the floor
+void fistEffect(cairo_t* cr, const EffectFrame& f) {
+    const double w = f.w, h = f.h;
+    double x = w * (0.95 - 0.45 * f.in);
+    roundedRect(cr, x - w * 0.3, h * 0.3, w * 0.55, h * 0.45, w * 0.18);
+    fillStroke(cr, Rgba{0.9, 0.15, 0.15, f.out}, kInk.withAlpha(f.out), 3);
+    roundedRect(cr, x + w * 0.15, h * 0.4, w * 0.2, h * 0.25, 6);
+    fillStroke(cr, Rgba{1, 1, 1, f.out}, kInk.withAlpha(f.out), 3);
+    for (int i = 0; i < 3; ++i) {  // speed lines trail behind the cuff
+        cairo_move_to(cr, x + w * 0.4, h * (0.42 + i * 0.08));
+        cairo_line_to(cr, x + w * 0.55 + i * 6, h * (0.42 + i * 0.08));
+    }
+    ellipse(cr, x - w * 0.05, h * 0.3, w * 0.1, h * 0.07);  // the thumb
+    fillStroke(cr, Rgba{0.9, 0.15, 0.15, f.out}, kInk.withAlpha(f.out), 3);
+    setColour(cr, kWhite.withAlpha(f.out));
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+}
+
+// Speed lines and a golden aura around the feet
+void accelerateEffect(cairo_t* cr, const EffectFrame& f) {
+    const double w = f.w, h = f.h;
+    radialGlow(cr, w / 2, h * 0.6, w * 0.5 * f.in, Rgba{1, 0.85, 0.2, 0.5 * f.out}, Rgba{1, 0.6, 0, 0});
+    for (int i = 0; i < 6; ++i) {
+        double y = h * (0.2 + i * 0.13);
+        double len = w * 0.3 * (0.5 + 0.5 * std::sin(f.t * 10 + i));
+        cairo_move_to(cr, w * 0.1, y);
+        cairo_line_to(cr, w * 0.1 + len, y);
+    }
+    setColour(cr, Rgba{1, 1, 0.8, f.out});
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+}
+
+// A magic circle on the floor and a bolt from above
+void magicEffect(cairo_t* cr, const EffectFrame& f) {
+    const double w = f.w, h = f.h;
+    cairo_save(cr);
+    cairo_translate(cr, w / 2, h - 14);
+    cairo_scale(cr, 1, 0.3);
+    ellipse(cr, 0, 0, w * 0.45 * f.in, w * 0.45 * f.in);
+    setColour(cr, Rgba{0.8, 0.4, 1, 0.8 * f.out});
+    cairo_set_line_width(cr, 6);
+    cairo_stroke(cr);
+    star(cr, 0, 0, w * 0.4 * f.in, w * 0.16 * f.in, 5, f.t * 3);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    if (f.t > 0.3) {
+        cairo_move_to(cr, w * 0.55, 0);
+        cairo_line_to(cr, w * 0.4, h * 0.4);
+        cairo_line_to(cr, w * 0.58, h * 0.45);
+        cairo_line_to(cr, w * 0.45, h - 16);
+        setColour(cr, Rgba{1, 1, 0.6, f.out});
+        cairo_set_line_width(cr, 5);
+        cairo_stroke(cr);
+    }
+}
+
+// Bats circling
+void vampireEffect(cairo_t* cr, const EffectFrame& f) {
+    const double w = f.w, h = f.h;
+    for (int i = 0; i < 4; ++i) {
+        double a = (f.t * 2 + i / 4.0) * 2 * M_PI;
+        double x = w / 2 + std::cos(a) * w * 0.35 * f.in, y = h / 2 + std::sin(a) * h * 0.3 * f.in;
+        double s = 14;
+        cairo_move_to(cr, x, y);
+        cairo_curve_to(cr, x - s * 0.5, y - s, x - s * 1.5, y - s * 0.8, x - s * 1.6, y);
+        cairo_curve_to(cr, x - s, y - s * 0.1, x - s * 0.4, y + s * 0.5, x, y + s * 0.4);
+        cairo_curve_to(cr, x + s * 0.4, y + s * 0.5, x + s, y - s * 0.1, x + s * 1.6, y);
+        cairo_curve_to(cr, x + s * 1.5, y - s * 0.8, x + s * 0.5, y - s, x, y);
+        fillStroke(cr, Rgba{0.2, 0.05, 0.25, f.out}, Rgba{0.8, 0.1, 0.2, f.out}, 1.5);
+    }
+}
+
+// A robot springing up from the floor: an obstacle
+void scientistEffect(cairo_t* cr, const EffectFrame& f) {
+    const double w = f.w, h = f.h;
+    double rise = f.in;
+    double base = h - 40;  // the floor line: the picture starts 40 below it
+    double top = base - (h - 50) * rise;
+    roundedRect(cr, w * 0.18, top, w * 0.64, base - top, 10);
+    fillStroke(cr, Rgba{0.6, 0.65, 0.72, 1}, kInk, 3);
+    if (rise > 0.5) {
+        ellipse(cr, w * 0.38, top + 22, 7, 7);
+        ellipse(cr, w * 0.62, top + 22, 7, 7);
+        setColour(cr, Rgba{0.2, 1, 0.4, 1});
+        cairo_fill(cr);
+        cairo_move_to(cr, w / 2, top);
+        cairo_line_to(cr, w / 2, top - 12);
+        setColour(cr, kInk);
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+        ellipse(cr, w / 2, top - 14, 4, 4);
+        setColour(cr, kRed);
+        cairo_fill(cr);
+    }
+    roundedRect(cr, w * 0.08, base - 8, w * 0.84, 12, 5);
+    fillStroke(cr, Rgba{0.35, 0.38, 0.45, 1}, kInk, 2);
+}
+
+// Vines growing around the legs
+void amazonEffect(cairo_t* cr, const EffectFrame& f) {
+    const double w = f.w, h = f.h;
+    for (int i = 0; i < 5; ++i) {
+        double x = w * (0.15 + i * 0.17);
+        double top = h - 30 - (h - 40) * f.in * (0.6 + 0.4 * ((i * 3) % 5) / 4.0);
+        cairo_move_to(cr, x, h - 2);
+        cairo_curve_to(cr, x - 14, h * 0.7, x + 14, h * 0.5, x, top);
+        setColour(cr, Rgba{0.2, 0.6, 0.15, 1});
+        cairo_set_line_width(cr, 6);
+        cairo_stroke(cr);
+        ellipse(cr, x + 6, top + 10, 7, 4);
+        setColour(cr, Rgba{0.45, 0.85, 0.3, 1});
+        cairo_fill(cr);
+    }
+}
+
+// A spinning shuriken in a puff of smoke
+void assassinEffect(cairo_t* cr, const EffectFrame& f) {
+    const double w = f.w, h = f.h;
+    radialGlow(cr, w / 2, h / 2, w * 0.48, Rgba{0.3, 0.3, 0.4, 0.6 * f.out}, Rgba{0.3, 0.3, 0.4, 0});
+    star(cr, w / 2, h / 2, w * 0.3 * f.in, w * 0.09, 4, f.t * 8);
+    fillStroke(cr, Rgba{0.75, 0.78, 0.85, f.out}, kInk.withAlpha(f.out), 2);
+    ellipse(cr, w / 2, h / 2, 5, 5);
+    setColour(cr, kInk.withAlpha(f.out));
+    cairo_fill(cr);
+}
+
+// Ice: a block of ice closing around the player from the floor up
+void iceEffect(cairo_t* cr, const EffectFrame& f) {
+    const double w = f.w, h = f.h;
+    double top = h - (h - 6) * f.in;
+    cairo_move_to(cr, w * 0.08, h - 2);
+    cairo_line_to(cr, w * 0.05, top + 20);
+    cairo_line_to(cr, w * 0.3, top);
+    cairo_line_to(cr, w * 0.7, top + 8);
+    cairo_line_to(cr, w * 0.95, top + 25);
+    cairo_line_to(cr, w * 0.92, h - 2);
+    cairo_close_path(cr);
+    fillStroke(cr, Rgba{0.65, 0.88, 1, 0.55}, Rgba{0.9, 0.98, 1, 0.95}, 3);
+    cairo_move_to(cr, w * 0.25, top + 30);
+    cairo_line_to(cr, w * 0.35, top + 60);
+    setColour(cr, kWhite.withAlpha(0.8));
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
+}
+
+using EffectPainter = void (*)(cairo_t*, const EffectFrame&);
+
 void skillEffect(cairo_t* cr, const Job& job) {
-    double w = job.w(), h = job.h();
+    static const std::map<int, EffectPainter> painters = {
+        {0, fistEffect},      {1, accelerateEffect}, {4, magicEffect},    {5, vampireEffect},
+        {6, scientistEffect}, {7, amazonEffect},     {8, assassinEffect}, {9, iceEffect}};
     double t = progress(job);
-    int skill = static_cast<int>(job.entry.number("skill", 0));
     double in = std::min(1.0, t * 3);
     double out = t > 0.75 ? 1 - (t - 0.75) * 4 : 1;
-    switch (skill) {
-        case 0: {  // a giant glove punching from the net side, anchored at the floor
-            double x = w * (0.95 - 0.45 * in);
-            roundedRect(cr, x - w * 0.3, h * 0.3, w * 0.55, h * 0.45, w * 0.18);
-            fillStroke(cr, Rgba{0.9, 0.15, 0.15, out}, kInk.withAlpha(out), 3);
-            roundedRect(cr, x + w * 0.15, h * 0.4, w * 0.2, h * 0.25, 6);
-            fillStroke(cr, Rgba{1, 1, 1, out}, kInk.withAlpha(out), 3);
-            for (int i = 0; i < 3; ++i) {  // speed lines trail behind the cuff
-                cairo_move_to(cr, x + w * 0.4, h * (0.42 + i * 0.08));
-                cairo_line_to(cr, x + w * 0.55 + i * 6, h * (0.42 + i * 0.08));
-            }
-            ellipse(cr, x - w * 0.05, h * 0.3, w * 0.1, h * 0.07);  // the thumb
-            fillStroke(cr, Rgba{0.9, 0.15, 0.15, out}, kInk.withAlpha(out), 3);
-            setColour(cr, kWhite.withAlpha(out));
-            cairo_set_line_width(cr, 3);
-            cairo_stroke(cr);
-            break;
-        }
-        case 1: {  // speed lines and a golden aura around the feet
-            radialGlow(cr, w / 2, h * 0.6, w * 0.5 * in, Rgba{1, 0.85, 0.2, 0.5 * out}, Rgba{1, 0.6, 0, 0});
-            for (int i = 0; i < 6; ++i) {
-                double y = h * (0.2 + i * 0.13);
-                double len = w * 0.3 * (0.5 + 0.5 * std::sin(t * 10 + i));
-                cairo_move_to(cr, w * 0.1, y);
-                cairo_line_to(cr, w * 0.1 + len, y);
-            }
-            setColour(cr, Rgba{1, 1, 0.8, out});
-            cairo_set_line_width(cr, 3);
-            cairo_stroke(cr);
-            break;
-        }
-        case 4: {  // a magic circle on the floor and a bolt from above
-            cairo_save(cr);
-            cairo_translate(cr, w / 2, h - 14);
-            cairo_scale(cr, 1, 0.3);
-            ellipse(cr, 0, 0, w * 0.45 * in, w * 0.45 * in);
-            setColour(cr, Rgba{0.8, 0.4, 1, 0.8 * out});
-            cairo_set_line_width(cr, 6);
-            cairo_stroke(cr);
-            star(cr, 0, 0, w * 0.4 * in, w * 0.16 * in, 5, t * 3);
-            cairo_stroke(cr);
-            cairo_restore(cr);
-            if (t > 0.3) {
-                cairo_move_to(cr, w * 0.55, 0);
-                cairo_line_to(cr, w * 0.4, h * 0.4);
-                cairo_line_to(cr, w * 0.58, h * 0.45);
-                cairo_line_to(cr, w * 0.45, h - 16);
-                setColour(cr, Rgba{1, 1, 0.6, out});
-                cairo_set_line_width(cr, 5);
-                cairo_stroke(cr);
-            }
-            break;
-        }
-        case 5: {  // bats circling
-            for (int i = 0; i < 4; ++i) {
-                double a = (t * 2 + i / 4.0) * 2 * M_PI;
-                double x = w / 2 + std::cos(a) * w * 0.35 * in, y = h / 2 + std::sin(a) * h * 0.3 * in;
-                double s = 14;
-                cairo_move_to(cr, x, y);
-                cairo_curve_to(cr, x - s * 0.5, y - s, x - s * 1.5, y - s * 0.8, x - s * 1.6, y);
-                cairo_curve_to(cr, x - s, y - s * 0.1, x - s * 0.4, y + s * 0.5, x, y + s * 0.4);
-                cairo_curve_to(cr, x + s * 0.4, y + s * 0.5, x + s, y - s * 0.1, x + s * 1.6, y);
-                cairo_curve_to(cr, x + s * 1.5, y - s * 0.8, x + s * 0.5, y - s, x, y);
-                fillStroke(cr, Rgba{0.2, 0.05, 0.25, out}, Rgba{0.8, 0.1, 0.2, out}, 1.5);
-            }
-            break;
-        }
-        case 6: {  // a robot springing up from the floor: an obstacle
-            double rise = in;
-            double base = h - 40;  // the floor line: the picture starts 40 below it
-            double top = base - (h - 50) * rise;
-            roundedRect(cr, w * 0.18, top, w * 0.64, base - top, 10);
-            fillStroke(cr, Rgba{0.6, 0.65, 0.72, 1}, kInk, 3);
-            if (rise > 0.5) {
-                ellipse(cr, w * 0.38, top + 22, 7, 7);
-                ellipse(cr, w * 0.62, top + 22, 7, 7);
-                setColour(cr, Rgba{0.2, 1, 0.4, 1});
-                cairo_fill(cr);
-                cairo_move_to(cr, w / 2, top);
-                cairo_line_to(cr, w / 2, top - 12);
-                setColour(cr, kInk);
-                cairo_set_line_width(cr, 3);
-                cairo_stroke(cr);
-                ellipse(cr, w / 2, top - 14, 4, 4);
-                setColour(cr, kRed);
-                cairo_fill(cr);
-            }
-            roundedRect(cr, w * 0.08, base - 8, w * 0.84, 12, 5);
-            fillStroke(cr, Rgba{0.35, 0.38, 0.45, 1}, kInk, 2);
-            break;
-        }
-        case 7: {  // vines growing around the legs
-            for (int i = 0; i < 5; ++i) {
-                double x = w * (0.15 + i * 0.17);
-                double top = h - 30 - (h - 40) * in * (0.6 + 0.4 * ((i * 3) % 5) / 4.0);
-                cairo_move_to(cr, x, h - 2);
-                cairo_curve_to(cr, x - 14, h * 0.7, x + 14, h * 0.5, x, top);
-                setColour(cr, Rgba{0.2, 0.6, 0.15, 1});
-                cairo_set_line_width(cr, 6);
-                cairo_stroke(cr);
-                ellipse(cr, x + 6, top + 10, 7, 4);
-                setColour(cr, Rgba{0.45, 0.85, 0.3, 1});
-                cairo_fill(cr);
-            }
-            break;
-        }
-        case 8: {  // a spinning shuriken in a puff of smoke
-            radialGlow(cr, w / 2, h / 2, w * 0.48, Rgba{0.3, 0.3, 0.4, 0.6 * out}, Rgba{0.3, 0.3, 0.4, 0});
-            star(cr, w / 2, h / 2, w * 0.3 * in, w * 0.09, 4, t * 8);
-            fillStroke(cr, Rgba{0.75, 0.78, 0.85, out}, kInk.withAlpha(out), 2);
-            ellipse(cr, w / 2, h / 2, 5, 5);
-            setColour(cr, kInk.withAlpha(out));
-            cairo_fill(cr);
-            break;
-        }
-        default: {  // ice: a block of ice closing around the player from the floor up
-            double top = h - (h - 6) * in;
-            cairo_move_to(cr, w * 0.08, h - 2);
-            cairo_line_to(cr, w * 0.05, top + 20);
-            cairo_line_to(cr, w * 0.3, top);
-            cairo_line_to(cr, w * 0.7, top + 8);
-            cairo_line_to(cr, w * 0.95, top + 25);
-            cairo_line_to(cr, w * 0.92, h - 2);
-            cairo_close_path(cr);
-            fillStroke(cr, Rgba{0.65, 0.88, 1, 0.55}, Rgba{0.9, 0.98, 1, 0.95}, 3);
-            cairo_move_to(cr, w * 0.25, top + 30);
-            cairo_line_to(cr, w * 0.35, top + 60);
-            setColour(cr, kWhite.withAlpha(0.8));
-            cairo_set_line_width(cr, 4);
-            cairo_stroke(cr);
-            break;
-        }
-    }
+    auto it = painters.find(static_cast<int>(job.entry.number("skill", 9)));
+    (it == painters.end() ? iceEffect : it->second)(
+        cr, EffectFrame{double(job.w()), double(job.h()), t, in, out});
 }
 
 void beam(cairo_t* cr, const Job& job) {
