@@ -187,6 +187,7 @@ void UserDefault::setValue(const std::string& key, std::string text) {
     if (it != m_values.end() && it->second == text) return;
     m_values[key] = std::move(text);
     m_dirty = true;
+    ++m_changeCount;
 }
 
 bool UserDefault::hasKey(const std::string& key) {
@@ -271,9 +272,18 @@ std::string UserDefault::serialize() const {
 bool UserDefault::flush() {
     load();
     if (!m_dirty) return true;
-    if (!replaceFile(filePath(), serialize())) return false;
+    if (!replaceFile(filePath(), serialize())) {
+        m_failedSaveAt = m_changeCount;
+        return false;
+    }
     m_dirty = false;
     return true;
+}
+
+void UserDefault::saveIfChanged() {
+    UserDefault* store = instanceSlot();
+    if (!store || !store->m_dirty || store->m_failedSaveAt == store->m_changeCount) return;
+    store->flush();
 }
 
 }  // namespace engine

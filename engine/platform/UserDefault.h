@@ -7,9 +7,9 @@ namespace engine {
 
 // The key-value settings store: one file ("UserDefault.xml") in the writable directory.
 // Values are typed on read; a key that is absent reads as the caller's default.
-// Setters change the values in memory only; nothing reaches the disk until `flush()`, which
-// writes a temporary file, syncs it and renames it over the old one, so a crash never loses
-// what was flushed before. A file that cannot be parsed is renamed aside (with a log line)
+// Setters change the values in memory; `flush()` writes them at once, and the store saves
+// what changed at the end of every frame on its own. A save writes a temporary file, syncs it
+// and renames it over the old one, so a crash never loses what was saved before. A file that cannot be parsed is renamed aside (with a log line)
 // and the store starts empty. Keys and values are any text without NUL bytes.
 class UserDefault {
 public:
@@ -34,6 +34,10 @@ public:
     bool isDirty() const { return m_dirty; }
     // Writes the store; false (and a log line) when the file could not be written.
     bool flush();
+    // The store's own saving, run by the director at the end of every frame: writes what
+    // changed since the last save. After a failed write it waits for the next change instead
+    // of retrying (and logging) every frame. Does nothing when the store was never used.
+    static void saveIfChanged();
     std::string filePath() const;
 
 private:
@@ -46,6 +50,8 @@ private:
     std::string serialize() const;
     bool m_loaded = false;
     bool m_dirty = false;
+    unsigned long m_changeCount = 0;
+    unsigned long m_failedSaveAt = 0;
     std::map<std::string, std::string> m_values;
 };
 

@@ -3,6 +3,7 @@
 #include "engine/actions/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/KeypadDispatcher.h"
@@ -178,6 +179,7 @@ void Director::mainLoopStep() {
     m_actionManager->update(dt);
     applyPendingScene();
     if (m_renderer && m_runningScene) m_renderer->drawScene(m_runningScene);
+    UserDefault::saveIfChanged();
     AutoreleasePool::getInstance()->clear();
     ++m_totalFrames;
 }

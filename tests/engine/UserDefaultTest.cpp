@@ -11,6 +11,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/testing/Harness.h"
 
 namespace fs = std::filesystem;
 using engine::UserDefault;
@@ -213,6 +214,31 @@ TEST_F(UserDefaultTest, AFailedWriteReturnsFalseAndKeepsTheOldFile) {
     fs::remove_all(m_dir / "UserDefault.xml.tmp");
     EXPECT_TRUE(store()->flush());
     EXPECT_EQ(restarted()->getStringForKey("k"), "new");
+}
+
+TEST_F(UserDefaultTest, TheStoreSavesWhatChangedAtTheEndOfTheFrame) {
+    engine::testing::Harness harness;
+    store()->setIntegerForKey("ScoreCount", 120);
+    harness.step(1);
+    EXPECT_FALSE(store()->isDirty());
+    EXPECT_EQ(restarted()->getIntegerForKey("ScoreCount"), 120);
+
+    // A failed save is not retried (nor logged) every frame, only after the next change.
+    fs::create_directories(m_dir / "UserDefault.xml.tmp" / "blocker");
+    store()->setIntegerForKey("ScoreCount", 130);
+    int failures = 0;
+    {
+        engine::setLogSink([&](const std::string& line) {
+            if (line.find("UserDefault: cannot write") != std::string::npos) ++failures;
+        });
+        harness.step(5);
+        engine::setLogSink({});
+    }
+    EXPECT_EQ(failures, 1);
+    fs::remove_all(m_dir / "UserDefault.xml.tmp");
+    store()->setIntegerForKey("ScoreCount", 140);
+    harness.step(1);
+    EXPECT_EQ(restarted()->getIntegerForKey("ScoreCount"), 140);
 }
 
 TEST_F(UserDefaultTest, AnUnwritableDirectoryIsLoggedNotFatal) {
