@@ -268,7 +268,7 @@ void accelerateEffect(cairo_t* cr, const EffectFrame& f) {
 void magicEffect(cairo_t* cr, const EffectFrame& f) {
     const double w = f.w, h = f.h;
     cairo_save(cr);
-    cairo_translate(cr, w / 2, h - 14);
+    cairo_translate(cr, w / 2, h - 36);  // on the floor: the picture starts 40 below the feet
     cairo_scale(cr, 1, 0.3);
     ellipse(cr, 0, 0, w * 0.45 * f.in, w * 0.45 * f.in);
     setColour(cr, Rgba{0.8, 0.4, 1, 0.8 * f.out});
@@ -281,7 +281,7 @@ void magicEffect(cairo_t* cr, const EffectFrame& f) {
         cairo_move_to(cr, w * 0.55, 0);
         cairo_line_to(cr, w * 0.4, h * 0.4);
         cairo_line_to(cr, w * 0.58, h * 0.45);
-        cairo_line_to(cr, w * 0.45, h - 16);
+        cairo_line_to(cr, w * 0.45, h - 38);
         setColour(cr, Rgba{1, 1, 0.6, f.out});
         cairo_set_line_width(cr, 5);
         cairo_stroke(cr);
@@ -333,11 +333,13 @@ void scientistEffect(cairo_t* cr, const EffectFrame& f) {
 // Vines growing around the legs
 void amazonEffect(cairo_t* cr, const EffectFrame& f) {
     const double w = f.w, h = f.h;
+    // The picture's bottom is 30 below the player's origin: the vines root at the feet.
+    const double base = h - 28;
     for (int i = 0; i < 5; ++i) {
         double x = w * (0.15 + i * 0.17);
-        double top = h - 30 - (h - 40) * f.in * (0.6 + 0.4 * ((i * 3) % 5) / 4.0);
-        cairo_move_to(cr, x, h - 2);
-        cairo_curve_to(cr, x - 14, h * 0.7, x + 14, h * 0.5, x, top);
+        double top = base - 6 - (base - 16) * f.in * (0.6 + 0.4 * ((i * 3) % 5) / 4.0);
+        cairo_move_to(cr, x, base);
+        cairo_curve_to(cr, x - 14, base - (base - top) * 0.3, x + 14, base - (base - top) * 0.6, x, top);
         setColour(cr, Rgba{0.2, 0.6, 0.15, 1});
         cairo_set_line_width(cr, 6);
         cairo_stroke(cr);
@@ -361,13 +363,15 @@ void assassinEffect(cairo_t* cr, const EffectFrame& f) {
 // Ice: a block of ice closing around the player from the floor up
 void iceEffect(cairo_t* cr, const EffectFrame& f) {
     const double w = f.w, h = f.h;
-    double top = h - (h - 6) * f.in;
-    cairo_move_to(cr, w * 0.08, h - 2);
-    cairo_line_to(cr, w * 0.05, top + 20);
+    // The picture's bottom is 45 below the player's origin: the ice starts at the feet.
+    const double base = h - 40;
+    double top = base - (base - 6) * f.in;
+    cairo_move_to(cr, w * 0.08, base);
+    cairo_line_to(cr, w * 0.05, std::min(base, top + 20));
     cairo_line_to(cr, w * 0.3, top);
-    cairo_line_to(cr, w * 0.7, top + 8);
-    cairo_line_to(cr, w * 0.95, top + 25);
-    cairo_line_to(cr, w * 0.92, h - 2);
+    cairo_line_to(cr, w * 0.7, std::min(base, top + 8));
+    cairo_line_to(cr, w * 0.95, std::min(base, top + 25));
+    cairo_line_to(cr, w * 0.92, base);
     cairo_close_path(cr);
     fillStroke(cr, Rgba{0.65, 0.88, 1, 0.55}, Rgba{0.9, 0.98, 1, 0.95}, 3);
     cairo_move_to(cr, w * 0.25, top + 30);

@@ -382,13 +382,53 @@ bool giftMockup(const Library& lib, const std::string& outDir, std::string& erro
     return savePage(page, outDir + "/mockup_giftbox.png", error);
 }
 
+// Each skill effect (a late frame) on a standing player at the place the skill puts it.
+bool effectsMockup(const Library& lib, const std::string& outDir, std::string& error) {
+    struct Placement {
+        const char* frame;
+        double x, y, ax, ay;
+        bool behind;
+    };
+    const Placement placements[] = {
+        {"effect0010.png", 0, -11, 0.5, 0, false},          {"effect0107.png", 0, 0, 0.5, 0, true},
+        {"effect0412.png", 20, -40, 0.5, 0, true},          {"effect0510.png", 20, 120, 0.5, 0.5, false},
+        {"effect0608.png", -100, -36, 0.5, 0, false},       {"effect0709.png", 0, -30, 0.5, 0, false},
+        {"effect0809.png", 0, 100, 0.5, 0.5, false},        {"effect0915.png", 0, -45, 0.5, 0, false},
+        {"DizzinessStar0001.png", 0, 165, 0.5, 0.5, false}, {"halo0003.png", 0, 55, 0.5, 0.5, true},
+    };
+    const int cellW = 260, cellH = 300;
+    const double W = cellW * 5, H = cellH * 2;
+    cairo_t* cr = nullptr;
+    Image page = yUpPage(W, H, cr);
+    for (int i = 0; i < 10; ++i) {
+        double ox = (i % 5) * cellW + cellW / 2.0 + 40, oy = (1 - i / 5) * cellH + 60;
+        cairo_rectangle(cr, (i % 5) * cellW + 2, (1 - i / 5) * cellH + 2, cellW - 4, cellH - 4);
+        setColour(cr, Rgba{0.45, 0.62, 0.5, 1});
+        cairo_fill(cr);
+        cairo_rectangle(cr, (i % 5) * cellW + 2, (1 - i / 5) * cellH + 2, cellW - 4, 60);
+        setColour(cr, Rgba{0.2, 0.55, 0.35, 1});
+        cairo_fill(cr);
+        Node root;
+        const Placement& p = placements[i];
+        Node* effect = root.add(lib.get(p.frame), ox + p.x, oy + p.y, p.ax, p.ay, 0, p.behind ? -1 : 1);
+        (void)effect;
+        auto player = puppet(lib, i, i * 2, kStand);
+        player->x = ox;
+        player->y = oy;
+        root.children.push_back(std::move(player));
+        visit(cr, root);
+    }
+    cairo_destroy(cr);
+    return savePage(page, outDir + "/mockup_effects.png", error);
+}
+
 }  // namespace
 
 bool writeMockups(const Library& lib, const std::string& outDir, std::string& error) {
     return matchMockup(lib, outDir, error) && roleMockup(lib, outDir, error) &&
            equipMockup(lib, outDir, error) && splashMockup(lib, outDir, error) &&
            turntableMockup(lib, outDir, error) && taskMockup(lib, outDir, error) &&
-           giftMockup(lib, outDir, error);
+           giftMockup(lib, outDir, error) && effectsMockup(lib, outDir, error);
 }
 
 }  // namespace artgen
