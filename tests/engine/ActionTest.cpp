@@ -656,6 +656,18 @@ TEST_F(ActionTest, TagsFindAndStopOneAction) {
     EXPECT_NEAR(node->getRotation(), 12, 1e-3);
 }
 
+TEST_F(ActionTest, StopActionLeavesTheNodeWhereItIsAndTheOthersRunning) {
+    Action* move = node->runAction(MoveBy::create(0.2f, Vec2(12, 0)));
+    node->runAction(FadeOut::create(0.2f));
+    harness.step(6);
+    node->stopAction(move);
+    node->stopAction(move);  // a second stop of the same action is harmless
+    EXPECT_EQ(node->numberOfRunningActions(), 1u);
+    EXPECT_EQ(framesUntilDone(node), 6);
+    expectPosition(node, 6, 0);
+    EXPECT_EQ(node->getOpacity(), 0);
+}
+
 // --- frame animation --------------------------------------------------------------------------
 
 class AnimateTest : public ActionTest {
