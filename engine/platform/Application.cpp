@@ -139,22 +139,24 @@ int Application::run() {
 }
 
 bool Application::frameLimitReached() const {
-    return m_config.maxFrames != 0 && m_framesRun >= m_config.maxFrames;
+    return m_config.maxFrames != 0 && m_framesRun + m_framesStopped >= m_config.maxFrames;
 }
 
 bool Application::shouldStop() const {
     return m_quitRequested || Director::getInstance()->isEnded() || frameLimitReached();
 }
 
-// Deterministic: one frame per turn, no waiting, whatever the machine's speed.
+// Deterministic: one frame per turn, no waiting, whatever the machine's speed. A turn while
+// the loop is stopped (background) still counts towards the frame limit, so a run always ends.
 void Application::loopHeadless() {
     while (!shouldStop()) {
         pumpEvents();
         if (shouldStop()) break;
-        if (Director::getInstance()->isAnimating())
+        if (Director::getInstance()->isAnimating()) {
             runFrames(1);
-        else
-            SDL_Delay(1);
+        } else {
+            ++m_framesStopped;
+        }
     }
 }
 

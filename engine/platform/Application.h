@@ -20,6 +20,7 @@ struct ApplicationConfig {
     bool headless = false;
     bool fullscreen = false;
     // Stop after this many frames; 0 runs until the window is closed or the director ends.
+    // Headless, the turns spent stopped in the background count as frames.
     unsigned long maxFrames = 0;
     // The last frame is saved here as PNG (drawn offscreen, in either mode).
     std::string screenshotPath;
@@ -81,6 +82,7 @@ private:
     SdlInput m_input;
     FramePacer m_pacer;
     unsigned long m_framesRun = 0;
+    unsigned long m_framesStopped = 0;  // headless turns while the loop was stopped
     bool m_quitRequested = false;
     bool m_inBackground = false;
     bool m_sdlStarted = false;

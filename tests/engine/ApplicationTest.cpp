@@ -7,12 +7,16 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/platform/Application.h"
 #include "engine/platform/ApplicationDelegate.h"
 #include "engine/platform/FramePacer.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/Scheduler.h"
+#include "engine/runtime/Touch.h"
+#include "engine/runtime/TouchDelegate.h"
+#include "engine/runtime/TouchDispatcher.h"
 #include "engine/scene/Scene.h"
 
 namespace fs = std::filesystem;
@@ -95,10 +99,14 @@ public:
         if (onLaunch) onLaunch();
         return true;
     }
-    void applicationDidEnterBackground() override { ++backgrounds; }
+    void applicationDidEnterBackground() override {
+        ++backgrounds;
+        if (stopsInBackground) engine::Director::getInstance()->stopAnimation();
+    }
     void applicationWillEnterForeground() override { ++foregrounds; }
 
     bool launchSucceeds = true;
+    bool stopsInBackground = false;
     std::function<void()> onLaunch;
     int launches = 0;
     int backgrounds = 0;
@@ -112,6 +120,31 @@ void pushEvent(Uint32 type) {
     event.type = type;
     SDL_PushEvent(&event);
 }
+
+void pushWindowEvent(Uint8 what, int data1 = 0, int data2 = 0) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = what;
+    event.window.data1 = data1;
+    event.window.data2 = data2;
+    SDL_PushEvent(&event);
+}
+
+void pushMouseButton(Uint32 type, int x, int y) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.x = x;
+    event.button.y = y;
+    SDL_PushEvent(&event);
+}
+
+class TapRecorder : public engine::TouchDelegate {
+public:
+    bool onTouchBegan(engine::Touch*) override { return true; }
+    void onTouchEnded(engine::Touch* touch) override { taps.push_back(touch->getLocation()); }
+    std::vector<engine::Vec2> taps;
+};
 
 ApplicationConfig framesConfig(unsigned long frames) {
     ApplicationConfig config;
@@ -177,6 +210,42 @@ TEST(ApplicationTest, BackgroundAndForegroundReachTheDelegateOnceEach) {
     EXPECT_EQ(delegate.backgrounds, 1);
     EXPECT_EQ(delegate.foregrounds, 1);
     EXPECT_FALSE(app.isInBackground());
+}
+
+TEST(ApplicationTest, WindowEventsResizeTheFrameAndMinimiseGoesToTheBackground) {
+    TestDelegate delegate;
+    TapRecorder recorder;
+    engine::Size frameSeen;
+    delegate.onLaunch = [&] {
+        engine::Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(&recorder, 0, true);
+        pushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 1024, 768);
+        pushMouseButton(SDL_MOUSEBUTTONDOWN, 512, 192);
+        pushMouseButton(SDL_MOUSEBUTTONUP, 512, 192);
+        pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+        pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+        engine::Director::getInstance()->getScheduler()->schedule(
+            [&](float) { frameSeen = engine::Director::getInstance()->getFrameSize(); }, delegate.counter,
+            "frame", 0.0f, engine::kRepeatForever, 0.0f, false);
+    };
+    Application app(delegate, framesConfig(3));
+    app.run();
+    EXPECT_EQ(frameSeen.width, 1024);
+    EXPECT_EQ(frameSeen.height, 768);
+    ASSERT_EQ(recorder.taps.size(), 1u);
+    EXPECT_NEAR(recorder.taps[0].x, 568, 1e-3);
+    EXPECT_NEAR(recorder.taps[0].y, 480, 1e-3);
+    EXPECT_EQ(delegate.backgrounds, 1);
+    EXPECT_EQ(delegate.foregrounds, 1);
+}
+
+TEST(ApplicationTest, HeadlessRunEndsEvenWhenTheLoopStopsInTheBackground) {
+    TestDelegate delegate;
+    delegate.stopsInBackground = true;
+    delegate.onLaunch = [] { pushEvent(SDL_APP_WILLENTERBACKGROUND); };
+    Application app(delegate, framesConfig(10));
+    EXPECT_EQ(app.run(), 0);
+    EXPECT_EQ(app.framesRun(), 0u);
+    EXPECT_TRUE(app.isInBackground());
 }
 
 TEST(ApplicationTest, ScreenshotOfTheLastFrameIsAPng) {
