@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/Texture.h"
@@ -28,6 +29,13 @@ using engine::Size;
 using engine::Vec2;
 
 namespace {
+
+constexpr const char* kMusic = "sound/menu.mp3";
+constexpr const char* kClick = "sound/normalClick.ogg";
+
+engine::AudioEngine* audio() {
+    return engine::AudioEngine::getInstance();
+}
 
 // A small RGBA canvas for the pictures the showcase draws itself when the art is missing.
 class Canvas {
@@ -232,8 +240,10 @@ void ShowcaseScene::addWidgets() {
 
     engine::MenuItemSprite* play = engine::MenuItemSprite::create(
         framePicture("btn_play.png", "[ Play ]", Color3B(255, 210, 60)),
-        framePicture("btn_play_clicked.png", "[ Play ]", Color3B(255, 160, 40)), nullptr,
-        [](engine::Ref*) { engine::log("menu: play"); });
+        framePicture("btn_play_clicked.png", "[ Play ]", Color3B(255, 160, 40)), nullptr, [](engine::Ref*) {
+            audio()->playEffect(kClick);
+            engine::log("menu: play");
+        });
     engine::MenuItemSprite* on = engine::MenuItemSprite::create(
         framePicture("settinglayer_on_en.png", "Music: ON", Color3B(120, 230, 120)));
     engine::MenuItemSprite* off = engine::MenuItemSprite::create(
@@ -243,6 +253,12 @@ void ShowcaseScene::addWidgets() {
         [](engine::Ref* sender) {
             auto* toggle = static_cast<engine::MenuItemToggle*>(sender);
             engine::log("menu: music %s", toggle->getSelectedIndex() == 0 ? "on" : "off");
+            audio()->playEffect(kClick);
+            if (toggle->getSelectedIndex() == 0) {
+                audio()->playBackgroundMusic(kMusic, true);
+            } else {
+                audio()->pauseBackgroundMusic();
+            }
         },
         {on, off});
     if (!music) return;
@@ -258,6 +274,7 @@ void ShowcaseScene::addWidgets() {
 
 void ShowcaseScene::onEnter() {
     Scene::onEnter();
+    audio()->playBackgroundMusic(kMusic, true);
     Director::getInstance()->getKeypadDispatcher()->addDelegate(this);
     Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(this, 0, false);
 }

@@ -118,7 +118,12 @@ int Application::run() {
         SDL_GetWindowSize(m_window, &width, &height);
         frame = Size(static_cast<float>(width), static_cast<float>(height));
     }
-    if (m_config.headless) AudioEngine::getInstance()->useSilentBackend("headless run");
+    if (m_config.headless) {
+        AudioEngine::getInstance()->useSilentBackend("headless run");
+    } else {
+        // Open the device now, so the first sound does not wait for it.
+        AudioEngine::getInstance()->backendName();
+    }
     director->setFrameSize(frame);
 
     if (!m_delegate.applicationDidFinishLaunching()) {
