@@ -460,9 +460,17 @@ void part(cairo_t* cr, const Job& job) {
             cairo_fill(cr);
         }
     } else if (which == "foot_L" || which == "foot_R") {
+        // A high-top: the ankle collar hangs from the attachment point (the top left) down to the shoe,
+        // whose sole is the player's lowest point.
         ItemLook look = itemLook(i, 2);
         look.main = shade(look.main);
-        shoe(cr, look, 0.5, -1, w - 1, h + 1, 1);
+        double shoeH = std::min(h * 0.5, 12.0);
+        roundedRect(cr, w * 0.25 - 6, 1, 12, h - shoeH + 2, 4);
+        outlineFill(cr, look.main.darker(0.12), 1.5);
+        cairo_rectangle(cr, w * 0.25 - 5, h * 0.25, 10, 2.5);
+        setColour(cr, look.second);
+        cairo_fill(cr);
+        shoe(cr, look, 0.5, h - shoeH - 1, w - 1, shoeH + 1, 1);
     }
 }
 

@@ -112,6 +112,7 @@ bool puppetPage(const Library& lib, const std::string& outDir, std::string& erro
             cairo_stroke(cr);
             cairo_translate(cr, x0 + cellW / 2.0 - 10, floorY);
             cairo_scale(cr, 1, -1);
+            if (row != 3) cairo_translate(cr, 0, 25);  // a standing player's origin is 25 above the floor
             int item = (i * 7) % 23;
             if (row == 3) {
                 cairo_translate(cr, 10, 80);

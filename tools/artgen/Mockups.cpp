@@ -32,7 +32,7 @@ bool matchMockup(const Library& lib, const std::string& outDir, std::string& err
         shadow->z = 0;
         auto player = puppet(lib, side == 0 ? 1 : 6, side == 0 ? 4 : 11, kStand);
         player->x = x;
-        player->y = 171;
+        player->y = 200;  // standing on the floor: the collision outline reaches 25 below the origin
         if (side == 1) player->scaleX = -1;
         root.children.push_back(std::move(player));
     }
@@ -71,7 +71,7 @@ bool matchMockup(const Library& lib, const std::string& outDir, std::string& err
     double tw = task ? task->width() : 0, th = task ? task->height() : 0;
     put("btn_taskicon.png", tw * 0.4 + 20, H * 0.91)->scale = 0.8;
     put("btn_turntable.png", tw * 0.4 + 20, H * 0.91 - th * 0.4 - 20 - th * 0.4)->scale = 0.8;
-    put("1player.png", W / 2 - 300, 171 + 220);
+    put("1player.png", W / 2 - 300, 200 + 220);
     put("dialog1.png", W / 2 + 200, 300)->scaleX = -1;
     visit(cr, root);
     return savePage(page, outDir + "/mockup_match.png", error);
@@ -401,7 +401,7 @@ bool effectsMockup(const Library& lib, const std::string& outDir, std::string& e
     cairo_t* cr = nullptr;
     Image page = yUpPage(W, H, cr);
     for (int i = 0; i < 10; ++i) {
-        double ox = (i % 5) * cellW + cellW / 2.0 + 40, oy = (1 - i / 5) * cellH + 60;
+        double ox = (i % 5) * cellW + cellW / 2.0 + 40, oy = (1 - i / 5) * cellH + 85;
         cairo_rectangle(cr, (i % 5) * cellW + 2, (1 - i / 5) * cellH + 2, cellW - 4, cellH - 4);
         setColour(cr, Rgba{0.45, 0.62, 0.5, 1});
         cairo_fill(cr);
