@@ -94,6 +94,7 @@ void AudioEngine::openSilent() {
 }
 
 void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
+    if (!backend) return;
     m_backend = std::move(backend);
     m_backend->setMusicVolume(m_musicVolume);
     m_backend->setEffectsVolume(m_effectsVolume);

@@ -25,7 +25,7 @@ public:
 
     // Chooses the silent backend before (or instead of) the device, e.g. for headless runs.
     void useSilentBackend(const char* reason);
-    // Replaces the backend (tests).
+    // Replaces the backend (tests); null is ignored.
     void setBackend(std::unique_ptr<AudioBackend> backend);
     const char* backendName();
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -148,6 +149,7 @@ public:
 
 ApplicationConfig framesConfig(unsigned long frames) {
     ApplicationConfig config;
+    config.headless = true;
     config.maxFrames = frames;
     return config;
 }
@@ -161,7 +163,11 @@ TEST(ApplicationTest, WithoutADisplayRunsHeadlessForExactlyTheFramesAsked) {
             [&](float) { updatesSeen = delegate.countedUpdates(); }, delegate.counter, "probe", 0.0f,
             engine::kRepeatForever, 0.0f, false);
     };
-    Application app(delegate, framesConfig(7));
+    // Asked for a window, on a display that shows nothing.
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ApplicationConfig config = framesConfig(7);
+    config.headless = false;
+    Application app(delegate, config);
     EXPECT_EQ(app.run(), 0);
     EXPECT_TRUE(app.isHeadless());
     EXPECT_EQ(delegate.launches, 1);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -161,6 +162,8 @@ void writeWav(const fs::path& path, int sampleRate, double seconds) {
 class AudioEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // What the suite runs with anyway; set here so that a machine with a sound card agrees.
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         root = fs::temp_directory_path() / ("audio-test-" + std::to_string(::getpid()));
         fs::create_directories(root / "sound");
         writeWav(root / "sound" / "half.wav", 22050, 0.5);
