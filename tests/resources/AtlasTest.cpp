@@ -362,3 +362,51 @@ TEST(Atlases, TheGiftBoxAtlasesHoldItsPicturesAndArmatureParts) {
     }
     EXPECT_TRUE(readAtlas("giftbox/giftboxAnim0").loaded);
 }
+
+// Every item row of the packaged database has its pictures in all the families that show it.
+TEST(Atlases, EveryItemOfTheDatabaseHasItsPictures) {
+    std::string sql = slurp(assetsDir() + "/db/20_equipment.sql");
+    if (sql.empty()) GTEST_SKIP() << "no equipment SQL to compare with";
+    struct Kind {
+        const char* table;
+        std::vector<std::pair<std::string, std::string>> families;  // atlas, pattern
+    };
+    const Kind kinds[] = {
+        {"hat",
+         {{"equiplayer/equipitems", "hat%04d.png"},
+          {"equiplayer/showitems", "h%04d.png"},
+          {"gamelayer/bodyitems", "g_h%04d.png"}}},
+        {"clothes",
+         {{"equiplayer/equipitems", "clothes%04d.png"},
+          {"equiplayer/showitems", "c%04d.png"},
+          {"gamelayer/bodyitems", "trunk%04d.png"},
+          {"gamelayer/bodyitems", "hand_R%04d.png"}}},
+        {"pants",
+         {{"equiplayer/equipitems", "pants%04d.png"},
+          {"equiplayer/showitems", "p%04d.png"},
+          {"gamelayer/bodyitems", "leg_L%04d.png"},
+          {"gamelayer/bodyitems", "buttock%04d.png"}}},
+        {"shoes",
+         {{"equiplayer/equipitems", "shoes%04d.png"},
+          {"equiplayer/showitems", "s%04d.png"},
+          {"gamelayer/bodyitems", "foot_R%04d.png"}}},
+        {"racket", {{"equiplayer/equipitems", "racket%04d.png"}, {"equiplayer/equipitems", "r%04d.png"}}},
+    };
+    for (const auto& kind : kinds) {
+        // Rows are "(ID, ..." lines after the table's INSERT.
+        auto at = sql.find(std::string("INSERT INTO ") + kind.table + " ");
+        ASSERT_NE(at, std::string::npos) << kind.table;
+        auto end = sql.find(';', at);
+        int rows = 0;
+        for (size_t p = sql.find("\n", at); p < end; p = sql.find("\n", p + 1)) {
+            size_t q = sql.find_first_not_of(" \t", p + 1);
+            if (q < end && sql[q] == '(') ++rows;
+        }
+        EXPECT_GT(rows, 0) << kind.table;
+        for (const auto& [atlas, pattern] : kind.families) {
+            Atlas a = readAtlas(atlas);
+            for (int i = 0; i < rows; ++i)
+                EXPECT_TRUE(a.frames.count(format(pattern, i))) << format(pattern, i);
+        }
+    }
+}
