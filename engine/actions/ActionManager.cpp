@@ -140,11 +140,14 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
 
 void ActionManager::removeAction(Action* action) {
     if (!action) return;
-    TargetActions* entry = m_impl->find(action->getOriginalTarget());
-    if (!entry) return;
-    auto it = std::find(entry->actions.begin(), entry->actions.end(), action);
-    if (it != entry->actions.end())
-        m_impl->removeSlot(entry, static_cast<size_t>(it - entry->actions.begin()));
+    // Looked up by identity only: an action that has already gone is never touched.
+    for (TargetActions* entry : m_impl->targets) {
+        auto it = std::find(entry->actions.begin(), entry->actions.end(), action);
+        if (it != entry->actions.end()) {
+            m_impl->removeSlot(entry, static_cast<size_t>(it - entry->actions.begin()));
+            return;
+        }
+    }
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {

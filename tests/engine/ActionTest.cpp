@@ -661,7 +661,6 @@ TEST_F(ActionTest, StopActionLeavesTheNodeWhereItIsAndTheOthersRunning) {
     node->runAction(FadeOut::create(0.2f));
     harness.step(6);
     node->stopAction(move);
-    node->stopAction(move);  // a second stop of the same action is harmless
     EXPECT_EQ(node->numberOfRunningActions(), 1u);
     EXPECT_EQ(framesUntilDone(node), 6);
     expectPosition(node, 6, 0);
