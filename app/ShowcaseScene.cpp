@@ -8,6 +8,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/AudioEngine.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/Texture.h"
@@ -228,7 +229,9 @@ void ShowcaseScene::addLabels() {
 
 void ShowcaseScene::addWidgets() {
     Size win = Director::getInstance()->getWinSize();
-    loadAtlas("common/en_common.plist");
+    // --lang picks the pictures with Chinese captions.
+    bool chinese = engine::getCurrentLanguage() == engine::LanguageType::Chinese;
+    loadAtlas(chinese ? "common/cn_common.plist" : "common/en_common.plist");
     loadAtlas("settinglayer/settinglayer.plist");
 
     // A translucent panel behind the menu: a colour layer.
@@ -244,10 +247,11 @@ void ShowcaseScene::addWidgets() {
             audio()->playEffect(kClick);
             engine::log("menu: play");
         });
-    engine::MenuItemSprite* on = engine::MenuItemSprite::create(
-        framePicture("settinglayer_on_en.png", "Music: ON", Color3B(120, 230, 120)));
+    engine::MenuItemSprite* on = engine::MenuItemSprite::create(framePicture(
+        chinese ? "settinglayer_on_cn.png" : "settinglayer_on_en.png", "Music: ON", Color3B(120, 230, 120)));
     engine::MenuItemSprite* off = engine::MenuItemSprite::create(
-        framePicture("settinglayer_off_en.png", "Music: OFF", Color3B(230, 120, 120)));
+        framePicture(chinese ? "settinglayer_off_cn.png" : "settinglayer_off_en.png", "Music: OFF",
+                     Color3B(230, 120, 120)));
     if (!play || !on || !off) return;
     engine::MenuItemToggle* music = engine::MenuItemToggle::createWithCallback(
         [](engine::Ref* sender) {
