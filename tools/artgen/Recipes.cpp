@@ -253,29 +253,32 @@ void paintScroll(cairo_t* cr, const IconBox& b) {
 
 void paintRacket(cairo_t* cr, const IconBox& b) {
     cairo_save(cr);
-    cairo_translate(cr, b.cx, b.cy);
+    cairo_translate(cr, b.cx - b.s * 0.1, b.cy + b.s * 0.1);
     cairo_rotate(cr, M_PI / 4);
-    ellipse(cr, 0, -b.s * 0.3, b.s * 0.42, b.s * 0.52);
     setColour(cr, kWhite);
-    cairo_set_line_width(cr, b.size * 0.08);
-    cairo_stroke(cr);
-    for (int i = -2; i <= 2; ++i) {
-        cairo_move_to(cr, i * b.s * 0.14, -b.s * 0.78);
-        cairo_line_to(cr, i * b.s * 0.14, b.s * 0.18);
-        cairo_move_to(cr, -b.s * 0.4, -b.s * 0.3 + i * b.s * 0.17);
-        cairo_line_to(cr, b.s * 0.4, -b.s * 0.3 + i * b.s * 0.17);
-    }
-    cairo_save(cr);
+    cairo_save(cr);  // strings inside the head
     ellipse(cr, 0, -b.s * 0.3, b.s * 0.4, b.s * 0.5);
     cairo_clip(cr);
-    cairo_set_line_width(cr, b.size * 0.02);
+    for (int i = -3; i <= 3; ++i) {
+        cairo_move_to(cr, i * b.s * 0.12, -b.s * 0.85);
+        cairo_line_to(cr, i * b.s * 0.12, b.s * 0.25);
+        cairo_move_to(cr, -b.s * 0.45, -b.s * 0.3 + i * b.s * 0.14);
+        cairo_line_to(cr, b.s * 0.45, -b.s * 0.3 + i * b.s * 0.14);
+    }
+    cairo_set_line_width(cr, b.size * 0.03);
     cairo_stroke(cr);
     cairo_restore(cr);
+    ellipse(cr, 0, -b.s * 0.3, b.s * 0.42, b.s * 0.52);
+    cairo_set_line_width(cr, b.size * 0.08);
+    cairo_stroke(cr);
     cairo_move_to(cr, 0, b.s * 0.22);
     cairo_line_to(cr, 0, b.s * 0.85);
     cairo_set_line_width(cr, b.size * 0.1);
     cairo_stroke(cr);
     cairo_restore(cr);
+    // The shuttlecock about to be hit.
+    ellipse(cr, b.cx + b.s * 0.55, b.cy - b.s * 0.55, b.s * 0.12, b.s * 0.12);
+    cairo_fill(cr);
 }
 
 void paintBolt(cairo_t* cr, const IconBox& b) {
