@@ -343,9 +343,9 @@ bool taskMockup(const Library& lib, const std::string& outDir, std::string& erro
     for (int r = 0; r < 4; ++r) {
         double rx = bgMinX + 45, ry = bgMinY + 30 + 450 - (r + 1) * (rowH + 8);
         stripText(cr, lib.get("tasklayer/tasklayer_num2.png"), 18, 26, '+', std::to_string(100 * (r + 1)),
-                  rx + 50, ry + 22.5 - 13, 0);
+                  rx + 50, ry + 22.5, 0);
         stripText(cr, lib.get("tasklayer/tasklayer_num1.png"), 18, 21, '+', std::to_string(r + 1), rx + 16,
-                  ry + 86 - 10.5, 0.5);
+                  ry + 86, 0.5);
         cairo_save(cr);
         cairo_translate(cr, rx + 40, ry + 73);
         cairo_scale(cr, 1, -1);
@@ -422,13 +422,76 @@ bool effectsMockup(const Library& lib, const std::string& outDir, std::string& e
     return savePage(page, outDir + "/mockup_effects.png", error);
 }
 
+// The result screen of a won match at 960 x 640, and the main menu at 1136 x 640.
+bool resultAndMenuMockups(const Library& lib, const std::string& outDir, std::string& error) {
+    {
+        const double W = 960, H = 640;
+        cairo_t* cr = nullptr;
+        Image page = yUpPage(W, H, cr);
+        Node root;
+        auto put = [&](const std::string& name, double x, double y, double ax = 0.5, double ay = 0.5) {
+            return root.add(lib.get(name), x, y, ax, ay, 0);
+        };
+        put("gamelayer/resultwinbg.png", W / 2, H / 2);
+        put("resultwin.png", W / 2, H * 0.75);
+        put("profile0004.png", W / 2, H * 0.58625);
+        Node* vs = put("resultvsbg.png", W / 2, H * 0.4375);
+        vs->scale = 0.9;
+        double vw = widthOf(lib, "resultvsbg.png"), vh = heightOf(lib, "resultvsbg.png");
+        vs->add(lib.get("resultvs.png"), vw / 2, vh / 2, 0.5, 0.5, 0);
+        put("resultscore.png", W * 0.4, H * 0.34, 1, 0.5);
+        put("resultgold.png", W * 0.6, H * 0.34, 1, 0.5);
+        double rw = widthOf(lib, "btn_resultreturn.png"), rh = heightOf(lib, "btn_resultreturn.png");
+        put("btn_resultreturn.png", rw / 2 + 20, rh / 2 + 20);
+        put("btn_resultresume.png", W - 20 - rw / 2, rh / 2 + 20);
+        visit(cr, root);
+        const Image* vsnum = lib.get("gamelayer/resultvsnum.png");
+        stripText(cr, vsnum, 37, 44, '+', "2", W / 2 - vw * 0.9 * 0.2, H * 0.4375, 0.5);
+        stripText(cr, vsnum, 37, 44, '+', "1", W / 2 + vw * 0.9 * 0.2, H * 0.4375, 0.5);
+        const Image* num = lib.get("gamelayer/resultnum.png");
+        stripText(cr, num, 17, 24, '+', "2450", W * 0.41, H * 0.34, 0);
+        stripText(cr, num, 17, 24, '+', "87", W * 0.61, H * 0.34, 0);
+        cairo_destroy(cr);
+        if (!savePage(page, outDir + "/mockup_result.png", error)) return false;
+    }
+    const double W = 1136, H = 640;
+    cairo_t* cr = nullptr;
+    Image page = yUpPage(W, H, cr);
+    Node root;
+    auto put = [&](const std::string& name, double x, double y) {
+        return root.add(lib.get(name), x, y, 0.5, 0.5, 0);
+    };
+    put("mainlayer/mainlayerbg.png", W / 2, H / 2);
+    put("logo.png", 0.725 * W, 0.725 * H);
+    put("btn_start.png", 0.725 * W, 0.275 * H);
+    double sw = widthOf(lib, "btn_setting.png"), sh = heightOf(lib, "btn_setting.png");
+    double sx = sw / 2 + 20, sy = H - 20 - sh / 2;
+    put("btn_setting.png", sx, sy);
+    double aw = widthOf(lib, "mainlayer_adtask.png");
+    Node* ad = put("mainlayer_adtask.png", sx + sw / 2 + 20 + aw / 2, sy);
+    ad->add(lib.get("mainlayer_freecoin.png"), aw / 2, 15, 0.5, 0.5, 0);
+    put("btn_feedback.png", widthOf(lib, "btn_feedback.png") / 2 + 20,
+        sy - sh / 2 - 20 - heightOf(lib, "btn_feedback.png") / 2);
+    double hw = widthOf(lib, "btn_help.png"), hh = heightOf(lib, "btn_help.png");
+    double hx = W - 20 - hw / 2, hy = H - 20 - hh / 2;
+    put("btn_help.png", hx, hy);
+    Node* task = put("btn_taskicon1.png", hx, hy - hh / 2 - 20 - heightOf(lib, "btn_taskicon1.png") / 2);
+    task->scale = 0.8;
+    task->add(lib.get("task_tips.png"), 0.75 * widthOf(lib, "btn_taskicon1.png"),
+              0.25 * heightOf(lib, "btn_taskicon1.png"), 0.5, 0.5, 0);
+    visit(cr, root);
+    cairo_destroy(cr);
+    return savePage(page, outDir + "/mockup_mainmenu.png", error);
+}
+
 }  // namespace
 
 bool writeMockups(const Library& lib, const std::string& outDir, std::string& error) {
     return matchMockup(lib, outDir, error) && roleMockup(lib, outDir, error) &&
            equipMockup(lib, outDir, error) && splashMockup(lib, outDir, error) &&
            turntableMockup(lib, outDir, error) && taskMockup(lib, outDir, error) &&
-           giftMockup(lib, outDir, error) && effectsMockup(lib, outDir, error);
+           giftMockup(lib, outDir, error) && effectsMockup(lib, outDir, error) &&
+           resultAndMenuMockups(lib, outDir, error);
 }
 
 }  // namespace artgen

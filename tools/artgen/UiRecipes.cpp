@@ -283,25 +283,30 @@ void marker(cairo_t* cr, const Job& job) {
     drawTextInBox(cr, job.caption(), style, 6, 4, w - 12, h * 0.6, false);
 }
 
-// The game's logo: a shuttlecock over the title.
+// The game's logo: a two-line title on a banner, a shuttlecock flying off its top-left corner.
 void logo(cairo_t* cr, const Job& job) {
     double w = job.w(), h = job.h();
-    roundedRect(cr, 6, h * 0.28, w - 12, h * 0.62, h * 0.2);
+    roundedRect(cr, 6, h * 0.2, w - 12, h * 0.74, h * 0.18);
     fillStroke(cr, kBlue, kInk, 5);
-    TextStyle style;
-    style.size = h * 0.34;
-    style.fill = Rgba{1, 0.86, 0.25, 1};
-    style.stroke = kInk;
-    style.outline = 5;
-    drawTextInBox(cr, "SMASH BADMINTON", style, 24, h * 0.3, w - 110, h * 0.58, false);
+    TextStyle big;
+    big.size = h * 0.34;
+    big.fill = Rgba{1, 0.86, 0.25, 1};
+    big.stroke = kInk;
+    big.outline = 5;
+    drawTextInBox(cr, "SMASH", big, w * 0.12, h * 0.22, w * 0.8, h * 0.4, false);
+    TextStyle small = big;
+    small.size = h * 0.2;
+    small.fill = kWhite;
+    small.outline = 4;
+    drawTextInBox(cr, "BADMINTON", small, w * 0.08, h * 0.6, w * 0.84, h * 0.28, false);
     cairo_save(cr);
-    cairo_translate(cr, w * 0.86, h * 0.36);  // a shuttlecock flying off the banner's corner
-    cairo_rotate(cr, -M_PI / 4);
+    cairo_translate(cr, w * 0.13, h * 0.3);
+    cairo_rotate(cr, -M_PI * 0.8);  // skirt towards the upper left
     ellipse(cr, 0, 0, h * 0.07, h * 0.07);
     fillStroke(cr, kRed, kInk, 3);
     cairo_move_to(cr, h * 0.05, -h * 0.06);
-    cairo_line_to(cr, h * 0.28, -h * 0.16);
-    cairo_line_to(cr, h * 0.28, h * 0.16);
+    cairo_line_to(cr, h * 0.24, -h * 0.14);
+    cairo_line_to(cr, h * 0.24, h * 0.14);
     cairo_line_to(cr, h * 0.05, h * 0.06);
     cairo_close_path(cr);
     fillStroke(cr, kWhite, kInk, 3);
@@ -449,8 +454,9 @@ void background(cairo_t* cr, const Job& job) {
     setColour(cr, Rgba{0.3, 0.7, 0.35, 1});
     cairo_fill(cr);
     cairo_save(cr);
-    cairo_translate(cr, w * 0.28, h * 0.5);
+    cairo_translate(cr, w * 0.26, h * 0.52);
     cairo_rotate(cr, -0.5);
+    cairo_scale(cr, 0.7, 0.7);
     ellipse(cr, 0, 120, 55, 55);
     fillStroke(cr, kRed, kInk, 6);
     cairo_move_to(cr, -40, 90);
