@@ -1,0 +1,174 @@
+#pragma once
+
+#include <string>
+
+#include "GB2Node.h"
+#include "engine/base/Color.h"
+#include "match/actors/FyActorTypes.h"
+
+namespace engine {
+class ActionInterval;
+class FiniteTimeAction;
+class Node;
+class Sprite;
+}  // namespace engine
+namespace gbox2d {
+class GB2Collision;
+}
+class FyGameBanana;
+
+// One of the two players: a fixed-rotation body standing on the floor and a puppet of twelve
+// equipment sprites posed by setType. Player 1 (the human) plays the left half, player 2 the
+// right half. The match drives it through the public flags and operations; skills and their
+// statuses act on the player they are called on.
+class FyGamePlayer : public gbox2d::GB2Node {
+public:
+    static FyGamePlayer* create(bool isPlayer1, std::string name);
+    ~FyGamePlayer() override;
+
+    bool initPlayer(bool isPlayer1, const std::string& name);
+
+    virtual bool getSuperHit() const { return m_bSuperHit; }
+    virtual void setSuperHit(bool superHit) { m_bSuperHit = superHit; }
+    virtual FySkillType getFySkillType() const { return m_eSkillType; }
+    virtual void setFySkillType(FySkillType type) { m_eSkillType = type; }
+    virtual bool getHandReverse() const { return m_bHandReverse; }
+    virtual void setHandReverse(bool reverse) { m_bHandReverse = reverse; }
+
+    // Shadow and halo follow the body visual.
+    void update(float dt) override;
+    void setVisible(bool visible) override;
+    void updateVisualFromPhysics(float dt) override;
+    const char* nameForObject() const override { return "FyGamePlayer"; }
+    const char* typeName() const override { return "FyGamePlayer"; }
+    void stopUpdatePhysics() { m_bUpdatePhysics = false; }
+    void resumeUpdatePhysics() { m_bUpdatePhysics = true; }
+
+    // --- walking: one step, dropped whole when it would leave the half or reach an effect --
+    void moveRight(float dt, float distance, bool byDistance);
+    void moveLeft(float dt, float distance, bool byDistance);
+    bool canMove(float x) const;
+
+    // --- jumping ---------------------------------------------------------------------------
+    void checkJump();
+    void jump();
+    void beginContactWithFyGameWall(gbox2d::GB2Node* other, gbox2d::GB2Collision* collision);
+
+    // --- hitting and serving ---------------------------------------------------------------
+    bool isHitSuccess() const;
+    float getPower() const { return m_fPower + 60.0f; }
+    void setKickoff(bool show);
+    void setKickOffReady();
+
+    // --- pose ------------------------------------------------------------------------------
+    void setType(PlayerType type);
+    void ActionBack();
+    PlayerType getType() const { return m_eType; }
+
+    // --- super hit -------------------------------------------------------------------------
+    void setHalo1();
+    void setHalo2();
+    void removeHalo();
+    void setSuperHitReady();
+    void setSuperHitFinish();
+    void showTip();
+
+    // --- skills (called on the player they act on) -----------------------------------------
+    void fist();
+    void accelerate();
+    void monkey();
+    void fog();
+    void magic();
+    void vampire();
+    void scientist();
+    void amazon();
+    void assassin();
+    void ice();
+    void resumeSpeed();
+    void removeEffect();
+    void setDizziness();
+    void removeBananas();
+    void setVampireQuestion();
+    void changeColor(engine::Node* node, const engine::Color3B& color);
+    void setBodyColor(engine::Node* node, const engine::Color3B& color);
+    void beginContactWithFyGameBanana(gbox2d::GB2Node* other, gbox2d::GB2Collision* collision);
+
+    // --- state the match reads and writes --------------------------------------------------
+    bool m_bUpdatePhysics = true;
+    bool m_bBananasOut = false;
+    bool m_bColorChanged = false;
+    bool m_bInAir = false;
+    bool m_bCanJump = true;
+    bool m_bPoseLocked = false;
+    bool m_bHitDone;
+    bool m_bIsPlayer1 = false;
+    bool m_bHighSwing = false;
+    bool m_bSwinging = false;
+    float m_fHanding = 0.0f;
+    float m_fPower = 0.0f;
+    float m_fActionTime = 0.35f;
+    float m_fSpeed = 4.0f;
+    float m_fPowerValue = 0.0f;
+    float m_fSpeedFactor = 1.0f;
+    bool m_bStunned = false;
+    PlayerType m_eType = PlayerTypeUnset;
+    engine::Sprite* m_pHalo1 = nullptr;
+    engine::Sprite* m_pHalo2 = nullptr;
+    engine::Sprite* m_pEffect = nullptr;
+    engine::Sprite* m_pDizzyStars = nullptr;
+    engine::Sprite* m_pShadow = nullptr;
+    FyGameBanana* m_pBananas[2] = {nullptr, nullptr};
+    engine::Size m_winSize;
+    engine::Sprite* m_pQuestion = nullptr;
+    engine::Sprite* m_pHead = nullptr;
+    engine::Sprite* m_pTrunk = nullptr;
+    engine::Sprite* m_pArmR = nullptr;
+    engine::Sprite* m_pArmL = nullptr;
+    engine::Sprite* m_pHandL = nullptr;
+    engine::Sprite* m_pHandR = nullptr;
+    engine::Sprite* m_pButtock = nullptr;
+    engine::Sprite* m_pLegL = nullptr;
+    engine::Sprite* m_pLegR = nullptr;
+    engine::Sprite* m_pFootL = nullptr;
+    engine::Sprite* m_pFootR = nullptr;
+    engine::Sprite* m_pRacket = nullptr;
+    engine::Sprite* m_pKickoffBall = nullptr;
+
+    // Walking limits from the centre of the window, at the body origin.
+    static constexpr float kNetGap = 40.0f;
+    static constexpr float kBackLimit = 420.0f;
+    // An effect sprite blocks walking within this many pixels of it.
+    static constexpr float kEffectReach = 80.0f;
+    static constexpr float kJumpSpeed = 20.0f;  // m/s
+    static constexpr float kShadowY = 171.0f;
+
+protected:
+    explicit FyGamePlayer(bool isPlayer1);
+
+private:
+    void initPlayerProperty(bool isPlayer1);
+    void initPlayerEquipment(bool isPlayer1);
+    engine::Sprite* addPart(const char* pattern, int kind, const engine::Vec2& anchor, engine::Node* parent,
+                            int tag, int order = 0);
+    void createShadow();
+    void createHalo();
+    void setShadow();
+    void stepTo(float x);
+    bool stepAllowed(float x) const;
+    float stepLength(float dt, float distance, bool byDistance) const;
+    float side() const { return m_bIsPlayer1 ? 1.0f : -1.0f; }
+
+    // Pose helpers.
+    void lookUpParts();
+    void applyStaticPose(PlayerType type);
+    void startPoseAnimations(PlayerType type);
+    void runSwingEnd(engine::ActionInterval* headTurn);
+
+    // Skill helpers.
+    engine::Sprite* makeEffect(const char* frame, engine::Node* parent, const engine::Vec2& position,
+                               bool flipped, const engine::Vec2* anchor);
+
+    bool m_bSuperHit = false;
+    FySkillType m_eSkillType = SkillNone;
+    bool m_bHandReverse = false;
+};
