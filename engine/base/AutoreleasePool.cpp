@@ -11,6 +11,8 @@ AutoreleasePool* AutoreleasePool::getInstance() {
     return &pool;
 }
 
+AutoreleasePool::~AutoreleasePool() { clear(); }
+
 void AutoreleasePool::addObject(Ref* object) { m_objects.push_back(object); }
 
 void AutoreleasePool::clear() {

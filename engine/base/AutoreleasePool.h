@@ -12,6 +12,9 @@ class Ref;
 class AutoreleasePool {
 public:
     static AutoreleasePool* getInstance();
+    // What is still waiting at program exit is released too, so nothing made by create()
+    // outlives the program unaccounted for.
+    ~AutoreleasePool();
 
     void addObject(Ref* object);
     // Releases every held reference; objects autoreleased while clearing wait for the next clear.
