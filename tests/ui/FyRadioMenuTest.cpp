@@ -151,5 +151,15 @@ TEST_F(FyRadioMenuTest, CallbackThatRemovesTheMenuIsSafe) {
     EXPECT_EQ(scene()->getChildrenCount(), 0u);
 }
 
+TEST_F(FyRadioMenuTest, ItemRemovedWhileTheFingerIsDownDoesNotAct) {
+    harness().touchDown(at(2));
+    m_menu->removeChild(m_items[1]);
+    harness().step();  // nothing but the touch holds the item now
+    harness().touchUp(kEmpty);
+    EXPECT_TRUE(m_calls.empty());
+    harness().tap(at(1));
+    EXPECT_EQ(m_calls, std::vector<int>{1});
+}
+
 }  // namespace
 }  // namespace uitest

@@ -22,7 +22,7 @@ FyMsgDialog::FyMsgDialog() : FyBasicLayer(-128) {}
 
 FyMsgDialog* FyMsgDialog::create(const std::string& buttonImage, const std::string& message, int priority) {
     auto* dialog = new FyMsgDialog();
-    if (dialog->init(buttonImage, message, priority)) {
+    if (dialog->initWithMessage(buttonImage, message, priority)) {
         dialog->autorelease();
         return dialog;
     }
@@ -30,7 +30,7 @@ FyMsgDialog* FyMsgDialog::create(const std::string& buttonImage, const std::stri
     return nullptr;
 }
 
-bool FyMsgDialog::init(const std::string& buttonImage, const std::string& message, int priority) {
+bool FyMsgDialog::initWithMessage(const std::string& buttonImage, const std::string& message, int priority) {
     if (!FyBasicLayer::init()) return false;
     setTouchPriority(priority);
 

@@ -18,7 +18,7 @@ public:
     // The button is buttonImage + ".png", pressed buttonImage + "_clicked.png".
     static FyMsgDialog* create(const std::string& buttonImage, const std::string& message, int priority);
 
-    virtual bool init(const std::string& buttonImage, const std::string& message, int priority);
+    virtual bool initWithMessage(const std::string& buttonImage, const std::string& message, int priority);
 
     engine::Sprite* getBackground() const { return m_pBackground; }
     engine::LabelTTF* getLabel() const { return m_pLabel; }

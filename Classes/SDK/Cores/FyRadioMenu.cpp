@@ -47,16 +47,24 @@ FyRadioMenu* FyRadioMenu::createWithArray(const std::vector<engine::MenuItem*>& 
     return nullptr;
 }
 
+FyRadioMenu::~FyRadioMenu() {
+    forgetTouchedItem();
+}
+
 bool FyRadioMenu::initWithArray(const std::vector<engine::MenuItem*>& items) {
     if (!engine::Menu::initWithArray(items)) return false;
-    m_pTouchedItem = nullptr;
     if (!this->items().empty()) setSelectedByIndex(1);
     return true;
 }
 
+void FyRadioMenu::forgetTouchedItem() {
+    if (m_pTouchedItem) m_pTouchedItem->release();
+    m_pTouchedItem = nullptr;
+}
+
 void FyRadioMenu::onExit() {
     // A finger still down is forgotten; the selection itself stays.
-    m_pTouchedItem = nullptr;
+    forgetTouchedItem();
     m_state = engine::MenuState::Waiting;
     engine::Menu::onExit();
 }
@@ -98,7 +106,9 @@ bool FyRadioMenu::onTouchBegan(engine::Touch* touch) {
     engine::MenuItem* item = itemForTouch(touch);
     if (!item) return false;
     m_state = engine::MenuState::TrackingTouch;
+    forgetTouchedItem();
     m_pTouchedItem = item;
+    m_pTouchedItem->retain();
     unselectAllBut(item);
     item->selected();
     return true;
@@ -111,14 +121,15 @@ void FyRadioMenu::onTouchMoved(engine::Touch*) {
 void FyRadioMenu::onTouchEnded(engine::Touch* touch) {
     ENGINE_ASSERT(m_state == engine::MenuState::TrackingTouch, "[FyRadioMenu onTouchEnded] -- invalid state");
     if (m_state != engine::MenuState::TrackingTouch) return;
+    // Our reference to the item keeps it alive through its callback.
     engine::MenuItem* touched = m_pTouchedItem;
     m_pTouchedItem = nullptr;
     m_state = engine::MenuState::Waiting;
     // The callback may take the menu off the stage.
     retain();
     if (touched) {
-        touched->retain();
-        touched->activate();
+        // An item taken out of the menu while the finger was down no longer acts.
+        if (touched->getParent() == this) touched->activate();
         touched->release();
     }
     if (engine::MenuItem* under = itemForTouch(touch)) unselectAllBut(under);
@@ -128,6 +139,6 @@ void FyRadioMenu::onTouchEnded(engine::Touch* touch) {
 void FyRadioMenu::onTouchCancelled(engine::Touch*) {
     ENGINE_ASSERT(m_state == engine::MenuState::TrackingTouch,
                   "[FyRadioMenu onTouchCancelled] -- invalid state");
-    m_pTouchedItem = nullptr;
+    forgetTouchedItem();
     m_state = engine::MenuState::Waiting;
 }

@@ -36,8 +36,10 @@ public:
 
 protected:
     FyRadioMenu() = default;
+    ~FyRadioMenu() override;
     std::vector<engine::MenuItem*> items() const;
     void unselectAllBut(const engine::MenuItem* keep);
+    void forgetTouchedItem();
 
-    engine::MenuItem* m_pTouchedItem = nullptr;  // hit at touch start; a child, not retained
+    engine::MenuItem* m_pTouchedItem = nullptr;  // hit at touch start; retained until the touch ends
 };
