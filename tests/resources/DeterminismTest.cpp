@@ -12,9 +12,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The generator is built beside the resource folder's build tree.
+// The build tells the tests where it put the generator.
 fs::path artgenBinary() {
-    return fs::path(resDir()).parent_path() / "tools" / "artgen" / "artgen";
+    return fs::path(BADMINTON_ARTGEN);
 }
 
 std::map<std::string, std::string> readTree(const fs::path& root) {
