@@ -259,8 +259,15 @@ TEST_F(FyGameUtilsFactoriesTest, GreyAndBackThroughTheCachedPrograms) {
     EXPECT_TRUE(normal->isLinked());
     EXPECT_FALSE(logged("OpenGL error"));
 
-    FyGameUtils::addGray(nullptr);  // logged, nothing else
-    EXPECT_EQ(sprite->getShaderProgram(), normal);
+    // Item pictures arrive as nodes; what is not a sprite is logged and left alone.
+    engine::Node* asNode = sprite;
+    FyGameUtils::addGray(asNode);
+    EXPECT_EQ(sprite->getShaderProgram(), grey);
+    FyGameUtils::removeGray(engine::Node::create());
+    FyGameUtils::addGray(nullptr);
+    EXPECT_TRUE(logged("removeGray: Node is not a sprite"));
+    EXPECT_TRUE(logged("addGray: null is not a sprite"));
+    EXPECT_EQ(sprite->getShaderProgram(), grey);
 }
 
 }  // namespace

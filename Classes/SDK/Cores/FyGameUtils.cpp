@@ -41,9 +41,10 @@ engine::Sprite* optionalSprite(const char* name) {
 }
 
 // Points the sprite at a cached program and sets it up as a GL program would be.
-void useProgram(engine::Sprite* sprite, const char* key, const char* function) {
+void useProgram(engine::Node* node, const char* key, const char* function) {
+    auto* sprite = dynamic_cast<engine::Sprite*>(node);
     if (!sprite) {
-        engine::log("%s: no sprite to change", function);
+        engine::log("%s: %s is not a sprite", function, node ? node->typeName() : "null");
         return;
     }
     engine::ShaderProgram* program = engine::ShaderCache::getInstance()->programForKey(key);
@@ -215,11 +216,11 @@ engine::Animate* createAnimate(const std::string& prefix, int start, int count, 
     return createAnimate(prefix.c_str(), start, count, delay, restoreOriginalFrame);
 }
 
-void addGray(engine::Sprite* sprite) {
+void addGray(engine::Node* sprite) {
     useProgram(sprite, engine::kShaderPositionTextureGray, "addGray");
 }
 
-void removeGray(engine::Sprite* sprite) {
+void removeGray(engine::Node* sprite) {
     useProgram(sprite, engine::kShaderPositionTextureColor, "removeGray");
 }
 

@@ -95,9 +95,10 @@ engine::Animate* createAnimate(const char* prefix, int start, int count, float d
 engine::Animate* createAnimate(const std::string& prefix, int start, int count, float delay,
                                bool restoreOriginalFrame = false);
 
-// Draws the sprite in grey (luminance, alpha kept), or in its own colours again.
-void addGray(engine::Sprite* sprite);
-void removeGray(engine::Sprite* sprite);
+// Draws the sprite in grey (luminance, alpha kept), or in its own colours again. Item pictures
+// come as nodes, so any node is taken; one that is not a sprite is logged and left alone.
+void addGray(engine::Node* sprite);
+void removeGray(engine::Node* sprite);
 
 // --- numbers and files ------------------------------------------------------------------------
 
