@@ -82,7 +82,7 @@ protected:
 
 // --- order and swallowing -------------------------------------------------------------------
 
-struct HandlerSpec {
+struct HandlerSetup {
     std::string name;
     int priority;
     bool swallows;
@@ -91,7 +91,7 @@ struct HandlerSpec {
 
 struct OrderCase {
     const char* description;
-    std::vector<HandlerSpec> handlers;  // in registration order
+    std::vector<HandlerSetup> handlers;  // in registration order
     Journal expectedBegan;              // who is asked, in order
 };
 
@@ -103,8 +103,8 @@ class TouchOrderTest : public TouchDispatcherTest, public ::testing::WithParamIn
 
 TEST_P(TouchOrderTest, AsksHandlersInPriorityThenLatestFirstUntilOneSwallows) {
     const OrderCase& c = GetParam();
-    for (const HandlerSpec& spec : c.handlers) {
-        m_dispatcher->addTargetedDelegate(handler(spec.name, spec.claims), spec.priority, spec.swallows);
+    for (const HandlerSetup& setup : c.handlers) {
+        m_dispatcher->addTargetedDelegate(handler(setup.name, setup.claims), setup.priority, setup.swallows);
     }
     m_dispatcher->touchesBegan({touch(1)});
     Journal expected;
