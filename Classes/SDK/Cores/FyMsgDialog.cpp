@@ -1,5 +1,6 @@
 #include "FyMsgDialog.h"
 
+#include "FyAudioManager.h"
 #include "FyGameUtils.h"
 #include "engine/scene/LabelTTF.h"
 #include "engine/scene/LayerColor.h"
@@ -66,6 +67,8 @@ bool FyMsgDialog::initWithMessage(const std::string& buttonImage, const std::str
 }
 
 void FyMsgDialog::onClickButton(engine::Ref*) {
+    // Like every button of the game, it clicks.
+    FyAudioManager::getInstance()->playGameEffect("sound/normalClick.ogg");
     stopAllActions();
     removeFromParent();
 }
