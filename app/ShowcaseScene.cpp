@@ -15,6 +15,8 @@
 #include "engine/runtime/Director.h"
 #include "engine/runtime/Touch.h"
 #include "engine/runtime/TouchDispatcher.h"
+#include "engine/scene/ClippingNode.h"
+#include "engine/scene/DrawNode.h"
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/LabelTTF.h"
@@ -22,6 +24,9 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/MenuItemToggle.h"
+#include "engine/scene/MotionStreak.h"
+#include "engine/scene/ProgressTimer.h"
+#include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
 
 using engine::Color3B;
@@ -93,6 +98,22 @@ engine::Texture* drawBackground() {
     canvas.fill(0xffffffff, [](float, float y) { return std::fabs(y - kHeight * 0.8f) < 0.6f; });
     canvas.fill(0x333333ff, [](float x, float y) { return std::fabs(x - kWidth / 2.0f) < 1.0f && y > 70; });
     return canvas.texture("showcase:background");
+}
+
+// An orange bar with a lighter top, for the progress timer when the art is missing.
+engine::Texture* drawBar() {
+    Canvas canvas(508, 24);
+    canvas.fill(0xff9f1cff, [](float, float) { return true; });
+    canvas.fill(0xffc46bff, [](float, float y) { return y < 8; });
+    return canvas.texture("showcase:bar");
+}
+
+// The streak's texture: opaque across the middle, soft at the edges.
+engine::Texture* drawStreakTexture() {
+    Canvas canvas(16, 4);
+    canvas.fill(0xffffff60, [](float x, float) { return x < 3 || x > 13; });
+    canvas.fill(0xffffffff, [](float x, float) { return x >= 3 && x <= 13; });
+    return canvas.texture("showcase:streak");
 }
 
 bool resourceExists(const std::string& name) {
@@ -234,10 +255,20 @@ void ShowcaseScene::addWidgets() {
     loadAtlas(chinese ? "common/cn_common.plist" : "common/en_common.plist");
     loadAtlas("settinglayer/settinglayer.plist");
 
-    // A translucent panel behind the menu: a colour layer.
-    engine::LayerColor* panel = engine::LayerColor::create(engine::Color4B(0, 0, 0, 90), 260, 190);
-    if (panel) {
-        panel->setPosition(Vec2(win.width * 0.82f - 130, win.height * 0.55f - 95));
+    // The panel behind the menu: a nine-slice frame stretched to size, else a colour layer.
+    Vec2 panelCentre(win.width * 0.82f, win.height * 0.55f);
+    Size panelSize(260, 190);
+    if (resourceExists("startlayerbg.png")) {
+        if (engine::Scale9Sprite* frame = engine::Scale9Sprite::create("startlayerbg.png")) {
+            frame->setPreferredSize(panelSize);
+            frame->setAnchorPoint(Vec2(0.5f, 0.5f));
+            frame->setPosition(panelCentre);
+            frame->setOpacity(220);
+            addChild(frame, 3);
+        }
+    } else if (engine::LayerColor* panel = engine::LayerColor::create(engine::Color4B(0, 0, 0, 90),
+                                                                      panelSize.width, panelSize.height)) {
+        panel->setPosition(panelCentre - Vec2(panelSize.width / 2, panelSize.height / 2));
         addChild(panel, 3);
     }
 
@@ -272,8 +303,50 @@ void ShowcaseScene::addWidgets() {
     menu->setPosition(Vec2(win.width * 0.82f, win.height * 0.55f));
     addChild(menu, 4);
 
-    // TODO(showcase): a bar progress timer, a nine-slice panel, a motion streak behind the
-    // shuttlecock and an inverted clipping mask, once those node kinds are in engine/scene/.
+    addProgressBar();
+    addStreak();
+    addSpotlight();
+}
+
+// The loading bar's fill as a bar progress timer, filling from the left every four seconds.
+void ShowcaseScene::addProgressBar() {
+    Size win = Director::getInstance()->getWinSize();
+    engine::Sprite* fill = resourceExists("loadingbar_mask.png")
+                               ? engine::Sprite::create("loadingbar_mask.png")
+                               : engine::Sprite::createWithTexture(drawBar());
+    m_progress = engine::ProgressTimer::create(fill);
+    if (!m_progress) return;
+    m_progress->setType(engine::ProgressTimer::Type::Bar);
+    m_progress->setMidpoint(Vec2(0, 0.5f));
+    m_progress->setBarChangeRate(Vec2(1, 0));
+    m_progress->setAnchorPoint(Vec2(0.5f, 0.5f));
+    m_progress->setPosition(Vec2(win.width * 0.5f, win.height * 0.12f));
+    addChild(m_progress, 2);
+}
+
+// A fading ribbon behind the flying shuttlecock.
+void ShowcaseScene::addStreak() {
+    m_streak = engine::MotionStreak::create(0.9f, 3.0f, 14.0f, Color3B(255, 255, 255), drawStreakTexture());
+    if (!m_streak || !m_shuttle) return;
+    m_streak->setPosition(m_shuttle->getPosition());
+    m_streak->setOpacity(160);
+    addChild(m_streak, 1);
+}
+
+// A dark box with a round window cut out of it: an inverted clipping mask, as tutorials use to
+// point at one button.
+void ShowcaseScene::addSpotlight() {
+    Size win = Director::getInstance()->getWinSize();
+    Vec2 centre(win.width * 0.15f, win.height * 0.5f);
+    engine::DrawNode* hole = engine::DrawNode::create();
+    engine::ClippingNode* clip = engine::ClippingNode::create(hole);
+    engine::LayerColor* shade = engine::LayerColor::create(engine::Color4B(10, 20, 40, 170), 260, 170);
+    if (!hole || !clip || !shade) return;
+    hole->drawDot(centre, 58, engine::Color4F(1, 1, 1, 1));
+    clip->setInverted(true);
+    shade->setPosition(centre - Vec2(130, 85));
+    clip->addChild(shade);
+    addChild(clip, 0);
 }
 
 void ShowcaseScene::onEnter() {
@@ -291,13 +364,16 @@ void ShowcaseScene::onExit() {
 
 void ShowcaseScene::update(float dt) {
     ++m_frames;
+    Size win = Director::getInstance()->getWinSize();
+    float t = static_cast<float>(m_frames) * dt;
     if (m_shuttle) {
-        // One turn every four seconds, and a slow bob up and down.
+        // A figure of eight across the middle, turning once every four seconds.
         m_shuttle->setRotation(m_shuttle->getRotation() + 90.0f * dt);
-        Size win = Director::getInstance()->getWinSize();
-        float t = static_cast<float>(m_frames) * dt;
-        m_shuttle->setPositionY(win.height * 0.55f + 30.0f * std::sin(t * 1.5f));
+        m_shuttle->setPosition(Vec2(win.width * 0.5f + 220.0f * std::sin(t * 1.6f),
+                                    win.height * 0.55f + 50.0f * std::sin(t * 3.2f)));
+        if (m_streak) m_streak->setPosition(m_shuttle->getPosition());
     }
+    if (m_progress) m_progress->setPercentage(std::fmod(t * 25.0f, 100.0f));
     if (m_frameCounter && m_frames % 30 == 0) m_frameCounter->setString(std::to_string(m_frames / 60));
 }
 

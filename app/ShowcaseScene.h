@@ -6,6 +6,8 @@
 
 namespace engine {
 class LabelAtlas;
+class MotionStreak;
+class ProgressTimer;
 class LabelTTF;
 class Sprite;
 }  // namespace engine
@@ -36,8 +38,13 @@ private:
     void addSprites();
     void addLabels();
     void addWidgets();
+    void addProgressBar();
+    void addStreak();
+    void addSpotlight();
 
     engine::Sprite* m_shuttle = nullptr;
+    engine::MotionStreak* m_streak = nullptr;
+    engine::ProgressTimer* m_progress = nullptr;
     engine::LabelAtlas* m_frameCounter = nullptr;
     engine::LabelTTF* m_status = nullptr;
     unsigned long m_frames = 0;
