@@ -1,0 +1,154 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FyAudioManager.h"
+#include "GB2Engine.h"
+#include "GB2ShapeCache.h"
+#include "b2BuoyancyController.h"
+#include "data/FyPublicData.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "engine/testing/Harness.h"
+#include "match/actors/FyGameBall.h"
+#include "match/actors/FyGameNet.h"
+#include "match/actors/FyGameRacket.h"
+#include "match/actors/FyGameWall.h"
+#include "shell/AdsManager.h"
+
+namespace actors_test {
+
+namespace fs = std::filesystem;
+
+// The match's window and physics.
+inline constexpr float kWidth = 1136.0f;
+inline constexpr float kHeight = 640.0f;
+inline constexpr float kFrame = 1.0f / 60.0f;
+inline constexpr float kPtm = gbox2d::PTM_RATIO;
+
+// Atlases the actors' pictures come from.
+inline const char* const kAtlases[] = {
+    "gamelayer/gamelayer.plist",
+    "gamelayer/bodyitems.plist",
+    "gamelayer/smallanims.plist",
+    "halo0.plist",
+    "halo1.plist",
+    "skillanims/skillanim0.plist",
+    "skillanims/skillanim1.plist",
+    "skillanims/skillanim2.plist",
+    "skillanims/skillanim3.plist",
+    "skillanims/skillanim4.plist",
+    "skillanims/skillanim5.plist",
+    "skillanims/skillanim6.plist",
+    "skillanims/skillanim7.plist",
+    "skillanims/skillanim8.plist",
+    "skillanims/skillanim9.plist",
+};
+
+// A running match layer with a fresh physics world as the match builds it: gravity (0, -50),
+// the packaged shapes, the generated pictures, its own writable directory (for the database
+// and the settings store) and a captured log. Sound is off so nothing waits on audio.
+class ActorsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/badminton-actors-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_root = pattern;
+        fs::create_directories(m_root + "/data/");
+        engine::FileUtils::getInstance()->setSearchPaths({BADMINTON_RES_DIR});
+        engine::FileUtils::getInstance()->setWritablePath(m_root + "/data/");
+        engine::UserDefault::destroyInstance();
+        engine::setLanguageOverride(engine::LanguageType::English);
+        engine::setLogSink([this](const std::string& line) { m_log.push_back(line); });
+        srand48(1);
+        m_harness = std::make_unique<engine::testing::Harness>(engine::Size(kWidth, kHeight));
+        for (const char* atlas : kAtlases)
+            engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(atlas);
+        FyAudioManager::getInstance()->setSoundSwitch(false);
+        gbox2d::GB2ShapeCache::sharedGB2ShapeCache()->addShapesWithFile("HeroPhysics.plist");
+        m_world = gbox2d::GB2Engine::sharedInstance()->getworld();
+        m_world->SetGravity(b2Vec2(0.0f, -50.0f));
+        FyPublicData::getInstance()->ballLanded = false;
+        FyPublicData::getInstance()->hitLocked = false;
+        m_scene = engine::Scene::create();
+        m_layer = engine::Layer::create();
+        m_scene->addChild(m_layer);
+        engine::Director::getInstance()->runWithScene(m_scene);
+        m_harness->step(1);
+        m_log.clear();
+    }
+
+    void TearDown() override {
+        if (gbox2d::GB2Engine::hasInstance()) gbox2d::GB2Engine::sharedInstance()->deleteME();
+        FyGameWall::releaseUnused();
+        m_harness.reset();
+        FyPublicData::releaseInstance();
+        FyAudioManager::releaseInstance();
+        AdsManager::releaseInstance();
+        engine::UserDefault::destroyInstance();
+        engine::clearLanguageOverride();
+        engine::setLogSink({});
+        std::error_code ignored;
+        fs::remove_all(m_root, ignored);
+    }
+
+    // The court as the match builds it: boundary, net, and the air on the skirt.
+    void buildCourt() {
+        m_wall = FyGameWall::create();
+        m_wall->setVisualPosition(engine::Vec2(100.0f, 135.0f));
+        m_net = FyGameNet::create("BallNet", "BallNet0001.png");
+        m_net->setPhysicsPosition(b2Vec2(kWidth / 2 / kPtm, 196.0f / kPtm));
+        m_layer->addChild(m_net);
+    }
+    FyGameBall* addBall() {
+        FyGameBall* ball = FyGameBall::create();
+        m_layer->addChild(ball, 2000);
+        return ball;
+    }
+    b2Controller* addAir(FyGameBall* ball) {
+        b2BuoyancyControllerDef def;
+        def.normal.Set(0.0f, 0.2f);
+        def.offset = 4.375f;
+        def.density = 0.3f;
+        def.velocity.Set(0.0f, 0.0f);
+        def.linearDrag = 2.0f;
+        def.angularDrag = 6.0f;
+        def.useDensity = false;
+        def.useWorldGravity = true;
+        def.gravity.Set(0.0f, 0.0f);
+        b2Controller* air = gbox2d::GB2Engine::sharedInstance()->createController(&def);
+        air->AddBody(ball->getBody());
+        return air;
+    }
+
+    bool logged(const std::string& text) const { return countLogged(text) > 0; }
+    unsigned countLogged(const std::string& text) const {
+        return static_cast<unsigned>(std::count_if(m_log.begin(), m_log.end(), [&](const std::string& line) {
+            return line.find(text) != std::string::npos;
+        }));
+    }
+
+    std::string m_root;
+    std::unique_ptr<engine::testing::Harness> m_harness;
+    b2World* m_world = nullptr;
+    engine::Scene* m_scene = nullptr;
+    engine::Layer* m_layer = nullptr;
+    FyGameWall* m_wall = nullptr;
+    FyGameNet* m_net = nullptr;
+    std::vector<std::string> m_log;
+};
+
+}  // namespace actors_test
