@@ -1,6 +1,7 @@
 #include "engine/scene/ProgressTimer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
@@ -96,8 +97,13 @@ Rect ProgressTimer::barRect() const {
     float x0, x1, y0, y1;
     barInterval(m_midpoint.x, extentX, x0, x1);
     barInterval(m_midpoint.y, extentY, y0, y1);
+    // Snapped to 1/256 unit: a bar of 30 % of 20 must be 6 wide, not 5.9999995, which a
+    // backend that truncates rect sizes would draw one pixel short.
+    auto snap = [](float v) { return std::round(v * 256.0f) / 256.0f; };
     const Size& size = m_contentSize;
-    return Rect(x0 * size.width, y0 * size.height, (x1 - x0) * size.width, (y1 - y0) * size.height);
+    float left = snap(x0 * size.width), right = snap(x1 * size.width);
+    float bottom = snap(y0 * size.height), top = snap(y1 * size.height);
+    return Rect(left, bottom, right - left, top - bottom);
 }
 
 void ProgressTimer::draw(Renderer& renderer, const AffineTransform& transform, uint8_t opacity,
