@@ -5,7 +5,9 @@
 #include <SDL_image.h>
 #include <pugixml.hpp>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <set>
@@ -107,6 +109,32 @@ inline Pixels readAlpha(const std::string& path) {
     for (int y = 0; y < p.h; ++y) {
         auto* row = static_cast<unsigned char*>(rgba->pixels) + y * rgba->pitch;
         for (int x = 0; x < p.w; ++x) p.alpha[static_cast<size_t>(y) * p.w + x] = row[x * 4 + 3];
+    }
+    SDL_FreeSurface(rgba);
+    return p;
+}
+
+// Whole RGBA pixels of a PNG (straight alpha), row by row from the top.
+struct RgbaPixels {
+    int w = 0, h = 0;
+    std::vector<uint32_t> rgba;
+    uint32_t at(int x, int y) const { return rgba[static_cast<size_t>(y) * w + x]; }
+};
+
+inline RgbaPixels readRgba(const std::string& path) {
+    RgbaPixels p;
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) return p;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) return p;
+    p.w = rgba->w;
+    p.h = rgba->h;
+    p.rgba.resize(static_cast<size_t>(p.w) * p.h);
+    for (int y = 0; y < p.h; ++y) {
+        std::memcpy(&p.rgba[static_cast<size_t>(y) * p.w],
+                    static_cast<unsigned char*>(rgba->pixels) + y * rgba->pitch,
+                    static_cast<size_t>(p.w) * 4);
     }
     SDL_FreeSurface(rgba);
     return p;

@@ -2,6 +2,7 @@
 // resource loaders rely on (a screen finds its frames in the atlases its loader loaded).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "ArtSupport.h"
@@ -154,6 +155,41 @@ TEST(Atlases, FramesOfOnePageNeverOverlap) {
                 const Rect &a = rects[i], &b = rects[j];
                 bool apart = a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
                 ASSERT_TRUE(apart) << base;
+            }
+        }
+    }
+}
+
+// The window filters linearly, so a scaled or rotated frame samples one texel past its rectangle: that
+// texel must repeat the frame's own edge, and no neighbour may sit within two pixels.
+TEST(Atlases, FramesAreTwoPixelsApartWithTheirEdgesRepeatedIntoTheGap) {
+    for (const auto& base : allAtlases()) {
+        Atlas atlas = readAtlas(base);
+        std::string dir = base.find('/') == std::string::npos ? "" : base.substr(0, base.rfind('/') + 1);
+        RgbaPixels page = readRgba(resDir() + "/" + dir + atlas.textureFileName);
+        ASSERT_GT(page.w, 0) << base;
+        std::vector<Rect> rects;
+        for (const auto& [name, r] : atlas.frames) {
+            rects.push_back(r);
+            ASSERT_TRUE(r.x >= 1 && r.y >= 1 && r.x + r.w < page.w && r.y + r.h < page.h)
+                << name << " in " << base << " leaves no room for its edge";
+            int wrong = 0;
+            auto clampInside = [](int v, int lo, int len) { return std::min(std::max(v, lo), lo + len - 1); };
+            for (int y = r.y - 1; y <= r.y + r.h; ++y) {
+                for (int x = r.x - 1; x <= r.x + r.w; ++x) {
+                    bool ring = x == r.x - 1 || x == r.x + r.w || y == r.y - 1 || y == r.y + r.h;
+                    if (ring && page.at(x, y) != page.at(clampInside(x, r.x, r.w), clampInside(y, r.y, r.h)))
+                        ++wrong;
+                }
+            }
+            EXPECT_EQ(wrong, 0) << name << " in " << base << ": ring pixels that do not repeat the edge";
+        }
+        for (size_t i = 0; i < rects.size(); ++i) {
+            for (size_t j = i + 1; j < rects.size(); ++j) {
+                const Rect &a = rects[i], &b = rects[j];
+                bool apart = a.x + a.w + 2 <= b.x || b.x + b.w + 2 <= a.x || a.y + a.h + 2 <= b.y ||
+                             b.y + b.h + 2 <= a.y;
+                ASSERT_TRUE(apart) << base << ": two frames closer than two pixels";
             }
         }
     }

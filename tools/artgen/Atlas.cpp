@@ -1,13 +1,18 @@
 #include "Atlas.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <numeric>
 #include <sstream>
 
 namespace artgen {
 namespace {
 
-constexpr int kPadding = 2;  // transparent gap between frames so filtering never bleeds
+// Gap between frames. Linear filtering of a rotated or scaled frame samples one texel beyond its edge,
+// so each frame's edge is repeated one pixel into the gap; the rest of the gap stays clear.
+constexpr int kPadding = 2;
+constexpr int kExtrusion = 1;
+static_assert(2 * kExtrusion <= kPadding, "the edges of two neighbours must not overlap");
 
 // Shelf packing at a fixed page width; returns the height used.
 int shelfPack(std::vector<Frame*>& order, int pageWidth) {
@@ -25,6 +30,24 @@ int shelfPack(std::vector<Frame*>& order, int pageWidth) {
         shelfHeight = std::max(shelfHeight, h);
     }
     return y + shelfHeight + kPadding;
+}
+
+// Copies the outermost rows, then the outermost columns (corners included), kExtrusion pixels outward.
+void extrudeEdges(Image& page, int x, int y, int w, int h) {
+    if (w <= 0 || h <= 0) return;
+    unsigned char* data = cairo_image_surface_get_data(page.surface());
+    const int stride = cairo_image_surface_get_stride(page.surface());
+    auto pixel = [&](int px, int py) { return reinterpret_cast<uint32_t*>(data + py * stride) + px; };
+    for (int k = 1; k <= kExtrusion; ++k) {
+        std::copy(pixel(x, y), pixel(x, y) + w, pixel(x, y - k));
+        std::copy(pixel(x, y + h - 1), pixel(x, y + h - 1) + w, pixel(x, y + h - 1 + k));
+    }
+    for (int row = y - kExtrusion; row < y + h + kExtrusion; ++row) {
+        for (int k = 1; k <= kExtrusion; ++k) {
+            *pixel(x - k, row) = *pixel(x, row);
+            *pixel(x + w - 1 + k, row) = *pixel(x + w - 1, row);
+        }
+    }
 }
 
 int nextPow2(int v) {
@@ -64,11 +87,16 @@ bool packFrames(std::vector<Frame>& frames, int& pageWidth, int& pageHeight) {
 
 Image composePage(const std::vector<Frame>& frames, int pageWidth, int pageHeight) {
     Image page(pageWidth, pageHeight);
-    Pen cr(page);
-    for (const auto& f : frames) {
-        cairo_set_source_surface(cr, f.image.surface(), f.x, f.y);
-        cairo_paint(cr);
+    {
+        Pen cr(page);
+        for (const auto& f : frames) {
+            cairo_set_source_surface(cr, f.image.surface(), f.x, f.y);
+            cairo_paint(cr);
+        }
     }
+    cairo_surface_flush(page.surface());
+    for (const auto& f : frames) extrudeEdges(page, f.x, f.y, f.image.width(), f.image.height());
+    cairo_surface_mark_dirty(page.surface());
     return page;
 }
 

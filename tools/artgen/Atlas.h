@@ -21,7 +21,8 @@ constexpr int kMaxAtlasSide = 2048;
 // tallest first, ties by name. Returns false when the frames do not fit.
 bool packFrames(std::vector<Frame>& frames, int& pageWidth, int& pageHeight);
 
-// Composes the packed frames into the page image.
+// Composes the packed frames into the page image, each frame's edge pixels repeated one pixel
+// outward into the gap around it.
 Image composePage(const std::vector<Frame>& frames, int pageWidth, int pageHeight);
 
 // The XML property list describing the frames (in their given order) of a page.
