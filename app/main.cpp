@@ -17,6 +17,9 @@
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
+#include "shell/AdsManager.h"
+#include "shell/DesktopHost.h"
 
 namespace fs = std::filesystem;
 
@@ -71,6 +74,8 @@ int main(int argc, char** argv) {
         engine::FileUtils::getInstance()->setWritablePath(fs::absolute(options.dataDir, ignored).string());
     }
     applyLanguage(options.lang);
+    // The host answers from this (the main) thread, once the writable directory is known.
+    AdsManager::setHost(std::make_unique<DesktopHost>());
     // The game's one random source; without --seed every run differs.
     srand48(options.seedGiven ? options.seed : static_cast<long>(std::time(nullptr)));
 
@@ -86,6 +91,9 @@ int main(int argc, char** argv) {
         engine::Application application(delegate, config);
         code = application.run();
     }
+    // What changed in the last frame is saved too.
+    engine::UserDefault::saveIfChanged();
+    AdsManager::releaseInstance();
     engine::AudioEngine::end();
     SDL_Quit();
     return code;
