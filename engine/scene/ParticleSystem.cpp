@@ -150,9 +150,11 @@ bool ParticleSystem::initWithDictionary(const Dictionary& dict, const std::strin
         // Beside the particle file first, as editors save it; then as a resource name.
         std::string beside = folder + name;
         Texture* texture = nullptr;
-        if (!folder.empty() && files->isFileExist(beside))
-            texture = TextureCache::getInstance()->addImage(beside);
-        if (!texture) texture = TextureCache::getInstance()->addImage(name);
+        TextureCache* textures = TextureCache::getInstance();
+        if (!folder.empty() && (textures->textureForKey(beside) || files->isFileExist(beside))) {
+            texture = textures->addImage(beside);
+        }
+        if (!texture) texture = textures->addImage(name);
         setTexture(texture);
     } else if (dict.objectForKey("textureImageData")) {
         log("ParticleSystem: embedded particle pictures are not read; drawing plain squares");
