@@ -1,0 +1,189 @@
+// Scroll views: offsets and their bounds, animated moves, dragging along the scroll
+// direction, springing back, the delegate, non-swallowing touches and clipped drawing.
+
+#include <vector>
+
+#include "WidgetTestSupport.h"
+#include "engine/runtime/Touch.h"
+#include "engine/runtime/TouchDelegate.h"
+#include "engine/runtime/TouchDispatcher.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/ScrollView.h"
+
+namespace {
+
+using namespace engine;
+using namespace widget_test;
+
+class OffsetJournal : public ScrollViewDelegate {
+public:
+    void scrollViewDidScroll(ScrollView* view) override { offsets.push_back(view->getContentOffset()); }
+    std::vector<Vec2> offsets;
+};
+
+// A handler that claims every touch it is offered, to see what the scroll view lets through.
+class Witness : public TouchDelegate {
+public:
+    bool onTouchBegan(Touch*) override {
+        ++began;
+        return true;
+    }
+    int began = 0;
+};
+
+class WidgetScrollViewTest : public WidgetTest {
+protected:
+    // A 20 × 20 view at (10, 10) onto 40 × 60 of content.
+    ScrollView* makeView(ScrollView::Direction direction = ScrollView::Direction::Both) {
+        ScrollView* view = ScrollView::create(Size(20, 20));
+        view->setContentSize(Size(40, 60));
+        view->setPosition(Vec2(10, 10));
+        view->setDirection(direction);
+        view->setDelegate(&m_journal);
+        m_scene->addChild(view);
+        return view;
+    }
+    OffsetJournal m_journal;
+};
+
+TEST_F(WidgetScrollViewTest, BoundsFollowTheViewAndContentSizes) {
+    ScrollView* view = makeView();
+    EXPECT_EQ(view->getViewSize(), Size(20, 20));
+    EXPECT_EQ(view->getContentSize(), Size(40, 60));
+    EXPECT_EQ(view->getContainer()->getContentSize(), Size(40, 60));
+    EXPECT_EQ(view->getBoundingBox(), Rect(10, 10, 20, 20));
+    EXPECT_EQ(view->minContainerOffset(), Vec2(-20, -40));
+    EXPECT_EQ(view->maxContainerOffset(), Vec2(0, 0));
+    view->getContainer()->setScale(2);
+    EXPECT_EQ(view->minContainerOffset(), Vec2(-60, -100));
+    // Content smaller than the view cannot scroll at all.
+    view->getContainer()->setScale(1);
+    view->setContentSize(Size(5, 5));
+    EXPECT_EQ(view->minContainerOffset(), Vec2(0, 0));
+}
+
+TEST_F(WidgetScrollViewTest, OffsetsFromCodeAreClampedOnlyWithoutBouncing) {
+    struct Case {
+        Vec2 asked;
+        Vec2 clamped;
+    };
+    const Case cases[] = {{Vec2(-5, -30), Vec2(-5, -30)},
+                          {Vec2(15, 10), Vec2(0, 0)},
+                          {Vec2(-50, -70), Vec2(-20, -40)},
+                          {Vec2(-3000, 0), Vec2(-20, 0)}};
+    ScrollView* view = makeView();
+    for (const Case& c : cases) {
+        view->setBounceable(true);
+        view->setContentOffset(c.asked);
+        EXPECT_EQ(view->getContentOffset(), c.asked);
+        view->setBounceable(false);
+        view->setContentOffset(c.asked);
+        EXPECT_EQ(view->getContentOffset(), c.clamped);
+    }
+    // Every change reached the delegate.
+    EXPECT_EQ(m_journal.offsets.size(), 8u);
+    EXPECT_EQ(m_journal.offsets.back(), Vec2(-20, 0));
+}
+
+TEST_F(WidgetScrollViewTest, AnimatedOffsetArrivesAfterTheBounceTimeTellingTheDelegateOnTheWay) {
+    ScrollView* view = makeView();
+    view->setContentOffset(Vec2(-20, -40), true);
+    EXPECT_EQ(view->getContentOffset(), Vec2(0, 0));
+    m_harness->step(4);
+    Vec2 midway = view->getContentOffset();
+    EXPECT_LT(midway.x, 0);
+    EXPECT_GT(midway.x, -20);
+    m_harness->step(6);
+    EXPECT_EQ(view->getContentOffset(), Vec2(-20, -40));
+    EXPECT_GE(m_journal.offsets.size(), 5u);
+    EXPECT_EQ(m_journal.offsets.back(), Vec2(-20, -40));
+    // A plain set cancels a running animation.
+    view->setContentOffset(Vec2(0, 0), true);
+    m_harness->step(2);
+    view->setContentOffset(Vec2(-10, -10));
+    m_harness->step(10);
+    EXPECT_EQ(view->getContentOffset(), Vec2(-10, -10));
+}
+
+TEST_F(WidgetScrollViewTest, DraggingMovesTheContentOnlyAlongTheScrollDirection) {
+    ScrollView* view = makeView(ScrollView::Direction::Vertical);
+    view->setContentOffset(Vec2(0, -20));
+    m_harness->touchDown(Vec2(20, 15));
+    EXPECT_TRUE(view->isDragging());
+    m_harness->touchMove(Vec2(25, 20));
+    m_harness->touchMove(Vec2(30, 25));
+    EXPECT_TRUE(view->isTouchMoved());
+    Vec2 offset = view->getContentOffset();
+    EXPECT_EQ(offset.x, 0);
+    EXPECT_GT(offset.y, -20);
+    m_harness->touchUp(Vec2(30, 25));
+    EXPECT_FALSE(view->isDragging());
+    // It glides on a little, then stays inside its bounds.
+    m_harness->step(120);
+    Vec2 rest = view->getContentOffset();
+    EXPECT_EQ(rest.x, 0);
+    EXPECT_GE(rest.y, offset.y);
+    EXPECT_GE(rest.y, -40);
+    EXPECT_LE(rest.y, 0);
+}
+
+TEST_F(WidgetScrollViewTest, ContentDraggedPastItsEdgeSpringsBack) {
+    ScrollView* view = makeView(ScrollView::Direction::Horizontal);
+    m_harness->touchDown(Vec2(15, 20));
+    for (int x = 20; x <= 45; x += 5) m_harness->touchMove(Vec2(static_cast<float>(x), 20));
+    EXPECT_GT(view->getContentOffset().x, 20);
+    m_harness->touchUp(Vec2(45, 20));
+    m_harness->step(60);
+    EXPECT_EQ(view->getContentOffset(), Vec2(0, 0));
+}
+
+TEST_F(WidgetScrollViewTest, WithoutBouncingADragStopsAtTheEdge) {
+    ScrollView* view = makeView(ScrollView::Direction::Horizontal);
+    view->setBounceable(false);
+    m_harness->touchDown(Vec2(25, 20));
+    for (int x = 20; x >= -40; x -= 10) m_harness->touchMove(Vec2(static_cast<float>(x), 20));
+    EXPECT_EQ(view->getContentOffset(), Vec2(-20, 0));
+    m_harness->touchUp(Vec2(-40, 20));
+    m_harness->step(30);
+    EXPECT_EQ(view->getContentOffset(), Vec2(-20, 0));
+}
+
+TEST_F(WidgetScrollViewTest, TouchesOutsideTheViewOrWhileHiddenDoNothing) {
+    ScrollView* view = makeView();
+    m_harness->drag(Vec2(40, 40), Vec2(60, 45));
+    EXPECT_EQ(view->getContentOffset(), Vec2(0, 0));
+    view->setVisible(false);
+    m_harness->drag(Vec2(15, 15), Vec2(25, 35));
+    EXPECT_EQ(view->getContentOffset(), Vec2(0, 0));
+    EXPECT_TRUE(m_journal.offsets.empty());
+}
+
+TEST_F(WidgetScrollViewTest, TouchesPassOnToHandlersAfterTheView) {
+    ScrollView* view = makeView();
+    view->setTouchPriority(-130);
+    Witness later;
+    Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(&later, 0, true);
+    m_harness->tap(Vec2(15, 15));
+    EXPECT_EQ(later.began, 1);
+    Director::getInstance()->getTouchDispatcher()->removeDelegate(&later);
+}
+
+TEST_F(WidgetScrollViewTest, DrawsOnlyInsideItsViewAndTellsMenusWhereThatIs) {
+    ScrollView* view = makeView();
+    LayerColor* content = LayerColor::create(Color4B(255, 0, 0, 255), 40, 60);
+    view->addChild(content);
+    EXPECT_EQ(content->getParent(), view->getContainer());
+    view->setContentOffset(Vec2(-5, -5));
+    drawFrame();
+    EXPECT_TRUE(picture_test::colourNear(cell(10, 10), kRed));
+    EXPECT_TRUE(picture_test::colourNear(cell(29, 29), kRed));
+    EXPECT_TRUE(picture_test::colourNear(cell(30, 20), kGrey));
+    EXPECT_TRUE(picture_test::colourNear(cell(20, 30), kGrey));
+    EXPECT_TRUE(picture_test::colourNear(cell(9, 20), kGrey));
+    EXPECT_EQ(view->touchClipRectInWorld(), Rect(10, 10, 20, 20));
+    view->setClippingToBounds(false);
+    drawFrame();
+    EXPECT_TRUE(picture_test::colourNear(cell(30, 20), kRed));
+}
+
+}  // namespace
