@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,16 +16,21 @@
 #include "b2BuoyancyController.h"
 #include "data/FyPublicData.h"
 #include "engine/base/Log.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/AudioSilentBackend.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/runtime/Director.h"
+#include "engine/runtime/NotificationCenter.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "engine/testing/Harness.h"
 #include "match/actors/FyGameBall.h"
 #include "match/actors/FyGameNet.h"
+#include "match/actors/FyGamePlayer.h"
 #include "match/actors/FyGameRacket.h"
 #include "match/actors/FyGameWall.h"
 #include "shell/AdsManager.h"
@@ -56,6 +62,35 @@ inline const char* const kAtlases[] = {
     "skillanims/skillanim7.plist",
     "skillanims/skillanim8.plist",
     "skillanims/skillanim9.plist",
+};
+
+// Counts the rally notifications the shuttlecock posts.
+class RallyListener : public engine::Ref {
+public:
+    RallyListener() {
+        auto* centre = engine::NotificationCenter::getInstance();
+        centre->addObserver(this, callfuncO_selector(RallyListener::onPlayer1Win), "PLAYER1WIN");
+        centre->addObserver(this, callfuncO_selector(RallyListener::onPlayer2Win), "PLAYER2WIN");
+    }
+    ~RallyListener() override { engine::NotificationCenter::getInstance()->removeAllObservers(this); }
+    void onPlayer1Win(engine::Ref*) { ++player1Wins; }
+    void onPlayer2Win(engine::Ref*) { ++player2Wins; }
+    int player1Wins = 0;
+    int player2Wins = 0;
+};
+
+// A silent audio device that remembers which effects were started.
+class RecordingAudio : public engine::AudioSilentBackend {
+public:
+    explicit RecordingAudio(std::vector<std::string>* played)
+        : engine::AudioSilentBackend([] { return 0.0; }), m_played(played) {}
+    bool playEffect(unsigned id, const std::string& path, bool loop) override {
+        m_played->push_back(path);
+        return engine::AudioSilentBackend::playEffect(id, path, loop);
+    }
+
+private:
+    std::vector<std::string>* m_played;
 };
 
 // A running match layer with a fresh physics world as the match builds it: gravity (0, -50),
@@ -134,6 +169,43 @@ protected:
         return air;
     }
 
+    // A player standing on the floor at x (pixels), as a kick-off puts it.
+    FyGamePlayer* addPlayer(bool isPlayer1, float x) {
+        FyGamePlayer* player = FyGamePlayer::create(isPlayer1, isPlayer1 ? "A" : "G");
+        player->setPhysicsPosition(b2Vec2(x / kPtm, 200.0f / kPtm));
+        if (!isPlayer1) player->getVisualNode()->setScaleX(-1.0f);
+        player->getVisualNode()->setZOrder(1000);
+        m_layer->addChild(player, 999);
+        return player;
+    }
+    // Effects with the sound switched on, recorded instead of played.
+    void recordSounds() {
+        // The sounds may not be generated yet: stand-ins of our own are found after the real ones.
+        const std::string sounds = m_root + "/res/sound/";
+        fs::create_directories(sounds);
+        for (const char* name : {"HitNet.ogg", "dizzy.ogg", "superClick.ogg"}) {
+            if (FILE* f = std::fopen((sounds + name).c_str(), "w")) std::fclose(f);
+        }
+        engine::FileUtils::getInstance()->setSearchPaths({BADMINTON_RES_DIR, m_root + "/res/"});
+        engine::AudioEngine::getInstance()->setBackend(std::make_unique<RecordingAudio>(&m_sounds));
+        FyAudioManager::getInstance()->setSoundSwitch(true);
+    }
+    unsigned countSounds(const std::string& name) const {
+        return static_cast<unsigned>(
+            std::count_if(m_sounds.begin(), m_sounds.end(),
+                          [&](const std::string& path) { return path.find(name) != std::string::npos; }));
+    }
+    // Frames until `done` holds (at most `limit`).
+    template <class Predicate>
+    int framesUntil(Predicate done, int limit = 1200) {
+        int frames = 0;
+        while (!done() && frames < limit) {
+            m_harness->step(1);
+            ++frames;
+        }
+        return frames;
+    }
+
     bool logged(const std::string& text) const { return countLogged(text) > 0; }
     unsigned countLogged(const std::string& text) const {
         return static_cast<unsigned>(std::count_if(m_log.begin(), m_log.end(), [&](const std::string& line) {
@@ -149,6 +221,7 @@ protected:
     FyGameWall* m_wall = nullptr;
     FyGameNet* m_net = nullptr;
     std::vector<std::string> m_log;
+    std::vector<std::string> m_sounds;
 };
 
 }  // namespace actors_test

@@ -19,21 +19,7 @@ constexpr float kHalf = kWidth / 2;
 constexpr float kStandingY = 200.0f;  // a player's origin standing on the floor
 constexpr float kWallX = 485.0f;      // side walls from the centre
 
-// Counts the rally notifications the shuttlecock posts.
-class RallyListener : public engine::Ref {
-public:
-    RallyListener() {
-        engine::NotificationCenter::getInstance()->addObserver(
-            this, callfuncO_selector(RallyListener::onPlayer1Win), "PLAYER1WIN");
-        engine::NotificationCenter::getInstance()->addObserver(
-            this, callfuncO_selector(RallyListener::onPlayer2Win), "PLAYER2WIN");
-    }
-    ~RallyListener() override { engine::NotificationCenter::getInstance()->removeAllObservers(this); }
-    void onPlayer1Win(engine::Ref*) { ++player1Wins; }
-    void onPlayer2Win(engine::Ref*) { ++player2Wins; }
-    int player1Wins = 0;
-    int player2Wins = 0;
-};
+using actors_test::RallyListener;
 
 struct Flight {
     float startX = 0.0f;
