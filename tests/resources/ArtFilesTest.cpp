@@ -53,25 +53,7 @@ TEST(ArtFiles, BackgroundsCoverEveryDesignResolution) {
 
 // Character-atlas labels cut the strip into cells of the glyph size, one per character from the first.
 TEST(ArtFiles, DigitStripsHoldOneCellPerCharacter) {
-    struct Strip {
-        const char* path;
-        int w, h, count;
-    };
-    const int fromPlus = 15;  // '+' ',' '-' '.' '/' and the ten digits
-    const Strip strips[] = {{"gamelayer/scorenum.png", 32, 54, fromPlus},
-                            {"gamelayer/pointnum.png", 14, 22, fromPlus},
-                            {"gamelayer/resultnum.png", 17, 24, fromPlus},
-                            {"gamelayer/resultvsnum.png", 37, 44, fromPlus},
-                            {"common/tasknum.png", 18, 21, fromPlus},
-                            {"common/pricenum.png", 18, 26, fromPlus},
-                            {"equiplayer/goldnum.png", 19, 25, fromPlus},
-                            {"equiplayer/pagenum.png", 22, 30, fromPlus},
-                            {"tasklayer/tasklayer_num1.png", 18, 21, fromPlus},
-                            {"tasklayer/tasklayer_num2.png", 18, 26, fromPlus},
-                            {"adtasklayer/adtasklayer_num1.png", 16, 21, fromPlus},
-                            {"adtasklayer/adtasklayer_num2.png", 16, 21, fromPlus},
-                            {"giftbox/giftbox_num.png", 29, 35, 10}};
-    for (const auto& s : strips) {
+    for (const auto& s : digitStrips()) {
         auto size = pngSize(resDir() + "/" + s.path);
         EXPECT_EQ(size, std::make_pair(s.w * s.count, s.h)) << s.path;
         // Every cell holds a visible glyph.
@@ -162,52 +144,19 @@ TEST(ArtFiles, TheTurntableParticlesNameAnExistingTexture) {
 
 // Every line of the inventory turns into a file or an atlas frame, so adding a picture is one line.
 TEST(ArtFiles, EveryInventoryEntryIsGenerated) {
-    std::istringstream in(slurp(assetsDir() + "/art/inventory.txt"));
-    std::string line, section, atlas;
-    std::vector<std::string> langs;
+    Inventory inventory = readInventory();
     int checked = 0;
-    std::map<std::string, Atlas> atlases;
-    auto atlasFor = [&](const std::string& base) -> const Atlas& {
-        if (!atlases.count(base)) atlases[base] = readAtlas(base);
-        return atlases[base];
-    };
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
-        std::string first;
-        if (!(words >> first) || first[0] == '#') continue;
-        if (first == "atlas" || first == "files") {
-            section = first;
-            words >> atlas;
-            std::string opt;
-            langs = {"en"};
-            while (words >> opt) {
-                if (opt == "langs=en,cn") langs = {"en", "cn"};
-            }
-            continue;
-        }
-        if (first == "font" || first == "strip" || first == "armature" || first == "particle") {
-            std::string path;
-            words >> path;
-            EXPECT_FALSE(slurp(resDir() + "/" + path).empty()) << path;
-            continue;
-        }
-        std::string name = first;
-        int lo = 0, hi = 0;
-        if (auto open = first.rfind('['); open != std::string::npos) {
-            name = first.substr(0, open);
-            std::sscanf(first.c_str() + open, "[%d-%d]", &lo, &hi);
-        }
-        for (int i = lo; i <= hi; ++i) {
-            std::string concrete = name.find('%') == std::string::npos ? name : format(name, i);
-            if (section == "files") {
-                EXPECT_GT(pngSize(resDir() + "/" + concrete).first, 0) << concrete;
-            } else {
-                for (const auto& lang : langs) {
-                    std::string base = atlas;
-                    if (auto at = base.find("%s"); at != std::string::npos) base.replace(at, 2, lang);
-                    EXPECT_TRUE(atlasFor(base).frames.count(concrete)) << concrete << " in " << base;
-                }
-            }
+    for (const auto& d : inventory.directives) {
+        EXPECT_FALSE(slurp(resDir() + "/" + d.path).empty()) << d.path;
+    }
+    for (const auto& file : inventory.files) {
+        EXPECT_GT(pngSize(resDir() + "/" + file).first, 0) << file;
+        ++checked;
+    }
+    for (const auto& [base, frames] : inventory.atlases) {
+        Atlas atlas = readAtlas(base);
+        for (const auto& frame : frames) {
+            EXPECT_TRUE(atlas.frames.count(frame.name)) << frame.name << " in " << base;
             ++checked;
         }
     }

@@ -24,6 +24,53 @@ inline std::string assetsDir() {
     return std::string(BADMINTON_TEST_DATA_DIR) + "/../assets";
 }
 
+// The atlases each resource loader puts into the frame cache after clearing it, in its order. The match
+// loader puts the two heroes' skill atlases first; a gift box offered in a match adds its own.
+inline std::vector<std::string> menuLoaderAtlases(const std::string& lang = "en") {
+    return {"common/" + lang + "_common", "mainlayer/mainlayer",    "exitlayer/exitlayer",
+            "settinglayer/settinglayer",  "tasklayer/tasklayer",    "rolelayer/rolelayer",
+            "rolelayer/roleitems",        "equiplayer/equiplayer",  "equiplayer/equipitems",
+            "equiplayer/showitems",       "adtasklayer/adtasklayer"};
+}
+inline std::vector<std::string> matchLoaderAtlases(const std::string& lang = "en") {
+    return {"halo0",
+            "halo1",
+            "common/" + lang + "_common",
+            "gamelayer/gamelayer",
+            "gamelayer/gamepause",
+            "gamelayer/gameresult",
+            "gamelayer/smallanims",
+            "gamelayer/bodyitems",
+            "rolelayer/roleitems",
+            "tasklayer/tasklayer",
+            "equiplayer/equipitems",
+            "turntablelayer/turntablelayer"};
+}
+
+// The character-atlas labels as the screens make them: cell size and first character.
+struct DigitStrip {
+    const char* path;
+    int w, h;
+    char first;
+    int count;
+};
+inline const std::vector<DigitStrip>& digitStrips() {
+    static const std::vector<DigitStrip> strips = {{"gamelayer/scorenum.png", 32, 54, '+', 15},
+                                                   {"gamelayer/pointnum.png", 14, 22, '+', 15},
+                                                   {"gamelayer/resultnum.png", 17, 24, '+', 15},
+                                                   {"gamelayer/resultvsnum.png", 37, 44, '+', 15},
+                                                   {"common/tasknum.png", 18, 21, '+', 15},
+                                                   {"common/pricenum.png", 18, 26, '+', 15},
+                                                   {"equiplayer/goldnum.png", 19, 25, '+', 15},
+                                                   {"equiplayer/pagenum.png", 22, 30, '+', 15},
+                                                   {"tasklayer/tasklayer_num1.png", 18, 21, '+', 15},
+                                                   {"tasklayer/tasklayer_num2.png", 18, 26, '+', 15},
+                                                   {"adtasklayer/adtasklayer_num1.png", 16, 21, '+', 15},
+                                                   {"adtasklayer/adtasklayer_num2.png", 16, 21, '+', 15},
+                                                   {"giftbox/giftbox_num.png", 29, 35, '0', 10}};
+    return strips;
+}
+
 struct Rect {
     int x = 0, y = 0, w = 0, h = 0;
 };
@@ -231,6 +278,85 @@ inline std::string slurp(const std::string& path) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// What assets/art/inventory.txt promises, with families and languages spelled out.
+struct InventoryFrame {
+    std::string name;
+    int w = 0, h = 0;
+};
+struct InventoryDirective {
+    std::string kind;  // font, strip, armature, particle
+    std::string path;
+    int w = 0, h = 0;  // the cell size of a strip
+    std::map<std::string, std::string> params;
+};
+struct Inventory {
+    std::map<std::string, std::vector<InventoryFrame>> atlases;  // base name -> its frames
+    std::vector<std::string> files;
+    std::vector<InventoryDirective> directives;
+};
+
+inline Inventory readInventory() {
+    Inventory inventory;
+    std::istringstream in(slurp(assetsDir() + "/art/inventory.txt"));
+    std::string line, section;
+    std::vector<std::string> bases;
+    auto parseSize = [](const std::string& token, int& w, int& h) {
+        return std::sscanf(token.c_str(), "%dx%d", &w, &h) == 2;
+    };
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string first;
+        if (!(words >> first) || first[0] == '#') continue;
+        if (first == "atlas" || first == "files") {
+            section = first;
+            std::string base, opt;
+            words >> base;
+            std::vector<std::string> langs = {"en"};
+            while (words >> opt) {
+                if (opt == "langs=en,cn") langs = {"en", "cn"};
+            }
+            bases.clear();
+            for (const auto& lang : langs) {
+                std::string concrete = base;
+                if (auto at = concrete.find("%s"); at != std::string::npos) concrete.replace(at, 2, lang);
+                bases.push_back(concrete);
+                if (section == "atlas") inventory.atlases[concrete];
+            }
+            continue;
+        }
+        if (first == "font" || first == "strip" || first == "armature" || first == "particle") {
+            InventoryDirective d{first, "", 0, 0, {}};
+            words >> d.path;
+            std::string token;
+            while (words >> token) {
+                if (auto eq = token.find('='); eq != std::string::npos)
+                    d.params[token.substr(0, eq)] = token.substr(eq + 1);
+                else
+                    parseSize(token, d.w, d.h);
+            }
+            inventory.directives.push_back(d);
+            continue;
+        }
+        std::string name = first, recipe, size;
+        words >> recipe >> size;
+        int lo = 0, hi = 0, w = 0, h = 0;
+        parseSize(size, w, h);
+        if (auto open = first.rfind('['); open != std::string::npos) {
+            name = first.substr(0, open);
+            std::sscanf(first.c_str() + open, "[%d-%d]", &lo, &hi);
+        }
+        for (int i = lo; i <= hi; ++i) {
+            std::string concrete = name.find('%') == std::string::npos ? name : format(name, i);
+            if (section == "files") {
+                inventory.files.push_back(concrete);
+            } else {
+                for (const auto& base : bases) inventory.atlases[base].push_back({concrete, w, h});
+            }
+        }
+    }
+    return inventory;
 }
 
 }  // namespace art_test

@@ -11,23 +11,8 @@ using namespace art_test;
 
 namespace {
 
-// The atlases each resource loader puts into the frame cache after clearing it.
-const std::vector<std::string> kMatchAtlases = {"halo0",
-                                                "halo1",
-                                                "common/en_common",
-                                                "gamelayer/gamelayer",
-                                                "gamelayer/gamepause",
-                                                "gamelayer/gameresult",
-                                                "gamelayer/smallanims",
-                                                "gamelayer/bodyitems",
-                                                "rolelayer/roleitems",
-                                                "tasklayer/tasklayer",
-                                                "equiplayer/equipitems",
-                                                "turntablelayer/turntablelayer"};
-const std::vector<std::string> kMenuAtlases = {
-    "common/en_common",      "mainlayer/mainlayer",  "exitlayer/exitlayer",    "settinglayer/settinglayer",
-    "tasklayer/tasklayer",   "rolelayer/rolelayer",  "rolelayer/roleitems",    "equiplayer/equiplayer",
-    "equiplayer/equipitems", "equiplayer/showitems", "adtasklayer/adtasklayer"};
+const std::vector<std::string> kMatchAtlases = matchLoaderAtlases();
+const std::vector<std::string> kMenuAtlases = menuLoaderAtlases();
 
 std::vector<std::string> allAtlases() {
     std::vector<std::string> out;
