@@ -1,9 +1,15 @@
 #include "engine/scene/armature/ArmatureAnimation.h"
 
+#include <algorithm>
+
 #include "engine/base/Log.h"
 #include "engine/scene/armature/Armature.h"
 
 namespace engine {
+
+namespace {
+constexpr double kFrameEpsilon = 1e-4;
+}  // namespace
 
 void ArmatureAnimation::play(const std::string& movementName, int, int, int loop) {
     const MovementData* movement =
@@ -16,7 +22,7 @@ void ArmatureAnimation::play(const std::string& movementName, int, int, int loop
     m_movement = movement;
     m_movementName = movementName;
     m_loop = loop < 0 ? movement->loop : loop > 0;
-    m_frame = 0.0f;
+    m_frame = 0.0;
     m_playing = true;
     m_paused = false;
     m_complete = false;
@@ -66,28 +72,29 @@ void ArmatureAnimation::report(MovementEventType type) {
 
 void ArmatureAnimation::update(float dt) {
     if (!m_playing || m_paused || !m_movement || !m_armature) return;
-    const float duration = static_cast<float>(m_movement->duration);
-    m_frame += dt * m_armature->getArmatureData().frameRate * m_speedScale;
-    if (m_frame < duration) {
-        m_armature->applyPose(m_movement, m_frame);
+    const double duration = static_cast<double>(m_movement->duration);
+    m_frame += static_cast<double>(dt) * m_armature->getArmatureData().frameRate * m_speedScale;
+    // Frame times are sums of 1/60 s; without a tolerance the end would come a frame late.
+    if (m_frame + kFrameEpsilon < duration) {
+        m_armature->applyPose(m_movement, static_cast<float>(m_frame));
         return;
     }
     if (!m_loop) {
         m_frame = duration;
         m_playing = false;
         m_complete = true;
-        m_armature->applyPose(m_movement, m_frame);
+        m_armature->applyPose(m_movement, static_cast<float>(m_frame));
         report(MovementEventType::COMPLETE);
         return;
     }
     // One report per wrap, even when a long frame wraps more than once.
     const MovementData* playing = m_movement;
     int wraps = 0;
-    while (m_frame >= duration) {
-        m_frame -= duration;
+    while (m_frame + kFrameEpsilon >= duration) {
+        m_frame = std::max(0.0, m_frame - duration);
         ++wraps;
     }
-    m_armature->applyPose(m_movement, m_frame);
+    m_armature->applyPose(m_movement, static_cast<float>(m_frame));
     for (int i = 0; i < wraps && m_movement == playing && m_playing; ++i)
         report(MovementEventType::LOOP_COMPLETE);
 }

@@ -38,7 +38,7 @@ public:
     bool isComplete() const { return m_complete; }
     const std::string& getCurrentMovementID() const { return m_movementName; }
     // The time in frames within the current movement.
-    float getCurrentFrame() const { return m_frame; }
+    float getCurrentFrame() const { return static_cast<float>(m_frame); }
     int getMovementCount() const;
     void setSpeedScale(float scale) { m_speedScale = scale; }
     float getSpeedScale() const { return m_speedScale; }
@@ -56,7 +56,7 @@ private:
     Armature* m_armature;
     const MovementData* m_movement = nullptr;
     std::string m_movementName;
-    float m_frame = 0.0f;
+    double m_frame = 0.0;
     bool m_loop = false;
     bool m_playing = false;
     bool m_paused = false;
