@@ -47,6 +47,7 @@ inline constexpr float kPtm = gbox2d::PTM_RATIO;
 
 // Atlases the actors' pictures come from.
 inline const char* const kAtlases[] = {
+    "equiplayer/equipitems.plist",
     "gamelayer/gamelayer.plist",
     "gamelayer/bodyitems.plist",
     "gamelayer/smallanims.plist",
