@@ -8,6 +8,8 @@
 #include "engine/runtime/TouchDelegate.h"
 #include "engine/runtime/TouchDispatcher.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/MenuItem.h"
 #include "engine/scene/ScrollView.h"
 
 namespace {
@@ -184,6 +186,26 @@ TEST_F(WidgetScrollViewTest, DrawsOnlyInsideItsViewAndTellsMenusWhereThatIs) {
     view->setClippingToBounds(false);
     drawFrame();
     EXPECT_TRUE(picture_test::colourNear(cell(30, 20), kRed));
+}
+
+TEST_F(WidgetScrollViewTest, ButtonsScrolledOutOfTheViewCannotBePressed) {
+    ScrollView* view = makeView(ScrollView::Direction::Vertical);
+    std::vector<std::string> pressed;
+    auto button = [&pressed](const char* name, const Vec2& position) {
+        MenuItem* item = MenuItem::create([&pressed, name](Ref*) { pressed.push_back(name); });
+        item->setContentSize(Size(6, 6));
+        item->setPosition(position);
+        return item;
+    };
+    Menu* menu = Menu::create(button("shown", Vec2(10, 10)), button("hidden", Vec2(10, 40)));
+    menu->setPosition(Vec2());
+    view->addChild(menu);
+    m_harness->tap(Vec2(20, 20));  // "shown" lies inside the view
+    m_harness->tap(Vec2(20, 50));  // "hidden" lies above it
+    view->setContentOffset(Vec2(0, -30));
+    m_harness->tap(Vec2(20, 20));  // now "hidden" is in view, "shown" below it
+    m_harness->tap(Vec2(20, -10));
+    EXPECT_EQ(pressed, (std::vector<std::string>{"shown", "hidden"}));
 }
 
 }  // namespace
