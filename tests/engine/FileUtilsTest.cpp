@@ -13,32 +13,17 @@
 #include "engine/base/Log.h"
 #include "engine/base/Value.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/testing/LogCapture.h"
 
 namespace fs = std::filesystem;
 using engine::FileUtils;
+
+using engine::testing::LogCapture;
 
 namespace {
 
 const std::string kRoots = std::string(BADMINTON_TEST_DATA_DIR) + "/engine/data/roots/";
 const std::string kPlists = std::string(BADMINTON_TEST_DATA_DIR) + "/engine/data/plist/";
-
-class LogCapture {
-public:
-    LogCapture() {
-        engine::setLogSink([this](const std::string& line) { m_lines.push_back(line); });
-    }
-    ~LogCapture() { engine::setLogSink({}); }
-    bool contains(const std::string& text) const {
-        for (const std::string& line : m_lines) {
-            if (line.find(text) != std::string::npos) return true;
-        }
-        return false;
-    }
-    const std::vector<std::string>& lines() const { return m_lines; }
-
-private:
-    std::vector<std::string> m_lines;
-};
 
 // Sets or unsets an environment variable for the life of the object.
 class ScopedEnv {

@@ -10,30 +10,16 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/testing/LogCapture.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/testing/Harness.h"
 
 namespace fs = std::filesystem;
 using engine::UserDefault;
 
+using engine::testing::LogCapture;
+
 namespace {
-
-class LogCapture {
-public:
-    LogCapture() {
-        engine::setLogSink([this](const std::string& line) { m_lines.push_back(line); });
-    }
-    ~LogCapture() { engine::setLogSink({}); }
-    bool contains(const std::string& text) const {
-        for (const std::string& line : m_lines) {
-            if (line.find(text) != std::string::npos) return true;
-        }
-        return false;
-    }
-
-private:
-    std::vector<std::string> m_lines;
-};
 
 std::string readText(const fs::path& path) {
     std::ifstream in(path);
@@ -226,15 +212,11 @@ TEST_F(UserDefaultTest, TheStoreSavesWhatChangedAtTheEndOfTheFrame) {
     // A failed save is not retried (nor logged) every frame, only after the next change.
     fs::create_directories(m_dir / "UserDefault.xml.tmp" / "blocker");
     store()->setIntegerForKey("ScoreCount", 130);
-    int failures = 0;
     {
-        engine::setLogSink([&](const std::string& line) {
-            if (line.find("UserDefault: cannot write") != std::string::npos) ++failures;
-        });
+        LogCapture log;
         harness.step(5);
-        engine::setLogSink({});
+        EXPECT_EQ(log.count("UserDefault: cannot write"), 1);
     }
-    EXPECT_EQ(failures, 1);
     fs::remove_all(m_dir / "UserDefault.xml.tmp");
     store()->setIntegerForKey("ScoreCount", 140);
     harness.step(1);
