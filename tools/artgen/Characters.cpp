@@ -191,9 +191,9 @@ void head(cairo_t* cr, const Character& c, double cx, double cy, double r, int d
         setColour(cr, c.accent);
         cairo_fill(cr);
     } else {
-        cairo_move_to(cr, cx - r * 1.1, cy + r * 0.2);
-        cairo_curve_to(cr, cx - r * 1.2, cy - r * 1.4, cx + r * 1.2, cy - r * 1.4, cx + dir * r * 1.05,
-                       cy - r * 0.35);
+        cairo_move_to(cr, cx - dir * r * 1.1, cy + r * 0.2);  // behind the ear, on the back
+        cairo_curve_to(cr, cx - dir * r * 1.2, cy - r * 1.4, cx + dir * r * 1.2, cy - r * 1.4,
+                       cx + dir * r * 1.05, cy - r * 0.35);
         cairo_line_to(cr, cx + dir * r * 0.2, cy - r * 0.45);
         cairo_line_to(cr, cx - dir * r * 0.05, cy - r * 0.2);
         cairo_line_to(cr, cx - dir * r * 0.45, cy + r * 0.3);
@@ -231,8 +231,66 @@ void head(cairo_t* cr, const Character& c, double cx, double cy, double r, int d
     face(cr, c, cx, cy, r, dir);
 }
 
+// Where the head sits under a hat, in units of the hat's radius: its centre (dx, drop) from the dome's
+// centre and its radius. Only a headband needs it, to wrap the forehead.
+struct SkullUnderHat {
+    double dx = 0, drop = 0, radius = 1;
+};
+
+// A headband round the forehead, its knot and two tails fluttering at the back. Without a head under it
+// (the item icons) the band is a ring seen from a little above.
+void headband(cairo_t* cr, const ItemLook& look, double cx, double cy, double r, int dir,
+              const SkullUnderHat* skull, double lw) {
+    double sx = skull ? cx + skull->dx * r : cx, sy = skull ? cy + skull->drop * r : cy;
+    double sr = skull ? skull->radius * r : r;
+    double top = sy - sr * 0.62, height = sr * 0.28;
+    double bx = sx - dir * sr * 0.9, by = top + height * 0.5;  // the knot, on the back of the head
+    if (!skull) {
+        bx = cx - dir * r * 0.9;
+        by = cy - r * 0.35;
+    }
+    for (int k = 0; k < 2; ++k) {
+        double reach = sr * (k == 0 ? 0.48 : 0.36), fall = sr * (k == 0 ? 0.18 : 0.34);
+        cairo_move_to(cr, bx, by - height * 0.35);
+        cairo_line_to(cr, bx - dir * reach, by + fall - height * 0.3);
+        cairo_line_to(cr, bx - dir * (reach - sr * 0.1), by + fall + height * 0.3);
+        cairo_line_to(cr, bx, by + height * 0.35);
+        cairo_close_path(cr);
+        outlineFill(cr, k == 0 ? look.main : look.main.darker(0.15), lw);
+    }
+    if (skull) {
+        // The band itself, cut to the skull so that it wraps round it; the skull's outline shows at its ends.
+        cairo_save(cr);
+        ellipse(cr, sx, sy, sr * 1.03, sr * 1.03);
+        cairo_clip(cr);
+        cairo_rectangle(cr, sx - sr * 1.1, top, sr * 2.2, height);
+        outlineFill(cr, look.main, lw);
+        cairo_rectangle(cr, sx - sr * 1.1, top + height * 0.58, sr * 2.2, height * 0.18);
+        setColour(cr, look.second);
+        cairo_fill(cr);
+        cairo_restore(cr);
+        cairo_save(cr);
+        cairo_rectangle(cr, sx - sr * 1.2, top - lw, sr * 2.4, height + 2 * lw);
+        cairo_clip(cr);
+        ellipse(cr, sx, sy, sr, sr);
+        setColour(cr, kInk);
+        cairo_set_line_width(cr, sr * 0.07);
+        cairo_stroke(cr);
+        cairo_restore(cr);
+    } else {
+        ellipse(cr, cx, cy - r * 0.35, r * 0.95, r * 0.36);
+        ellipse(cr, cx, cy - r * 0.35, r * 0.72, r * 0.2);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        outlineFill(cr, look.main, lw);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    }
+    ellipse(cr, bx, by, sr * 0.13, sr * 0.13);
+    outlineFill(cr, look.main.darker(0.1), lw);
+}
+
 // Hats share one geometry: a dome over the skull centred on (cx, cy) with radius r.
-void hat(cairo_t* cr, const ItemLook& look, double cx, double cy, double r, int dir) {
+void hat(cairo_t* cr, const ItemLook& look, double cx, double cy, double r, int dir,
+         const SkullUnderHat* skull = nullptr) {
     double lw = std::max(1.5, r * 0.08);
     switch (look.style) {
         case 0: {  // cap with a brim forward
@@ -266,16 +324,9 @@ void hat(cairo_t* cr, const ItemLook& look, double cx, double cy, double r, int 
             cairo_fill(cr);
             break;
         }
-        case 3: {  // headband with a knot at the back
-            roundedRect(cr, cx - r * 1.02, cy - r * 0.72, r * 2.04, r * 0.32, r * 0.1);
-            outlineFill(cr, look.main, lw);
-            cairo_move_to(cr, cx - dir * r * 0.95, cy - r * 0.55);
-            cairo_line_to(cr, cx - dir * r * 1.45, cy - r * 0.2);
-            cairo_line_to(cr, cx - dir * r * 1.35, cy - r * 0.05);
-            cairo_close_path(cr);
-            outlineFill(cr, look.main, lw);
+        case 3:
+            headband(cr, look, cx, cy, r, dir, skull, lw);
             break;
-        }
         case 4: {  // crown
             cairo_move_to(cr, cx - r * 0.8, cy - r * 0.35);
             cairo_line_to(cr, cx - r * 0.9, cy - r * 1.2);
@@ -417,8 +468,11 @@ void part(cairo_t* cr, const Job& job) {
         outlineFill(cr, c.skin.darker(0.08), 1.5);
         head(cr, c, w * 0.6, h * 0.5, 25, 1);
     } else if (which == "hat") {
-        // Centred on the head at (48, 64) of the head picture: the dome matches the skull there.
-        hat(cr, itemLook(i, 6), 26, 41, 26.5, 1);
+        // Centred on the head at (48, 64) of the head picture: the dome matches the skull there, whose
+        // centre is 11 below the dome's (the head is drawn at (42, 36) with radius 25). The picture has
+        // room round the dome for a headband's tails.
+        const SkullUnderHat skull{0, 11 / 26.5, 25 / 26.5};
+        hat(cr, itemLook(i, 6), w / 2 - 6, h / 2 + 17, 26.5, 1, &skull);
     } else if (which == "trunk") {
         ItemLook look = itemLook(i, 4);
         shirtTorso(cr, look, 3, 1, w - 6, h - 2, 2);
@@ -514,8 +568,11 @@ void preview(cairo_t* cr, const Job& job) {
     int i = job.index;
     double w = job.w(), h = job.h();
     if (which == "hat") {
-        // Picture centre sits 85 above the frame centre, the skull centre 86: nearly the middle.
-        hat(cr, itemLook(i, 6), w / 2 + 1, h / 2 - 1 + 2, 29, -1);
+        // The picture's centre sits 85 above the preview's centre, the skull's centre (radius 27) 84, 1 px
+        // below it. The dome sits 12 above the skull's centre, as on the match puppet, so that brims stay
+        // above the eyes; the picture is tall enough for a top hat.
+        const SkullUnderHat skull{0, 12.0 / 29, 27.0 / 29};
+        hat(cr, itemLook(i, 6), w / 2 + 1, h / 2 + 1 - 12, 29, -1, &skull);
     } else if (which == "clothes") {
         ItemLook look = itemLook(i, 4);
         // Sleeves first, then the torso over them; the picture's top is at the shoulders.
