@@ -12,10 +12,11 @@ class Renderer;
 class SdlRenderer;
 class Texture;
 
-// A transparent software target the size of another renderer's target, for nodes that must
-// draw part of the tree apart and then lay the result over the frame (clipping masks). It maps
-// design units exactly as the renderer it copies, so world-space triangles land on the same
-// pixels. Kept by its owner across frames so that uploaded textures are reused.
+// A transparent software target covering a region of another renderer's frame, for nodes
+// that must draw part of the tree apart and then lay the result over the frame (clipping
+// masks). Triangles are given in the world (design) space of the frame, as usual; the layer
+// maps its region onto its own pixels at the frame's scale. Kept by its owner across frames
+// so that its target and uploaded textures are reused.
 class OffscreenLayer {
 public:
     OffscreenLayer();
@@ -23,22 +24,29 @@ public:
     OffscreenLayer(const OffscreenLayer&) = delete;
     OffscreenLayer& operator=(const OffscreenLayer&) = delete;
 
-    // Clears the layer to transparent, sized like `main`; null (logged once) when no target
-    // can be made. Draw into the returned renderer, then read it back.
-    Renderer* begin(const Renderer& main);
+    // Clears the layer to transparent over `region` (design units, best on pixel edges, see
+    // pixelAligned) of `main`'s frame; null (logged once) when no target can be made or the
+    // region is empty. Draw into the returned renderer, then read it back.
+    Renderer* begin(const Renderer& main, const Rect& region);
     // The pixels drawn since begin, straight alpha, rows top to bottom; the caller frees them.
     SDL_Surface* readStraight() const;
-    // Draws `pixels` (straight alpha, the size of the target) over the whole design area of
-    // `main` with normal blending. The surface stays the caller's.
+    // Draws `pixels` (straight alpha, as read back) over the region of the last begin in
+    // `main`, with normal blending. The surface stays the caller's.
     void composite(Renderer& main, SDL_Surface* pixels);
 
 private:
+    class RegionRenderer;
     std::unique_ptr<SdlRenderer> m_target;
+    std::unique_ptr<RegionRenderer> m_region;
+    Rect m_regionRect;
     Texture* m_composite = nullptr;
     bool m_reportedFailure = false;
 };
 
 // The pixel size of a renderer's target: its pixels for an SDL renderer, else its design size.
 Size targetPixelSize(const Renderer& renderer);
+// `rect` grown by `marginPixels` and moved out to the nearest pixel edges of `renderer`'s
+// target, then cut to the target.
+Rect pixelAligned(const Renderer& renderer, const Rect& rect, int marginPixels = 0);
 
 }  // namespace engine

@@ -6,6 +6,8 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/Node.h"
 
+struct SDL_Surface;
+
 namespace engine {
 
 class OffscreenLayer;
@@ -20,10 +22,14 @@ class OffscreenLayer;
 //
 // How it draws: a stencil made only of draw nodes whose shapes fill an upright rectangle, not
 // inverted, becomes a clip rectangle, which costs nothing. Anything else (polygons, circles,
-// sprites, the inverted overlay with a hole) is drawn apart: the children into a transparent
-// offscreen target, the stencil into another pass of it, every child pixel outside (inside,
-// when inverted) the stencil made transparent, and the result laid over the frame. That works
-// on every backend, the software renderer included, at the cost of one read-back per frame.
+// sprites, the inverted overlay with a hole) needs a mask, and only inside the box around
+// what the stencil draws: outside it the children are hidden, or, inverted, drawn as they are
+// through clip rects. Inside the box the children are drawn apart into a transparent
+// offscreen target; there the stencil's shapes are erased from them (inverted, alpha
+// threshold 1 or more), or drawn into a second pass whose coverage decides which child
+// pixels stay; the result is laid over the frame. That works on every backend, the software
+// renderer included (which has no stencil buffer and no blend mode for the job), at the cost
+// of one or two read-backs of the box per frame.
 class ClippingNode : public Node, public TouchClipRegion {
 public:
     enum class Method { None, ClipRect, Mask };
@@ -66,6 +72,10 @@ private:
     bool stencilClipRect(const AffineTransform& world, Rect* rect) const;
     void visitMasked(Renderer& renderer, const AffineTransform& parentTransform, uint8_t parentOpacity,
                      const Color3B& parentColor);
+    void visitChildrenClipped(Renderer& renderer, const Rect& clip, const AffineTransform& parentTransform,
+                              uint8_t parentOpacity, const Color3B& parentColor);
+    // Clears every child pixel the stencil hides (outside it, or inside when inverted).
+    void keepWhereStencilAllows(SDL_Surface* content, SDL_Surface* mask, bool geometryOnly) const;
 
     Node* m_stencil = nullptr;
     float m_alphaThreshold = 1.0f;

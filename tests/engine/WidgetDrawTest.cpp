@@ -226,6 +226,57 @@ TEST_F(WidgetDrawTest, InvertedPolygonStencilCutsAHoleInADimLayer) {
     EXPECT_TRUE(picture_test::matchesReference(*m_renderer, "widget_inverted_clip", 4, 0));
 }
 
+// Only the stencil's box is drawn apart; the dim layer around it must meet it without a seam,
+// also when design units are not whole pixels.
+TEST_F(WidgetDrawTest, InvertedHoleLeavesNoSeamAtAnyScale) {
+    for (Size pixels : {Size(64, 48), Size(128, 96), Size(100, 75), Size(173, 101)}) {
+        m_renderer =
+            SdlRenderer::createOffscreen(static_cast<int>(pixels.width), static_cast<int>(pixels.height));
+        m_renderer->setDesignSize(Size(kDesignWidth, kDesignHeight));
+        m_scene->removeAllChildren();
+        m_scene->addChild(LayerColor::create(Color4B(255, 255, 255, 255)));
+        ClippingNode* clip = ClippingNode::create();
+        clip->setInverted(true);
+        clip->setAlphaThreshold(1000.5f);
+        clip->addChild(LayerColor::create(Color4B(0, 0, 0, 190)));
+        clip->setStencil(circle(Vec2(20.3f, 30.7f), 9.4f, Color4F(0, 0, 0, 0)));
+        m_scene->addChild(clip, 1);
+        drawFrame();
+        float sx = pixels.width / kDesignWidth, sy = pixels.height / kDesignHeight;
+        int bright = 0, dark = 0, wrong = 0;
+        for (int y = 0; y < m_frame->h; ++y) {
+            for (int x = 0; x < m_frame->w; ++x) {
+                Vec2 design((static_cast<float>(x) + 0.5f) / sx,
+                            kDesignHeight - (static_cast<float>(y) + 0.5f) / sy);
+                float distance = design.distance(Vec2(20.3f, 30.7f));
+                int level = picture_test::pixelOf(m_frame, x, y).r;
+                bool inside = distance<9.4f - 1.0f, outside = distance> 9.4f + 1.0f;
+                if (inside) level > 250 ? ++bright : ++wrong;
+                if (outside) std::abs(level - 65) <= 3 ? ++dark : ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << pixels.width << "x" << pixels.height;
+        EXPECT_GT(bright, 0);
+        EXPECT_GT(dark, bright);
+    }
+}
+
+TEST_F(WidgetDrawTest, StencilPartlyOffTheFrameStillClips) {
+    ClippingNode* hole = ClippingNode::create(circle(Vec2(70, 50), 10, Color4F(1, 1, 1, 1)));
+    hole->setInverted(true);
+    hole->addChild(LayerColor::create(Color4B(0, 0, 255, 255)));
+    m_scene->addChild(hole);
+    ClippingNode* clip = ClippingNode::create(circle(Vec2(0, 0), 10, Color4F(1, 1, 1, 1)));
+    clip->addChild(LayerColor::create(Color4B(255, 0, 0, 255)));
+    m_scene->addChild(clip);
+    drawFrame();
+    EXPECT_TRUE(colourNear(cell(2, 2), kRed));
+    EXPECT_TRUE(colourNear(cell(12, 2), kBlue));
+    EXPECT_TRUE(colourNear(cell(30, 30), kBlue));
+    EXPECT_TRUE(colourNear(cell(63, 46), kGrey));
+    EXPECT_TRUE(colourNear(cell(56, 46), kBlue));
+}
+
 TEST_F(WidgetDrawTest, PolygonStencilShowsItsContentOnlyInside) {
     ClippingNode* clip = ClippingNode::create(circle(Vec2(20, 20), 8, Color4F(1, 1, 1, 1)));
     clip->addChild(LayerColor::create(Color4B(255, 0, 0, 255)));
