@@ -10,6 +10,7 @@
 #include "engine/base/Log.h"
 #include "engine/render/OffscreenLayer.h"
 #include "engine/render/Renderer.h"
+#include "engine/runtime/Director.h"
 #include "engine/scene/DrawNode.h"
 
 namespace engine {
@@ -319,15 +320,9 @@ Rect ClippingNode::touchClipRectInWorld() const {
     constexpr float kHuge = 1.0e9f;
     const Rect everywhere(-kHuge, -kHuge, 2 * kHuge, 2 * kHuge);
     if (!m_stencil || m_inverted) return everywhere;
-    std::vector<Vec2> points;
-    std::vector<uint8_t> alphas;
-    if (!stencilTriangles(nodeToWorldTransform(), &points, &alphas) || points.empty()) return everywhere;
-    float x0 = points[0].x, y0 = points[0].y, x1 = x0, y1 = y0;
-    for (const Vec2& p : points) {
-        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
-        x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
-    }
-    return Rect(x0, y0, x1 - x0, y1 - y0);
+    BoundsRenderer measure(Director::getInstance()->getDesignResolutionSize());
+    m_stencil->visit(measure, nodeToWorldTransform(), 255, Color3B::WHITE);
+    return measure.bounds();
 }
 
 }  // namespace engine

@@ -56,8 +56,8 @@ public:
     // How the last visit clipped (for tests and statistics).
     Method lastMethod() const { return m_lastMethod; }
 
-    // Touches inside the shown part: the stencil's bounds, or everywhere when inverted (the
-    // hole is the caller's to test).
+    // Touches inside the shown part: the box around what the stencil draws, or everywhere
+    // when inverted (the hole is the caller's to test).
     Rect touchClipRectInWorld() const override;
     const char* typeName() const override { return "ClippingNode"; }
 
