@@ -83,6 +83,19 @@ TEST(ArtFiles, ShuttlecockHeadIsAtTheCentreAndItsSkirtReachesFortyPixelsUp) {
     }
 }
 
+// The dialogs stretch this picture over the whole window by nine-slice: any ring or corner in it would
+// show as a frame round the screen.
+TEST(ArtFiles, TheDimmingOverlayIsEvenToItsEdges) {
+    RgbaPixels p = readRgba(resDir() + "/common/shadowbg.png");
+    ASSERT_GT(p.w, 0);
+    int uneven = 0;
+    for (int y = 0; y < p.h; ++y) {
+        for (int x = 0; x < p.w; ++x) uneven += p.at(x, y) != p.at(0, 0);
+    }
+    EXPECT_EQ(uneven, 0);
+    EXPECT_GT(p.at(0, 0) >> 24, 0x40u) << "dims what is under it";
+}
+
 TEST(ArtFiles, PhysicsOnlyPicturesAreFullyTransparent) {
     for (const char* f : {"racket.png", "player1.png"}) {
         Pixels p = frameAlpha("gamelayer/gamelayer", f);

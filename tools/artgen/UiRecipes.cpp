@@ -71,7 +71,8 @@ void panel(cairo_t* cr, const Job& job) {
     }
 }
 
-// A frame stretched by nine-slice: plain fill, rounded border in the corners.
+// A frame stretched by nine-slice: plain fill, rounded border in the corners. border=none leaves a plain
+// fill (a dimming overlay must stay even up to the window's edges).
 void frame9(cairo_t* cr, const Job& job) {
     double w = job.w(), h = job.h();
     Rgba fill = job.colour("fill", kNight);
@@ -79,6 +80,7 @@ void frame9(cairo_t* cr, const Job& job) {
     cairo_rectangle(cr, 0, 0, w, h);
     setColour(cr, fill);
     cairo_fill(cr);
+    if (job.entry.param("border") == "none") return;
     roundedRect(cr, 6, 6, w - 12, h - 12, 30);
     setColour(cr, border);
     cairo_set_line_width(cr, 5);
