@@ -145,6 +145,37 @@ TEST_F(WidgetParticleTest, DrawsItsParticlesAdditively) {
     EXPECT_TRUE(picture_test::colourNear(cell(40, 24), Rgba{40, 40, 40, 255}));
 }
 
+// Free particles stay where they were born when the emitter moves on; grouped ones go along.
+TEST_F(WidgetParticleTest, FreeParticlesStayBehindAMovingEmitterGroupedOnesFollow) {
+    m_scene->addChild(LayerColor::create(Color4B(0, 0, 0, 255)));
+    auto still = [this](ParticleSystem::PositionType type) {
+        ParticleSystemQuad* system = ParticleSystemQuad::createWithTotalParticles(1);
+        system->setEmissionRate(100);
+        system->setLife(10);
+        system->setStartSize(4);
+        system->setEndColor(Color4F(1, 1, 1, 1));
+        system->setPositionType(type);
+        system->setPosition(Vec2(10, 24));
+        m_scene->addChild(system, 1);
+        return system;
+    };
+    ParticleSystemQuad* free = still(ParticleSystem::PositionType::Free);
+    m_harness->step(2);
+    free->stopSystem();
+    free->setPosition(Vec2(50, 24));
+    drawFrame();
+    EXPECT_TRUE(picture_test::colourNear(cell(10, 24), kWhite));
+    EXPECT_TRUE(picture_test::colourNear(cell(50, 24), kBlack));
+    free->removeFromParent();
+    ParticleSystemQuad* grouped = still(ParticleSystem::PositionType::Grouped);
+    m_harness->step(2);
+    grouped->stopSystem();
+    grouped->setPosition(Vec2(50, 24));
+    drawFrame();
+    EXPECT_TRUE(picture_test::colourNear(cell(10, 24), kBlack));
+    EXPECT_TRUE(picture_test::colourNear(cell(50, 24), kWhite));
+}
+
 TEST_F(WidgetParticleTest, MissingOrEmptyFileGivesNull) {
     EXPECT_EQ(ParticleSystemQuad::create("particles/none.plist"), nullptr);
     EXPECT_GE(logsMentioning("particles/none.plist"), 1);
