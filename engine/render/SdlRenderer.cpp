@@ -13,6 +13,12 @@
 namespace engine {
 
 namespace {
+// Float error leaves edges a hair short of a pixel boundary (5.9999 instead of 6), which the
+// software rasteriser then misses by a whole column; 1/256 pixel is far below anything visible.
+float snapToSubpixel(float pixel) { return std::round(pixel * 256.0f) / 256.0f; }
+}  // namespace
+
+namespace {
 
 SDL_BlendMode sdlBlendMode(const BlendFunc& blend) {
     // Pictures hold straight alpha, so "one, one" on a premultiplied picture is exactly SDL's
@@ -196,7 +202,8 @@ void SdlRenderer::drawTriangles(const Texture* texture, const DrawVertex* vertic
     m_vertexScratch.resize(static_cast<size_t>(vertexCount));
     for (int i = 0; i < vertexCount; ++i) {
         const DrawVertex& v = vertices[i];
-        m_vertexScratch[i].position = SDL_FPoint{v.position.x * sx, pixels.height - v.position.y * sy};
+        m_vertexScratch[i].position =
+            SDL_FPoint{snapToSubpixel(v.position.x * sx), snapToSubpixel(pixels.height - v.position.y * sy)};
         m_vertexScratch[i].color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
         m_vertexScratch[i].tex_coord = SDL_FPoint{v.texCoord.x, v.texCoord.y};
     }
