@@ -1,5 +1,6 @@
 // Recipes of the match's objects and effects: shuttlecock, net, halos, sparks, skill effects.
 // Animated families draw frame `job.frame` of `job.entry.count()`.
+#include <algorithm>
 #include <cmath>
 
 #include "Recipes.h"
@@ -249,15 +250,17 @@ void fistEffect(cairo_t* cr, const EffectFrame& f) {
     cairo_stroke(cr);
 }
 
-// Speed lines and a golden aura around the feet
+// A golden aura round the body with streaks rising through it. The picture shows unmirrored on both
+// sides of the court (player 2's is flipped on a mirrored body), so it is symmetric.
 void accelerateEffect(cairo_t* cr, const EffectFrame& f) {
     const double w = f.w, h = f.h;
     radialGlow(cr, w / 2, h * 0.6, w * 0.5 * f.in, Rgba{1, 0.85, 0.2, 0.5 * f.out}, Rgba{1, 0.6, 0, 0});
     for (int i = 0; i < 6; ++i) {
-        double y = h * (0.2 + i * 0.13);
-        double len = w * 0.3 * (0.5 + 0.5 * std::sin(f.t * 10 + i));
-        cairo_move_to(cr, w * 0.1, y);
-        cairo_line_to(cr, w * 0.1 + len, y);
+        double x = w * (0.12 + 0.152 * (i < 3 ? i : 8 - i));  // three streaks each side, outside in
+        double len = h * 0.18 * (0.6 + 0.4 * std::sin(f.t * 10 + i % 3));
+        double bottom = h * (0.95 - std::fmod(f.t * 2 + (i % 3) * 0.27, 1.0) * 0.6);
+        cairo_move_to(cr, x, bottom);
+        cairo_line_to(cr, x, bottom - len);
     }
     setColour(cr, Rgba{1, 1, 0.8, f.out});
     cairo_set_line_width(cr, 3);
@@ -268,7 +271,8 @@ void accelerateEffect(cairo_t* cr, const EffectFrame& f) {
 void magicEffect(cairo_t* cr, const EffectFrame& f) {
     const double w = f.w, h = f.h;
     cairo_save(cr);
-    cairo_translate(cr, w / 2, h - 36);  // on the floor: the picture starts 40 below the feet
+    // On the floor: the picture's bottom is 40 below the player's origin, whose soles are 25 below it.
+    cairo_translate(cr, w / 2, h - 15);
     cairo_scale(cr, 1, 0.3);
     ellipse(cr, 0, 0, w * 0.45 * f.in, w * 0.45 * f.in);
     setColour(cr, Rgba{0.8, 0.4, 1, 0.8 * f.out});
@@ -281,7 +285,7 @@ void magicEffect(cairo_t* cr, const EffectFrame& f) {
         cairo_move_to(cr, w * 0.55, 0);
         cairo_line_to(cr, w * 0.4, h * 0.4);
         cairo_line_to(cr, w * 0.58, h * 0.45);
-        cairo_line_to(cr, w * 0.45, h - 38);
+        cairo_line_to(cr, w * 0.45, h - 17);
         setColour(cr, Rgba{1, 1, 0.6, f.out});
         cairo_set_line_width(cr, 5);
         cairo_stroke(cr);
@@ -333,8 +337,8 @@ void scientistEffect(cairo_t* cr, const EffectFrame& f) {
 // Vines growing around the legs
 void amazonEffect(cairo_t* cr, const EffectFrame& f) {
     const double w = f.w, h = f.h;
-    // The picture's bottom is 30 below the player's origin: the vines root at the feet.
-    const double base = h - 28;
+    // The picture's bottom is 30 below the player's origin and the soles 25: the vines root at the feet.
+    const double base = h - 6;
     for (int i = 0; i < 5; ++i) {
         double x = w * (0.15 + i * 0.17);
         double top = base - 6 - (base - 16) * f.in * (0.6 + 0.4 * ((i * 3) % 5) / 4.0);
@@ -363,8 +367,8 @@ void assassinEffect(cairo_t* cr, const EffectFrame& f) {
 // Ice: a block of ice closing around the player from the floor up
 void iceEffect(cairo_t* cr, const EffectFrame& f) {
     const double w = f.w, h = f.h;
-    // The picture's bottom is 45 below the player's origin: the ice starts at the feet.
-    const double base = h - 40;
+    // The picture's bottom is 45 below the player's origin and the soles 25: the ice starts at the floor.
+    const double base = h - 20;
     double top = base - (base - 6) * f.in;
     cairo_move_to(cr, w * 0.08, base);
     cairo_line_to(cr, w * 0.05, std::min(base, top + 20));
@@ -441,10 +445,11 @@ void banana(cairo_t* cr, const Job& job) {
 
 void fog(cairo_t* cr, const Job& job) {
     double w = job.w(), h = job.h();
-    for (int i = 0; i < 14; ++i) {
-        double x = w * (0.1 + 0.8 * ((i * 37) % 14) / 13.0), y = h * (0.2 + 0.6 * ((i * 23) % 14) / 13.0);
-        double r = h * (0.2 + 0.1 * (i % 3));
-        radialGlow(cr, x, y, r, Rgba{0.92, 0.93, 0.96, 0.7}, Rgba{0.9, 0.9, 0.95, 0});
+    for (int i = 0; i < 21; ++i) {
+        double x = w * (0.12 + 0.76 * ((i * 37) % 21) / 20.0), y = h * (0.22 + 0.56 * ((i * 23) % 21) / 20.0);
+        // Each puff fades out inside the picture, so the bank has no straight edge when it drifts in.
+        double r = std::min({h * (0.2 + 0.1 * (i % 3)), x, w - x, y, h - y}) - 1;
+        radialGlow(cr, x, y, r, Rgba{0.92, 0.93, 0.96, 0.8}, Rgba{0.9, 0.9, 0.95, 0});
     }
 }
 
