@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -74,15 +73,14 @@ std::string slurp(const std::string& path) {
     return text.str();
 }
 
-// The names the recipe file builds, in its order.
+// The names the recipe file builds, in its order: lines that start "sound/<name> = ".
 std::vector<std::string> recipeNames() {
     std::vector<std::string> names;
     std::istringstream in(slurp(recipePath()));
     std::string line;
-    static const std::regex kSoundLine(R"(^(sound/[A-Za-z0-9_]+\.(ogg|mp3)) = .*)");
-    std::smatch m;
     while (std::getline(in, line)) {
-        if (std::regex_match(line, m, kSoundLine)) names.push_back(m[1]);
+        size_t eq = line.find(" = ");
+        if (line.rfind("sound/", 0) == 0 && eq != std::string::npos) names.push_back(line.substr(0, eq));
     }
     return names;
 }

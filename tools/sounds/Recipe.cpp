@@ -1,7 +1,8 @@
 #include "Recipe.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
-#include <regex>
 #include <sstream>
 
 namespace sounds {
@@ -66,6 +67,16 @@ std::vector<std::string> splitOn(const std::string& text, const std::string& sep
     return parts;
 }
 
+// "sound/" + letters, digits and underscores + ".ogg" or ".mp3": safe as a file and a target name.
+bool isSoundName(const std::string& name) {
+    const std::string prefix = "sound/";
+    if (name.rfind(prefix, 0) != 0 || !(name.ends_with(".ogg") || name.ends_with(".mp3"))) return false;
+    std::string stem = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+    return !stem.empty() && std::all_of(stem.begin(), stem.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+    });
+}
+
 bool toNumber(const std::string& text, double* value) {
     char* end = nullptr;
     *value = std::strtod(text.c_str(), &end);
@@ -105,8 +116,7 @@ private:
             return true;
         }
         if (head.size() != 1) return fail("expected one sound name before '='");
-        static const std::regex kName(R"(sound/[A-Za-z0-9_]+\.(ogg|mp3))");
-        if (!std::regex_match(head[0], kName)) return fail("bad sound name '" + head[0] + "'");
+        if (!isSoundName(head[0])) return fail("bad sound name '" + head[0] + "'");
         if (m_book.find(head[0])) return fail("'" + head[0] + "' is listed twice");
         Sound sound;
         sound.name = head[0];
@@ -185,14 +195,15 @@ private:
 }  // namespace
 
 std::optional<int> semitonesFromA4(const std::string& pitch) {
-    static const std::regex kPitch(R"(([A-G])([#b]?)(-?[0-9]))");
-    std::smatch m;
-    if (!std::regex_match(pitch, m, kPitch)) return std::nullopt;
+    if (pitch.size() < 2 || pitch[0] < 'A' || pitch[0] > 'G') return std::nullopt;
     static const int kFromC[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
-    int semitone = kFromC[m[1].str()[0] - 'A'];
-    if (m[2] == "#") ++semitone;
-    if (m[2] == "b") --semitone;
-    int octave = std::stoi(m[3]);
+    int semitone = kFromC[pitch[0] - 'A'];
+    size_t at = 1;
+    if (pitch[at] == '#' || pitch[at] == 'b') semitone += pitch[at++] == '#' ? 1 : -1;
+    bool negative = at < pitch.size() && pitch[at] == '-';
+    if (negative) ++at;
+    if (at + 1 != pitch.size() || !std::isdigit(static_cast<unsigned char>(pitch[at]))) return std::nullopt;
+    int octave = (pitch[at] - '0') * (negative ? -1 : 1);
     return (octave - 4) * 12 + semitone - 9;
 }
 
