@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -152,7 +153,7 @@ private:
         voice->isSequence = true;
         double repeat = 0;
         if (args.size() < 5 || !toNumber(args[1], &voice->beatSeconds) || voice->beatSeconds <= 0 ||
-            !toNumber(args[3], &repeat) || repeat < 1)
+            !toNumber(args[3], &repeat) || repeat < 1 || repeat != std::floor(repeat))
             return fail("expected 'seq <beat seconds> <instrument> <repeat> [effects] : notes'");
         voice->instrument = args[2];
         voice->repeat = static_cast<int>(repeat);

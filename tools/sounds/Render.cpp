@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kRate = 44100;
 
-// Intermediate files keep float samples so that levels between steps never clip or lose bits.
+// Intermediate files keep float samples, so no step loses bits to the next.
 const Args kWorkFormat = {"-r", std::to_string(kRate), "-c", "1", "-b", "32", "-e", "floating-point"};
 // Silence to synthesise on; without its own rate sox would make 48 kHz and resample.
 const Args kNullInput = {"-r", std::to_string(kRate), "-c", "1", "-n"};
