@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/SpriteFrame.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 
@@ -22,6 +23,13 @@ MotionStreak* MotionStreak::create(float fade, float minSegment, float stroke, c
         return nullptr;
     }
     streak->autorelease();
+    return streak;
+}
+
+MotionStreak* MotionStreak::createWithSpriteFrame(float fade, float minSegment, float stroke,
+                                                 const Color3B& color, SpriteFrame* frame) {
+    MotionStreak* streak = create(fade, minSegment, stroke, color, frame ? frame->getTexture() : nullptr);
+    if (streak && frame) streak->setTextureRect(frame->getRect(), frame->isRotated());
     return streak;
 }
 
@@ -46,6 +54,27 @@ void MotionStreak::setTexture(Texture* texture) {
     if (texture) texture->retain();
     if (m_texture) m_texture->release();
     m_texture = texture;
+    m_textureRect = Rect();
+    m_textureRotated = false;
+}
+
+void MotionStreak::setTextureRect(const Rect& rect, bool rotated) {
+    m_textureRect = rect;
+    m_textureRotated = rotated;
+}
+
+Vec2 MotionStreak::texCoordAt(float across, float along) const {
+    if (!m_texture || m_textureRect.size.width <= 0 || m_textureRect.size.height <= 0) return Vec2(across, along);
+    float width = static_cast<float>(m_texture->getPixelsWide());
+    float height = static_cast<float>(m_texture->getPixelsHigh());
+    if (width <= 0 || height <= 0) return Vec2(across, along);
+    const Rect& r = m_textureRect;
+    // The rect has the picture's own size; a frame stored turned 90° clockwise covers a region
+    // as wide as the picture is high, its x running down the atlas and its y leftwards.
+    Vec2 pixel = m_textureRotated
+                     ? Vec2(r.getMinX() + (1.0f - along) * r.size.height, r.getMinY() + across * r.size.width)
+                     : Vec2(r.getMinX() + across * r.size.width, r.getMinY() + along * r.size.height);
+    return Vec2(pixel.x / width, pixel.y / height);
 }
 
 void MotionStreak::reset() {
@@ -82,8 +111,8 @@ void MotionStreak::buildRibbon(const AffineTransform& parentTransform, uint8_t o
         auto alpha = static_cast<uint8_t>(std::lround(life * static_cast<float>(opacity)));
         Color4B vertexColor(color, alpha);
         float v = static_cast<float>(i) / static_cast<float>(n - 1);
-        m_vertices.push_back({parentTransform.apply(path[i].position + across), Vec2(0, v), vertexColor});
-        m_vertices.push_back({parentTransform.apply(path[i].position - across), Vec2(1, v), vertexColor});
+        m_vertices.push_back({parentTransform.apply(path[i].position + across), texCoordAt(0, v), vertexColor});
+        m_vertices.push_back({parentTransform.apply(path[i].position - across), texCoordAt(1, v), vertexColor});
         if (i > 0) {
             int base = (i - 1) * 2;
             m_indices.insert(m_indices.end(), {base, base + 1, base + 2, base + 1, base + 3, base + 2});

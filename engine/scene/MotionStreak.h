@@ -9,6 +9,7 @@
 
 namespace engine {
 
+class SpriteFrame;
 class Texture;
 
 // A fading ribbon behind a moving point. Every frame the streak looks at its own position (in
@@ -23,13 +24,19 @@ public:
                                 const std::string& textureFile);
     static MotionStreak* create(float fade, float minSegment, float stroke, const Color3B& color,
                                 Texture* texture);
+    // The ribbon textured with one frame of an atlas.
+    static MotionStreak* createWithSpriteFrame(float fade, float minSegment, float stroke, const Color3B& color,
+                                               SpriteFrame* frame);
     ~MotionStreak() override;
 
     // Forgets every point: the next ribbon starts where the streak is then.
     void reset();
     void update(float dt) override;
 
+    // The whole texture; `setTextureRect` then narrows it to a region (pixels, top-left
+    // origin; `rotated` when the atlas stores it turned 90° clockwise).
     void setTexture(Texture* texture);
+    void setTextureRect(const Rect& rect, bool rotated);
     Texture* getTexture() const { return m_texture; }
     void setBlendFunc(const BlendFunc& blend) { m_blendFunc = blend; }
     const BlendFunc& getBlendFunc() const { return m_blendFunc; }
@@ -55,11 +62,16 @@ private:
         float age = 0.0f;
     };
     void buildRibbon(const AffineTransform& parentTransform, uint8_t opacity, const Color3B& color);
+    // Texture coordinates of the point `across` (0..1, one edge to the other) and `along`
+    // (0..1, oldest to newest) of the ribbon.
+    Vec2 texCoordAt(float across, float along) const;
 
     float m_fade = 0.0f;
     float m_minSegment = 0.0f;
     float m_stroke = 0.0f;
     Texture* m_texture = nullptr;
+    Rect m_textureRect;  // empty: the whole texture
+    bool m_textureRotated = false;
     BlendFunc m_blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
     std::vector<Point> m_points;  // oldest first
     std::vector<DrawVertex> m_vertices;

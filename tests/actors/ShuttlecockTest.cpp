@@ -4,7 +4,7 @@
 #include "ActorsTestSupport.h"
 #include "GB2CollisionRegistry.h"
 #include "engine/scene/Sprite.h"
-#include "match/actors/FyMotionStreak.h"
+#include "engine/scene/MotionStreak.h"
 
 using actors_test::kPtm;
 using actors_test::kWidth;

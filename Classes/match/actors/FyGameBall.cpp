@@ -9,10 +9,11 @@
 #include "data/FyPublicData.h"
 #include "engine/base/Log.h"
 #include "engine/runtime/Director.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/runtime/NotificationCenter.h"
+#include "engine/scene/MotionStreak.h"
 #include "engine/scene/Sprite.h"
 #include "match/actors/FyGameNet.h"
-#include "match/actors/FyMotionStreak.h"
 
 using gbox2d::GB2Collision;
 using gbox2d::GB2ContactCallback;
@@ -101,8 +102,12 @@ void FyGameBall::createHead() {
 }
 
 void FyGameBall::createTail() {
-    m_pTail =
-        FyMotionStreak::create(0.2f, 14.0f, 20.0f, engine::Color3B(255, 255, 255), "shuttlecockeff.png");
+    // The streak's picture lives in an atlas; a loose file is the fall-back.
+    const char* picture = "shuttlecockeff.png";
+    const engine::Color3B white(255, 255, 255);
+    engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance()->findSpriteFrame(picture);
+    m_pTail = frame ? engine::MotionStreak::createWithSpriteFrame(0.2f, 14.0f, 20.0f, white, frame)
+                    : engine::MotionStreak::create(0.2f, 14.0f, 20.0f, white, picture);
     if (!m_pTail) return;
     m_pTail->setPosition(engine::Vec2(getLocationX(), getLocationY()));
     m_pTail->setBlendFunc(engine::BlendFunc::ADDITIVE);

@@ -6,7 +6,9 @@
 namespace gbox2d {
 class GB2Collision;
 }
-class FyMotionStreak;
+namespace engine {
+class MotionStreak;
+}
 
 // The shuttlecock: a light skirt (this node's own body, outlined by the shape file) pinned to a
 // small heavy head. Only the skirt is handed to the air drag, so the head leads in flight. All
@@ -46,7 +48,7 @@ public:
     float getLocationY() const;
 
     b2Body* getHeadBody() const { return m_pHeadBody; }
-    FyMotionStreak* getTail() const { return m_pTail; }
+    engine::MotionStreak* getTail() const { return m_pTail; }
 
     void beginContactWithFyGameWall(gbox2d::GB2Node* other, gbox2d::GB2Collision* collision);
     void beginContactWithFyGameNet(gbox2d::GB2Node* other, gbox2d::GB2Collision* collision);
@@ -68,7 +70,7 @@ private:
 
     b2Body* m_pHeadBody = nullptr;
     bool m_bInactive = false;
-    FyMotionStreak* m_pTail = nullptr;
+    engine::MotionStreak* m_pTail = nullptr;
     FySkillType m_eSkillType = SkillNone;
     bool m_bRealBall = true;
     bool m_bAlive = true;
