@@ -207,9 +207,44 @@ void SdlRenderer::drawTriangles(const Texture* texture, const DrawVertex* vertic
         m_vertexScratch[i].color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
         m_vertexScratch[i].tex_coord = SDL_FPoint{v.texCoord.x, v.texCoord.y};
     }
+    if (uploaded && coversUnderTwoTexels(texture, vertices, vertexCount)) {
+        drawTrianglesOneByOne(uploaded, indices, indexCount);
+        return;
+    }
     if (SDL_RenderGeometry(m_renderer, uploaded, m_vertexScratch.data(), vertexCount, indices,
                            indices ? indexCount : 0) != 0) {
         log("SdlRenderer: drawing failed: %s", SDL_GetError());
+    }
+}
+
+bool SdlRenderer::coversUnderTwoTexels(const Texture* texture, const DrawVertex* vertices, int vertexCount) {
+    float minU = vertices[0].texCoord.x, maxU = minU, minV = vertices[0].texCoord.y, maxV = minV;
+    for (int i = 1; i < vertexCount; ++i) {
+        minU = std::min(minU, vertices[i].texCoord.x);
+        maxU = std::max(maxU, vertices[i].texCoord.x);
+        minV = std::min(minV, vertices[i].texCoord.y);
+        maxV = std::max(maxV, vertices[i].texCoord.y);
+    }
+    return (maxU - minU) * static_cast<float>(texture->getPixelsWide()) < 2.0f ||
+           (maxV - minV) * static_cast<float>(texture->getPixelsHigh()) < 2.0f;
+}
+
+// SDL's software path turns two triangles that make a rectangle into a rectangle copy, and
+// when the picture's part is a single texel across it rounds that part away and fills the
+// rectangle with the vertex colour instead. One triangle per call never takes that path.
+void SdlRenderer::drawTrianglesOneByOne(SDL_Texture* uploaded, const int* indices, int indexCount) {
+    int count = indices ? indexCount : static_cast<int>(m_vertexScratch.size());
+    for (int first = 0; first + 2 < count; first += 3) {
+        SDL_Vertex triangle[3];
+        for (int corner = 0; corner < 3; ++corner) {
+            int index = indices ? indices[first + corner] : first + corner;
+            if (index < 0 || index >= static_cast<int>(m_vertexScratch.size())) return;
+            triangle[corner] = m_vertexScratch[static_cast<size_t>(index)];
+        }
+        if (SDL_RenderGeometry(m_renderer, uploaded, triangle, 3, nullptr, 0) != 0) {
+            log("SdlRenderer: drawing failed: %s", SDL_GetError());
+            return;
+        }
     }
 }
 

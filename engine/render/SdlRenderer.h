@@ -81,6 +81,8 @@ protected:
     void finishFrame() override;
 
 private:
+    static bool coversUnderTwoTexels(const Texture* texture, const DrawVertex* vertices, int vertexCount);
+    void drawTrianglesOneByOne(SDL_Texture* uploaded, const int* indices, int indexCount);
     SdlRenderer() = default;
     void initCommon();
     struct Upload {
