@@ -13,9 +13,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The build puts the generator beside the resources it writes.
+// The build tells the tests where it put the generator.
 fs::path soundgenBinary() {
-    return fs::path(BADMINTON_RES_DIR) / ".." / "tools" / "sounds" / "soundgen";
+    return fs::path(BADMINTON_SOUNDGEN);
 }
 
 std::string recipePath() {
