@@ -14,40 +14,19 @@
 #include "engine/base/Value.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/testing/LogCapture.h"
+#include "engine/testing/ScopedEnv.h"
 
 namespace fs = std::filesystem;
 using engine::FileUtils;
 
 using engine::testing::LogCapture;
 
+using engine::testing::ScopedEnv;
+
 namespace {
 
 const std::string kRoots = std::string(BADMINTON_TEST_DATA_DIR) + "/engine/data/roots/";
 const std::string kPlists = std::string(BADMINTON_TEST_DATA_DIR) + "/engine/data/plist/";
-
-// Sets or unsets an environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name) {
-        if (const char* old = std::getenv(name)) m_old = old;
-        if (value) {
-            setenv(name, value, 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        if (m_old) {
-            setenv(m_name.c_str(), m_old->c_str(), 1);
-        } else {
-            unsetenv(m_name.c_str());
-        }
-    }
-
-private:
-    std::string m_name;
-    std::optional<std::string> m_old;
-};
 
 class FileUtilsTest : public ::testing::Test {
 protected:
