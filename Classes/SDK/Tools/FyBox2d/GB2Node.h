@@ -42,8 +42,8 @@ public:
     // Fetches the world from GB2Engine; does not run engine::Node::init.
     bool init() override;
     // A body of `type` at the origin, filled with the named shape (none for null), shown by
-    // `visual` (may be null).
-    virtual bool initWithShapeNameAndSprite(const char* shapeName, b2BodyType type, engine::Sprite* visual);
+    // `visual` (may be null). Subclasses call it from their own initialisers.
+    bool initWithShapeNameAndSprite(const char* shapeName, b2BodyType type, engine::Sprite* visual);
 
     // The visual is retained while the node holds it.
     virtual engine::Sprite* getVisualNode() const { return m_visualNode; }
