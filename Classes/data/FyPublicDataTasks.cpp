@@ -136,11 +136,17 @@ void FyPublicData::setTaskCount(int group, int value) {
     checkTasks(group, value, false);
 }
 
+// Visits the same task ids as the completion check and the task screen (0 .. size-1), so the
+// badge never counts a reward that no screen offers.
 int FyPublicData::getCompletedTaskCount() {
     int completed = 0;
-    for (const auto& [group, tasks] : taskInfo) {
-        for (const auto& [taskid, task] : tasks) {
-            if (task.taskstatus == FyTaskStatusCompleted) ++completed;
+    for (int group = 0; group < static_cast<int>(taskInfo.size()); ++group) {
+        auto groupEntry = taskInfo.find(group);
+        if (groupEntry == taskInfo.end()) continue;
+        const FyTaskGroupInfo& tasks = groupEntry->second;
+        for (int taskid = 0; taskid < static_cast<int>(tasks.size()); ++taskid) {
+            auto entry = tasks.find(taskid);
+            if (entry != tasks.end() && entry->second.taskstatus == FyTaskStatusCompleted) ++completed;
         }
     }
     return completed;

@@ -29,17 +29,19 @@ INSERT INTO tasklist_01 (taskid, tasktype, taskdestcount, taskrewardcount, taskd
   (9, 1, 80, 800, '拥有80件装备', 'Own 80 items of equipment', 0),
   (10, 1, 102, 2000, '拥有102件装备', 'Own 102 items of equipment', 0);
 
--- Group 2: Opponents reached on the ladder (you start facing the first of ten).
+-- Group 2: The ladder's opponents, counted the way the game keeps the counter: with N characters
+-- playable it reads N - 1 until the opponent to beat next is number N, and N from then on. So
+-- target N is met on the N-th climb of the ladder, on reaching opponent N.
 INSERT INTO tasklist_02 (taskid, tasktype, taskdestcount, taskrewardcount, taskdesccn, taskdescen, taskstatus) VALUES
-  (0, 2, 2, 100, '挑战到第2位对手', 'Reach opponent number 2', 0),
-  (1, 2, 3, 150, '挑战到第3位对手', 'Reach opponent number 3', 0),
-  (2, 2, 4, 200, '挑战到第4位对手', 'Reach opponent number 4', 0),
-  (3, 2, 5, 300, '挑战到第5位对手', 'Reach opponent number 5', 0),
-  (4, 2, 6, 400, '挑战到第6位对手', 'Reach opponent number 6', 0),
-  (5, 2, 7, 500, '挑战到第7位对手', 'Reach opponent number 7', 0),
-  (6, 2, 8, 600, '挑战到第8位对手', 'Reach opponent number 8', 0),
-  (7, 2, 9, 800, '挑战到第9位对手', 'Reach opponent number 9', 0),
-  (8, 2, 10, 1000, '挑战到第10位对手', 'Reach opponent number 10', 0);
+  (0, 2, 2, 100, '解锁2个角色后挑战到第2位对手', 'With 2 characters, reach opponent number 2', 0),
+  (1, 2, 3, 150, '解锁3个角色后挑战到第3位对手', 'With 3 characters, reach opponent number 3', 0),
+  (2, 2, 4, 200, '解锁4个角色后挑战到第4位对手', 'With 4 characters, reach opponent number 4', 0),
+  (3, 2, 5, 300, '解锁5个角色后挑战到第5位对手', 'With 5 characters, reach opponent number 5', 0),
+  (4, 2, 6, 400, '解锁6个角色后挑战到第6位对手', 'With 6 characters, reach opponent number 6', 0),
+  (5, 2, 7, 500, '解锁7个角色后挑战到第7位对手', 'With 7 characters, reach opponent number 7', 0),
+  (6, 2, 8, 600, '解锁8个角色后挑战到第8位对手', 'With 8 characters, reach opponent number 8', 0),
+  (7, 2, 9, 800, '解锁9个角色后挑战到第9位对手', 'With 9 characters, reach opponent number 9', 0),
+  (8, 2, 10, 1000, '解锁10个角色后挑战到第10位对手', 'With 10 characters, reach opponent number 10', 0);
 
 -- Group 3: Score over all matches; a hit scores 150-400, so a match brings a few thousand.
 INSERT INTO tasklist_03 (taskid, tasktype, taskdestcount, taskrewardcount, taskdesccn, taskdescen, taskstatus) VALUES

@@ -100,6 +100,22 @@ TEST_F(FyPublicDataTasksTest, StatusesSurviveARestart) {
     EXPECT_EQ(data->taskInfo[5][2].taskstatus, FyTaskStatusInProgress);
 }
 
+// Ids must run from 0; a table with a gap (0, 2) is read as it is: id 2 lies beyond the
+// group's size, so neither the check nor the badge ever sees it.
+TEST_F(FyPublicDataTasksTest, ATaskIdBeyondAGapIsNeitherCompletedNorCounted) {
+    installPackagedCopy();
+    runSql(database(),
+           "DELETE FROM tasklist_07;"
+           "INSERT INTO tasklist_07 VALUES (0, 7, 1, 10, 'a', 'a', 0), (2, 7, 1, 30, 'c', 'c', 1);");
+    FyPublicData* data = FyPublicData::getInstance();
+    EXPECT_EQ(data->getCompletedTaskCount(), 0);
+
+    data->setWinBallStatus(7, 100);
+    EXPECT_EQ(m_host->labelsOf("TaskFinish"), std::vector<std::string>{"T_07_00"});
+    EXPECT_EQ(data->taskInfo[7].size(), 2u);
+    EXPECT_EQ(data->getCompletedTaskCount(), 1);
+}
+
 struct LadderCase {
     int unlock1, unlock2;
     int roleCount, aiRoleCount;
