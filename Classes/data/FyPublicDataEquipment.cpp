@@ -29,6 +29,9 @@ void logPrepareFailure(const FySqlStatement& statement) {
 
 // The opponent's items per kind: 23 of each garment, 10 rackets.
 constexpr int kLastGarmentIndex = 22;
+// A stored rank beyond the ladder (a damaged settings file) must not dress the opponent in
+// a racket that does not exist.
+constexpr int kLastRacketIndex = 9;
 
 }  // namespace
 
@@ -172,5 +175,6 @@ void FyPublicData::randomEquip() {
         const int index = 5 * k + static_cast<int>(lrand48() % 5);
         aiEquipment[type] = index > kLastGarmentIndex ? kLastGarmentIndex : index;
     }
-    aiEquipment[FyEquipTypeRacket] = 2 * k + static_cast<int>(lrand48() % 2);
+    const int racket = 2 * k + static_cast<int>(lrand48() % 2);
+    aiEquipment[FyEquipTypeRacket] = racket > kLastRacketIndex ? kLastRacketIndex : racket;
 }
