@@ -161,6 +161,24 @@ TEST_F(GB2NodeTest, AddBoxFromMakesABoxCentredOnFromWithHalfWidthsToMinusFrom) {
     EXPECT_NEAR(box.upperBound.y, 3.0f + skin, 1e-5f);
 }
 
+// Box2D would keep the normals of a box with negative half-widths pointing inwards, and
+// nothing would ever collide with it.
+TEST_F(GB2NodeTest, AddBoxFromTakesACornerOnEitherSideAndRefusesAFlatBox) {
+    TestWall* wall = TestWall::create(nullptr, b2_staticBody);
+    b2Fixture* fixture = wall->addBoxFrom(b2Vec2(1.0f, 2.0f), b2Vec2(-2.0f, 1.0f));
+    ASSERT_NE(fixture, nullptr);
+    b2AABB box = fixture->GetAABB(0);
+    const float skin = b2_polygonRadius;
+    EXPECT_NEAR(box.lowerBound.x, -2.0f - skin, 1e-5f);
+    EXPECT_NEAR(box.upperBound.y, 3.0f + skin, 1e-5f);
+    EXPECT_TRUE(fixture->TestPoint(b2Vec2(3.5f, 2.5f)));
+    EXPECT_FALSE(fixture->TestPoint(b2Vec2(4.5f, 2.5f)));
+
+    EXPECT_EQ(wall->addBoxFrom(b2Vec2(1.0f, 2.0f), b2Vec2(1.0f, 5.0f)), nullptr);
+    EXPECT_TRUE(logged("addBoxFrom refused"));
+    EXPECT_EQ(wall->getBody()->GetFixtureList(), fixture);
+}
+
 TEST_F(GB2NodeTest, NamedFilterOperationsTouchOnlyFixturesOfThatName) {
     loadShapes();
     // "filtered": fixture "a" (category 1, mask 0xFFFF), fixture "b" (category 2, mask 0xFFFF), one unnamed.

@@ -127,8 +127,17 @@ void GB2Node::setBodyShape(const char* shapeName) {
 }
 
 b2Fixture* GB2Node::addBoxFrom(const b2Vec2& from, const b2Vec2& to) {
+    // Box2D keeps the box's normals pointing outwards only for positive half-widths, so a
+    // corner left of or below `from` describes the same box; a flat one is no box at all.
+    const float halfWidth = std::fabs(to.x - from.x);
+    const float halfHeight = std::fabs(to.y - from.y);
+    if (!(halfWidth >= b2_linearSlop && halfHeight >= b2_linearSlop)) {
+        engine::log("GB2Node %s: addBoxFrom refused a box %g x %g m", nameForObject(), 2.0f * halfWidth,
+                    2.0f * halfHeight);
+        return nullptr;
+    }
     b2PolygonShape box;
-    box.SetAsBox(to.x - from.x, to.y - from.y, from, 0.0f);
+    box.SetAsBox(halfWidth, halfHeight, from, 0.0f);
     b2FixtureDef def;
     def.shape = &box;
     def.density = 0.0f;
