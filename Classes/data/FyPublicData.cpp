@@ -74,8 +74,12 @@ FyPublicData::FyPublicData() {
     engine::log(">>>>>>>>>>>>>>>>>>nCurrVersionCode=%d", versionCode);
     if (mayNeedUpgrade(versionCode)) {
         updateVersion10200();
-        FyPrefs::write(FyPrefs::kVersionCode, AdsManager::getVersionCode());
-        FyPrefs::flush();
+        // An upgrade that could not finish (no packaged copy, a full disk) is tried again at
+        // the next start instead of being recorded as done.
+        if (isExistTable("adtask")) {
+            FyPrefs::write(FyPrefs::kVersionCode, AdsManager::getVersionCode());
+            FyPrefs::flush();
+        }
     }
 
     initTaskInfo();
@@ -126,13 +130,19 @@ void FyPublicData::updateVersion10200() {
         attach.bind(1, sourcePath).execute();
     }
 
+    // One transaction, so that a copy that fails leaves no empty table behind to make the
+    // next start believe the upgrade was done.
+    executeFixed("begin;");
     std::string error;
     int result = executeFixed(kCreateAdTaskTable, &error);
     if (result != SQLITE_OK)
         engine::log("create table failture, errCode:%d, errInfo:%s\n", result, error.c_str());
-    result = executeFixed("replace into adtask select * from SourceDB.adtask;", &error);
-    if (result != SQLITE_OK)
-        engine::log("create table failture, errCode:%d, errInfo:%s\n", result, error.c_str());
+    if (result == SQLITE_OK) {
+        result = executeFixed("replace into adtask select * from SourceDB.adtask;", &error);
+        if (result != SQLITE_OK)
+            engine::log("create table failture, errCode:%d, errInfo:%s\n", result, error.c_str());
+    }
+    executeFixed(result == SQLITE_OK ? "commit;" : "rollback;");
 
     executeFixed("detach database 'SourceDB';");
     // Attaching a file that the copy could not write creates it empty; remove that as well.
