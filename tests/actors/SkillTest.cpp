@@ -6,6 +6,7 @@
 #include "ActorsTestSupport.h"
 #include "GB2CollisionRegistry.h"
 #include "GB2ContactCallback.h"
+#include "engine/render/SpriteFrame.h"
 #include "engine/scene/Sprite.h"
 #include "match/actors/FyGameBanana.h"
 #include "match/actors/SuperBall.h"
@@ -202,6 +203,36 @@ TEST_F(SkillTest, AFogRollsInFromTheTargetsSide) {
     m_p2->fog();
     m_harness->step(static_cast<int>(1.3f * kFps));
     EXPECT_NEAR(m_p2->m_pEffect->getPositionX(), kWidth + 100.0f - 350.0f, 0.5f);
+}
+
+TEST_F(SkillTest, ASkillWhosePictureIsMissingLeavesNoStatusBehind) {
+    struct Case {
+        const char* frame;
+        void (FyGamePlayer::*skill)();
+    };
+    const Case cases[] = {
+        {"effect0000.png", &FyGamePlayer::fist},     {"effect0100.png", &FyGamePlayer::accelerate},
+        {"fog.png", &FyGamePlayer::fog},             {"effect0400.png", &FyGamePlayer::magic},
+        {"effect0500.png", &FyGamePlayer::vampire},  {"effect0700.png", &FyGamePlayer::amazon},
+        {"effect0800.png", &FyGamePlayer::assassin}, {"effect0900.png", &FyGamePlayer::ice},
+    };
+    auto* cache = engine::SpriteFrameCache::getInstance();
+    for (const Case& c : cases) {
+        engine::SpriteFrame* frame = cache->findSpriteFrame(c.frame);
+        ASSERT_NE(frame, nullptr) << c.frame;
+        frame->retain();
+        cache->removeSpriteFrameByName(c.frame);
+        FyGamePlayer* p = m_p2;
+        p->setKickOffReady();
+        (p->*c.skill)();
+        m_harness->step(1);
+        EXPECT_EQ(p->m_pEffect, nullptr) << c.frame;
+        EXPECT_FLOAT_EQ(p->m_fSpeedFactor, 1.0f) << c.frame;
+        EXPECT_FALSE(p->m_bStunned) << c.frame;
+        EXPECT_FALSE(p->getHandReverse()) << c.frame;
+        cache->addSpriteFrame(frame, c.frame);
+        frame->release();
+    }
 }
 
 // --- banana peels --------------------------------------------------------------------------

@@ -36,9 +36,10 @@ bool registerHandlers() {
 }
 [[maybe_unused]] const bool s_handlersRegistered = registerHandlers();
 
-// A uniform draw in [0, 1) from the game's one random source.
-float uniformRandom() {
-    return static_cast<float>(lrand48() * (1.0 / 2147483648.0));
+// A uniform draw in [0, 1) from the game's one random source. Kept in double: in float the
+// largest draws round up to 1.
+double uniformRandom() {
+    return static_cast<double>(lrand48()) * (1.0 / 2147483648.0);
 }
 }  // namespace
 
@@ -233,9 +234,9 @@ void FyGamePlayer::checkJump() {
         m_bCanJump = true;
         return;
     }
-    const float r = uniformRandom();
+    const double r = uniformRandom();
     engine::log("jump random %.2f", r);
-    m_bCanJump = (static_cast<float>(m_eSkillType) + 1.0f) / 20.0f + 0.2f >= r;
+    m_bCanJump = (static_cast<double>(m_eSkillType) + 1.0) / 20.0 + 0.2 >= r;
 }
 
 void FyGamePlayer::jump() {
@@ -255,7 +256,7 @@ void FyGamePlayer::beginContactWithFyGameWall(GB2Node* /*other*/, GB2Collision* 
 // --- hitting and serving ---------------------------------------------------------------------
 
 bool FyGamePlayer::isHitSuccess() const {
-    return static_cast<float>(m_eSkillType) / 20.0f + 0.6f > uniformRandom();
+    return static_cast<double>(m_eSkillType) / 20.0 + 0.6 > uniformRandom();
 }
 
 void FyGamePlayer::setKickoff(bool show) {

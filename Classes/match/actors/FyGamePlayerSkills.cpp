@@ -75,7 +75,7 @@ void FyGamePlayer::accelerate() {
     m_fSpeedFactor = 1.5f;
     engine::Sprite* effect =
         makeEffect("effect0100.png", getVisualNode(), Vec2(), !m_bIsPlayer1, &kBottomAnchor);
-    if (!effect) return;
+    if (!effect) return resumeSpeed();
     effect->runAction(sequenceOf({animation("effect01", 11, 0.1f), CALL(removeEffect),
                                   engine::DelayTime::create(8.0f), CALL(resumeSpeed)}));
 }
@@ -84,7 +84,8 @@ void FyGamePlayer::fog() {
     if (m_pEffect) return;
     m_fSpeedFactor = 0.5f;
     engine::Sprite* effect = FyGameUtils::createSprite("fog.png");
-    if (!effect) return;
+    // Without its picture nothing would ever end the slow-down.
+    if (!effect) return resumeSpeed();
     effect->setScale(1.4f);
     effect->setOpacity(0);
     effect->setPosition(m_bIsPlayer1 ? Vec2(-100.0f, m_winSize.height / 2)
