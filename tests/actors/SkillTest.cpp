@@ -211,10 +211,14 @@ TEST_F(SkillTest, ASkillWhosePictureIsMissingLeavesNoStatusBehind) {
         void (FyGamePlayer::*skill)();
     };
     const Case cases[] = {
-        {"effect0000.png", &FyGamePlayer::fist},     {"effect0100.png", &FyGamePlayer::accelerate},
-        {"fog.png", &FyGamePlayer::fog},             {"effect0400.png", &FyGamePlayer::magic},
-        {"effect0500.png", &FyGamePlayer::vampire},  {"effect0700.png", &FyGamePlayer::amazon},
-        {"effect0800.png", &FyGamePlayer::assassin}, {"effect0900.png", &FyGamePlayer::ice},
+        {"effect0000.png", &FyGamePlayer::fist},
+        {"effect0100.png", &FyGamePlayer::accelerate},
+        {"fog.png", &FyGamePlayer::fog},
+        {"effect0400.png", &FyGamePlayer::magic},
+        {"effect0500.png", &FyGamePlayer::vampire},
+        {"effect0700.png", &FyGamePlayer::amazon},
+        {"effect0800.png", &FyGamePlayer::assassin},
+        {"effect0900.png", &FyGamePlayer::ice},
     };
     auto* cache = engine::SpriteFrameCache::getInstance();
     for (const Case& c : cases) {
