@@ -145,10 +145,9 @@ struct DrawCase {
 
 TEST_F(FyPublicDataEquipmentTest, TheOpponentsItemsAreDrawnFromItsRank) {
     FyPublicData* data = FyPublicData::getInstance();
-    for (const DrawCase& c :
-         {DrawCase{0, 0, 4, 0, 1}, DrawCase{4, 10, 14, 4, 5}, DrawCase{9, 20, 22, 8, 9},
-          // ranks a damaged settings file may hold: below the ladder, and far beyond it
-          DrawCase{-3, 0, 4, 0, 1}, DrawCase{25, 22, 22, 9, 9}}) {
+    for (const DrawCase& c : {DrawCase{0, 0, 4, 0, 1}, DrawCase{4, 10, 14, 4, 5}, DrawCase{9, 20, 22, 8, 9},
+                              // ranks a damaged settings file may hold: below the ladder, and far beyond it
+                              DrawCase{-3, 0, 4, 0, 1}, DrawCase{25, 22, 22, 9, 9}}) {
         SCOPED_TRACE(c.unlock2);
         prefs()->setIntegerForKey("Unlock2", c.unlock2);
         int lowest[kFyEquipKinds] = {99, 99, 99, 99, 99, 99};
