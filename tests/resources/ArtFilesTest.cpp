@@ -96,6 +96,28 @@ TEST(ArtFiles, TheDimmingOverlayIsEvenToItsEdges) {
     EXPECT_GT(p.at(0, 0) >> 24, 0x40u) << "dims what is under it";
 }
 
+// A nine-slice picture must hold its cap-inset rectangle (x, y, w, h), or the slicing runs off its edge.
+TEST(ArtFiles, NineSlicePicturesHoldTheirCapInsets) {
+    struct Case {
+        const char* file;
+        int x, y, w, h;
+    };
+    for (const Case& c :
+         {Case{"startlayerbg.png", 49, 49, 1, 1}, Case{"common/shadowbg.png", 45, 45, 10, 10}}) {
+        auto [w, h] = pngSize(resDir() + "/" + c.file);
+        EXPECT_GE(w, c.x + c.w + 1) << c.file;
+        EXPECT_GE(h, c.y + c.h + 1) << c.file;
+    }
+}
+
+// A task row puts its coin icon at (10, 22) by its left middle and the reward number at height 22.5 on
+// it: the icon fits the row's bottom and the number sits on the coin's middle.
+TEST(ArtFiles, TheTaskRowCoinCentresItsRewardInsideTheRow) {
+    Rect coin = readAtlas("tasklayer/tasklayer").frames["tasklayer_rewardcoins.png"];
+    ASSERT_GT(coin.h, 0);
+    EXPECT_LE(coin.h, 44);
+    EXPECT_NEAR(coin.h / 2.0, 22.5, 1.0);
+}
 TEST(ArtFiles, PhysicsOnlyPicturesAreFullyTransparent) {
     for (const char* f : {"racket.png", "player1.png"}) {
         Pixels p = frameAlpha("gamelayer/gamelayer", f);

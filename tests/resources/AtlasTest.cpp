@@ -373,6 +373,14 @@ TEST(Atlases, ScreensFindTheirFramesInTheirLoadersAtlases) {
     }
 }
 
+// Any two characters' skill atlases can sit in the cache beside the match atlases at once.
+TEST(Atlases, SkillAtlasesShareNoFrameNameWithTheMatchOrEachOther) {
+    std::vector<std::string> atlases = kMatchAtlases;
+    for (int k = 0; k < 10; ++k) atlases.push_back(format("skillanims/skillanim%d", k));
+    for (const auto& [frame, in] : framesOf(atlases))
+        EXPECT_EQ(in.size(), 1u) << frame << " is in " << in.front() << " and " << in.back();
+}
+
 TEST(Atlases, TheGiftBoxAtlasesHoldItsPicturesAndArmatureParts) {
     Atlas box = readAtlas("giftbox/giftbox");
     for (const char* f :

@@ -72,7 +72,8 @@ bool matchMockup(const Library& lib, const std::string& outDir, std::string& err
     put("btn_taskicon.png", tw * 0.4 + 20, H * 0.91)->scale = 0.8;
     put("btn_turntable.png", tw * 0.4 + 20, H * 0.91 - th * 0.4 - 20 - th * 0.4)->scale = 0.8;
     put("1player.png", W / 2 - 300, 200 + 220);
-    put("dialog1.png", W / 2 + 200, 300)->scaleX = -1;
+    // The opening taunt is player 1's: the bubble stands unmirrored beside it, its tail towards the head.
+    put("dialog1.png", W / 2 - 200, 300);
     visit(cr, root);
     return savePage(page, outDir + "/mockup_match.png", error);
 }
@@ -342,10 +343,16 @@ bool taskMockup(const Library& lib, const std::string& outDir, std::string& erro
     visit(cr, root);
     for (int r = 0; r < 4; ++r) {
         double rx = bgMinX + 45, ry = bgMinY + 30 + 450 - (r + 1) * (rowH + 8);
+        // The reward sits on the coin icon (its bottom at 22 - iconH / 2); the group number runs up the
+        // corner ribbon, turned 45 degrees anticlockwise.
+        const double iconBottom = 22 - heightOf(lib, "tasklayer_rewardcoins.png") / 2;
         stripText(cr, lib.get("tasklayer/tasklayer_num2.png"), 18, 26, '+', std::to_string(100 * (r + 1)),
-                  rx + 50, ry + 22.5, 0);
-        stripText(cr, lib.get("tasklayer/tasklayer_num1.png"), 18, 21, '+', std::to_string(r + 1), rx + 16,
-                  ry + 86, 0.5);
+                  rx + 10 + 50, ry + iconBottom + 22.5, 0);
+        cairo_save(cr);
+        cairo_translate(cr, rx + 16, ry + 86);
+        cairo_rotate(cr, M_PI / 4);
+        stripText(cr, lib.get("tasklayer/tasklayer_num1.png"), 18, 21, '+', std::to_string(r + 1), 0, 0, 0.5);
+        cairo_restore(cr);
         cairo_save(cr);
         cairo_translate(cr, rx + 40, ry + 73);
         cairo_scale(cr, 1, -1);
