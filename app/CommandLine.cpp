@@ -65,6 +65,9 @@ bool parseCommandLine(int argc, char** argv, ProgramOptions* options, std::strin
         } else if (arg == "--autoplay") {
             if (!noValue()) return false;
             options->autoplay = true;
+        } else if (arg == "--match") {
+            if (!noValue()) return false;
+            options->match = true;
         } else if (arg == "--frames") {
             if (!takeValue()) return false;
             if (!parseUnsigned(value, &options->frames) || options->frames == 0) {
@@ -124,6 +127,8 @@ std::string usageText(const char* program) {
            "  --frames N          stop after N frames (60 frames a second)\n"
            "  --seed S            seed the game's random numbers\n"
            "  --autoplay          a bot plays the human side\n"
+           "  --match             open a match at once; print its JSON summary when it ends\n"
+           "                      (and exit, when headless)\n"
            "  --screenshot FILE   save the last frame as PNG\n"
            "  --lang en|zh        language of the texts and pictures\n"
            "  --data-dir DIR      where settings and progress are kept\n"

@@ -7,6 +7,7 @@ struct ProgramOptions {
     bool headless = false;
     bool fullscreen = false;
     bool autoplay = false;
+    bool match = false;  // straight into a match
     bool help = false;
     unsigned long frames = 0;  // 0: no limit
     bool seedGiven = false;

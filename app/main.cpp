@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "MatchApp.h"
 #include "ShowcaseApp.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Application.h"
@@ -87,7 +88,10 @@ int main(int argc, char** argv) {
 
     int code = 0;
     {
-        ShowcaseApp delegate;
+        ShowcaseApp showcase;
+        MatchApp match(options.autoplay, options.seed);
+        engine::ApplicationDelegate& delegate =
+            options.match ? static_cast<engine::ApplicationDelegate&>(match) : showcase;
         engine::Application application(delegate, config);
         code = application.run();
     }

@@ -8,6 +8,9 @@ enum class KeyCode {
     Left, Right, Up, Down,
     A, D, W, S, J, K, P,
     Space, Enter, Shift, Escape, Back, Menu, F11,
+    // A game controller's d-pad (and left stick) and buttons, by their place on the pad.
+    GamepadLeft, GamepadRight, GamepadUp, GamepadDown,
+    GamepadA, GamepadB, GamepadX, GamepadY, GamepadStart,
 };
 
 }  // namespace engine
