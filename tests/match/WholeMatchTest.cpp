@@ -162,7 +162,9 @@ struct LadderCase {
     int expectHero1, expectHero2;  // -1: unchanged
 };
 
-void PrintTo(const LadderCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LadderCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class UnlockLadderTest : public MatchTest, public ::testing::WithParamInterface<LadderCase> {};
 
