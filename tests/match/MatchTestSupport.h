@@ -100,6 +100,9 @@ protected:
     FyGameButtonPad* pad() const { return m_match->getButtonPad(); }
     float x1() const { return player1()->getVisualNode()->getPositionX(); }
     float x2() const { return player2()->getVisualNode()->getPositionX(); }
+    // Where the bodies are: a step moves the body at once and its picture a frame later.
+    float bodyX1() const { return player1()->physicsPosition().x * kPtm; }
+    float bodyX2() const { return player2()->physicsPosition().x * kPtm; }
 
     // The middle of a pad button on the screen.
     engine::Vec2 buttonCentre(int tag) const {
@@ -112,6 +115,8 @@ protected:
     void placeBall(float x, float y, float vx = 0.0f, float vy = 0.0f) {
         ball()->setTransform(b2Vec2(x / kPtm, y / kPtm), 0.0f);
         ball()->setLinearVelocity(b2Vec2(vx, vy));
+        // The skirt too: the walking rules read its velocity.
+        static_cast<gbox2d::GB2Node*>(ball())->setLinearVelocity(b2Vec2(vx, vy));
         if (ball()->getVisualNode()) ball()->getVisualNode()->setPosition(engine::Vec2(x, y));
     }
 
