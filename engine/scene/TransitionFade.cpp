@@ -69,7 +69,9 @@ void TransitionFade::cleanup() {
     if (!m_handedOver) m_inScene->cleanup();
 }
 
-bool TransitionFade::onTouchBegan(Touch*) { return true; }
+bool TransitionFade::onTouchBegan(Touch*) {
+    return true;
+}
 
 void TransitionFade::update(float dt) { m_elapsed = std::min(m_elapsed + dt, m_duration); }
 

@@ -54,7 +54,9 @@ struct ContactDelays {
     unsigned long timerFrame = 0;
 };
 ContactDelays g_delays;
-unsigned long frameInProgress() { return engine::Director::getInstance()->getTotalFrames() + 1; }
+unsigned long frameInProgress() {
+    return engine::Director::getInstance()->getTotalFrames() + 1;
+}
 
 class DelayingBall : public TestBall {
 public:
@@ -62,10 +64,11 @@ public:
         if (g_delays.contactFrame) return;
         g_delays.contactFrame = frameInProgress();
         g_delays.clockNode->runAction(engine::Sequence::createWithTwoActions(
-            engine::DelayTime::create(2.0f), engine::CallFunc::create([] { g_delays.actionFrame = frameInProgress(); })));
+            engine::DelayTime::create(2.0f),
+            engine::CallFunc::create([] { g_delays.actionFrame = frameInProgress(); })));
         engine::Director::getInstance()->getScheduler()->schedule(
-            [](float) { g_delays.timerFrame = frameInProgress(); }, g_delays.clockNode, "after", 0.0f, 0, 2.0f,
-            false);
+            [](float) { g_delays.timerFrame = frameInProgress(); }, g_delays.clockNode, "after", 0.0f, 0,
+            2.0f, false);
     }
 };
 
