@@ -46,12 +46,15 @@ private:
     std::string m_name;
 };
 
-// A screen with one button at (100, 100) whose callback reads the screen itself, as a game
-// screen's handler does; a tap reaching a destroyed screen is a use after free.
+// A screen with one 80 x 40 button at `at` (100, 100 unless told) whose callback reads the
+// screen itself, as a game screen's handler does; a tap reaching a destroyed screen is a use
+// after free.
 class ButtonScene : public JournalScene {
 public:
-    static ButtonScene* create(std::vector<std::string>* journal, const std::string& name) {
+    static ButtonScene* create(std::vector<std::string>* journal, const std::string& name,
+                               const engine::Vec2& at = engine::Vec2(100, 100)) {
         auto* scene = new ButtonScene(journal, name);
+        scene->m_at = at;
         scene->init();
         scene->autorelease();
         return scene;
@@ -60,13 +63,14 @@ public:
         if (!JournalScene::init()) return false;
         auto* button = engine::MenuItem::create([this](engine::Ref*) { note("tap"); });
         button->setContentSize(engine::Size(80, 40));
-        button->setPosition(engine::Vec2(100, 100));
+        button->setPosition(m_at);
         addChild(engine::Menu::create(button, nullptr));
         return true;
     }
 
 private:
     using JournalScene::JournalScene;
+    engine::Vec2 m_at;
 };
 
 }  // namespace
@@ -174,7 +178,8 @@ TEST_P(ReplaceDuringFade, TheSceneFadingInLeavesAndATapReachesOnlyTheLastScreen)
         director->runWithScene(ButtonScene::create(&journal, "first"));
         director->replaceSceneWithFade(ButtonScene::create(&journal, "second"), 1.0f);
         harness.step(20);
-        auto* last = ButtonScene::create(&journal, "last");
+        // The last screen's button is elsewhere, so that nothing covers the second's.
+        auto* last = ButtonScene::create(&journal, "last", engine::Vec2(300, 100));
         if (GetParam().secondIsFade) {
             director->replaceSceneWithFade(last, 1.0f);
         } else {
@@ -187,6 +192,7 @@ TEST_P(ReplaceDuringFade, TheSceneFadingInLeavesAndATapReachesOnlyTheLastScreen)
         EXPECT_NE(std::find(journal.begin(), journal.end(), "first:deleted"), journal.end());
         journal.clear();
         harness.tap(engine::Vec2(110, 105));
+        harness.tap(engine::Vec2(310, 105));
         EXPECT_EQ(journal, (std::vector<std::string>{"last:tap"}));
     }
 }
