@@ -151,6 +151,8 @@ TEST_F(PowerTest, SuperHitSequenceRunsOnItsFrames) {
     m_match->swing(true);
     m_harness->step(1);
     ASSERT_EQ(m_match->getSummary().hits[0], 2) << "the return is accepted";
+    // The accepted hit is carried out at the next action step.
+    EXPECT_LE(framesUntil([&] { return m_match->getSuperHits() == 1; }, 5), 1);
     ASSERT_EQ(m_match->getSuperHits(), 1);
     EXPECT_GE(m_match->getScore1().getCurrentValue() - score, 300);
     EXPECT_LT(m_match->getScore1().getCurrentValue() - score, 400);
