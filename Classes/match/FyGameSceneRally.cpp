@@ -433,8 +433,12 @@ void FyGameScene::addCurrScore2(bool jump) {
 }
 
 void FyGameScene::updateScore() {
-    if (m_pScoreLabel1) m_pScoreLabel1->setString(std::to_string(m_score1.getTickValue()));
-    if (m_pScoreLabel2) m_pScoreLabel2->setString(std::to_string(m_score2.getTickValue()));
+    // Every frame a tick; the label is rebuilt only when its text changes.
+    for (auto [label, number] :
+         {std::pair{m_pScoreLabel1, &m_score1}, std::pair{m_pScoreLabel2, &m_score2}}) {
+        const std::string text = std::to_string(number->getTickValue());
+        if (label && label->getString() != text) label->setString(text);
+    }
 }
 
 // --- the match's end -------------------------------------------------------------------------
