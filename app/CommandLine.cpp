@@ -138,5 +138,6 @@ std::string usageText(const char* program) {
            "  --help              show this text\n"
            "\n"
            "Keys: Left/Right or A/D move, Up/W/Space jump, J or Enter swing, K or Shift skill,\n"
-           "Escape back, P pause, F11 full screen. The mouse is a touch.\n";
+           "Escape back, P pause, F11 full screen. The mouse is a touch.\n"
+           "A game controller: d-pad or left stick move, A jump, X swing, Y skill, Start pause, B back.\n";
 }
