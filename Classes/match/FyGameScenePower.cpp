@@ -128,15 +128,11 @@ void FyGameScene::startSuperHit(bool isPlayer1) {
     }
     engine::Sprite* visual = player->getVisualNode();
     if (!visual) return;
-    engine::Bool* which = engine::Bool::create(isPlayer1);
-    which->retain();
     visual->runAction(engine::Sequence::create(
         engine::DelayTime::create(0.1f), engine::MoveTo::create(0.3f, Vec2(visual->getPositionX(), 400.0f)),
         engine::CallFunc::create([this, visual] { showPlayerEffect(visual); }),
-        engine::DelayTime::create(1.0f), engine::CallFunc::create([this, which] {
-            showSuperBall(which);
-            which->release();
-        })));
+        engine::DelayTime::create(1.0f),
+        engine::CallFunc::create([this, isPlayer1] { showSuperBall(engine::Bool::create(isPlayer1)); })));
 }
 
 void FyGameScene::showPlayerEffect(engine::Node* playerVisual) {
@@ -166,12 +162,11 @@ void FyGameScene::showSuperBall(engine::Ref* isPlayer1Ref) {
     const Vec2 target = isPlayer1 ? Vec2(m_winSize.width / 2 + 260.0f + u * 200.0f, 160.0f)
                                   : Vec2(m_winSize.width / 2 - 250.0f - u * 200.0f, 160.0f);
     const float alpha = std::atan2(from.y - target.y, from.x - target.x);
-    SuperBall* record = SuperBall::create();
-    record->initSuperBall(isPlayer1, target, alpha);
-    record->retain();
-    auto launch = engine::CallFunc::create([this, record] {
+    // The record is made when the shot leaves: nothing is held if the match ends first.
+    auto launch = engine::CallFunc::create([this, isPlayer1, target, alpha] {
+        SuperBall* record = SuperBall::create();
+        record->initSuperBall(isPlayer1, target, alpha);
         setBallSpeedFaster(record);
-        record->release();
     });
 
     engine::Sprite* beam = FyGameUtils::createSprite(

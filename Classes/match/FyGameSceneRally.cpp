@@ -227,24 +227,17 @@ bool FyGameScene::compareResult() {
             face->setPosition(Vec2(80.0f, 160.0f));
             loser->getVisualNode()->addChild(face);
         }
-        engine::Bool* isWin = engine::Bool::create(player1Won);
-        isWin->retain();
-        runAction(
-            engine::Sequence::create(engine::DelayTime::create(1.5f), engine::CallFunc::create([this, isWin] {
-                                         setGameOver(isWin);
-                                         isWin->release();
-                                     })));
+        // The boxed value is made when the callback runs: nothing is held if it never does.
+        runAction(engine::Sequence::create(
+            engine::DelayTime::create(1.5f),
+            engine::CallFunc::create([this, player1Won] { setGameOver(engine::Bool::create(player1Won)); })));
         return true;
     }
     reset();
     m_nBallStatus = (m_nRoundsWon1 + m_nRoundsWon2) % 2;
-    engine::Bool* isPlayer1 = engine::Bool::create(player1Won);
-    isPlayer1->retain();
-    runAction(
-        engine::Sequence::create(engine::DelayTime::create(2.5f), engine::CallFunc::create([this, isPlayer1] {
-                                     showWinBallFlag(isPlayer1);
-                                     isPlayer1->release();
-                                 })));
+    runAction(engine::Sequence::create(
+        engine::DelayTime::create(2.5f),
+        engine::CallFunc::create([this, player1Won] { showWinBallFlag(engine::Bool::create(player1Won)); })));
     return true;
 }
 
