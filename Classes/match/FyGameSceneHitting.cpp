@@ -105,6 +105,7 @@ bool FyGameScene::isPlayer2HitSuccess(float dt) {
 // --- acceptance ------------------------------------------------------------------------------
 
 void FyGameScene::updatePlayer1Hit(engine::Ref* /*obj*/) {
+    if (!m_pGamePlayer1 || !m_pGamePlayer2 || !m_pGameBall) return;
     FyPublicData* data = FyPublicData::getInstance();
     if (m_bPointOver || data->ballLanded || data->hitLocked || !m_pGamePlayer1->m_bSwinging) return;
     m_pGamePlayer1->setKickoff(false);
@@ -117,6 +118,7 @@ void FyGameScene::updatePlayer1Hit(engine::Ref* /*obj*/) {
 }
 
 void FyGameScene::updatePlayer2Hit(engine::Ref* /*obj*/) {
+    if (!m_pGamePlayer1 || !m_pGamePlayer2 || !m_pGameBall) return;
     FyPublicData* data = FyPublicData::getInstance();
     const bool success = m_bServing ? true : m_pGamePlayer2->isHitSuccess();
     m_nAIHitTries += 1;
@@ -139,6 +141,7 @@ void FyGameScene::setHitFinish() {
 // --- the shots -------------------------------------------------------------------------------
 
 void FyGameScene::player1HitOk() {
+    if (!m_pGamePlayer1 || !m_pGamePlayer2 || !m_pGameBall) return;
     runAction(engine::Sequence::create(engine::DelayTime::create(0.1f),
                                        engine::CallFunc::create([this] { setHitFinish(); })));
     if (m_bTutorial && m_pGamePlayer1->getSuperHit()) {
@@ -212,6 +215,7 @@ void FyGameScene::player1HitOk() {
 }
 
 void FyGameScene::player2HitOk() {
+    if (!m_pGamePlayer1 || !m_pGamePlayer2 || !m_pGameBall) return;
     runAction(engine::Sequence::create(engine::DelayTime::create(0.1f),
                                        engine::CallFunc::create([this] { setHitFinish(); })));
     addPlayer2Power(1.8f);

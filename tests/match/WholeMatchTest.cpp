@@ -252,3 +252,24 @@ TEST_F(MatchTest, MatchOverHandlerHearsTheSummaryOnce) {
 
 }  // namespace
 }  // namespace match_test
+
+namespace match_test {
+namespace {
+
+TEST_F(MatchTest, WithoutItsResourcesTheMatchRunsAndTakesInputWithoutCrashing) {
+    fs::create_directories(m_root + "/empty");
+    engine::FileUtils::getInstance()->setSearchPaths({m_root + "/empty"});
+    startMatch();
+    for (FyMatchControl control : {FyMatchControl::Left, FyMatchControl::Swing, FyMatchControl::Jump,
+                                   FyMatchControl::Skill, FyMatchControl::Pause, FyMatchControl::Back}) {
+        m_match->pressControl(control);
+        m_harness->step(5);
+        m_match->releaseControl(control);
+    }
+    m_harness->step(300);
+    EXPECT_FALSE(m_match->isMatchOver());
+    EXPECT_TRUE(m_log->contains("Shape \"player1\" was never loaded")) << "the missing shapes are reported";
+}
+
+}  // namespace
+}  // namespace match_test
