@@ -24,7 +24,8 @@ public:
     // Gives an older database the adtask table of the packaged one; nothing else changes.
     void updateVersion10200();
     int getGold();
-    void setGold(int gold);
+    // Writes return false (with a log line) when the database did not take the change.
+    bool setGold(int gold);
     bool isOpen() const { return database != nullptr; }
 
     void setScore(int value) { score = value; }
@@ -35,7 +36,7 @@ public:
 
     // --- equipment (type: FyEquipType; index: 0-based item) -----------------------------
     bool isLock(int type, int index);
-    void unLock(int type, int index);
+    bool unLock(int type, int index);
     int equipCount(int type);
     int getUnlockEquipCount(int type);
     int getLockEquipCount(int type);
@@ -43,7 +44,7 @@ public:
     int getLockEquipment(int type);
     // The item's row, valid until the next call; null when it cannot be read.
     FyEquipInfo* getEquipInfo(int type, int index);
-    void setCheckedEquip(bool isPlayer, int type, int index);
+    bool setCheckedEquip(bool isPlayer, int type, int index);
     int getCheckedEquip(bool isPlayer, int type);
     FyEquipment* getPlayerEquipment(bool isPlayer);
     // Sums of the worn items (speed scaled by 0.18), valid until the next call.
@@ -55,7 +56,7 @@ public:
     void initTaskInfo();
     void getTaskInfo(int group);
     // Stores the task's status (only the status) for the task of the same taskid.
-    void setTaskInfo(int group, FyTaskBaseInfo task);
+    bool setTaskInfo(int group, FyTaskBaseInfo task);
     // Each marks every task of the group whose target `value` reaches as completed, stores
     // it and reports "TaskFinish" to the host.
     void setUnlockCharacter(int group, int value);
@@ -73,13 +74,13 @@ public:
 
     // --- ad tasks ------------------------------------------------------------------------
     void initAdTaskInfo();
-    void setAdTaskInfo(int id, const std::string& field, int value);
-    void setAdTaskInfo(int id, const std::string& field, const std::string& value);
-    void setAdTaskInfo(int id, const std::string& field, const char* value);
+    bool setAdTaskInfo(int id, const std::string& field, int value);
+    bool setAdTaskInfo(int id, const std::string& field, const std::string& value);
+    bool setAdTaskInfo(int id, const std::string& field, const char* value);
     // There are no real fields: only reports the type error.
-    void setAdTaskInfo(int id, const std::string& field, float value);
+    bool setAdTaskInfo(int id, const std::string& field, float value);
     // Replaces the whole record of the task with the same adTaskID.
-    void setAdTaskInfo(const FyAdTaskBaseInfo& record);
+    bool setAdTaskInfo(const FyAdTaskBaseInfo& record);
 
     // --- shared values -------------------------------------------------------------------
     int playerSkillAnim = 0;  // hero whose skill animations are loaded for the player
@@ -92,7 +93,13 @@ public:
 private:
     FyPublicData();
     ~FyPublicData() override;
+    enum class DatabaseHealth { Sound, Damaged, NotADatabase, Unknown };
+    static std::string databasePath();
+    // Copies the packaged database into place and records the version that prepared it.
+    static void installPackagedDatabase();
+    // Opens the file; one that is not a database is set aside and the packaged copy opened.
     void openDatabase();
+    DatabaseHealth checkDatabase(std::string* problem);
     void closeDatabase();
     // Runs fixed SQL text; the SQLite result code, with its message in *error.
     int executeFixed(const char* sql, std::string* error = nullptr);
