@@ -112,7 +112,7 @@ struct RefusedWriteCase {
     const char* what;
     bool unprivileged;
     std::function<void()> arrange;  // in the parent
-    std::function<void()> inChild;
+    std::function<bool()> inChild;  // false: this machine cannot set the case up
     const char* sqliteMessage;
 };
 
@@ -154,19 +154,43 @@ void expectEveryWriteRefused(const std::function<bool(const std::string&)>& logg
     EXPECT_TRUE(
         logged(std::string("errInfo:") + sqliteMessage + ", sql:update tasklist_07 set taskstatus = 1"));
     FyPublicData::releaseInstance();
+
+    // The next start reads what was there before.
+    data = FyPublicData::getInstance();
+    EXPECT_EQ(data->getGold(), 777);
+    EXPECT_TRUE(data->isLock(FyEquipTypeHat, 5));
+    EXPECT_EQ(data->getCheckedEquip(true, FyEquipTypeShoes), 0);
+    EXPECT_EQ(data->taskInfo[7][0].taskstatus, FyTaskStatusInProgress);
+    EXPECT_EQ(data->adTaskInfo[0].adTaskCurrCount, adTask.adTaskCurrCount);
+    FyPublicData::releaseInstance();
 }
 
 TEST_F(FyPublicDataSavesTest, AWriteTheDiskRefusesIsReportedAndMemoryKeepsWhatTheFileHolds) {
-    // The full disk is the process's file-size limit at 0: every write that would add a byte
-    // to any file fails in write(2), as on a disk with no free block. The journal is written
-    // first, so the change never reaches the database; SQLite answers EFBIG with "disk I/O
-    // error" where ENOSPC gives "database or disk is full", and handles both the same way.
+    // Two full disks. A real one: a small tmpfs, filled up, over the data folder of the child
+    // (needs root; noted and not run elsewhere). And one that runs anywhere: the process's
+    // file-size limit at 0, so every write(2) that would add a byte to a file fails, as on a
+    // disk without a free block. Either way the journal is written first and cannot be, so
+    // the change never reaches the database; SQLite answers ENOSPC with "database or disk is
+    // full" and EFBIG with "disk I/O error", and rolls back both the same way.
     const RefusedWriteCase cases[] = {
-        {"read-only file", true, [this] { ASSERT_EQ(::chmod(database().c_str(), 0444), 0); }, [] {},
-         "attempt to write a readonly database"},
-        {"read-only folder", true, [this] { ASSERT_EQ(::chmod(m_writable.c_str(), 0555), 0); }, [] {},
-         "attempt to write a readonly database"},  // no journal can be made beside it
-        {"full disk", false, [] {}, [] { testsupport::limitFileSize(0); }, "disk I/O error"},
+        {"read-only file", true, [this] { ASSERT_EQ(::chmod(database().c_str(), 0444), 0); },
+         [] { return true; }, "attempt to write a readonly database"},
+        {"read-only folder", true, [this] { ASSERT_EQ(::chmod(m_writable.c_str(), 0555), 0); },
+         [] { return true; }, "attempt to write a readonly database"},  // no journal can be made
+        {"full disk", false, [] {},
+         [this] {
+             if (!testsupport::mountSmallDisk(m_writable, 128 * 1024)) return false;
+             installPlayedCopy();
+             testsupport::fillDisk(m_writable);
+             return true;
+         },
+         "database or disk is full"},
+        {"file-size limit", false, [] {},
+         [] {
+             testsupport::limitFileSize(0);
+             return true;
+         },
+         "disk I/O error"},
     };
     for (const RefusedWriteCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -179,7 +203,10 @@ TEST_F(FyPublicDataSavesTest, AWriteTheDiskRefusesIsReportedAndMemoryKeepsWhatTh
         m_host->events.clear();
 
         EXPECT_PASSES_IN_CHILD(c.unprivileged, [&] {
-            c.inChild();
+            if (!c.inChild()) {
+                std::printf("[ note ] \"%s\" cannot be set up here (no mount); not run\n", c.what);
+                return;
+            }
             m_log.clear();
             expectEveryWriteRefused([this](const std::string& text) { return logged(text); }, m_host,
                                     c.sqliteMessage);

@@ -1,11 +1,13 @@
 #pragma once
 
-// Runs part of a test in a forked child: for limits that would outlive the test in this
-// process (file size, file handles), and for permission checks, which root would pass
-// whatever the file's mode says.
+// Runs part of a test in a forked child: for limits and mounts that would outlive the test in
+// this process (file size, file handles, a small disk), and for permission checks, which root
+// would pass whatever the file's mode says.
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -90,6 +92,26 @@ inline void limitFileSize(rlim_t bytes) {
     getrlimit(RLIMIT_FSIZE, &limit);
     limit.rlim_cur = bytes;
     setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+// Inside a child: puts a tmpfs of `bytes` over `directory`, seen by this process only; false
+// where the process may not mount (it needs root, or a user namespace).
+inline bool mountSmallDisk(const std::string& directory, size_t bytes) {
+    if (unshare(CLONE_NEWNS) != 0) return false;
+    // Keep the mount out of the parent's namespace.
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+    const std::string options = "size=" + std::to_string(bytes);
+    return mount("tmpfs", directory.c_str(), "tmpfs", 0, options.c_str()) == 0;
+}
+
+// Inside a child: fills the disk of `directory` with a file until no block is left.
+inline void fillDisk(const std::string& directory) {
+    std::FILE* filler = std::fopen((directory + "/filler").c_str(), "wb");
+    if (!filler) return;
+    const std::string block(4096, 'x');
+    while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() && std::fflush(filler) == 0) {
+    }
+    std::fclose(filler);
 }
 
 // Inside a child: no further file can be opened.
