@@ -73,6 +73,10 @@ TEST_F(FyPublicDataSavesTest, ADatabaseThatCannotBeOpenedIsLeftAloneAndTheGameRu
     };
     for (const UnreadableCase& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.noFileHandles && testsupport::kSanitizersNeedFileHandles) {
+            std::printf("[ note ] \"%s\" is not run under the sanitizers, which need file handles\n", c.what);
+            continue;
+        }
         if (c.ownedByRoot && geteuid() != 0) {
             std::printf("[ note ] \"%s\" needs root to make a file of another owner; not run\n", c.what);
             continue;

@@ -114,6 +114,20 @@ inline void fillDisk(const std::string& directory) {
     std::fclose(filler);
 }
 
+// The sanitizers' runtime opens a pipe to check memory it reports on; with every file handle
+// in use it reports sound objects as broken. Cases that use up the handles run without them.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSanitizersNeedFileHandles = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
+inline constexpr bool kSanitizersNeedFileHandles = true;
+#else
+inline constexpr bool kSanitizersNeedFileHandles = false;
+#endif
+#else
+inline constexpr bool kSanitizersNeedFileHandles = false;
+#endif
+
 // Inside a child: no further file can be opened.
 inline void useUpFileHandles() {
     const int next = ::dup(0);
