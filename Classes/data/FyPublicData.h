@@ -13,6 +13,11 @@ struct sqlite3;
 // (copied from the resources on first start, upgraded when it comes from an older
 // version), the task and ad-task lists held in memory, and a few values the screens share.
 // A Ref so that the scheduler may target it. Used on the main thread only.
+//
+// Only a missing or empty file is replaced by the packaged copy. One that cannot be opened is
+// left alone (the game then runs on defaults and writes nothing); one that is not a database
+// is set aside as "badminton.db.corrupt-<n>". Writes return true once the file holds the
+// change, else false with a log line, and the records in memory stay what the file holds.
 class FyPublicData : public engine::Ref {
 public:
     static FyPublicData* getInstance();
@@ -24,7 +29,6 @@ public:
     // Gives an older database the adtask table of the packaged one; nothing else changes.
     void updateVersion10200();
     int getGold();
-    // Writes return false (with a log line) when the database did not take the change.
     bool setGold(int gold);
     bool isOpen() const { return database != nullptr; }
 
@@ -58,7 +62,8 @@ public:
     // Stores the task's status (only the status) for the task of the same taskid.
     bool setTaskInfo(int group, FyTaskBaseInfo task);
     // Each marks every task of the group whose target `value` reaches as completed, stores
-    // it and reports "TaskFinish" to the host.
+    // it and reports "TaskFinish" to the host. A task that could not be stored stays in
+    // progress, unreported, and completes at a later call.
     void setUnlockCharacter(int group, int value);
     void setUnlockEquipment(int group, int value);
     void setUnlockAICharacter(int group, int value);
@@ -77,7 +82,7 @@ public:
     bool setAdTaskInfo(int id, const std::string& field, int value);
     bool setAdTaskInfo(int id, const std::string& field, const std::string& value);
     bool setAdTaskInfo(int id, const std::string& field, const char* value);
-    // There are no real fields: only reports the type error.
+    // There are no real fields: only reports the type error (false).
     bool setAdTaskInfo(int id, const std::string& field, float value);
     // Replaces the whole record of the task with the same adTaskID.
     bool setAdTaskInfo(const FyAdTaskBaseInfo& record);
