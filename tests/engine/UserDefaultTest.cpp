@@ -189,10 +189,12 @@ TEST_F(UserDefaultTest, AFileItCannotOpenIsLeftAloneAndTheStoreRunsFromMemory) {
     struct Case {
         const char* what;
         mode_t mode;
+        bool ownedByRoot;
         bool noFileHandles;
     } cases[] = {
-        {"mode 000", 0000, false},
-        {"out of file handles", 0644, true},
+        {"mode 000", 0000, false, false},
+        {"another owner", 0600, true, false},
+        {"out of file handles", 0644, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -203,6 +205,13 @@ TEST_F(UserDefaultTest, AFileItCannotOpenIsLeftAloneAndTheStoreRunsFromMemory) {
         UserDefault::destroyInstance();
         const std::string before = readText(file());
         testsupport::giveToUnprivilegedUser(m_dir);
+        if (c.ownedByRoot) {
+            if (geteuid() != 0) {
+                std::printf("[ note ] \"%s\" needs root to make a file of another owner; not run\n", c.what);
+                continue;
+            }
+            ASSERT_EQ(::chown(file().c_str(), 0, 0), 0);
+        }
         ASSERT_EQ(::chmod(file().c_str(), c.mode), 0);
 
         EXPECT_PASSES_IN_CHILD(!c.noFileHandles, [&] {
