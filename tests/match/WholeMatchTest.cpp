@@ -1,6 +1,7 @@
 // A whole seeded match, the bot against the computer, checked against the rules of scoring,
 // serving and recording; and the ends of a match with their records.
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "MatchTestSupport.h"
@@ -32,11 +33,12 @@ struct Observed {
 class WholeMatchTest : public MatchTest {
 protected:
     // Plays to the end, noting every serve prepared and the counters after every round.
-    Observed play(int limit = 30000) {
+    Observed play(int limit = 30000, const std::function<void()>& eachFrame = {}) {
         Observed seen;
         int lastStatus = 2;
         size_t rounds = 0;
         for (int frame = 0; frame < limit && !m_match->isMatchOver(); ++frame) {
+            if (eachFrame) eachFrame();
             m_harness->step(1);
             const int status = m_match->getBallStatus();
             if (status != 2 && lastStatus == 2 && !m_match->isPointOver()) seen.serves.push_back(status + 1);
@@ -119,6 +121,34 @@ TEST_F(WholeMatchTest, BotAgainstComputerFollowsTheRules) {
     EXPECT_EQ(result.score, m_match->getScore1().getCurrentValue());
     EXPECT_TRUE(m_log->contains("FyGameScene::showGameResultLayer") ||
                 m_log->contains("showRateGuideLayer") || m_log->contains("unlock"));
+}
+
+TEST_F(WholeMatchTest, APlayerWhoOnlyServesLosesTwoNilAndTheLossIsRecorded) {
+    srand48(2);
+    startMatch(false);
+    PointListener points;
+    bool held = false;
+    const Observed seen = play(30000, [&] {
+        // Serve whenever the shuttlecock is in hand; never return it.
+        if (held) m_match->releaseControl(FyMatchControl::Swing);
+        held = m_match->getBallStatus() == 0 && !m_match->isPointOver() &&
+               m_match->pressControl(FyMatchControl::Swing);
+    });
+    ASSERT_TRUE(m_match->isMatchOver());
+    const FyMatchSummary& result = m_match->getSummary();
+    EXPECT_EQ(result.winner, 2);
+    EXPECT_EQ(result.rounds, (std::array<int, 2>{0, 2}));
+    ASSERT_EQ(result.points.size(), 2u);
+    for (const auto& round : result.points) EXPECT_EQ(round[1], 5);
+    // After the first point the opponent keeps the serve; round 2 opens with it too.
+    ASSERT_EQ(seen.serves.size(), points.winners.size());
+    EXPECT_EQ(seen.serves[0], 1);
+    for (size_t i = 1; i < seen.serves.size(); ++i) EXPECT_EQ(seen.serves[i], 2) << "serve " << i;
+    EXPECT_EQ(readInt(FyPrefs::kLoseBallCount), result.points[0][1] + result.points[1][1]);
+    EXPECT_EQ(readInt(FyPrefs::kWinBallCount), result.points[0][0] + result.points[1][0]);
+    EXPECT_EQ(AdsManager::getInstance()->losingStreak, 1);
+    EXPECT_EQ(readInt(FyPrefs::kUnlock2), 0) << "a loss climbs no ladder";
+    EXPECT_EQ(readInt(FyPrefs::kScoreCount), result.score);
 }
 
 TEST_F(WholeMatchTest, SameSeedPlaysTheSameMatch) {
