@@ -78,7 +78,8 @@ int main(int argc, char** argv) {
     // The host answers from this (the main) thread, once the writable directory is known.
     AdsManager::setHost(std::make_unique<DesktopHost>());
     // The game's one random source; without --seed every run differs.
-    srand48(options.seedGiven ? options.seed : static_cast<long>(std::time(nullptr)));
+    const long seed = options.seedGiven ? options.seed : static_cast<long>(std::time(nullptr));
+    srand48(seed);
 
     engine::ApplicationConfig config;
     config.headless = options.headless;
@@ -89,7 +90,8 @@ int main(int argc, char** argv) {
     int code = 0;
     {
         ShowcaseApp showcase;
-        MatchApp match(options.autoplay, options.seed);
+        // The seed in its summary repeats the run, given or not.
+        MatchApp match(options.autoplay, seed);
         engine::ApplicationDelegate& delegate =
             options.match ? static_cast<engine::ApplicationDelegate&>(match) : showcase;
         engine::Application application(delegate, config);
