@@ -109,10 +109,46 @@ bool parseCommandLine(int argc, char** argv, ProgramOptions* options, std::strin
                 return false;
             }
             options->resDir = value;
+        } else if (arg == "--record" || arg == "--replay" || arg == "--report") {
+            if (!takeValue()) return false;
+            if (value.empty()) {
+                *error = arg + " needs a file name";
+                return false;
+            }
+            (arg == "--record"   ? options->record
+             : arg == "--replay" ? options->replay
+                                 : options->report) = value;
+        } else if (arg == "--simulate" || arg == "--jobs") {
+            if (!takeValue()) return false;
+            unsigned long* target = arg == "--simulate" ? &options->simulate : &options->jobs;
+            if (!parseUnsigned(value, target) || *target == 0 || *target > 1000000) {
+                *error = arg + " needs a positive whole number, not '" + value + "'";
+                return false;
+            }
+        } else if (arg == "--opponent" || arg == "--hero") {
+            if (!takeValue()) return false;
+            long character = 0;
+            if (arg == "--opponent" && value == "all") {
+                options->opponent = ProgramOptions::kAllOpponents;
+            } else if (parseSigned(value, &character) && character >= 0 && character <= 9) {
+                (arg == "--opponent" ? options->opponent : options->hero) = static_cast<int>(character);
+            } else {
+                *error = arg + (arg == "--opponent" ? " is 0-9 or all" : " is 0-9") + ", not '" + value + "'";
+                return false;
+            }
         } else {
             *error = "unknown option '" + std::string(argv[i]) + "'";
             return false;
         }
+    }
+    if (!options->record.empty() && !options->replay.empty()) {
+        *error = "--record and --replay do not go together";
+        return false;
+    }
+    if (!options->simulate &&
+        (options->opponent || options->hero || !options->report.empty() || options->jobs)) {
+        *error = "--opponent, --hero, --report and --jobs belong to --simulate";
+        return false;
     }
     return true;
 }
@@ -135,6 +171,13 @@ std::string usageText(const char* program) {
            "                      (default $XDG_DATA_HOME/badminton or ~/.local/share/badminton)\n"
            "  --res DIR           the resource folder (default: the build's res/, then ./res)\n"
            "  --fullscreen        start in full screen\n"
+           "  --record FILE       write every input of this run to FILE (a replay)\n"
+           "  --replay FILE       play the run recorded in FILE again; no other input\n"
+           "  --simulate N        play N whole bot matches per opponent headless\n"
+           "  --opponent K|all    the simulation's opponent (0-9), or all in turn (default all)\n"
+           "  --hero H            the bot's character in the simulation (0-9, default 0)\n"
+           "  --report FILE       write the simulation's figures to FILE as JSON\n"
+           "  --jobs N            matches played at once (default: one per core)\n"
            "  --help              show this text\n"
            "\n"
            "Keys: Left/Right or A/D move, Up/W/Space jump, J or Enter swing, K or Shift skill,\n"

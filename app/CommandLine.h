@@ -1,9 +1,13 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 // What the command line asks of the program.
 struct ProgramOptions {
+    // --opponent all: every opponent in turn.
+    static constexpr int kAllOpponents = -1;
+
     bool headless = false;
     bool fullscreen = false;
     bool autoplay = false;
@@ -16,6 +20,13 @@ struct ProgramOptions {
     std::string lang;  // "en", "zh" or empty for the system's
     std::string dataDir;
     std::string resDir;
+    std::string record;           // write every input to this file
+    std::string replay;           // play the inputs of this file back
+    unsigned long simulate = 0;   // whole bot matches to play headless; 0: none
+    std::optional<int> opponent;  // 0..9 or kAllOpponents
+    std::optional<int> hero;      // 0..9
+    std::string report;           // the simulation's JSON report
+    unsigned long jobs = 0;       // match processes at once; 0: one per core
 };
 
 // Parses argv; false with `*error` set for an unknown option, a missing or bad value.

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "FyInterNational.h"
+#include "data/FyEquipType.h"
+#include "data/FyPublicData.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Device.h"
@@ -10,6 +12,8 @@
 #include "engine/scene/Scene.h"
 #include "match/FyAutoplayBot.h"
 #include "match/FyGameScene.h"
+#include "match/FyMatchStatistics.h"
+#include "match/FyMatchWatcher.h"
 
 bool MatchApp::applicationDidFinishLaunching() {
     engine::Director* director = engine::Director::getInstance();
@@ -19,21 +23,35 @@ bool MatchApp::applicationDidFinishLaunching() {
     const bool chinese = engine::getCurrentLanguage() == engine::LanguageType::Chinese;
     FyInterNational::instance()->setFileHead(chinese ? "cn_" : "en_");
 
+    FyPublicData* data = FyPublicData::getInstance();
+    if (m_options.hero >= 0) data->setCheckedEquip(true, FyEquipTypeHero, m_options.hero);
+    if (m_options.opponent >= 0) data->setCheckedEquip(false, FyEquipTypeHero, m_options.opponent);
     FyGameScene::preloadResources();
     engine::Scene* scene = FyGameScene::createScene();
     FyGameScene* match = FyGameScene::fromScene(scene);
     if (!match) return false;
-    const long seed = m_nSeed;
-    match->setMatchOverHandler([seed](const FyMatchSummary& result) {
+    const long seed = m_options.seed;
+    FyMatchStatistics* statistics = m_options.statistics;
+    match->setMatchOverHandler([seed, statistics](const FyMatchSummary& result) {
         FyMatchSummary line = result;
         line.seed = seed;
+        if (statistics) {
+            statistics->finished = true;
+            statistics->result = line;
+        }
         std::printf("%s\n", line.toJson().c_str());
         std::fflush(stdout);
         engine::Application* application = engine::Application::getInstance();
         if (application && application->isHeadless()) application->quit();
     });
-    if (m_bAutoplay) {
-        if (FyAutoplayBot* bot = FyAutoplayBot::create(match)) match->addChild(bot);
+    if (m_options.autoplay) {
+        if (FyAutoplayBot* bot = FyAutoplayBot::create(match)) {
+            if (m_options.botReady) m_options.botReady(bot);
+            match->addChild(bot);
+        }
+    }
+    if (statistics) {
+        if (FyMatchWatcher* watcher = FyMatchWatcher::create(match, statistics)) match->addChild(watcher);
     }
     director->runWithScene(scene);
     return true;

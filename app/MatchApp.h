@@ -1,19 +1,34 @@
 #pragma once
 
+#include <functional>
+
 #include "engine/platform/ApplicationDelegate.h"
+
+class FyAutoplayBot;
+struct FyMatchStatistics;
+
+// What --match plays: the bot or not, the seed for the summary, characters other than the
+// saved ones, and where a simulation wants its figures.
+struct MatchAppOptions {
+    bool autoplay = false;
+    long seed = 0;
+    int hero = -1;                                 // player 1's character; -1: the saved one
+    int opponent = -1;                             // player 2's character; -1: the saved one
+    FyMatchStatistics* statistics = nullptr;       // filled while the match runs; not owned
+    std::function<void(FyAutoplayBot*)> botReady;  // a recording or replay hooks the bot here
+};
 
 // Opens a match at once with the saved characters and equipment (--match): for play-testing
 // and measuring. When the match ends it prints its one-line JSON summary on standard output
 // and, headless, ends the program.
 class MatchApp : public engine::ApplicationDelegate {
 public:
-    MatchApp(bool autoplay, long seed) : m_bAutoplay(autoplay), m_nSeed(seed) {}
+    explicit MatchApp(MatchAppOptions options) : m_options(std::move(options)) {}
 
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
 
 private:
-    bool m_bAutoplay;
-    long m_nSeed;
+    MatchAppOptions m_options;
 };

@@ -12,7 +12,9 @@
 
 #include "CommandLine.h"
 #include "MatchApp.h"
+#include "ReplaySession.h"
 #include "ShowcaseApp.h"
+#include "Simulation.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/AudioEngine.h"
@@ -58,6 +60,64 @@ int usageError(const char* program, const std::string& error) {
     return 2;
 }
 
+// What a replay takes from its recording may not come from the command line as well.
+bool replayConflicts(const ProgramOptions& options, std::string* error) {
+    if (options.seedGiven || !options.lang.empty() || !options.dataDir.empty() || options.match ||
+        options.autoplay || options.frames || options.simulate) {
+        *error =
+            "--replay takes the seed, language, data folder, screen and length from its recording; "
+            "give none of --seed, --lang, --data-dir, --match, --autoplay, --frames, --simulate";
+        return true;
+    }
+    return false;
+}
+
+// The options that chose what the recorded run showed first, from a recording's header.
+bool applyRecordedStart(const engine::ReplayHeader& header, ProgramOptions* options, std::string* error) {
+    for (const std::string& option : header.start) {
+        if (option == "--match") {
+            options->match = true;
+        } else if (option == "--autoplay") {
+            options->autoplay = true;
+        } else {
+            *error = "the recording starts with " + option + ", which this program does not know";
+            return false;
+        }
+    }
+    options->seed = header.seed;
+    options->seedGiven = true;
+    options->lang = header.language;
+    return true;
+}
+
+int simulate(const ProgramOptions& options) {
+    SimulationPlan plan;
+    plan.matchesPerOpponent = options.simulate;
+    const int opponent = options.opponent.value_or(ProgramOptions::kAllOpponents);
+    for (int k = 0; k < 10; ++k) {
+        if (opponent == ProgramOptions::kAllOpponents || opponent == k) plan.opponents.push_back(k);
+    }
+    plan.hero = options.hero.value_or(0);
+    plan.firstSeed = options.seedGiven ? options.seed : 1;
+    plan.report = options.report;
+    plan.dataFolder = engine::FileUtils::getInstance()->getWritablePath();
+    plan.jobs = static_cast<unsigned>(options.jobs);
+    if (!options.resDir.empty()) plan.passOn = {"--res", fs::absolute(options.resDir).string()};
+    if (!options.lang.empty()) {
+        plan.passOn.push_back("--lang");
+        plan.passOn.push_back(options.lang);
+    }
+    return Simulation(plan).run();
+}
+
+void shutDown() {
+    // What changed in the last frame is saved too.
+    engine::UserDefault::saveIfChanged();
+    AdsManager::releaseInstance();
+    engine::AudioEngine::end();
+    SDL_Quit();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,13 +130,29 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!setResourceRoots(options, &error)) return usageError(program, error);
+    if (!options.replay.empty() && replayConflicts(options, &error)) return usageError(program, error);
+    // The host answers from this (the main) thread; it names the program's version.
+    AdsManager::setHost(std::make_unique<DesktopHost>());
+    ReplaySession session;
+    if (!options.replay.empty()) {
+        if (!session.startReplay(options.replay, AdsManager::getVersionName(), &error) ||
+            !applyRecordedStart(session.header(), &options, &error)) {
+            std::fprintf(stderr, "replay: %s\n", error.c_str());
+            AdsManager::releaseInstance();
+            return 2;
+        }
+        options.dataDir = session.dataFolder();
+    }
     if (!options.dataDir.empty()) {
         std::error_code ignored;
         engine::FileUtils::getInstance()->setWritablePath(fs::absolute(options.dataDir, ignored).string());
     }
     applyLanguage(options.lang);
-    // The host answers from this (the main) thread, once the writable directory is known.
-    AdsManager::setHost(std::make_unique<DesktopHost>());
+    if (options.simulate) {
+        const int code = simulate(options);
+        shutDown();
+        return code;
+    }
     // The game's one random source; without --seed every run differs.
     const long seed = options.seedGiven ? options.seed : static_cast<long>(std::time(nullptr));
     srand48(seed);
@@ -87,20 +163,39 @@ int main(int argc, char** argv) {
     config.maxFrames = options.frames;
     config.screenshotPath = options.screenshot;
 
+    if (!options.record.empty()) {
+        engine::ReplayHeader header;
+        header.programVersion = AdsManager::getVersionName();
+        header.seed = seed;
+        header.clockStart = engine::SystemClock().now();
+        header.language = engine::getCurrentLanguage() == engine::LanguageType::Chinese ? "zh" : "en";
+        if (options.match) header.start.push_back("--match");
+        if (options.autoplay) header.start.push_back("--autoplay");
+        if (!session.startRecording(options.record, header,
+                                    engine::FileUtils::getInstance()->getWritablePath(), &error)) {
+            std::fprintf(stderr, "record: %s\n", error.c_str());
+            AdsManager::releaseInstance();
+            return 2;
+        }
+    }
+    const bool replaying = !options.record.empty() || !options.replay.empty();
+    if (replaying) session.install(&config);
+
     int code = 0;
     {
         ShowcaseApp showcase;
+        MatchAppOptions matchOptions;
+        matchOptions.autoplay = options.autoplay;
         // The seed in its summary repeats the run, given or not.
-        MatchApp match(options.autoplay, seed);
+        matchOptions.seed = seed;
+        if (replaying) matchOptions.botReady = [&session](FyAutoplayBot* bot) { session.attachBot(bot); };
+        MatchApp match(matchOptions);
         engine::ApplicationDelegate& delegate =
             options.match ? static_cast<engine::ApplicationDelegate&>(match) : showcase;
         engine::Application application(delegate, config);
         code = application.run();
     }
-    // What changed in the last frame is saved too.
-    engine::UserDefault::saveIfChanged();
-    AdsManager::releaseInstance();
-    engine::AudioEngine::end();
-    SDL_Quit();
+    code = session.finish(code);
+    shutDown();
     return code;
 }

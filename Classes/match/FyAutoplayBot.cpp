@@ -36,28 +36,35 @@ bool FyAutoplayBot::initBot(FyGameScene* match) {
     return true;
 }
 
+bool FyAutoplayBot::press(FyMatchControl control) {
+    if (m_pressListener) m_pressListener(control, true);
+    return m_pMatch->pressControl(control);
+}
+
+void FyAutoplayBot::release(FyMatchControl control) {
+    if (m_pressListener) m_pressListener(control, false);
+    m_pMatch->releaseControl(control);
+}
+
 void FyAutoplayBot::tap(FyMatchControl control) {
     const int index = static_cast<int>(control);
     if (m_bTapped[index]) return;
-    m_bTapped[index] = m_pMatch->pressControl(control);
+    m_bTapped[index] = press(control);
 }
 
 void FyAutoplayBot::releaseTaps() {
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < kMatchControlCount; ++i) {
         if (!m_bTapped[i]) continue;
-        m_pMatch->releaseControl(static_cast<FyMatchControl>(i));
+        release(static_cast<FyMatchControl>(i));
         m_bTapped[i] = false;
     }
 }
 
 void FyAutoplayBot::hold(int direction) {
     if (direction == m_nHeldDirection) return;
-    if (m_nHeldDirection != 0) {
-        m_pMatch->releaseControl(m_nHeldDirection < 0 ? FyMatchControl::Left : FyMatchControl::Right);
-    }
+    if (m_nHeldDirection != 0) release(m_nHeldDirection < 0 ? FyMatchControl::Left : FyMatchControl::Right);
     m_nHeldDirection = 0;
-    if (direction != 0 &&
-        m_pMatch->pressControl(direction < 0 ? FyMatchControl::Left : FyMatchControl::Right)) {
+    if (direction != 0 && press(direction < 0 ? FyMatchControl::Left : FyMatchControl::Right)) {
         m_nHeldDirection = direction;
     }
 }
@@ -97,6 +104,20 @@ float FyAutoplayBot::predictedReachX(float playerY) const {
 }
 
 void FyAutoplayBot::update(float /*dt*/) {
+    if (!m_script) {
+        decide();
+        return;
+    }
+    for (const auto& [control, pressed] : m_script()) {
+        if (pressed) {
+            m_pMatch->pressControl(control);
+        } else {
+            m_pMatch->releaseControl(control);
+        }
+    }
+}
+
+void FyAutoplayBot::decide() {
     releaseTaps();
     FyGamePlayer* player = m_pMatch->getPlayer1();
     FyGameBall* ball = m_pMatch->getBall();

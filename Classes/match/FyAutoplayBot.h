@@ -1,5 +1,9 @@
 #pragma once
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "engine/scene/Node.h"
 #include "match/FyMatchInput.h"
 
@@ -16,6 +20,14 @@ public:
     bool initBot(FyGameScene* match);
 
     void update(float dt) override;
+
+    // Hears every press (true) and release (false) the bot makes: a recording keeps them.
+    using PressListener = std::function<void(FyMatchControl, bool)>;
+    void setPressListener(PressListener listener) { m_pressListener = std::move(listener); }
+    // While set, the bot does not decide: each frame it makes just the presses this hands it,
+    // at the moment of the frame it would have made its own (a replay).
+    using Script = std::function<std::vector<std::pair<FyMatchControl, bool>>()>;
+    void setScript(Script script) { m_script = std::move(script); }
     const char* typeName() const override { return "FyAutoplayBot"; }
 
     // Frames the bot waits with the shuttlecock in hand before serving.
@@ -25,6 +37,9 @@ protected:
     FyAutoplayBot() = default;
 
 private:
+    bool press(FyMatchControl control);
+    void release(FyMatchControl control);
+    void decide();
     void tap(FyMatchControl control);
     void releaseTaps();
     void walkTowards(float targetX, float playerX);
@@ -34,5 +49,7 @@ private:
     FyGameScene* m_pMatch = nullptr;  // the parent; not retained
     int m_nHeldDirection = 0;
     int m_nServeWait = 0;
-    bool m_bTapped[7] = {false, false, false, false, false, false, false};
+    bool m_bTapped[kMatchControlCount] = {false, false, false, false, false, false, false};
+    PressListener m_pressListener;
+    Script m_script;
 };

@@ -199,7 +199,9 @@ void Application::runFrames(int count) {
     for (int i = 0; i < count && !shouldStop(); ++i) {
         bool last = i == count - 1 || (m_config.maxFrames != 0 && m_framesRun + 1 >= m_config.maxFrames);
         director->setRenderer(last ? renderer : nullptr);
+        if (m_config.beforeFrame) m_config.beforeFrame();
         director->mainLoopStep();
+        if (m_config.afterFrame) m_config.afterFrame();
         ++m_framesRun;
     }
     director->setRenderer(renderer);
@@ -232,7 +234,7 @@ void Application::handleEvent(const SDL_Event& event) {
         default:
             break;
     }
-    m_input.handleEvent(event);
+    if (m_config.deviceInput) m_input.handleEvent(event);
 }
 
 void Application::handleWindowEvent(const SDL_WindowEvent& event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,11 @@ struct ApplicationConfig {
     std::string title = "Badminton";
     // The window's first size; also the frame size of a headless run.
     Size windowSize{1136, 640};
+    // Run around every frame (a recorder or a replay, a clock that moves by frames).
+    std::function<void()> beforeFrame;
+    std::function<void()> afterFrame;
+    // False while a replay plays: keys, the mouse, fingers and controllers are not heard.
+    bool deviceInput = true;
 };
 
 // The desktop platform: SDL, the window and its renderer, input, and the main loop that runs

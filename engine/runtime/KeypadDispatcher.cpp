@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/runtime/InputObserver.h"
+
 namespace engine {
 
 namespace {
@@ -85,6 +87,7 @@ void KeypadDispatcher::removeAllDelegates() {
 }
 
 void KeypadDispatcher::dispatchKeyPressed(KeyCode key) {
+    if (m_observer) m_observer->keyDispatched(key, true);
     const std::vector<EntryPtr> snapshot = m_impl->entries;
     Impl::dispatch(snapshot, [key](KeypadDelegate* d) { d->onKeyPressed(key); });
     if (key == KeyCode::Escape || key == KeyCode::Back || key == KeyCode::GamepadB) {
@@ -95,6 +98,7 @@ void KeypadDispatcher::dispatchKeyPressed(KeyCode key) {
 }
 
 void KeypadDispatcher::dispatchKeyReleased(KeyCode key) {
+    if (m_observer) m_observer->keyDispatched(key, false);
     const std::vector<EntryPtr> snapshot = m_impl->entries;
     Impl::dispatch(snapshot, [key](KeypadDelegate* d) { d->onKeyReleased(key); });
 }

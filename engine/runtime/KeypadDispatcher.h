@@ -7,6 +7,8 @@
 
 namespace engine {
 
+class InputObserver;
+
 // Receives keys. `keyBackClicked` is the back key (Escape on a desktop, the Android back key).
 class KeypadDelegate {
 public:
@@ -30,6 +32,9 @@ public:
     void removeDelegate(KeypadDelegate* delegate);
     void removeAllDelegates();
 
+    // Told of every key before the delegates (a replay's recorder); not owned.
+    void setObserver(InputObserver* observer) { m_observer = observer; }
+
     // Escape, Back and a game controller's B also raise keyBackClicked; Menu raises keyMenuClicked.
     void dispatchKeyPressed(KeyCode key);
     void dispatchKeyReleased(KeyCode key);
@@ -37,6 +42,7 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
+    InputObserver* m_observer = nullptr;
 };
 
 }  // namespace engine

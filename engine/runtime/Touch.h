@@ -17,6 +17,11 @@ public:
     Vec2 getDelta() const { return m_location - m_previousLocation; }
     // Moves the touch: the old location becomes the previous one.
     void moveTo(const Vec2& location);
+    // Puts the touch exactly where a recorded one was, previous location included (replays).
+    void setLocations(const Vec2& location, const Vec2& previous) {
+        m_location = location;
+        m_previousLocation = previous;
+    }
 
 private:
     Touch(int id, const Vec2& location);

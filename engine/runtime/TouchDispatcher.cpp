@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
+#include "engine/runtime/InputObserver.h"
 #include "engine/runtime/Touch.h"
 #include "engine/runtime/TouchDelegate.h"
 
@@ -320,18 +321,22 @@ bool TouchDispatcher::isDispatchEvents() const {
 }
 
 void TouchDispatcher::touchesBegan(const std::vector<Touch*>& touches) {
+    if (m_observer) m_observer->touchesDispatched(TouchPhase::Began, touches);
     m_impl->dispatch(Phase::Began, touches);
 }
 
 void TouchDispatcher::touchesMoved(const std::vector<Touch*>& touches) {
+    if (m_observer) m_observer->touchesDispatched(TouchPhase::Moved, touches);
     m_impl->dispatch(Phase::Moved, touches);
 }
 
 void TouchDispatcher::touchesEnded(const std::vector<Touch*>& touches) {
+    if (m_observer) m_observer->touchesDispatched(TouchPhase::Ended, touches);
     m_impl->dispatch(Phase::Ended, touches);
 }
 
 void TouchDispatcher::touchesCancelled(const std::vector<Touch*>& touches) {
+    if (m_observer) m_observer->touchesDispatched(TouchPhase::Cancelled, touches);
     m_impl->dispatch(Phase::Cancelled, touches);
 }
 

@@ -7,6 +7,7 @@
 
 namespace engine {
 
+class InputObserver;
 class Touch;
 class TouchDelegate;
 
@@ -33,6 +34,9 @@ public:
     void setDispatchEvents(bool dispatch);
     bool isDispatchEvents() const;
 
+    // Told of every touch set before the handlers (a replay's recorder); not owned.
+    void setObserver(InputObserver* observer) { m_observer = observer; }
+
     void touchesBegan(const std::vector<Touch*>& touches);
     void touchesMoved(const std::vector<Touch*>& touches);
     void touchesEnded(const std::vector<Touch*>& touches);
@@ -41,6 +45,7 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
+    InputObserver* m_observer = nullptr;
 };
 
 }  // namespace engine

@@ -1,0 +1,90 @@
+#include "match/FyMatchWatcher.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/FyPublicData.h"
+#include "engine/runtime/Director.h"
+#include "match/FyGameScene.h"
+#include "match/FyMatchStatistics.h"
+#include "match/actors/FyGameBall.h"
+
+namespace {
+constexpr double kFrameSeconds = 1.0 / 60.0;
+}
+
+FyMatchWatcher* FyMatchWatcher::create(FyGameScene* match, FyMatchStatistics* statistics) {
+    auto* watcher = new FyMatchWatcher();
+    if (watcher->initWatcher(match, statistics)) {
+        watcher->autorelease();
+        return watcher;
+    }
+    delete watcher;
+    return nullptr;
+}
+
+bool FyMatchWatcher::initWatcher(FyGameScene* match, FyMatchStatistics* statistics) {
+    if (!match || !statistics || !Node::init()) return false;
+    m_pMatch = match;
+    m_pStatistics = statistics;
+    scheduleUpdate();
+    return true;
+}
+
+void FyMatchWatcher::startShot(int side) {
+    endShot();
+    m_bShotOpen = true;
+    m_bShotOut = false;
+    m_nShotStart = m_nFrame;
+    m_pStatistics->shots[side] += 1;
+    ++m_nRallyShots;
+}
+
+void FyMatchWatcher::endShot() {
+    if (!m_bShotOpen) return;
+    m_bShotOpen = false;
+    if (!m_bShotOut) m_pStatistics->shotsInBounds += 1;
+    const double seconds = static_cast<double>(m_nFrame - m_nShotStart) * kFrameSeconds;
+    m_pStatistics->flightSecondsTotal += seconds;
+    m_pStatistics->flightSecondsMax = std::max(m_pStatistics->flightSecondsMax, seconds);
+}
+
+void FyMatchWatcher::pointDecided() {
+    endShot();
+    m_pStatistics->rallies += 1;
+    m_pStatistics->rallyShots.push_back(m_nRallyShots);
+    m_nRallyShots = 0;
+    m_nLastPoint = m_nFrame;
+    m_bStallCounted = false;
+}
+
+void FyMatchWatcher::update(float /*dt*/) {
+    ++m_nFrame;
+    m_pStatistics->frames = m_nFrame;
+    const FyMatchSummary& summary = m_pMatch->getSummary();
+    for (int side = 0; side < 2; ++side) {
+        // A new match (replay) starts its counts again.
+        if (summary.hits[side] < m_lastHits[side]) m_lastHits[side] = 0;
+        while (m_lastHits[side] < summary.hits[side]) {
+            ++m_lastHits[side];
+            startShot(side);
+        }
+    }
+    FyGameBall* ball = m_pMatch->getBall();
+    if (m_bShotOpen && ball && ball->getHeadBody()) {
+        const float half = engine::Director::getInstance()->getWinSize().width / 2;
+        if (std::fabs(ball->getLocationX() - half) > kOutOfCourt) m_bShotOut = true;
+    }
+    const bool landed = FyPublicData::getInstance()->ballLanded;
+    if (landed && !m_bLanded) pointDecided();
+    m_bLanded = landed;
+    if (m_pMatch->isMatchOver()) return;
+
+    const unsigned long sincePoint = m_nFrame - m_nLastPoint;
+    m_pStatistics->longestWithoutPoint =
+        std::max(m_pStatistics->longestWithoutPoint, static_cast<double>(sincePoint) * kFrameSeconds);
+    if (sincePoint >= kStallFrames && !m_bStallCounted) {
+        m_pStatistics->stalls += 1;
+        m_bStallCounted = true;
+    }
+}

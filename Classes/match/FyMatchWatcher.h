@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/scene/Node.h"
+
+class FyGameScene;
+struct FyMatchStatistics;
+
+// Counts a match's figures (FyMatchStatistics) frame by frame from what can be seen: each new
+// accepted hit starts a shot, a landing ends the rally; a shot whose shuttlecock reaches a
+// side wall was out of the court. It only reads. Added to the match layer.
+class FyMatchWatcher : public engine::Node {
+public:
+    // `statistics` must outlive the match; it is not owned.
+    static FyMatchWatcher* create(FyGameScene* match, FyMatchStatistics* statistics);
+    bool initWatcher(FyGameScene* match, FyMatchStatistics* statistics);
+    void update(float dt) override;
+    const char* typeName() const override { return "FyMatchWatcher"; }
+
+    // Game time without a point that counts as a stall, in frames (60 s).
+    static constexpr unsigned long kStallFrames = 3600;
+    // The shuttlecock's head this far from the centre has reached a side wall, in pixels.
+    static constexpr float kOutOfCourt = 440.0f;
+
+protected:
+    FyMatchWatcher() = default;
+
+private:
+    void startShot(int side);
+    void endShot();
+    void pointDecided();
+
+    FyGameScene* m_pMatch = nullptr;  // the parent; not retained
+    FyMatchStatistics* m_pStatistics = nullptr;
+    int m_lastHits[2] = {0, 0};
+    bool m_bShotOpen = false;
+    bool m_bShotOut = false;
+    unsigned long m_nShotStart = 0;
+    int m_nRallyShots = 0;
+    bool m_bLanded = false;
+    unsigned long m_nFrame = 0;
+    unsigned long m_nLastPoint = 0;
+    bool m_bStallCounted = false;
+};

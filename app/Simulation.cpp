@@ -1,0 +1,293 @@
+#include "Simulation.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <thread>
+
+#include "MatchApp.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/runtime/Clock.h"
+#include "engine/runtime/Director.h"
+#include "match/FyMatchStatistics.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using nlohmann::ordered_json;
+
+namespace {
+
+std::string makeTempFolder(const char* what) {
+    std::string pattern =
+        (fs::temp_directory_path() / (std::string("badminton-") + what + "-XXXXXX")).string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!mkdtemp(buffer.data())) return "";
+    return buffer.data();
+}
+
+// The data folder's files, not its subfolders: what a match starts from.
+bool copyDataFolder(const std::string& from, const std::string& to) {
+    std::error_code error;
+    if (!fs::is_directory(from, error)) return true;  // fresh
+    for (const fs::directory_entry& entry : fs::directory_iterator(from, error)) {
+        if (!entry.is_regular_file(error)) continue;
+        fs::copy_file(entry.path(), fs::path(to) / entry.path().filename(),
+                      fs::copy_options::overwrite_existing, error);
+        if (error) return false;
+    }
+    return !error;
+}
+
+std::string selfProgram() {
+    std::error_code error;
+    fs::path self = fs::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : self.string();
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct Child {
+    size_t index = 0;
+    std::string report;
+};
+
+}  // namespace
+
+void Simulation::wilson95(int wins, int matches, double* low, double* high) {
+    if (matches <= 0) {
+        *low = 0.0;
+        *high = 1.0;
+        return;
+    }
+    const double z = 1.959963984540054;
+    const double n = matches;
+    const double p = wins / n;
+    const double denominator = 1.0 + z * z / n;
+    const double centre = (p + z * z / (2.0 * n)) / denominator;
+    const double half = z * std::sqrt(p * (1.0 - p) / n + z * z / (4.0 * n * n)) / denominator;
+    *low = std::max(0.0, centre - half);
+    *high = std::min(1.0, centre + half);
+}
+
+std::string Simulation::playHere(int opponent, long seed) {
+    const std::string folder = makeTempFolder("match");
+    if (folder.empty() || !copyDataFolder(m_plan.dataFolder, folder)) {
+        std::fprintf(stderr, "simulate: can't make a clean copy of the data folder %s\n",
+                     m_plan.dataFolder.c_str());
+        return "";
+    }
+    engine::FileUtils::getInstance()->setWritablePath(folder + "/");
+    srand48(seed);
+    // Every match sees the same calendar, so rewards by date cannot make runs differ.
+    engine::ManualClock clock;
+    engine::Director::getInstance()->setClock(&clock);
+
+    FyMatchStatistics statistics;
+    statistics.seed = seed;
+    statistics.hero = m_plan.hero;
+    statistics.opponent = opponent;
+    MatchAppOptions options;
+    options.autoplay = true;
+    options.seed = seed;
+    options.hero = m_plan.hero;
+    options.opponent = opponent;
+    options.statistics = &statistics;
+    MatchApp match(options);
+    engine::ApplicationConfig config;
+    config.headless = true;
+    config.maxFrames = kMaxFrames;
+    config.beforeFrame = [&clock] { clock.advance(1.0 / 60.0); };
+    int code = 0;
+    {
+        engine::Application application(match, config);
+        code = application.run();
+    }
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+    if (code != 0) return "";
+    return statistics.toJson();
+}
+
+bool Simulation::playInChildren(std::vector<std::string>* matches) {
+    const std::string program = selfProgram();
+    const std::string folder = makeTempFolder("simulate");
+    if (program.empty() || folder.empty()) {
+        std::fprintf(stderr, "simulate: can't start the match processes\n");
+        return false;
+    }
+    struct Job {
+        int opponent;
+        long seed;
+    };
+    std::vector<Job> jobs;
+    for (int opponent : m_plan.opponents) {
+        for (unsigned long i = 0; i < m_plan.matchesPerOpponent; ++i) {
+            jobs.push_back({opponent, m_plan.firstSeed + static_cast<long>(i)});
+        }
+    }
+    matches->assign(jobs.size(), "");
+    unsigned parallel = m_plan.jobs ? m_plan.jobs : std::max(1u, std::thread::hardware_concurrency());
+    std::map<pid_t, Child> running;
+    size_t next = 0;
+    size_t done = 0;
+    bool ok = true;
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    while (done < jobs.size()) {
+        while (next < jobs.size() && running.size() < parallel) {
+            const Job& job = jobs[next];
+            Child child{next, folder + "/match" + std::to_string(next) + ".json"};
+            std::vector<std::string> args = {program,
+                                             "--simulate",
+                                             "1",
+                                             "--opponent",
+                                             std::to_string(job.opponent),
+                                             "--hero",
+                                             std::to_string(m_plan.hero),
+                                             "--seed",
+                                             std::to_string(job.seed),
+                                             "--report",
+                                             child.report};
+            if (!m_plan.dataFolder.empty()) {
+                args.push_back("--data-dir");
+                args.push_back(m_plan.dataFolder);
+            }
+            args.insert(args.end(), m_plan.passOn.begin(), m_plan.passOn.end());
+            std::vector<char*> argv;
+            for (std::string& arg : args) argv.push_back(arg.data());
+            argv.push_back(nullptr);
+            pid_t pid = 0;
+            if (posix_spawn(&pid, program.c_str(), &quiet, nullptr, argv.data(), environ) != 0) {
+                std::fprintf(stderr, "\nsimulate: can't start a match process\n");
+                ok = false;
+                ++done;
+            } else {
+                running[pid] = child;
+            }
+            ++next;
+        }
+        if (running.empty()) continue;
+        int status = 0;
+        const pid_t pid = waitpid(-1, &status, 0);
+        auto found = running.find(pid);
+        if (found == running.end()) continue;
+        const Child child = found->second;
+        running.erase(found);
+        ++done;
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            std::fprintf(stderr, "\nsimulate: the match with seed %ld against opponent %d failed\n",
+                         jobs[child.index].seed, jobs[child.index].opponent);
+            ok = false;
+        } else {
+            const ordered_json report = ordered_json::parse(readFile(child.report), nullptr, false);
+            if (report.is_discarded() || !report.contains("matches") || report["matches"].empty()) {
+                ok = false;
+            } else {
+                (*matches)[child.index] = report["matches"][0].dump();
+            }
+        }
+        std::fprintf(stderr, "\rsimulate: %zu of %zu matches played", done, jobs.size());
+        std::fflush(stderr);
+    }
+    std::fprintf(stderr, "\n");
+    posix_spawn_file_actions_destroy(&quiet);
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+    return ok;
+}
+
+bool Simulation::writeReport(const std::vector<std::string>& matches) {
+    ordered_json report;
+    report["hero"] = m_plan.hero;
+    report["firstSeed"] = m_plan.firstSeed;
+    report["matchesPerOpponent"] = m_plan.matchesPerOpponent;
+    ordered_json perMatch = ordered_json::array();
+    std::map<int, std::vector<ordered_json>> byOpponent;
+    for (const std::string& text : matches) {
+        ordered_json match = ordered_json::parse(text, nullptr, false);
+        if (match.is_discarded()) continue;
+        byOpponent[match["opponent"].get<int>()].push_back(match);
+        perMatch.push_back(match);
+    }
+    ordered_json opponents = ordered_json::array();
+    for (int opponent : m_plan.opponents) {
+        const std::vector<ordered_json>& played = byOpponent[opponent];
+        int wins = 0;
+        int unfinished = 0;
+        int stalls = 0;
+        long shots = 0;
+        long inBounds = 0;
+        long rallies = 0;
+        double frames = 0.0;
+        for (const ordered_json& match : played) {
+            if (match["winner"].get<int>() == 1) ++wins;
+            if (!match["finished"].get<bool>()) ++unfinished;
+            stalls += match["stalls"].get<int>();
+            const long matchShots = match["shots"][0].get<long>() + match["shots"][1].get<long>();
+            shots += matchShots;
+            inBounds += match["shotsInBounds"].get<long>();
+            rallies += match["rallies"].get<long>();
+            frames += match["frames"].get<double>();
+        }
+        const int n = static_cast<int>(played.size());
+        double low = 0.0;
+        double high = 1.0;
+        wilson95(wins, n, &low, &high);
+        ordered_json row;
+        row["opponent"] = opponent;
+        row["matches"] = n;
+        row["botWins"] = wins;
+        row["winRate"] = n ? static_cast<double>(wins) / n : 0.0;
+        row["winRate95"] = {low, high};
+        row["meanRallyShots"] = rallies ? static_cast<double>(shots) / static_cast<double>(rallies) : 0.0;
+        row["inBoundsShare"] = shots ? static_cast<double>(inBounds) / static_cast<double>(shots) : 1.0;
+        row["stalls"] = stalls;
+        row["unfinished"] = unfinished;
+        row["meanMatchSeconds"] = n ? frames / n / 60.0 : 0.0;
+        opponents.push_back(row);
+    }
+    report["opponents"] = opponents;
+    report["matches"] = perMatch;
+    if (m_plan.report.empty()) return true;
+    std::ofstream out(m_plan.report, std::ios::binary | std::ios::trunc);
+    out << report.dump(1) << "\n";
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "simulate: can't write the report %s\n", m_plan.report.c_str());
+        return false;
+    }
+    return true;
+}
+
+int Simulation::run() {
+    std::vector<std::string> matches;
+    bool ok = true;
+    if (m_plan.opponents.size() == 1 && m_plan.matchesPerOpponent == 1) {
+        matches.push_back(playHere(m_plan.opponents[0], m_plan.firstSeed));
+        ok = !matches.back().empty();
+    } else {
+        ok = playInChildren(&matches);
+    }
+    if (!writeReport(matches)) ok = false;
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// --simulate: whole bot matches headless, each in its own process from a clean copy of the
+// data folder, so that no match sees another's records and the results do not depend on how
+// many run at once. Match i against an opponent has the seed firstSeed + i.
+struct SimulationPlan {
+    unsigned long matchesPerOpponent = 1;
+    std::vector<int> opponents;  // 0..9
+    int hero = 0;
+    long firstSeed = 1;
+    std::string report;               // JSON file; empty: none
+    std::string dataFolder;           // copied, never written
+    unsigned jobs = 0;                // processes at once; 0: one per core
+    std::vector<std::string> passOn;  // options every match process gets too (--res, --lang)
+};
+
+class Simulation {
+public:
+    explicit Simulation(SimulationPlan plan) : m_plan(std::move(plan)) {}
+
+    // The program's exit code: 0, or 1 when a match could not be played or the report written.
+    int run();
+
+    // A match ends here at the latest (60 minutes of game time): a stalled match still ends.
+    static constexpr unsigned long kMaxFrames = 60ul * 60ul * 60ul;
+
+    // The Wilson score interval of `wins` in `matches` at 95 %.
+    static void wilson95(int wins, int matches, double* low, double* high);
+
+private:
+    // One match in this process; its figures as one JSON object, empty on failure.
+    std::string playHere(int opponent, long seed);
+    // Every match in child processes; their JSON objects in plan order.
+    bool playInChildren(std::vector<std::string>* matches);
+    bool writeReport(const std::vector<std::string>& matches);
+
+    SimulationPlan m_plan;
+};

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/runtime/Clock.h"
+#include "engine/runtime/InputObserver.h"
+#include "engine/runtime/KeyCode.h"
+
+namespace engine {
+
+// A file of the data folder as it was when a recording started.
+struct ReplayDataFile {
+    std::string name;   // a plain file name, no folders
+    std::string bytes;  // its contents
+};
+
+// What a run needs besides its inputs to be played again.
+struct ReplayHeader {
+    std::string programVersion;
+    long seed = 0;
+    TimeOfDay clockStart;
+    std::string language;  // "en" or "zh"
+    Size design;
+    // The program's options that chose what it runs (its first screen, the bot).
+    std::vector<std::string> start;
+    bool dataFresh = true;  // the data folder was missing or empty
+    std::vector<ReplayDataFile> dataFiles;
+};
+
+struct ReplayTouch {
+    int id = 0;
+    Vec2 location;  // design units
+    Vec2 previous;
+};
+
+// One line of a recording. Touches, keys and controls of frame F reached the game before (or,
+// for controls, during) frame F, counting frames from 0; a check of frame F was taken after F
+// frames had run.
+struct ReplayEvent {
+    enum class Kind { Touches, Key, Control, Check };
+    unsigned long frame = 0;
+    Kind kind = Kind::Touches;
+    TouchPhase phase = TouchPhase::Began;
+    std::vector<ReplayTouch> touches;
+    KeyCode key = KeyCode::Unknown;
+    bool pressed = false;   // Key and Control
+    std::string control;    // Control: the name of a button the game pressed for a bot
+    uint64_t checksum = 0;  // Check
+};
+
+// The text format of recordings, version kFormatVersion; README's "Replays" describes it. A
+// file is written line by line while the program runs and read back whole.
+class ReplayFile {
+public:
+    static constexpr int kFormatVersion = 1;
+
+    ReplayHeader header;
+    std::vector<ReplayEvent> events;  // frames never go backwards
+    unsigned long endFrame = 0;       // frames the recorded run lasted
+
+    // Reads a whole recording. False with a message naming the line for anything that is not
+    // one: another format version, a damaged or cut-off file.
+    static bool parse(const std::string& text, ReplayFile* file, std::string* error);
+    static bool load(const std::string& path, ReplayFile* file, std::string* error);
+
+    // The header's lines, up to and with "frames".
+    static std::string headerText(const ReplayHeader& header);
+    static std::string eventLine(const ReplayEvent& event);
+    static std::string endLine(unsigned long frame);
+};
+
+}  // namespace engine
