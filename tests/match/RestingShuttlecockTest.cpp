@@ -1,0 +1,35 @@
+// A shuttlecock that comes to rest on top of the net, out of every racket's reach, must still
+// end the rally: it lands where it lies. Before, such a match never scored again.
+#include "MatchTestSupport.h"
+
+namespace match_test {
+namespace {
+
+class RestingShuttlecockTest : public MatchTest {};
+
+TEST_F(RestingShuttlecockTest, AtRestOnTheNetItLandsOnTheSideItLiesOn) {
+    startMatch();
+    serveByPlayer1();
+    // Where a simulated match left it: on the net's top, just on player 1's side, still.
+    placeBall(kWidth / 2 - 1.0f, 268.0f);
+    const int frames = framesUntil([&] { return m_match->isPointOver(); }, 300);
+    ASSERT_LT(frames, 300) << "the rally never ended";
+    EXPECT_EQ(m_match->getPoints2(), 1);
+    EXPECT_EQ(m_match->getPoints1(), 0);
+    // It never reached the floor: the rest decided it.
+    EXPECT_GT(ball()->getLocationY(), 200.0f);
+    EXPECT_TRUE(m_log->contains("came to rest off the floor"));
+}
+
+TEST_F(RestingShuttlecockTest, AShuttlecockInFlightOrHeldForAServeIsNotAtRest) {
+    startMatch();
+    // Held for the serve: no point however long it waits.
+    m_harness->step(120);
+    EXPECT_FALSE(m_match->isPointOver());
+    EXPECT_EQ(m_match->getPoints1() + m_match->getPoints2(), 0);
+    serveByPlayer1();
+    EXPECT_FALSE(ball()->landIfAtRest());
+}
+
+}  // namespace
+}  // namespace match_test
