@@ -303,3 +303,31 @@ TEST_F(MatchTest, WithoutItsResourcesTheMatchRunsAndTakesInputWithoutCrashing) {
 
 }  // namespace
 }  // namespace match_test
+
+namespace match_test {
+namespace {
+
+TEST_F(MatchTest, TheNextMatchPlaysInAFreshWorld) {
+    startMatch();
+    serveByPlayer1();
+    engine::Scene* next = FyGameScene::createScene();
+    FyGameScene* second = FyGameScene::fromScene(next);
+    engine::Director::getInstance()->replaceScene(next);
+    m_harness->step(1);
+    m_match = second;
+    ASSERT_TRUE(gbox2d::GB2Engine::hasInstance());
+    b2World* world = gbox2d::GB2Engine::sharedInstance()->getworld();
+    EXPECT_EQ(world->GetGravity(), b2Vec2(0.0f, -50.0f));
+    ASSERT_NE(ball()->getBody(), nullptr);
+    EXPECT_EQ(ball()->getBody()->GetWorld(), world);
+    EXPECT_EQ(m_match->getBallStatus(), 0);
+    // And it plays: the banner, then a serve that flies.
+    m_harness->step(kBannerFrames);
+    serveByPlayer1();
+    const float y = ball()->getLocationY();
+    m_harness->step(10);
+    EXPECT_NE(ball()->getLocationY(), y);
+}
+
+}  // namespace
+}  // namespace match_test
