@@ -44,7 +44,7 @@ public final class JniHostTest {
 
         System.load(System.getProperty("badminton.jni"));
         System.load(System.getProperty("badminton.probe"));
-        Probe.install();
+        nothingLaunchesWithoutADelegateOrASize();
         expectEquals("JNI_OnLoad reports JNI 1.4", 0x00010004, Probe.onLoadVersion(System.getProperty("badminton.jni")));
 
         callbackBeforeTheSurfaceIsDropped(res, data);
@@ -64,6 +64,16 @@ public final class JniHostTest {
     }
 
     // --- the cases ---------------------------------------------------------------------------
+
+    private static void nothingLaunchesWithoutADelegateOrASize() {
+        PlumesideRenderer.nativeRender();
+        PlumesideRenderer.nativeInit(1024, 768);
+        Probe.install();
+        PlumesideRenderer.nativeInit(1024, 0);
+        PlumesideRenderer.nativeRender();
+        expectEquals("no delegate registered, or a surface without area, launches nothing",
+                "launches=0 frames=0 frame=1136x640 animating=1 backgrounds=0 foregrounds=0", Probe.state());
+    }
 
     private static void callbackBeforeTheSurfaceIsDropped(Path res, Path data) throws Exception {
         onThread("early-host", Plumeside::onShowSwitchInAd);
