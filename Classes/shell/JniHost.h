@@ -1,7 +1,5 @@
 #pragma once
 
-#include <jni.h>
-
 #include <string>
 
 #include "shell/Host.h"
