@@ -1,5 +1,7 @@
 // What the Java side calls: the library's load hook, the activity's four callbacks and the
-// rendering surface's entry points (class "com/corvel/quillrush/PlumesideRenderer").
+// rendering surface's entry points (class "com/corvel/quillrush/PlumesideRenderer"). The
+// program registers its application delegate with MobileApplication::setDelegateFactory
+// before the first surface; without one the surface launches nothing (logged).
 
 #include <jni.h>
 
