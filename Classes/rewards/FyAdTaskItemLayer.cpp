@@ -41,6 +41,7 @@ FyAdTaskItemLayer* FyAdTaskItemLayer::create() {
 bool FyAdTaskItemLayer::init() {
     if (!engine::Layer::init()) return false;
     FyRewardUtils::ensureAtlas("adtasklayer/adtasklayer", "adtasklayer_itembg.png");
+    FyRewardUtils::ensureCommonAtlas("adtasklayer_completed.png");
 
     m_pBackground = FyGameUtils::createSprite("adtasklayer_itembg.png");
     if (!m_pBackground) return false;

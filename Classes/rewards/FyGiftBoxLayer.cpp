@@ -87,6 +87,8 @@ bool FyGiftBoxLayer::init() {
     engine::ArmatureDataManager::getInstance()->addArmatureFileInfo(
         "giftbox/giftboxAnim0.png", "giftbox/giftboxAnim0.plist", "giftbox/giftboxAnim.ExportJson");
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("giftbox/giftbox.plist");
+    // The Open button lives in the common atlas.
+    FyRewardUtils::ensureCommonAtlas("giftbox_open.png");
     return true;
 }
 

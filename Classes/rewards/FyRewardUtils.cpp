@@ -1,5 +1,6 @@
 #include "rewards/FyRewardUtils.h"
 
+#include "FyInterNational.h"
 #include "data/FyPreferenceKeys.h"
 #include "data/FyPublicData.h"
 #include "data/FyTaskInfo.h"
@@ -16,6 +17,13 @@ void ensureAtlas(const std::string& base, const std::string& probeFrame) {
     engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
     if (cache->hasSpriteFrame(probeFrame)) return;
     cache->addSpriteFramesWithFile(base + ".plist", base + ".png");
+}
+
+void ensureCommonAtlas(const std::string& probeFrame) {
+    // The launch sets the prefix; a screen opened before that still finds its language's atlas.
+    std::string prefix = FyInterNational::instance()->getFileHead();
+    if (prefix.empty()) prefix = isChinese() ? "cn_" : "en_";
+    ensureAtlas("common/" + prefix + "common", probeFrame);
 }
 
 int payCoins(int coins) {

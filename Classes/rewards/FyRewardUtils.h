@@ -12,6 +12,10 @@ bool isChinese();
 // cached; the resource loaders normally have it, a screen opened on its own does not.
 void ensureAtlas(const std::string& base, const std::string& probeFrame);
 
+// The localised common atlas ("common/en_common", "common/cn_common"), which holds the
+// "completed" stamps and the gift box's Open button.
+void ensureCommonAtlas(const std::string& probeFrame);
+
 // Adds coins to the balance: the database's gold, "CoinsCount" and the coin tasks, in that
 // order. Returns the new balance.
 int payCoins(int coins);

@@ -45,6 +45,7 @@ FyTaskItemLayer* FyTaskItemLayer::create() {
 bool FyTaskItemLayer::init() {
     if (!engine::Layer::init()) return false;
     FyRewardUtils::ensureAtlas("tasklayer/tasklayer", "tasklayer_itembg.png");
+    FyRewardUtils::ensureCommonAtlas("tasklayer_completed.png");
 
     m_pBackground = FyGameUtils::createSprite("tasklayer_itembg.png");
     if (!m_pBackground) return false;
