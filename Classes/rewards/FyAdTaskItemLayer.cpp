@@ -17,7 +17,9 @@ namespace {
 const engine::Color3B kTextColor(60, 12, 5);
 constexpr float kTextFontSize = 30.0f;
 constexpr float kTextWidth = 366.0f;
+constexpr float kTextMinFontSize = 16.0f;
 constexpr float kTextLeft = 160.0f;
+constexpr float kTextGap = 6.0f;
 
 // The stored record of the task, or null when the game no longer knows it.
 const FyAdTaskBaseInfo* storedTask(int id) {
@@ -173,9 +175,24 @@ void FyAdTaskItemLayer::showTask() {
         m_pRewardLabel->setVisible(true);
     }
     m_pTextLabel->setString(FyRewardUtils::isChinese() ? m_info.adTaskDescCN : m_info.adTaskDescEN);
+    fitText();
     m_pTextLabel->setVisible(true);
     setCurrTaskCount();
     setCurrTaskStatus();
+}
+
+// The text shares its line with the count badge: it wraps before the badge, and a long text
+// gets smaller until it fits in two lines above the bar.
+void FyAdTaskItemLayer::fitText() {
+    const float rowHeight = getContentSize().height;
+    float right = kTextLeft + kTextWidth;
+    if (m_pCountBackground) right = m_pCountBackground->getBoundingBox().getMinX() - kTextGap;
+    m_pTextLabel->setDimensions(engine::Size(right - kTextLeft, 0));
+    const float room = 2 * (rowHeight - kTextGap - m_pTextLabel->getPositionY());
+    for (float size = kTextFontSize; size > kTextMinFontSize; --size) {
+        m_pTextLabel->setFontSize(size);
+        if (m_pTextLabel->getContentSize().height <= room) break;
+    }
 }
 
 void FyAdTaskItemLayer::setCurrTaskCount() {

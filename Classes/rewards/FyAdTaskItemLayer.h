@@ -51,6 +51,7 @@ public:
 private:
     FyAdTaskItemLayer() = default;
     void showTask();
+    void fitText();
 
     FyAdTaskBaseInfo m_info;
     engine::Ref* m_pTarget = nullptr;

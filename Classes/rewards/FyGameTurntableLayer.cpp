@@ -68,6 +68,13 @@ constexpr Replacement kReplacements[] = {
     {FyEquipTypeClothes, 94, 94, 6}, {FyEquipTypeRacket, 98, 98, 6},  {FyEquipTypeRacket, 99, 99, 8},
 };
 
+const char* wheelWordOf(int type) {
+    for (const ItemSector& item : kItemSectors) {
+        if (item.type == type) return item.wheelWord;
+    }
+    return "";
+}
+
 std::string itemPicture(const char* word, int index) {
     char name[64];
     std::snprintf(name, sizeof name, "%s%04d.png", word, index);
@@ -330,7 +337,8 @@ bool FyGameTurntableLayer::payItem(int type, std::string* picture) {
     }
     FyAudioManager::getInstance()->playGameEffect("sound/turntablerewards.ogg");
     FyRewardUtils::payItem(type, id - 1);
-    *picture = itemPicture(kFyEquipTypeNames[type], id - 1);
+    // The item picture the wheel showed ("r" for rackets: "racket" is the racket in the hand).
+    *picture = itemPicture(wheelWordOf(type), id - 1);
     return true;
 }
 
