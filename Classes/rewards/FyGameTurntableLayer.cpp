@@ -15,7 +15,7 @@
 #include "engine/actions/EaseSineOut.h"
 #include "engine/actions/Hide.h"
 #include "engine/actions/RepeatForever.h"
-#include "engine/actions/RotateBy.h"
+#include "engine/actions/RotateToLongWay.h"
 #include "engine/actions/ScaleTo.h"
 #include "engine/actions/Sequence.h"
 #include "engine/actions/Show.h"
@@ -288,9 +288,8 @@ void FyGameTurntableLayer::onClickGo(engine::Ref*) {
     audio->playGameEffect("sound/normalClick.ogg");
     m_bSpun = true;
     if (m_pGoButton) {
-        // Held in its pressed look while it cannot be pressed again.
-        m_pGoButton->setDisabledImage(FyGameUtils::createSprite(
-            FyRewardUtils::isChinese() ? "turntable_go_clicked_cn.png" : "turntable_go_clicked.png"));
+        // Held in its pressed look while it cannot be pressed again (it has no disabled picture).
+        m_pGoButton->selected();
         m_pGoButton->setEnabled(false);
     }
     if (m_pCloseButton) m_pCloseButton->setEnabled(false);
@@ -305,9 +304,9 @@ void FyGameTurntableLayer::onClickGo(engine::Ref*) {
     }
     m_bSpinning = true;
     m_fChaseTime = 0.0f;
-    const float turn = stopAngle(m_nRewardIndex) - m_pDisc->getRotation();
     m_pDisc->runAction(engine::Sequence::create(
-        engine::EaseSineOut::create(engine::RotateBy::create(kSpinDuration, turn)),
+        engine::EaseSineOut::create(
+            engine::RotateToLongWay::create(kSpinDuration, stopAngle(m_nRewardIndex))),
         engine::CallFunc::create(this, callfunc_selector(FyGameTurntableLayer::cbClickGo))));
 
     if (audio->isMusicSwitch()) audio->pauseBgMusic();

@@ -262,9 +262,10 @@ TEST_F(FyGameTurntableLayerTest, GoAndCloseCannotBePressedDuringTheSpin) {
     EXPECT_TRUE(layer->isSpinning());
     EXPECT_EQ(layer->m_nRewardIndex, 2);
     // Go keeps its pressed look while disabled.
-    auto* held = dynamic_cast<engine::Sprite*>(layer->getGoButton()->getDisabledImage());
+    auto* held = dynamic_cast<engine::Sprite*>(layer->getGoButton()->getSelectedImage());
     ASSERT_NE(held, nullptr);
     EXPECT_TRUE(held->isVisible());
+    EXPECT_FALSE(layer->getGoButton()->getNormalImage()->isVisible());
     EXPECT_TRUE(held->isFrameDisplayed(
         engine::SpriteFrameCache::getInstance()->findSpriteFrame("turntable_go_clicked.png")));
     harness().step(kSpinFrames);
