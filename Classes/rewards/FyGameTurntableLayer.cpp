@@ -9,7 +9,6 @@
 #include "FyGameUtils.h"
 #include "data/FyEquipType.h"
 #include "data/FyPublicData.h"
-#include "engine/actions/ActionEase.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/EaseSineOut.h"

@@ -108,6 +108,10 @@ protected:
     // Saves the frame for a look and, for the English 1136 x 640 shape, compares one picture
     // of each screen with its reference.
     void check(const std::string& screen, bool reference = false) {
+        // Every picture, frame, font and effect the screen asked for was there.
+        for (const char* missing : {"not found", "cannot read", "lacks its texture", "Resource not found"}) {
+            EXPECT_FALSE(logged(missing)) << missing;
+        }
         const std::string name = shotName(screen);
         const std::string path = m_root + "/" + name + ".png";
         ASSERT_TRUE(harness().screenshot(path));
