@@ -13,7 +13,9 @@ LogSink& sink() {
 }
 }  // namespace
 
-void setLogSink(LogSink newSink) { sink() = std::move(newSink); }
+void setLogSink(LogSink newSink) {
+    sink() = std::move(newSink);
+}
 
 void log(const char* format, ...) {
     va_list args;
@@ -37,6 +39,8 @@ void log(const char* format, ...) {
     }
 }
 
-void assertFailed(const char* message) { log("Assert failed: %s", message ? message : ""); }
+void assertFailed(const char* message) {
+    log("Assert failed: %s", message ? message : "");
+}
 
 }  // namespace engine

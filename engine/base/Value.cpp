@@ -7,11 +7,17 @@
 
 namespace engine {
 
-Bool* Bool::create(bool value) { return static_cast<Bool*>((new Bool(value))->autorelease()); }
+Bool* Bool::create(bool value) {
+    return static_cast<Bool*>((new Bool(value))->autorelease());
+}
 
-Integer* Integer::create(int value) { return static_cast<Integer*>((new Integer(value))->autorelease()); }
+Integer* Integer::create(int value) {
+    return static_cast<Integer*>((new Integer(value))->autorelease());
+}
 
-Float* Float::create(float value) { return static_cast<Float*>((new Float(value))->autorelease()); }
+Float* Float::create(float value) {
+    return static_cast<Float*>((new Float(value))->autorelease());
+}
 
 String* String::create(const std::string& text) {
     return static_cast<String*>((new String(text))->autorelease());
@@ -34,11 +40,17 @@ String* String::createWithFormat(const char* format, ...) {
     return create(text);
 }
 
-int String::intValue() const { return std::atoi(m_text.c_str()); }
+int String::intValue() const {
+    return std::atoi(m_text.c_str());
+}
 
-float String::floatValue() const { return static_cast<float>(std::atof(m_text.c_str())); }
+float String::floatValue() const {
+    return static_cast<float>(std::atof(m_text.c_str()));
+}
 
-double String::doubleValue() const { return std::atof(m_text.c_str()); }
+double String::doubleValue() const {
+    return std::atof(m_text.c_str());
+}
 
 bool String::boolValue() const {
     if (m_text.empty()) return false;

@@ -15,7 +15,9 @@ namespace engine {
 namespace {
 // Float error leaves edges a hair short of a pixel boundary (5.9999 instead of 6), which the
 // software rasteriser then misses by a whole column; 1/256 pixel is far below anything visible.
-float snapToSubpixel(float pixel) { return std::round(pixel * 256.0f) / 256.0f; }
+float snapToSubpixel(float pixel) {
+    return std::round(pixel * 256.0f) / 256.0f;
+}
 }  // namespace
 
 namespace {

@@ -7,7 +7,8 @@
 
 namespace engine {
 
-TransitionFade* TransitionFade::create(float duration, Scene* incoming, Scene* outgoing, const Color3B& color) {
+TransitionFade* TransitionFade::create(float duration, Scene* incoming, Scene* outgoing,
+                                       const Color3B& color) {
     auto* transition = new TransitionFade();
     if (!incoming || !transition->init()) {
         delete transition;
@@ -48,7 +49,9 @@ void TransitionFade::onExit() {
     Scene::onExit();
 }
 
-void TransitionFade::update(float dt) { m_elapsed = std::min(m_elapsed + dt, m_duration); }
+void TransitionFade::update(float dt) {
+    m_elapsed = std::min(m_elapsed + dt, m_duration);
+}
 
 void TransitionFade::visit(Renderer& renderer, const AffineTransform& parentTransform, uint8_t parentOpacity,
                            const Color3B& parentColor) {

@@ -3,8 +3,8 @@
 
 #include "ActorsTestSupport.h"
 #include "GB2CollisionRegistry.h"
-#include "engine/scene/Sprite.h"
 #include "engine/scene/MotionStreak.h"
+#include "engine/scene/Sprite.h"
 
 using actors_test::kPtm;
 using actors_test::kWidth;

@@ -36,7 +36,8 @@ public:
     }
 
 private:
-    JournalScene(std::vector<std::string>* journal, std::string name) : m_journal(journal), m_name(std::move(name)) {}
+    JournalScene(std::vector<std::string>* journal, std::string name)
+        : m_journal(journal), m_name(std::move(name)) {}
     std::vector<std::string>* m_journal;
     std::string m_name;
 };
@@ -92,9 +93,9 @@ TEST(Director, PushAndPopRestoreTheSuspendedScene) {
     director->popScene();
     harness.step(1);
     EXPECT_EQ(director->getRunningScene(), base);
-    EXPECT_EQ(journal, (std::vector<std::string>{"base:enter", "base:entered", "base:exit", "top:enter",
-                                                 "top:entered", "top:exit", "base:enter", "base:entered",
-                                                 "top:deleted"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"base:enter", "base:entered", "base:exit", "top:enter", "top:entered",
+                                        "top:exit", "base:enter", "base:entered", "top:deleted"}));
 }
 
 TEST(Director, WindowPixelsMapToDesignUnitsUnderExactFit) {
@@ -106,10 +107,10 @@ TEST(Director, WindowPixelsMapToDesignUnitsUnderExactFit) {
         engine::Vec2 design;
     };
     const Case cases[] = {
-        {{1024, 768}, {0, 0}, {0, 640}},          // 4:3 window: top left
-        {{1024, 768}, {512, 384}, {568, 320}},    // centre
-        {{1024, 768}, {1024, 768}, {1136, 0}},    // bottom right
-        {{1920, 1080}, {960, 270}, {568, 480}},   // 16:9 window, a quarter down
+        {{1024, 768}, {0, 0}, {0, 640}},         // 4:3 window: top left
+        {{1024, 768}, {512, 384}, {568, 320}},   // centre
+        {{1024, 768}, {1024, 768}, {1136, 0}},   // bottom right
+        {{1920, 1080}, {960, 270}, {568, 480}},  // 16:9 window, a quarter down
     };
     for (const Case& c : cases) {
         director->setFrameSize(c.frame);

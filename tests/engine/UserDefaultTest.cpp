@@ -10,9 +10,9 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/testing/LogCapture.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/testing/Harness.h"
+#include "engine/testing/LogCapture.h"
 
 namespace fs = std::filesystem;
 using engine::UserDefault;

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Fails when a tracked C++ source does not match .clang-format; the files are named.
+#   scripts/check-format.sh          check (what CI runs)
+#   scripts/check-format.sh --fix    reformat them in place
+set -euo pipefail
+cd "$(dirname "$0")/.."
+CLANG_FORMAT=${CLANG_FORMAT:-clang-format}
+mapfile -d '' files < <(git ls-files -z -- '*.cpp' '*.cc' '*.c' '*.h' '*.hpp' '*.inl')
+[ ${#files[@]} -eq 0 ] && exit 0
+if [ "${1:-}" = "--fix" ]; then
+  printf '%s\0' "${files[@]}" | xargs -0 -n 50 "$CLANG_FORMAT" -i
+  exit 0
+fi
+# One clang-format run per batch; -Werror makes each mismatch an error that names the file.
+report=$(mktemp)
+trap 'rm -f "$report"' EXIT
+if ! printf '%s\0' "${files[@]}" | xargs -0 -n 50 "$CLANG_FORMAT" --dry-run -Werror 2>"$report"; then
+  grep -oE '^[^ :]+:[0-9]+:[0-9]+: error' "$report" | cut -d: -f1 | sort -u | sed 's/^/not formatted: /' >&2
+  echo "Run scripts/check-format.sh --fix (clang-format -i) on these files." >&2
+  exit 1
+fi
+echo "Formatting: ${#files[@]} files match .clang-format"
