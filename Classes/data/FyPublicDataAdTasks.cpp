@@ -36,6 +36,23 @@ void logWrongType(const std::string& field) {
     }
 }
 
+// One field of the task in memory and in its row; `member` is null for a field of the other
+// type or none.
+template <class Value>
+void storeAdTaskField(sqlite3* database, FyAdTaskBaseInfo* task, const std::string& field,
+                      Value FyAdTaskBaseInfo::*member, const Value& value) {
+    if (!task) return;
+    if (!member) {
+        logWrongType(field);
+        return;
+    }
+    task->*member = value;
+    if (!database) return;
+    FySqlStatement update(database, "update adtask set " + field + " = ? where adTaskID = ?");
+    update.bind(1, value).bind(2, task->adTaskID);
+    update.execute();
+}
+
 }  // namespace
 
 void FyPublicData::initAdTaskInfo() {
@@ -73,33 +90,11 @@ FyAdTaskBaseInfo* FyPublicData::findAdTask(int id) {
 }
 
 void FyPublicData::setAdTaskInfo(int id, const std::string& field, int value) {
-    FyAdTaskBaseInfo* task = findAdTask(id);
-    if (!task) return;
-    int FyAdTaskBaseInfo::*member = intField(field);
-    if (!member) {
-        logWrongType(field);
-        return;
-    }
-    task->*member = value;
-    if (!database) return;
-    FySqlStatement update(database, "update adtask set " + field + " = ? where adTaskID = ?");
-    update.bind(1, value).bind(2, id);
-    update.execute();
+    storeAdTaskField(database, findAdTask(id), field, intField(field), value);
 }
 
 void FyPublicData::setAdTaskInfo(int id, const std::string& field, const std::string& value) {
-    FyAdTaskBaseInfo* task = findAdTask(id);
-    if (!task) return;
-    std::string FyAdTaskBaseInfo::*member = textField(field);
-    if (!member) {
-        logWrongType(field);
-        return;
-    }
-    task->*member = value;
-    if (!database) return;
-    FySqlStatement update(database, "update adtask set " + field + " = ? where adTaskID = ?");
-    update.bind(1, value).bind(2, id);
-    update.execute();
+    storeAdTaskField(database, findAdTask(id), field, textField(field), value);
 }
 
 void FyPublicData::setAdTaskInfo(int id, const std::string& field, const char* value) {

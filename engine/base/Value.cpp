@@ -1,9 +1,9 @@
 #include "engine/base/Value.h"
 
 #include <cstdarg>
-#include <cstdio>
 #include <cstdlib>
-#include <vector>
+
+#include "engine/base/FormatText.h"
 
 namespace engine {
 
@@ -26,16 +26,7 @@ String* String::create(const std::string& text) {
 String* String::createWithFormat(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string text;
-    if (length > 0) {
-        std::vector<char> buffer(static_cast<size_t>(length) + 1);
-        std::vsnprintf(buffer.data(), buffer.size(), format, args);
-        text.assign(buffer.data(), static_cast<size_t>(length));
-    }
+    std::string text = formatText(format, args);
     va_end(args);
     return create(text);
 }
