@@ -57,6 +57,14 @@ int usageError(const char* program, const std::string& error) {
     return 2;
 }
 
+// Options the parser knows whose features are still being built: refused rather than ignored.
+const char* unavailableOption(const ProgramOptions& options) {
+    if (!options.record.empty()) return "--record";
+    if (!options.replay.empty()) return "--replay";
+    if (options.simulate > 0) return "--simulate";
+    return nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,6 +75,10 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::fputs(usageText(program).c_str(), stdout);
         return 0;
+    }
+    if (const char* option = unavailableOption(options)) {
+        std::fprintf(stderr, "%s: %s is not available yet\n", program, option);
+        return 2;
     }
     if (!setResourceRoots(options, &error)) return usageError(program, error);
     if (!options.dataDir.empty()) {
