@@ -20,6 +20,7 @@
 #include "engine/platform/UserDefault.h"
 #include "shell/AdsManager.h"
 #include "shell/DesktopHost.h"
+#include "shell/FyAppIdentity.h"
 
 namespace fs = std::filesystem;
 
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s is not available yet\n", program, option);
         return 2;
     }
+    FyAppIdentity::applyToEngine();
     if (!setResourceRoots(options, &error)) return usageError(program, error);
     if (!options.dataDir.empty()) {
         std::error_code ignored;
@@ -96,6 +98,7 @@ int main(int argc, char** argv) {
     config.fullscreen = options.fullscreen;
     config.maxFrames = options.frames;
     config.screenshotPath = options.screenshot;
+    config.title = FyAppIdentity::kTitle;
 
     int code = 0;
     {
