@@ -2,8 +2,9 @@
 # Fails when a tracked C++ source does not match .clang-format; the files are named.
 #   scripts/check-format.sh          check (what CI runs)
 #   scripts/check-format.sh --fix    reformat them in place
+# CHECK_FORMAT_ROOT names another git checkout to check (the tests use a scratch one).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "${CHECK_FORMAT_ROOT:-$(dirname "$0")/..}"
 CLANG_FORMAT=${CLANG_FORMAT:-clang-format}
 mapfile -d '' files < <(git ls-files -z -- '*.cpp' '*.cc' '*.c' '*.h' '*.hpp' '*.inl')
 [ ${#files[@]} -eq 0 ] && exit 0
