@@ -22,6 +22,7 @@ if [ "${1:-}" = "--sanitize" ]; then
   scripts/build.sh -DBADMINTON_SANITIZE=ON -DBADMINTON_BENCH=OFF
 else
   export BUILD_DIR=${BUILD_DIR:-build}
+  export CC=gcc CXX=g++
   scripts/build.sh
 fi
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "${JOBS:-$(nproc)}"
