@@ -6,6 +6,7 @@
 set -euo pipefail
 cd "${CHECK_FORMAT_ROOT:-$(dirname "$0")/..}"
 CLANG_FORMAT=${CLANG_FORMAT:-clang-format}
+git rev-parse --is-inside-work-tree >/dev/null || { echo "check-format: not a git checkout: $PWD" >&2; exit 1; }
 mapfile -d '' files < <(git ls-files -z -- '*.cpp' '*.cc' '*.c' '*.h' '*.hpp' '*.inl')
 [ ${#files[@]} -eq 0 ] && exit 0
 if [ "${1:-}" = "--fix" ]; then
@@ -16,7 +17,12 @@ fi
 report=$(mktemp)
 trap 'rm -f "$report"' EXIT
 if ! printf '%s\0' "${files[@]}" | xargs -0 -n 50 "$CLANG_FORMAT" --dry-run -Werror 2>"$report"; then
-  grep -oE '^[^ :]+:[0-9]+:[0-9]+: error' "$report" | cut -d: -f1 | sort -u | sed 's/^/not formatted: /' >&2
+  names=$(grep -oE '^[^:]+:[0-9]+:[0-9]+: error' "$report" | sed -E 's/:[0-9]+:[0-9]+: error$//' | sort -u || true)
+  if [ -n "$names" ]; then
+    sed 's/^/not formatted: /' <<<"$names" >&2
+  else
+    cat "$report" >&2  # clang-format failed some other way; show what it said
+  fi
   echo "Run scripts/check-format.sh --fix (clang-format -i) on these files." >&2
   exit 1
 fi
