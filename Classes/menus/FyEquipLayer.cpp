@@ -528,7 +528,7 @@ void FyEquipLayer::paySuccessd(engine::Ref* object) {
     if (engine::Node* picture = button->getNormalImage()) {
         FyGameUtils::removeGray(picture);
         if (engine::Node* item = picture->getChildByTag(kItemPictureTag)) FyGameUtils::removeGray(item);
-        picture->removeChildByTag(kLockBadgeTag, true);
+        if (picture->getChildByTag(kLockBadgeTag)) picture->removeChildByTag(kLockBadgeTag, true);
     }
 
     const int unlocked = FyPrefs::read(FyPrefs::kUnlockEquipCount) + 1;

@@ -250,7 +250,7 @@ void FyRoleLayer::updateStar() {
 
 void FyRoleLayer::drawStars(engine::Sprite* panel, int index) {
     if (!panel) return;
-    panel->removeChildByTag(kStarsTag, true);
+    if (panel->getChildByTag(kStarsTag)) panel->removeChildByTag(kStarsTag, true);
     const engine::Size ps = panel->getContentSize();
     engine::Layer* stars = engine::Layer::create();
     stars->setContentSize(ps);
@@ -339,7 +339,7 @@ void FyRoleLayer::onClickNext(engine::Ref*) {
 }
 
 void FyRoleLayer::showLockMessage(const char* key) {
-    removeChildByTag(kChildTag, true);
+    if (getChildByTag(kChildTag)) removeChildByTag(kChildTag, true);
     FyMsgDialog* message =
         FyMsgDialog::create("btn_cancle", FyInterNational::getLocalizedString(key), getModalPriority());
     if (message) addChild(message, kChildZ, kChildTag);
