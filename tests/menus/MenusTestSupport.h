@@ -178,6 +178,8 @@ public:
     // A program start: the same data folder, fresh singletons and caches.
     void start(const engine::Size& window, bool chinese) {
         m_chinese = chinese;
+        m_effects.clear();
+        m_music.clear();
         engine::FileUtils::getInstance()->setSearchPaths({BADMINTON_RES_DIR});
         engine::FileUtils::getInstance()->setWritablePath(m_writable);
         engine::UserDefault::destroyInstance();
