@@ -18,6 +18,8 @@
 namespace menus_test {
 namespace {
 
+const engine::Size kReferencePixels(568, 320);
+
 std::string referenceDir() {
     return std::string(BADMINTON_TEST_DATA_DIR) + "/menus/data/ref/";
 }
@@ -198,7 +200,8 @@ TEST_F(ScreensTest, EveryScreenDrawsInBothLanguagesAndShapesWithoutMissingPictur
     }
 }
 
-// One picture of each screen, in English at 1136 x 640 (BADMINTON_UPDATE_REFS writes them).
+// One picture of each screen, in English at 1136 x 640 drawn at half size to keep the files
+// small (BADMINTON_UPDATE_REFS writes them).
 TEST_F(ScreensTest, EachScreenLooksAsItsReference) {
     const std::string dir = shotsDir();
     for (const Screen& screen : kScreens) {
@@ -210,11 +213,11 @@ TEST_F(ScreensTest, EachScreenLooksAsItsReference) {
         const std::string reference = referenceDir() + screen.name + ".png";
         if (std::getenv("BADMINTON_UPDATE_REFS")) {
             fs::create_directories(referenceDir());
-            ASSERT_TRUE(harness().screenshot(reference));
+            ASSERT_TRUE(harness().screenshot(reference, kReferencePixels));
             continue;
         }
         const std::string actual = dir + "actual_" + screen.name + ".png";
-        ASSERT_TRUE(harness().screenshot(actual));
+        ASSERT_TRUE(harness().screenshot(actual, kReferencePixels));
         EXPECT_TRUE(samePicture(actual, reference));
     }
 }
