@@ -123,6 +123,18 @@ TEST_F(EquipLayerTest, BuyingWithOneCoinTooFewChangesNothingAndSaysSo) {
     EXPECT_EQ(harness().findByType<FyMsgDialog>(), nullptr);
     tap(dialog->getCloseItem());
     EXPECT_EQ(itemDialog(), nullptr);
+
+    // The back key takes the dialog and its message away together, and then the screen.
+    tap(layer->getItemButton(2));
+    tap(itemDialog()->getActionItem());
+    ASSERT_NE(harness().findByType<FyMsgDialog>(), nullptr);
+    pressBack();
+    EXPECT_EQ(itemDialog(), nullptr);
+    EXPECT_EQ(harness().findByType<FyMsgDialog>(), nullptr);
+    EXPECT_NE(find<FyEquipLayer>(), nullptr);
+    pressBack();
+    EXPECT_EQ(find<FyEquipLayer>(), nullptr);
+    EXPECT_EQ(data()->getGold(), cost - 1);
 }
 
 TEST_F(EquipLayerTest, AnOwnedItemOffersOnlyToWearItAndTheWornOneNothing) {

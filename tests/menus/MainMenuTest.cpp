@@ -101,6 +101,30 @@ TEST_F(MainMenuTest, BackKeyClosesTheOpenDialogFirstAndThenStartsTheHostsExitFlo
     EXPECT_FALSE(engine::Director::getInstance()->isEnded());
 }
 
+TEST_F(MainMenuTest, BackKeyClosesEachDialogOnceAndThenAsksTheHost) {
+    enum Opened { kSettings, kHelp, kExit };
+    for (Opened opened : {kSettings, kHelp, kExit}) {
+        SCOPED_TRACE(opened);
+        restart();
+        m_host->answerExit = false;
+        FyMainScene* menu = openMenu();
+        if (opened == kSettings) tap(menu->getSettingItem());
+        if (opened == kHelp) tap(menu->getHelpItem());
+        if (opened == kExit) {
+            AdsManager::onShowExitLayer();
+            stepSeconds(0.2f);
+        }
+        ASSERT_NE(dialog(), nullptr);
+        pressBack();
+        EXPECT_EQ(dialog(), nullptr);
+        EXPECT_EQ(m_host->exitAds, 0);
+        pressBack();
+        EXPECT_EQ(m_host->exitAds, 1);
+        stepSeconds(0.3f);
+        EXPECT_EQ(dialog(), nullptr);
+    }
+}
+
 TEST_F(MainMenuTest, BackKeyWithAnInterstitialReadyShowsTheExitAd) {
     m_host->readyInterstitials = {0};
     m_host->answerExit = false;
