@@ -23,6 +23,10 @@ Director* Director::getInstance() {
     return g_director;
 }
 
+Director* Director::existingInstance() {
+    return g_director;
+}
+
 void Director::destroyInstance() {
     if (!g_director) return;
     Director* director = g_director;
@@ -138,11 +142,10 @@ void Director::applyPendingScene() {
 
     // A finished fade hands over to its incoming scene, which has already entered.
     if (auto* fade = dynamic_cast<TransitionFade*>(m_runningScene); fade && fade->isFinished() && !m_nextScene) {
-        Scene* incoming = fade->getInScene();
+        Scene* incoming = fade->handOverInScene();
         incoming->retain();
         m_sceneStack.back() = incoming;
         m_runningScene = incoming;
-        if (fade->getOutScene()) fade->getOutScene()->cleanup();
         fade->onExit();
         fade->cleanup();
         fade->release();
@@ -175,6 +178,7 @@ void Director::applyPendingScene() {
 
 void Director::mainLoopStep() {
     float dt = m_animationInterval;
+    m_actionManager->beginFrame();
     m_scheduler->update(dt);
     m_actionManager->update(dt);
     applyPendingScene();

@@ -21,6 +21,11 @@ ActionManager* actionManager() { return Director::getInstance()->getActionManage
 Node::Node() = default;
 
 Node::~Node() {
+    // Every node leaves the stage paused; a later node at this address must not inherit that.
+    if (Director* director = Director::existingInstance()) {
+        director->getScheduler()->forgetPausedState(this);
+        director->getActionManager()->forgetPausedState(this);
+    }
     if (m_userObject) m_userObject->release();
     for (Node* child : m_children) {
         child->m_parent = nullptr;
