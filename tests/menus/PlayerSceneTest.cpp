@@ -190,9 +190,15 @@ TEST_F(PlayerSceneTest, BackButtonsReturnToTheMainMenuAndToTheRoleScreen) {
     ASSERT_NE(equip, nullptr);
     tap(equip->getBackItem());
     EXPECT_EQ(scene->getEquipLayer(), nullptr);
-    tap(scene->getRoleLayer()->getBackItem());
-    tap(scene->getRoleLayer()->getBackItem());
+    // Two taps before the next frame: both click, one scene change.
+    engine::MenuItemSprite* back = scene->getRoleLayer()->getBackItem();
+    const engine::Vec2 at = back->convertToWorldSpace(
+        engine::Vec2(back->getContentSize().width / 2, back->getContentSize().height / 2));
+    harness().tap(at);
+    harness().tap(at);
+    step();
     EXPECT_EQ(effectCount("normalClick.ogg"), 4);
+    EXPECT_TRUE(scene->getRoleLayer()->isLeaving());
     stepSeconds(1.1f);
     EXPECT_NE(find<FyMainScene>(), nullptr);
 }
