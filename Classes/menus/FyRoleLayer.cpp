@@ -143,7 +143,13 @@ void FyRoleLayer::addRole() {
     engine::Sprite* aiSkillBg = addTo(m_pAiPanel, "skilliconbg.png", 0.1f, 0.93f, 1);
 
     FyPublicData* data = FyPublicData::getInstance();
-    m_nCharacter = wrapped(data->getCheckedEquip(true, FyEquipTypeHero));
+    m_nCharacter = data->getCheckedEquip(true, FyEquipTypeHero);
+    if (m_nCharacter < 0 || m_nCharacter >= kHeroCount) {
+        // A damaged config row: the first character, stored so that the match agrees.
+        engine::log("FyRoleLayer: stored character %d is not one of the ten; choosing 0", m_nCharacter);
+        m_nCharacter = 0;
+        data->setCheckedEquip(true, FyEquipTypeHero, 0);
+    }
     m_nOpponent = wrapped(data->getCheckedEquip(false, FyEquipTypeHero));
     m_nUnlock1 = FyPrefs::read(FyPrefs::kUnlock1);
     m_nUnlock2 = FyPrefs::read(FyPrefs::kUnlock2);

@@ -130,6 +130,16 @@ TEST_F(PlayerSceneTest, ArrowsWrapAroundAndStoreTheCharacterInTheDatabaseAndTheO
     EXPECT_EQ(data()->getCheckedEquip(false, FyEquipTypeHero), 0);
 }
 
+TEST_F(PlayerSceneTest, ADamagedStoredCharacterIsReplacedByTheFirstWithALogLine) {
+    runSql(database(), "update config set hero = 12;");
+    restart();
+    FyPlayerScene* scene = openScene();
+    EXPECT_EQ(scene->getRoleLayer()->getCharacter(), 0);
+    EXPECT_TRUE(shows(scene->getRoleLayer()->getBody(true), "body0000.png"));
+    EXPECT_EQ(queryRows(database(), "select hero from config;"), std::vector<std::string>{"0"});
+    EXPECT_TRUE(logged("stored character 12 is not one of the ten"));
+}
+
 TEST_F(PlayerSceneTest, StarsShowHalfAStarPerIndexStep) {
     struct Case {
         int index;
