@@ -516,8 +516,7 @@ void FyEquipLayer::paySuccessd(engine::Ref* object) {
         return;
     }
     playEffect("sound/buyEquip.ogg");
-    data->unLock(m_nCurrentType, index);
-    if (data->isLock(m_nCurrentType, index)) {
+    if (!data->unLock(m_nCurrentType, index)) {
         engine::log("paySuccessd: unlocking %s %d failed; no coins taken", kTypeWords[m_nCurrentType], index);
         return;
     }
