@@ -27,6 +27,7 @@
 #include "engine/scene/Sprite.h"
 #include "menus/FyPlayerView.h"
 #include "menus/FyPropsDescLayer.h"
+#include "rewards/FyTaskLayer.h"
 #include "shell/AdsManager.h"
 
 namespace {
@@ -42,7 +43,7 @@ constexpr float kRowStep = 134.0f;
 constexpr float kPageWidth = 3000.0f;
 constexpr float kListViewHeight = 402.0f;
 
-constexpr int kDialogTag = 1000;
+constexpr int kDialogTag = 1000;  // the item dialog or the tasks screen
 constexpr int kDialogZ = 1000;
 // Children of an item's button picture.
 constexpr int kWornMarkerTag = 0;
@@ -565,7 +566,10 @@ void FyEquipLayer::onClickTask(engine::Ref*) {
 }
 
 void FyEquipLayer::openTaskLayer() {
-    engine::log("FyEquipLayer::openTaskLayer: the tasks screen is not built yet");
+    FyTaskLayer* tasks = FyTaskLayer::create();
+    if (!tasks) return;
+    tasks->setCallBack(this, callfuncO_selector(FyEquipLayer::callbackGetTaskRewards));
+    addChild(tasks, kDialogZ, kDialogTag);
 }
 
 void FyEquipLayer::onClickPlay(engine::Ref*) {

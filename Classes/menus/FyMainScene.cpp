@@ -22,6 +22,9 @@
 #include "menus/FyHelpLayer.h"
 #include "menus/FyPlayerScene.h"
 #include "menus/FySettingLayer.h"
+#include "rewards/FyAdTaskLayer.h"
+#include "rewards/FyAdTaskRewardLayer.h"
+#include "rewards/FyTaskLayer.h"
 #include "shell/AdsManager.h"
 
 namespace {
@@ -250,15 +253,24 @@ void FyMainScene::onClickComment(engine::Ref*) {
 }
 
 void FyMainScene::openTaskLayer() {
-    engine::log("FyMainScene::openTaskLayer: the tasks screen is not built yet");
+    FyTaskLayer* dialog = FyTaskLayer::create();
+    if (!dialog) return;
+    dialog->setCallBack(this, callfuncO_selector(FyMainScene::callbackGetTaskRewards));
+    addDialog(dialog);
 }
 
 void FyMainScene::openAdTaskLayer() {
-    engine::log("FyMainScene::openAdTaskLayer: the ad-task dialog is not built yet");
+    FyAdTaskLayer* dialog = FyAdTaskLayer::create();
+    if (!dialog) return;
+    dialog->setCallBack(this, callfuncO_selector(FyMainScene::callbackGetAdTaskRewards));
+    addDialog(dialog);
 }
 
 void FyMainScene::showAdTaskReward(int coins) {
-    engine::log("FyMainScene::showAdTaskReward: the reward popup for %d coins is not built yet", coins);
+    FyAdTaskRewardLayer* popup = FyAdTaskRewardLayer::create();
+    if (!popup) return;
+    popup->setRewardCount(coins);
+    addDialog(popup);
 }
 
 // --- dialog callbacks ---------------------------------------------------------------------------
@@ -347,18 +359,7 @@ void FyMainScene::showUnlockScreenAd(float) {
 }
 
 void FyMainScene::onNotifyAdClicked(engine::Ref*) {
-    countAdClick();
-}
-
-void FyMainScene::countAdClick() {
-    FyPublicData* data = FyPublicData::getInstance();
-    const FyAdTaskInfo tasks = data->adTaskInfo;  // a copy: the writes below change the original
-    for (const auto& [position, task] : tasks) {
-        if (task.adTaskSwitch == 0 || task.adTaskStatus >= 1) continue;
-        const int count = task.adTaskCurrCount + 1;
-        if (count >= task.adTaskDestCount) data->setAdTaskInfo(task.adTaskID, "adTaskStatus", 1);
-        data->setAdTaskInfo(task.adTaskID, "adTaskCurrCount", count);
-    }
+    FyAdTaskLayer::countAdClick();
 }
 
 // Once a day the ad tasks start again from nothing. A stored day in the future (the clock was

@@ -26,10 +26,6 @@ public:
     void onExit() override;
     void keyBackClicked() override;
 
-    // One ad click for every enabled ad task still counting. The player scene and the match
-    // count clicks the same way.
-    static void countAdClick();
-
     // Buttons.
     void onClickStart(engine::Ref* sender);
     void onClickSetting(engine::Ref* sender);

@@ -4,8 +4,8 @@
 #include "engine/runtime/NotificationCenter.h"
 #include "engine/scene/Scene.h"
 #include "menus/FyEquipLayer.h"
-#include "menus/FyMainScene.h"
 #include "menus/FyRoleLayer.h"
+#include "rewards/FyAdTaskLayer.h"
 #include "shell/AdsManager.h"
 
 namespace {
@@ -119,5 +119,5 @@ void FyPlayerScene::showUnlockScreenAd(float) {
 }
 
 void FyPlayerScene::onNotifyAdClicked(engine::Ref*) {
-    FyMainScene::countAdClick();
+    FyAdTaskLayer::countAdClick();
 }

@@ -22,6 +22,7 @@
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/Sprite.h"
 #include "menus/FyMainScene.h"
+#include "rewards/FyTaskLayer.h"
 #include "shell/AdsManager.h"
 
 namespace {
@@ -362,7 +363,10 @@ void FyRoleLayer::onClickTask(engine::Ref*) {
 }
 
 void FyRoleLayer::openTaskLayer() {
-    engine::log("FyRoleLayer::openTaskLayer: the tasks screen is not built yet");
+    FyTaskLayer* tasks = FyTaskLayer::create();
+    if (!tasks) return;
+    tasks->setCallBack(this, callfuncO_selector(FyRoleLayer::callbackGetTaskRewards));
+    addChild(tasks, kChildZ, kChildTag);
 }
 
 void FyRoleLayer::onClickBack(engine::Ref*) {

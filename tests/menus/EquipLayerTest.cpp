@@ -15,6 +15,8 @@
 #include "menus/FyPlayerView.h"
 #include "menus/FyPropsDescLayer.h"
 #include "menus/FyRoleLayer.h"
+#include "rewards/FyTaskItemLayer.h"
+#include "rewards/FyTaskLayer.h"
 
 namespace menus_test {
 namespace {
@@ -307,10 +309,33 @@ TEST_F(EquipLayerTest, PlayAndTasksReportTheirEventsAndBackClosesTheScreen) {
     tap(layer->getTaskItem());
     EXPECT_EQ(m_host->countEvent("ClickTaskButtonAd"), 1);
     EXPECT_EQ(m_host->countEvent("ClickButtonTask"), 1);
+    ASSERT_NE(dynamic_cast<FyTaskLayer*>(layer->getChildByTag(1000)), nullptr);
+    pressBack();  // the tasks screen first
+    EXPECT_EQ(layer->getChildByTag(1000), nullptr);
+    EXPECT_NE(find<FyEquipLayer>(), nullptr);
     tap(layer->getPlayItem());
     EXPECT_EQ(effectCount("startGame.ogg"), 1);
     EXPECT_EQ(m_host->countEvent("ClickButtonStartGane"), 1);
     EXPECT_TRUE(logged("FyEquipLayer::startMatch"));
+}
+
+TEST_F(EquipLayerTest, CollectingATaskRewardOnTheTasksScreenUpdatesCoinsAndBadge) {
+    FyTaskBaseInfo task = data()->taskInfo[0][0];
+    task.taskstatus = 1;
+    data()->setTaskInfo(0, task);
+    const int gold = data()->getGold();
+    FyEquipLayer* layer = openEquip();
+    ASSERT_NE(layer, nullptr);
+    ASSERT_NE(layer->getTaskBadge(), nullptr);
+    tap(layer->getTaskItem());
+    auto* tasks = dynamic_cast<FyTaskLayer*>(layer->getChildByTag(1000));
+    ASSERT_NE(tasks, nullptr);
+    ASSERT_NE(tasks->getRow(0), nullptr);
+    tap(tasks->getRow(0)->getGetButton());
+    EXPECT_EQ(layer->getCoinCounter().getCurrentValue(), gold + task.taskrewardcount);
+    EXPECT_FALSE(layer->getTaskBadge()->isVisible());
+    tap(tasks->getCloseButton());
+    EXPECT_EQ(layer->getChildByTag(1000), nullptr);
 }
 
 TEST_F(EquipLayerTest, TaskBadgeIsMadeOnlyWhenTasksWaitAndFollowsCollections) {

@@ -10,6 +10,11 @@
 #include "menus/FyMainScene.h"
 #include "menus/FyPlayerScene.h"
 #include "menus/FySettingLayer.h"
+#include "rewards/FyAdTaskItemLayer.h"
+#include "rewards/FyAdTaskLayer.h"
+#include "rewards/FyAdTaskRewardLayer.h"
+#include "rewards/FyTaskItemLayer.h"
+#include "rewards/FyTaskLayer.h"
 #include "shell/DesktopHost.h"
 
 namespace menus_test {
@@ -335,7 +340,42 @@ TEST_F(MainMenuTest, AdTaskRewardShowsOnlyWhenARewardWasCollected) {
     EXPECT_FALSE(logged("showAdTaskReward"));
     FyPrefs::write(FyPrefs::kAdTaskRewardCount, 150);
     menu->callbackGetAdTaskRewards(nullptr);
-    EXPECT_TRUE(logged("150 coins"));
+    auto* popup = dynamic_cast<FyAdTaskRewardLayer*>(dialog());
+    ASSERT_NE(popup, nullptr);
+    stepSeconds(1.6f);
+    EXPECT_EQ(dialog(), nullptr);
+}
+
+TEST_F(MainMenuTest, TaskAndAdTaskButtonsOpenTheirDialogsWhichReportCollections) {
+    FyTaskBaseInfo task = data()->taskInfo[0][0];
+    task.taskstatus = 1;
+    data()->setTaskInfo(0, task);
+    data()->setAdTaskInfo(1, "adTaskCurrCount", 1);
+    data()->setAdTaskInfo(1, "adTaskStatus", 1);
+    FyMainScene* menu = openMenu();
+    ASSERT_NE(menu->getTaskBadge(), nullptr);
+
+    tap(menu->getTaskItem());
+    auto* tasks = dynamic_cast<FyTaskLayer*>(dialog());
+    ASSERT_NE(tasks, nullptr);
+    ASSERT_NE(tasks->getRow(0), nullptr);
+    tap(tasks->getRow(0)->getGetButton());
+    EXPECT_FALSE(menu->getTaskBadge()->isVisible());
+    pressBack();
+    EXPECT_EQ(dialog(), nullptr);
+
+    tap(menu->getAdTaskItem());
+    auto* adTasks = dynamic_cast<FyAdTaskLayer*>(dialog());
+    ASSERT_NE(adTasks, nullptr);
+    ASSERT_NE(adTasks->getRow(0), nullptr);
+    tap(adTasks->getRow(0)->getGetButton());
+    EXPECT_NE(harness().findByType<FyAdTaskRewardLayer>(), nullptr);
+    EXPECT_EQ(prefs()->getIntegerForKey("AdTaskRewardCount", 0), data()->adTaskInfo[0].adTaskRewardCount);
+    stepSeconds(1.6f);
+    EXPECT_EQ(harness().findByType<FyAdTaskRewardLayer>(), nullptr);
+    pressBack();
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_EQ(m_host->exitAds, 0);
 }
 
 TEST_F(MainMenuTest, SettingsSwitchesReachTheAudioManagerAndSurviveARestart) {

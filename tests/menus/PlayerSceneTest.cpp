@@ -9,6 +9,8 @@
 #include "menus/FyPlayerScene.h"
 #include "menus/FyPropsDescLayer.h"
 #include "menus/FyRoleLayer.h"
+#include "rewards/FyTaskItemLayer.h"
+#include "rewards/FyTaskLayer.h"
 
 namespace menus_test {
 namespace {
@@ -236,6 +238,29 @@ TEST_F(PlayerSceneTest, TaskButtonsReportAndShowTheTaskInterstitialWhenReady) {
     EXPECT_EQ(m_host->countEvent("ClickTaskButtonAd"), 1);
     EXPECT_EQ(m_host->countEvent("ClickButtonTask"), 1);
     EXPECT_EQ(scene->getRoleLayer()->getTaskBadge(), nullptr);
+    ASSERT_NE(dynamic_cast<FyTaskLayer*>(scene->getRoleLayer()->getChildByTag(1000)), nullptr);
+    pressBack();  // the tasks screen first, then the way back
+    EXPECT_EQ(scene->getRoleLayer()->getChildByTag(1000), nullptr);
+    EXPECT_FALSE(scene->getRoleLayer()->isLeaving());
+    pressBack();
+    EXPECT_TRUE(scene->getRoleLayer()->isLeaving());
+}
+
+TEST_F(PlayerSceneTest, CollectingOnTheTasksScreenRefreshesTheRoleScreensCoins) {
+    FyTaskBaseInfo task = data()->taskInfo[0][0];
+    task.taskstatus = 1;
+    data()->setTaskInfo(0, task);
+    const int gold = data()->getGold();
+    FyPlayerScene* scene = openScene();
+    FyRoleLayer* layer = scene->getRoleLayer();
+    ASSERT_NE(layer->getTaskBadge(), nullptr);
+    tap(layer->getTaskItem());
+    auto* tasks = dynamic_cast<FyTaskLayer*>(layer->getChildByTag(1000));
+    ASSERT_NE(tasks, nullptr);
+    tap(tasks->getRow(0)->getGetButton());
+    EXPECT_EQ(layer->getCoinLabel()->getString(),
+              FyGameUtils::numberSplit(gold + task.taskrewardcount, 3, ","));
+    EXPECT_FALSE(layer->getTaskBadge()->isVisible());
 }
 
 }  // namespace
