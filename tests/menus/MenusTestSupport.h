@@ -34,6 +34,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/testing/Harness.h"
 #include "shell/AdsManager.h"
+#include "shell/FyAppIdentity.h"
 #include "shell/Host.h"
 
 namespace menus_test {
@@ -157,6 +158,8 @@ inline std::vector<std::string> menuAtlases(bool chinese) {
 class MenusTest : public ::testing::Test {
 public:
     void SetUp() override {
+        // The game's names, as the program sets them.
+        FyAppIdentity::applyToEngine();
         char pattern[] = "/tmp/badminton-menus-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_root = pattern;
