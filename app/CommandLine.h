@@ -11,7 +11,6 @@ struct ProgramOptions {
     bool headless = false;
     bool fullscreen = false;
     bool autoplay = false;
-    bool match = false;  // straight into a match
     bool help = false;
     unsigned long frames = 0;  // 0: no limit
     bool seedGiven = false;
@@ -20,6 +19,8 @@ struct ProgramOptions {
     std::string lang;  // "en", "zh" or empty for the system's
     std::string dataDir;
     std::string resDir;
+    bool match = false;           // straight into a match
+    bool showcase = false;        // the engine showcase instead of the game
     std::string record;           // write every input to this file
     std::string replay;           // play the inputs of this file back
     unsigned long simulate = 0;   // whole bot matches to play headless; 0: none
@@ -32,5 +33,5 @@ struct ProgramOptions {
 // Parses argv; false with `*error` set for an unknown option, a missing or bad value.
 bool parseCommandLine(int argc, char** argv, ProgramOptions* options, std::string* error);
 
-// The usage text for --help and for bad options.
+// The usage text for --help and for bad options, made from the same table as the parser.
 std::string usageText(const char* program);

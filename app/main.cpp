@@ -23,6 +23,7 @@
 #include "engine/platform/UserDefault.h"
 #include "shell/AdsManager.h"
 #include "shell/DesktopHost.h"
+#include "shell/FyAppIdentity.h"
 
 namespace fs = std::filesystem;
 
@@ -63,7 +64,7 @@ int usageError(const char* program, const std::string& error) {
 // What a replay takes from its recording may not come from the command line as well.
 bool replayConflicts(const ProgramOptions& options, std::string* error) {
     if (options.seedGiven || !options.lang.empty() || !options.dataDir.empty() || options.match ||
-        options.autoplay || options.frames || options.simulate) {
+        options.autoplay || options.showcase || options.frames || options.simulate) {
         *error =
             "--replay takes the seed, language, data folder, screen and length from its recording; "
             "give none of --seed, --lang, --data-dir, --match, --autoplay, --frames, --simulate";
@@ -77,6 +78,8 @@ bool applyRecordedStart(const engine::ReplayHeader& header, ProgramOptions* opti
     for (const std::string& option : header.start) {
         if (option == "--match") {
             options->match = true;
+        } else if (option == "--showcase") {
+            options->showcase = true;
         } else if (option == "--autoplay") {
             options->autoplay = true;
         } else {
@@ -129,6 +132,7 @@ int main(int argc, char** argv) {
         std::fputs(usageText(program).c_str(), stdout);
         return 0;
     }
+    FyAppIdentity::applyToEngine();
     if (!setResourceRoots(options, &error)) return usageError(program, error);
     if (!options.replay.empty() && replayConflicts(options, &error)) return usageError(program, error);
     // The host answers from this (the main) thread; it names the program's version.
@@ -162,6 +166,7 @@ int main(int argc, char** argv) {
     config.fullscreen = options.fullscreen;
     config.maxFrames = options.frames;
     config.screenshotPath = options.screenshot;
+    config.title = FyAppIdentity::kTitle;
 
     if (!options.record.empty()) {
         engine::ReplayHeader header;
@@ -171,6 +176,7 @@ int main(int argc, char** argv) {
         header.language = engine::getCurrentLanguage() == engine::LanguageType::Chinese ? "zh" : "en";
         if (options.match) header.start.push_back("--match");
         if (options.autoplay) header.start.push_back("--autoplay");
+        if (options.showcase) header.start.push_back("--showcase");
         if (!session.startRecording(options.record, header,
                                     engine::FileUtils::getInstance()->getWritablePath(), &error)) {
             std::fprintf(stderr, "record: %s\n", error.c_str());

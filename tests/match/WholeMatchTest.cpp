@@ -7,6 +7,8 @@
 #include "MatchTestSupport.h"
 #include "engine/base/Value.h"
 #include "engine/runtime/NotificationCenter.h"
+#include "engine/scene/LabelBMFont.h"
+#include "engine/scene/LabelTTF.h"
 
 namespace match_test {
 namespace {
@@ -299,6 +301,137 @@ TEST_F(MatchTest, WithoutItsResourcesTheMatchRunsAndTakesInputWithoutCrashing) {
     m_harness->step(300);
     EXPECT_FALSE(m_match->isMatchOver());
     EXPECT_TRUE(m_log->contains("Shape \"player1\" was never loaded")) << "the missing shapes are reported";
+}
+
+}  // namespace
+}  // namespace match_test
+
+namespace match_test {
+namespace {
+
+TEST_F(MatchTest, TheNextMatchPlaysInAFreshWorld) {
+    startMatch();
+    serveByPlayer1();
+    engine::Scene* next = FyGameScene::createScene();
+    FyGameScene* second = FyGameScene::fromScene(next);
+    engine::Director::getInstance()->replaceScene(next);
+    m_harness->step(1);
+    m_match = second;
+    ASSERT_TRUE(gbox2d::GB2Engine::hasInstance());
+    b2World* world = gbox2d::GB2Engine::sharedInstance()->getworld();
+    EXPECT_EQ(world->GetGravity(), b2Vec2(0.0f, -50.0f));
+    ASSERT_NE(ball()->getBody(), nullptr);
+    EXPECT_EQ(ball()->getBody()->GetWorld(), world);
+    EXPECT_EQ(m_match->getBallStatus(), 0);
+    // And it plays: the banner, then a serve that flies.
+    m_harness->step(kBannerFrames);
+    serveByPlayer1();
+    const float y = ball()->getLocationY();
+    m_harness->step(10);
+    EXPECT_NE(ball()->getLocationY(), y);
+}
+
+}  // namespace
+}  // namespace match_test
+
+namespace match_test {
+namespace {
+
+TEST_F(MatchTest, AFreshScreenDropsBothPlayersTauntsAndHoldsTheShuttlecockBack) {
+    startMatch(false);
+    m_harness->step(1);
+    EXPECT_NEAR(x1(), kWidth / 2 - 300.0f, 0.5f);
+    EXPECT_NEAR(x2(), kWidth / 2 + 300.0f, 0.5f);
+    const float startY = player1()->getVisualNode()->getPositionY();
+    EXPECT_GT(startY, 300.0f);
+    auto taunts = [&] {
+        return m_harness->findAll([](engine::Node* n) {
+            auto* label = dynamic_cast<engine::LabelTTF*>(n);
+            if (!label) return false;
+            for (const std::string& taunt : FyGameScene::s_taunts) {
+                if (!taunt.empty() && label->getString() == taunt) return true;
+            }
+            return false;
+        });
+    };
+    EXPECT_EQ(taunts().size(), 2u);
+    EXPECT_EQ(FyGameScene::s_taunts[0], FyInterNational::getLocalizedString("t_starttips1"));
+    EXPECT_FALSE(FyGameScene::s_taunts[0].empty());
+    m_harness->stepSeconds(1.0f);
+    EXPECT_LT(player1()->getVisualNode()->getPositionY(), startY) << "dropping to the floor";
+    m_harness->stepSeconds(1.6f);
+    EXPECT_TRUE(taunts().empty()) << "gone after 2.5 s";
+    EXPECT_FALSE(ball()->getVisualNode()->isVisible());
+    m_harness->stepSeconds(1.0f);
+    EXPECT_EQ(m_match->getBallStatus(), 0);
+    EXPECT_FALSE(ball()->getVisualNode()->isVisible()) << "held by player 1 until the serve";
+    EXPECT_TRUE(player1()->m_pKickoffBall->isVisible());
+}
+
+}  // namespace
+}  // namespace match_test
+
+namespace match_test {
+namespace {
+
+class RoundsTest : public MatchTest {
+protected:
+    // A point as the shuttlecock's floor contact reports it, then the time to the next serve.
+    void point(int winner) {
+        decide(winner);
+        m_harness->stepSeconds(2.1f);
+    }
+    // As the floor contact does: the rally is decided, then the point is reported.
+    void decide(int winner) {
+        FyPublicData::getInstance()->ballLanded = true;
+        engine::NotificationCenter::getInstance()->postNotification(winner == 1 ? "PLAYER1WIN"
+                                                                                : "PLAYER2WIN");
+    }
+    std::string bannerText() {
+        engine::Node* label =
+            m_harness->find([](engine::Node* n) { return dynamic_cast<engine::LabelBMFont*>(n) != nullptr; });
+        return label ? static_cast<engine::LabelBMFont*>(label)->getString() : std::string();
+    }
+};
+
+TEST_F(RoundsTest, FiveFourEndsTheRoundAndRoundServersFollowTheRoundsPlayed) {
+    startMatch();
+    for (int i = 0; i < 4; ++i) {
+        point(1);
+        point(2);
+    }
+    ASSERT_EQ(m_match->getPoints1(), 4);
+    ASSERT_EQ(m_match->getPoints2(), 4);
+    decide(1);
+    EXPECT_EQ(m_match->getRoundsWon1(), 1) << "5:4 ends the round, no deuce";
+    EXPECT_EQ(m_match->getPoints1(), 0);
+    EXPECT_EQ(m_match->getBallStatus(), 1) << "after 1:0 the opponent serves";
+    EXPECT_FALSE(pad()->getEnabled());
+    // Marker, a second, the banner of round 2.
+    const int toBanner = framesUntil([&] { return !bannerText().empty(); }, 600);
+    EXPECT_GE(toBanner, 150);
+    EXPECT_EQ(bannerText(), FyInterNational::getLocalizedString("t_round") + "2");
+    framesUntil([&] { return pad()->getEnabled(); }, 300);
+    m_harness->stepSeconds(0.4f);
+    EXPECT_EQ(m_match->getBallStatus(), 2) << "the opponent served by itself";
+
+    for (int i = 0; i < 5; ++i) point(2);
+    EXPECT_EQ(m_match->getRoundsWon2(), 1);
+    framesUntil([&] { return pad()->getEnabled(); }, 900);
+    EXPECT_EQ(m_match->getBallStatus(), 0) << "1:1: player 1 serves the third round";
+    EXPECT_EQ(m_match->getSummary().points.size(), 2u);
+    EXPECT_EQ(m_match->getSummary().points[0], (std::array<int, 2>{5, 4}));
+    EXPECT_EQ(m_match->getSummary().points[1], (std::array<int, 2>{0, 5}));
+}
+
+TEST_F(RoundsTest, ASecondFloorReportForADecidedPointIsIgnored) {
+    startMatch();
+    serveByPlayer1();
+    engine::NotificationCenter::getInstance()->postNotification("PLAYER1WIN");
+    engine::NotificationCenter::getInstance()->postNotification("PLAYER1WIN");
+    engine::NotificationCenter::getInstance()->postNotification("PLAYER2WIN");
+    EXPECT_EQ(m_match->getPoints1(), 1);
+    EXPECT_EQ(m_match->getPoints2(), 0);
 }
 
 }  // namespace
