@@ -237,6 +237,8 @@ bool Simulation::writeReport(const std::vector<std::string>& matches) {
         int stalls = 0;
         long shots = 0;
         long inBounds = 0;
+        long out[2] = {0, 0};
+        long sideShots[2] = {0, 0};
         long rallies = 0;
         double frames = 0.0;
         for (const ordered_json& match : played) {
@@ -246,6 +248,10 @@ bool Simulation::writeReport(const std::vector<std::string>& matches) {
             const long matchShots = match["shots"][0].get<long>() + match["shots"][1].get<long>();
             shots += matchShots;
             inBounds += match["shotsInBounds"].get<long>();
+            for (int side = 0; side < 2; ++side) {
+                out[side] += match["shotsOut"][side].get<long>();
+                sideShots[side] += match["shots"][side].get<long>();
+            }
             rallies += match["rallies"].get<long>();
             frames += match["frames"].get<double>();
         }
@@ -261,6 +267,10 @@ bool Simulation::writeReport(const std::vector<std::string>& matches) {
         row["winRate95"] = {low, high};
         row["meanRallyShots"] = rallies ? static_cast<double>(shots) / static_cast<double>(rallies) : 0.0;
         row["inBoundsShare"] = shots ? static_cast<double>(inBounds) / static_cast<double>(shots) : 1.0;
+        // Which side's shots touch the side walls: the bot's, then the opponent's.
+        row["outShare"] = {
+            sideShots[0] ? static_cast<double>(out[0]) / static_cast<double>(sideShots[0]) : 0.0,
+            sideShots[1] ? static_cast<double>(out[1]) / static_cast<double>(sideShots[1]) : 0.0};
         row["stalls"] = stalls;
         row["unfinished"] = unfinished;
         row["meanMatchSeconds"] = n ? frames / n / 60.0 : 0.0;

@@ -24,6 +24,7 @@ std::string FyMatchStatistics::toJson() const {
     line["rallies"] = rallies;
     line["shots"] = shots;
     line["shotsInBounds"] = shotsInBounds;
+    line["shotsOut"] = shotsOut;
     line["inBoundsShare"] = inBoundsShare();
     line["rallyShots"] = rallyShots;
     line["flightSeconds"] = {{"mean", meanFlightSeconds()}, {"max", flightSecondsMax}};

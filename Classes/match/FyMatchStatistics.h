@@ -16,10 +16,11 @@ struct FyMatchStatistics {
     bool finished = false;
     FyMatchSummary result;  // winner 0 when the match did not finish
     int rallies = 0;
-    std::array<int, 2> shots{0, 0};   // accepted hits, serves included
-    int shotsInBounds = 0;            // shots that never reached a side wall
-    std::vector<int> rallyShots;      // shots of every decided rally
-    double flightSecondsTotal = 0.0;  // from each shot to the next hit or the landing
+    std::array<int, 2> shots{0, 0};     // accepted hits, serves included
+    int shotsInBounds = 0;              // shots that never touched a side wall
+    std::array<int, 2> shotsOut{0, 0};  // shots of each side that touched one
+    std::vector<int> rallyShots;        // shots of every decided rally
+    double flightSecondsTotal = 0.0;    // from each shot to the next hit or the landing
     double flightSecondsMax = 0.0;
     int stalls = 0;
     double longestWithoutPoint = 0.0;  // seconds

@@ -11,7 +11,23 @@
 
 namespace {
 constexpr double kFrameSeconds = 1.0 / 60.0;
+
+// Whether `body` touches one of the court's side walls: the static bodies without a node
+// far out to either side (the floor has its node, the ceiling lies in the middle).
+bool touchesSideWall(b2Body* body, float halfWidth) {
+    if (!body) return false;
+    for (b2ContactEdge* edge = body->GetContactList(); edge; edge = edge->next) {
+        b2Body* other = edge->other;
+        if (!edge->contact->IsTouching() || other->GetType() != b2_staticBody ||
+            other->GetUserData().pointer != 0) {
+            continue;
+        }
+        if (std::fabs(other->GetPosition().x * gbox2d::PTM_RATIO - halfWidth) > FyMatchWatcher::kOutOfCourt)
+            return true;
+    }
+    return false;
 }
+}  // namespace
 
 FyMatchWatcher* FyMatchWatcher::create(FyGameScene* match, FyMatchStatistics* statistics) {
     auto* watcher = new FyMatchWatcher();
@@ -36,6 +52,7 @@ void FyMatchWatcher::startShot(int side) {
     m_bShotOpen = true;
     m_bShotOut = false;
     m_nShotStart = m_nFrame;
+    m_nShotSide = side;
     m_pStatistics->shots[side] += 1;
     ++m_nRallyShots;
 }
@@ -43,7 +60,11 @@ void FyMatchWatcher::startShot(int side) {
 void FyMatchWatcher::endShot() {
     if (!m_bShotOpen) return;
     m_bShotOpen = false;
-    if (!m_bShotOut) m_pStatistics->shotsInBounds += 1;
+    if (m_bShotOut) {
+        m_pStatistics->shotsOut[m_nShotSide] += 1;
+    } else {
+        m_pStatistics->shotsInBounds += 1;
+    }
     const double seconds = static_cast<double>(m_nFrame - m_nShotStart) * kFrameSeconds;
     m_pStatistics->flightSecondsTotal += seconds;
     m_pStatistics->flightSecondsMax = std::max(m_pStatistics->flightSecondsMax, seconds);
@@ -71,9 +92,10 @@ void FyMatchWatcher::update(float /*dt*/) {
         }
     }
     FyGameBall* ball = m_pMatch->getBall();
-    if (m_bShotOpen && ball && ball->getHeadBody()) {
+    if (m_bShotOpen && ball) {
         const float half = engine::Director::getInstance()->getWinSize().width / 2;
-        if (std::fabs(ball->getLocationX() - half) > kOutOfCourt) m_bShotOut = true;
+        if (touchesSideWall(ball->getHeadBody(), half) || touchesSideWall(ball->getBody(), half))
+            m_bShotOut = true;
     }
     const bool landed = FyPublicData::getInstance()->ballLanded;
     if (landed && !m_bLanded) pointDecided();

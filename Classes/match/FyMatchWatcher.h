@@ -6,8 +6,8 @@ class FyGameScene;
 struct FyMatchStatistics;
 
 // Counts a match's figures (FyMatchStatistics) frame by frame from what can be seen: each new
-// accepted hit starts a shot, a landing ends the rally; a shot whose shuttlecock reaches a
-// side wall was out of the court. It only reads. Added to the match layer.
+// accepted hit starts a shot, a landing ends the rally; a shot whose shuttlecock touches a
+// side wall has left the court. It only reads. Added to the match layer.
 class FyMatchWatcher : public engine::Node {
 public:
     // `statistics` must outlive the match; it is not owned.
@@ -18,8 +18,8 @@ public:
 
     // Game time without a point that counts as a stall, in frames (60 s).
     static constexpr unsigned long kStallFrames = 3600;
-    // The shuttlecock's head this far from the centre has reached a side wall, in pixels.
-    static constexpr float kOutOfCourt = 440.0f;
+    // A static body this far from the centre is a side wall (they stand at 485), in pixels.
+    static constexpr float kOutOfCourt = 400.0f;
 
 protected:
     FyMatchWatcher() = default;
@@ -34,6 +34,7 @@ private:
     int m_lastHits[2] = {0, 0};
     bool m_bShotOpen = false;
     bool m_bShotOut = false;
+    int m_nShotSide = 0;
     unsigned long m_nShotStart = 0;
     int m_nRallyShots = 0;
     bool m_bLanded = false;

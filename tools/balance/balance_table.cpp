@@ -24,6 +24,8 @@ struct Row {
     double high = 0;
     double rallyShots = 0;
     double inBounds = 0;
+    double outBot = 0;
+    double outOpponent = 0;
     int stalls = 0;
     int unfinished = 0;
     double matchSeconds = 0;
@@ -44,6 +46,8 @@ bool readRows(const std::string& path, std::vector<Row>* rows, int* hero) {
         row.high = o["winRate95"][1];
         row.rallyShots = o["meanRallyShots"];
         row.inBounds = o["inBoundsShare"];
+        row.outBot = o["outShare"][0];
+        row.outOpponent = o["outShare"][1];
         row.stalls = o["stalls"];
         row.unfinished = o["unfinished"];
         row.matchSeconds = o["meanMatchSeconds"];
@@ -74,7 +78,8 @@ bool writeMarkdown(const std::string& path, const std::vector<Row>& rows, int he
         out << line;
     }
     out << "\nStalls: stretches of 60 s of game time without a point. In the court: shots whose shuttlecock "
-           "never reached a side wall.\n\n![win rate and rally length](balance.png)\n";
+           "never touched a side wall; off a wall: the share of each side's shots that did.\n\n![win rate "
+           "and rally length](balance.png)\n";
     return static_cast<bool>(out);
 }
 
