@@ -66,15 +66,15 @@ bool writeMarkdown(const std::string& path, const std::vector<Row>& rows, int he
     std::ofstream out(path);
     out << "# Balance: the bot (character " << hero << ") against every opponent\n\n";
     out << "| Opponent | Matches | Bot wins | Win rate | 95 % interval | Shots per rally | In the court | "
-           "Stalls | "
-           "Unfinished | Match length |\n";
-    out << "|---:|---:|---:|---:|---|---:|---:|---:|---:|---:|\n";
+           "Off a wall: bot / opponent | Stalls | Unfinished | Match length |\n";
+    out << "|---:|---:|---:|---:|---|---:|---:|---|---:|---:|---:|\n";
     for (const Row& r : rows) {
         char line[512];
-        std::snprintf(line, sizeof line, "| %d | %d | %d | %s | %s – %s | %.1f | %s | %d | %d | %.0f s |\n",
-                      r.opponent, r.matches, r.wins, percent(r.winRate).c_str(), percent(r.low).c_str(),
-                      percent(r.high).c_str(), r.rallyShots, percent(r.inBounds).c_str(), r.stalls,
-                      r.unfinished, r.matchSeconds);
+        std::snprintf(
+            line, sizeof line, "| %d | %d | %d | %s | %s – %s | %.1f | %s | %s / %s | %d | %d | %.0f s |\n",
+            r.opponent, r.matches, r.wins, percent(r.winRate).c_str(), percent(r.low).c_str(),
+            percent(r.high).c_str(), r.rallyShots, percent(r.inBounds).c_str(), percent(r.outBot).c_str(),
+            percent(r.outOpponent).c_str(), r.stalls, r.unfinished, r.matchSeconds);
         out << line;
     }
     out << "\nStalls: stretches of 60 s of game time without a point. In the court: shots whose shuttlecock "
