@@ -15,9 +15,12 @@
 #include <sstream>
 #include <thread>
 
+#include "FyAudioManager.h"
 #include "MatchApp.h"
+#include "data/FyPublicData.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Director.h"
 #include "match/FyMatchStatistics.h"
@@ -120,10 +123,26 @@ std::string Simulation::playHere(int opponent, long seed) {
         engine::Application application(match, config);
         code = application.run();
     }
+    // The next match opens its own copy afresh: nothing of this one's data stays in memory.
+    engine::UserDefault::saveIfChanged();
+    engine::UserDefault::destroyInstance();
+    FyPublicData::releaseInstance();
+    FyAudioManager::releaseInstance();
     std::error_code ignored;
     fs::remove_all(folder, ignored);
     if (code != 0) return "";
     return statistics.toJson();
+}
+
+bool Simulation::playAllHere(std::vector<std::string>* matches) {
+    bool ok = true;
+    for (int opponent : m_plan.opponents) {
+        for (unsigned long i = 0; i < m_plan.matchesPerOpponent; ++i) {
+            matches->push_back(playHere(opponent, m_plan.firstSeed + static_cast<long>(i)));
+            if (matches->back().empty()) ok = false;
+        }
+    }
+    return ok;
 }
 
 bool Simulation::playInChildren(std::vector<std::string>* matches) {
@@ -136,14 +155,20 @@ bool Simulation::playInChildren(std::vector<std::string>* matches) {
     struct Job {
         int opponent;
         long seed;
+        unsigned long count;
+        size_t first;  // its first match's place in the plan
     };
     std::vector<Job> jobs;
+    size_t total = 0;
     for (int opponent : m_plan.opponents) {
-        for (unsigned long i = 0; i < m_plan.matchesPerOpponent; ++i) {
-            jobs.push_back({opponent, m_plan.firstSeed + static_cast<long>(i)});
+        for (unsigned long i = 0; i < m_plan.matchesPerOpponent; i += kBatch) {
+            const unsigned long count = std::min(kBatch, m_plan.matchesPerOpponent - i);
+            jobs.push_back({opponent, m_plan.firstSeed + static_cast<long>(i), count, total});
+            total += count;
         }
     }
-    matches->assign(jobs.size(), "");
+    matches->assign(total, "");
+    size_t matchesDone = 0;
     unsigned parallel = m_plan.jobs ? m_plan.jobs : std::max(1u, std::thread::hardware_concurrency());
     std::map<pid_t, Child> running;
     size_t next = 0;
@@ -159,6 +184,8 @@ bool Simulation::playInChildren(std::vector<std::string>* matches) {
             Child child{next, folder + "/match" + std::to_string(next) + ".json"};
             std::vector<std::string> args = {program,
                                              "--simulate",
+                                             std::to_string(job.count),
+                                             "--jobs",
                                              "1",
                                              "--opponent",
                                              std::to_string(job.opponent),
@@ -194,19 +221,23 @@ bool Simulation::playInChildren(std::vector<std::string>* matches) {
         const Child child = found->second;
         running.erase(found);
         ++done;
+        const Job& job = jobs[child.index];
+        matchesDone += job.count;
+        const ordered_json report = ordered_json::parse(readFile(child.report), nullptr, false);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            std::fprintf(stderr, "\nsimulate: the match with seed %ld against opponent %d failed\n",
-                         jobs[child.index].seed, jobs[child.index].opponent);
+            std::fprintf(stderr, "\nsimulate: a match of seeds %ld to %ld against opponent %d failed\n",
+                         job.seed, job.seed + static_cast<long>(job.count) - 1, job.opponent);
             ok = false;
-        } else {
-            const ordered_json report = ordered_json::parse(readFile(child.report), nullptr, false);
-            if (report.is_discarded() || !report.contains("matches") || report["matches"].empty()) {
-                ok = false;
-            } else {
-                (*matches)[child.index] = report["matches"][0].dump();
-            }
         }
-        std::fprintf(stderr, "\rsimulate: %zu of %zu matches played", done, jobs.size());
+        // What a batch played is kept, also when one of its matches failed.
+        if (!report.is_discarded() && report.contains("matches")) {
+            for (size_t k = 0; k < report["matches"].size() && k < job.count; ++k) {
+                (*matches)[job.first + k] = report["matches"][k].dump();
+            }
+        } else {
+            ok = false;
+        }
+        std::fprintf(stderr, "\rsimulate: %zu of %zu matches played", matchesDone, total);
         std::fflush(stderr);
     }
     std::fprintf(stderr, "\n");
@@ -292,9 +323,8 @@ bool Simulation::writeReport(const std::vector<std::string>& matches) {
 int Simulation::run() {
     std::vector<std::string> matches;
     bool ok = true;
-    if (m_plan.opponents.size() == 1 && m_plan.matchesPerOpponent == 1) {
-        matches.push_back(playHere(m_plan.opponents[0], m_plan.firstSeed));
-        ok = !matches.back().empty();
+    if (m_plan.jobs == 1) {
+        ok = playAllHere(&matches);
     } else {
         ok = playInChildren(&matches);
     }

@@ -3,9 +3,13 @@
 #include <string>
 #include <vector>
 
-// --simulate: whole bot matches headless, each in its own process from a clean copy of the
-// data folder, so that no match sees another's records and the results do not depend on how
-// many run at once. Match i against an opponent has the seed firstSeed + i.
+// --simulate: whole bot matches headless, each from a clean copy of the data folder and with
+// every game singleton started afresh, so that no match sees another's records. The matches
+// go in fixed batches (kBatch consecutive seeds of one opponent) to processes of their own,
+// as many at once as there are cores; a batch plays its matches one after another, which
+// spares most of a process's start-up. With --jobs 1 one process plays everything; the report
+// is the same either way (a test holds it to that). Match i against an opponent has the seed
+// firstSeed + i.
 struct SimulationPlan {
     unsigned long matchesPerOpponent = 1;
     std::vector<int> opponents;  // 0..9
@@ -26,6 +30,8 @@ public:
 
     // A match ends here at the latest (60 minutes of game time): a stalled match still ends.
     static constexpr unsigned long kMaxFrames = 60ul * 60ul * 60ul;
+    // Matches a process plays one after another.
+    static constexpr unsigned long kBatch = 10;
 
     // The Wilson score interval of `wins` in `matches` at 95 %.
     static void wilson95(int wins, int matches, double* low, double* high);
@@ -33,7 +39,9 @@ public:
 private:
     // One match in this process; its figures as one JSON object, empty on failure.
     std::string playHere(int opponent, long seed);
-    // Every match in child processes; their JSON objects in plan order.
+    // Every match of the plan here, one after another.
+    bool playAllHere(std::vector<std::string>* matches);
+    // Every match in batches in child processes; their JSON objects in plan order.
     bool playInChildren(std::vector<std::string>* matches);
     bool writeReport(const std::vector<std::string>& matches);
 

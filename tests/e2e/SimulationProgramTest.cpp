@@ -33,12 +33,13 @@ void wilson(double wins, double n, double* low, double* high) {
 }
 
 TEST_F(SimulationProgramTest, TheSameReportTwiceAndWithOneProcessOrSeveral) {
-    const ProgramRun several = simulate("3 --opponent 4 --hero 2 --seed 11", "several.json", 3);
+    // Eleven matches: a batch of ten and one more in two processes, or all in one.
+    const ProgramRun several = simulate("11 --opponent 4 --hero 2 --seed 11", "several.json", 3);
     ASSERT_EQ(several.exitCode, 0) << several.err;
-    EXPECT_NE(several.err.find("3 of 3 matches played"), std::string::npos) << "the progress line";
-    const ProgramRun one = simulate("3 --opponent 4 --hero 2 --seed 11", "one.json", 1);
+    EXPECT_NE(several.err.find("11 of 11 matches played"), std::string::npos) << "the progress line";
+    const ProgramRun one = simulate("11 --opponent 4 --hero 2 --seed 11", "one.json", 1);
     ASSERT_EQ(one.exitCode, 0) << one.err;
-    const ProgramRun again = simulate("3 --opponent 4 --hero 2 --seed 11", "again.json", 3);
+    const ProgramRun again = simulate("11 --opponent 4 --hero 2 --seed 11", "again.json", 3);
     ASSERT_EQ(again.exitCode, 0) << again.err;
     const std::string report = readText(path("several.json"));
     ASSERT_FALSE(report.empty());
@@ -48,9 +49,9 @@ TEST_F(SimulationProgramTest, TheSameReportTwiceAndWithOneProcessOrSeveral) {
     EXPECT_TRUE(!std::filesystem::exists(path("data")) || std::filesystem::is_empty(path("data")));
 
     const nlohmann::json parsed = nlohmann::json::parse(report);
-    ASSERT_EQ(parsed["matches"].size(), 3u);
+    ASSERT_EQ(parsed["matches"].size(), 11u);
     int wins = 0;
-    for (size_t i = 0; i < 3; ++i) {
+    for (size_t i = 0; i < 11; ++i) {
         const nlohmann::json& match = parsed["matches"][i];
         EXPECT_EQ(match["seed"].get<int>(), 11 + static_cast<int>(i)) << "seeds S, S+1, ... in order";
         EXPECT_EQ(match["opponent"].get<int>(), 4);
@@ -70,7 +71,7 @@ TEST_F(SimulationProgramTest, TheSameReportTwiceAndWithOneProcessOrSeveral) {
     EXPECT_EQ(row["botWins"].get<int>(), wins);
     double low = 0;
     double high = 0;
-    wilson(wins, 3, &low, &high);
+    wilson(wins, 11, &low, &high);
     EXPECT_NEAR(row["winRate95"][0].get<double>(), std::max(0.0, low), 1e-9);
     EXPECT_NEAR(row["winRate95"][1].get<double>(), std::min(1.0, high), 1e-9);
 }
