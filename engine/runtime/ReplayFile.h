@@ -51,7 +51,7 @@ struct ReplayEvent {
     uint64_t checksum = 0;  // Check
 };
 
-// The text format of recordings, version kFormatVersion; README's "Replays" describes it. A
+// The text format of recordings, version kFormatVersion (the program's REPLAY_FORMAT.md). A
 // file is written line by line while the program runs and read back whole.
 class ReplayFile {
 public:
