@@ -21,6 +21,7 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/runtime/Director.h"
 #include "shell/AdsManager.h"
 #include "shell/DesktopHost.h"
 #include "shell/FyAppIdentity.h"
@@ -135,6 +136,9 @@ int main(int argc, char** argv) {
     FyAppIdentity::applyToEngine();
     if (!setResourceRoots(options, &error)) return usageError(program, error);
     if (!options.replay.empty() && replayConflicts(options, &error)) return usageError(program, error);
+    if (options.simulate && !options.record.empty()) {
+        return usageError(program, "--record records one run, not a simulation of many");
+    }
     // The host answers from this (the main) thread; it names the program's version.
     AdsManager::setHost(std::make_unique<DesktopHost>());
     ReplaySession session;
@@ -172,7 +176,8 @@ int main(int argc, char** argv) {
         engine::ReplayHeader header;
         header.programVersion = AdsManager::getVersionName();
         header.seed = seed;
-        header.clockStart = engine::SystemClock().now();
+        // The director's clock (still the system's): the replay's clock starts where this one was.
+        header.clockStart = engine::Director::getInstance()->getClock().now();
         header.language = engine::getCurrentLanguage() == engine::LanguageType::Chinese ? "zh" : "en";
         if (options.match) header.start.push_back("--match");
         if (options.autoplay) header.start.push_back("--autoplay");
