@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/actions/Action.h"
@@ -17,9 +18,8 @@ namespace {
 struct TargetActions {
     Node* target = nullptr;
     std::vector<Action*> actions;
-    // How many of `actions` were there when the frame's update began; later ones wait.
+    // How many of `actions` were there when the frame began; later ones wait for the next.
     size_t runnable = 0;
-    bool paused = false;
 
     unsigned liveCount() const {
         return static_cast<unsigned>(
@@ -32,9 +32,19 @@ struct TargetActions {
 struct ActionManager::Impl {
     std::vector<TargetActions*> targets;  // in order of first action
     std::unordered_map<const Node*, TargetActions*> byNode;
+    // Paused is a state of the node, kept whether or not it has actions.
+    std::unordered_set<const Node*> paused;
     // Actions and targets dropped during an update, released when it is over.
     std::vector<Ref*> deferredReleases;
     bool updating = false;
+    // Set between `beginFrame` and the frame's update: the runnable counts are already taken.
+    bool frameBegun = false;
+
+    bool isPaused(const Node* node) const { return paused.count(node) != 0; }
+
+    void markRunnable() {
+        for (TargetActions* entry : targets) entry->runnable = entry->actions.size();
+    }
 
     TargetActions* find(const Node* node) const {
         auto it = byNode.find(node);
@@ -64,6 +74,10 @@ struct ActionManager::Impl {
         toRelease.swap(deferredReleases);
         for (TargetActions* entry : targets) {
             auto& list = entry->actions;
+            // Slots dropped from among the runnable ones shorten the runnable count too.
+            size_t runnable = std::min(entry->runnable, list.size());
+            entry->runnable -= static_cast<size_t>(
+                std::count(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(runnable), nullptr));
             list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
         }
         auto keep = std::stable_partition(targets.begin(), targets.end(),
@@ -78,7 +92,7 @@ struct ActionManager::Impl {
     }
 
     void stepTarget(TargetActions* entry, float dt) {
-        for (size_t i = 0; i < entry->runnable && !entry->paused; ++i) {
+        for (size_t i = 0; i < entry->runnable && !isPaused(entry->target); ++i) {
             Action* action = entry->actions[i];
             if (!action) continue;
             action->step(dt);
@@ -106,8 +120,9 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!entry) {
         entry = new TargetActions();
         entry->target = target;
-        // A node already running actions keeps its paused state.
-        entry->paused = paused;
+        // The flag only sets the state of a node without actions; a node paused earlier stays
+        // paused whatever the flag says.
+        if (paused) m_impl->paused.insert(target);
         target->retain();
         m_impl->targets.push_back(entry);
         m_impl->byNode[target] = entry;
@@ -178,22 +193,37 @@ unsigned ActionManager::numberOfRunningActionsInTarget(const Node* target) const
 }
 
 void ActionManager::pauseTarget(Node* target) {
-    if (TargetActions* entry = m_impl->find(target)) entry->paused = true;
+    if (target) m_impl->paused.insert(target);
 }
 
 void ActionManager::resumeTarget(Node* target) {
-    if (TargetActions* entry = m_impl->find(target)) entry->paused = false;
+    m_impl->paused.erase(target);
+}
+
+bool ActionManager::isTargetPaused(const Node* target) const {
+    return m_impl->isPaused(target);
+}
+
+void ActionManager::forgetPausedState(const Node* target) {
+    m_impl->paused.erase(target);
+}
+
+void ActionManager::beginFrame() {
+    if (m_impl->updating) return;
+    m_impl->markRunnable();
+    m_impl->frameBegun = true;
 }
 
 void ActionManager::update(float dt) {
     if (m_impl->updating) return;
     m_impl->updating = true;
-    // What is added during the update waits for the next frame.
-    for (TargetActions* entry : m_impl->targets) entry->runnable = entry->actions.size();
+    // What is added after the frame began waits for the next frame.
+    if (!m_impl->frameBegun) m_impl->markRunnable();
+    m_impl->frameBegun = false;
     const size_t count = m_impl->targets.size();
     for (size_t i = 0; i < count; ++i) {
         TargetActions* entry = m_impl->targets[i];
-        if (!entry->paused) m_impl->stepTarget(entry, dt);
+        if (!m_impl->isPaused(entry->target)) m_impl->stepTarget(entry, dt);
     }
     m_impl->updating = false;
     m_impl->compact();

@@ -23,6 +23,10 @@ Director* Director::getInstance() {
     return g_director;
 }
 
+Director* Director::existingInstance() {
+    return g_director;
+}
+
 void Director::destroyInstance() {
     if (!g_director) return;
     Director* director = g_director;
@@ -68,7 +72,8 @@ Director::~Director() {
 // --- scenes --------------------------------------------------------------------------------
 
 void Director::runWithScene(Scene* scene) {
-    ENGINE_ASSERT(scene != nullptr, "This command can only be used to start the Director. There is already a scene present.");
+    ENGINE_ASSERT(scene != nullptr,
+                  "This command can only be used to start the Director. There is already a scene present.");
     ENGINE_ASSERT(m_runningScene == nullptr, "running scene should be null");
     if (!scene || m_runningScene) return;
     scene->retain();
@@ -137,12 +142,12 @@ void Director::applyPendingScene() {
     }
 
     // A finished fade hands over to its incoming scene, which has already entered.
-    if (auto* fade = dynamic_cast<TransitionFade*>(m_runningScene); fade && fade->isFinished() && !m_nextScene) {
-        Scene* incoming = fade->getInScene();
+    if (auto* fade = dynamic_cast<TransitionFade*>(m_runningScene);
+        fade && fade->isFinished() && !m_nextScene) {
+        Scene* incoming = fade->handOverInScene();
         incoming->retain();
         m_sceneStack.back() = incoming;
         m_runningScene = incoming;
-        if (fade->getOutScene()) fade->getOutScene()->cleanup();
         fade->onExit();
         fade->cleanup();
         fade->release();
@@ -175,6 +180,7 @@ void Director::applyPendingScene() {
 
 void Director::mainLoopStep() {
     float dt = m_animationInterval;
+    m_actionManager->beginFrame();
     m_scheduler->update(dt);
     m_actionManager->update(dt);
     applyPendingScene();
@@ -211,8 +217,12 @@ Vec2 Director::convertWindowToDesign(const Vec2& pixel) const {
 
 // --- clock ---------------------------------------------------------------------------------
 
-void Director::setClock(Clock* clock) { m_clock = clock; }
+void Director::setClock(Clock* clock) {
+    m_clock = clock;
+}
 
-const Clock& Director::getClock() const { return m_clock ? *m_clock : *m_systemClock; }
+const Clock& Director::getClock() const {
+    return m_clock ? *m_clock : *m_systemClock;
+}
 
 }  // namespace engine

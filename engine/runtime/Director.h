@@ -21,13 +21,16 @@ enum class ResolutionPolicy { ExactFit };
 
 // Runs the scenes and the frame. One frame, in this order: input (already dispatched by the
 // platform before `mainLoopStep`), scheduler (per-frame updates by priority, then timers),
-// actions, a pending scene change, drawing, autorelease pool drain.
+// actions, a pending scene change, drawing, autorelease pool drain. What is started from input
+// counts its time from this frame; what is started inside the frame counts from the next.
 //
 // The game advances in fixed frames of the animation interval (1/60 s by default); the frame
 // time passed to updates is always that interval, so the game plays the same on any machine.
 class Director : public Ref {
 public:
     static Director* getInstance();
+    // The director if one exists, without making one (for objects going away at shutdown).
+    static Director* existingInstance();
     // Ends the running scenes and drops every service (tests start afresh with this).
     static void destroyInstance();
 
@@ -36,7 +39,9 @@ public:
     void runWithScene(Scene* scene);
     // Swaps the running scene for `scene` at the end of the current frame's updates.
     void replaceScene(Scene* scene);
-    // The same through a fade to `color` and back over `duration` seconds.
+    // The same through a fade to `color` and back over `duration` seconds. While it runs,
+    // touches reach neither scene. Replacing the scene again before it ends takes the scene
+    // that was fading in off the stage too.
     void replaceSceneWithFade(Scene* scene, float duration = 1.0f, const Color3B& color = Color3B::BLACK);
     // Suspends the running scene and runs `scene` above it; `popScene` goes back.
     void pushScene(Scene* scene);
@@ -66,7 +71,8 @@ public:
     // --- sizes -----------------------------------------------------------------------------
     void setFrameSize(const Size& pixels);
     const Size& getFrameSize() const { return m_frameSize; }
-    void setDesignResolutionSize(float width, float height, ResolutionPolicy policy = ResolutionPolicy::ExactFit);
+    void setDesignResolutionSize(float width, float height,
+                                 ResolutionPolicy policy = ResolutionPolicy::ExactFit);
     const Size& getDesignResolutionSize() const { return m_designSize; }
     // The window in design units; under exact fit the whole design area.
     Size getWinSize() const { return m_designSize; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
@@ -36,11 +37,6 @@ struct Entry {
     double threshold() const { return (timesFired == 0 && delay > 0.0) ? delay : interval; }
 };
 
-struct TargetState {
-    bool paused = false;
-    unsigned entries = 0;
-};
-
 }  // namespace
 
 struct Scheduler::Impl {
@@ -49,7 +45,10 @@ struct Scheduler::Impl {
     // Scheduled while the scheduler runs; joined once the frame's callbacks are done.
     std::vector<Entry*> pendingUpdates;
     std::vector<Entry*> pendingTimers;
-    std::unordered_map<const Ref*, TargetState> targets;
+    // How many live or pending entries each target has.
+    std::unordered_map<const Ref*, unsigned> entryCounts;
+    // Paused is a state of the target, kept whether or not it has anything scheduled.
+    std::unordered_set<const Ref*> paused;
     bool updating = false;
 
     ~Impl() {
@@ -61,22 +60,20 @@ struct Scheduler::Impl {
             }
             list->clear();
         }
-        targets.clear();
+        entryCounts.clear();
         for (Ref* r : toRelease) r->release();
     }
 
-    void addEntryFor(Ref* target, bool paused) {
-        auto [it, inserted] = targets.try_emplace(target);
-        // A target already known keeps its paused state: a node pausing itself stays paused.
-        if (inserted) it->second.paused = paused;
-        ++it->second.entries;
+    void addEntryFor(Ref* target, bool pausedFlag) {
+        unsigned& count = entryCounts[target];
+        // The flag only sets the state of a target that has nothing yet; a target paused
+        // earlier stays paused whatever the flag says.
+        if (count == 0 && pausedFlag) paused.insert(target);
+        ++count;
         target->retain();
     }
 
-    bool isPaused(const Ref* target) const {
-        auto it = targets.find(target);
-        return it != targets.end() && it->second.paused;
-    }
+    bool isPaused(const Ref* target) const { return paused.count(target) != 0; }
 
     Entry* findTimer(SEL_SCHEDULE sel, const std::string* key, const Ref* target) const {
         for (auto* list : {&timers, &pendingTimers}) {
@@ -126,8 +123,8 @@ struct Scheduler::Impl {
             list->erase(keep, list->end());
         }
         for (Ref* target : toRelease) {
-            auto it = targets.find(target);
-            if (it != targets.end() && --it->second.entries == 0) targets.erase(it);
+            auto it = entryCounts.find(target);
+            if (it != entryCounts.end() && --it->second == 0) entryCounts.erase(it);
         }
         for (Ref* target : toRelease) target->release();
     }
@@ -273,13 +270,15 @@ void Scheduler::unscheduleAll() {
 }
 
 void Scheduler::pauseTarget(Ref* target) {
-    auto it = m_impl->targets.find(target);
-    if (it != m_impl->targets.end()) it->second.paused = true;
+    if (target) m_impl->paused.insert(target);
 }
 
 void Scheduler::resumeTarget(Ref* target) {
-    auto it = m_impl->targets.find(target);
-    if (it != m_impl->targets.end()) it->second.paused = false;
+    m_impl->paused.erase(target);
+}
+
+void Scheduler::forgetPausedState(const Ref* target) {
+    m_impl->paused.erase(target);
 }
 
 bool Scheduler::isTargetPaused(const Ref* target) const {

@@ -16,8 +16,10 @@ namespace engine {
 // (within a small tolerance, so that 0.3 s at 1/60 s fires on frame 18).
 // The scheduler retains the target of every update and timer until it is unscheduled.
 // A timer's callback receives the time since its previous firing (since scheduling at first).
-// Paused is a state of the target: the flag given when a target gets its first update or timer
-// sets it; later ones join the target's current state.
+// Paused is a state of the target, whether or not it has anything scheduled: what is added to a
+// paused target waits for `resumeTarget`, and the state outlives the target's last update or
+// timer. The flag given when a target that has nothing scheduled gets an update or timer
+// pauses it; otherwise the new one joins the target's current state.
 class Scheduler : public Ref {
 public:
     Scheduler();
@@ -47,6 +49,9 @@ public:
     void pauseTarget(Ref* target);
     void resumeTarget(Ref* target);
     bool isTargetPaused(const Ref* target) const;
+    // Drops the paused state of a target that is going away, so that a later object at the
+    // same address does not start paused.
+    void forgetPausedState(const Ref* target);
 
     // Advances every update and timer by `dt` seconds. Scheduling or unscheduling from
     // inside a callback is safe; what is added during a frame first runs the next frame.

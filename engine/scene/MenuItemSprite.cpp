@@ -73,8 +73,10 @@ void MenuItemSprite::setDisabledImage(Node* image) {
 
 void MenuItemSprite::updateImagesVisibility() {
     Node* shown = m_normalImage;
-    if (!m_enabled) {
-        if (m_disabledImage) shown = m_disabledImage;
+    // Without a disabled picture a disabled item may still be held pressed (a spinning wheel's
+    // Go button).
+    if (!m_enabled && m_disabledImage) {
+        shown = m_disabledImage;
     } else if (m_selected && m_selectedImage) {
         shown = m_selectedImage;
     }

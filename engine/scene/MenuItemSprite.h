@@ -6,7 +6,8 @@ namespace engine {
 
 // A menu item shown by up to three pictures (any nodes): normal, selected and disabled. The
 // one matching the state is visible; a missing selected or disabled picture falls back to the
-// normal one. The item's size is the normal picture's; the pictures sit at its bottom-left
+// normal one. A disabled item shows its disabled picture, or, without one, the selected
+// picture while it is selected. The item's size is the normal picture's; the pictures sit at its bottom-left
 // corner. Opacity and colour set on the item pass to the pictures.
 class MenuItemSprite : public MenuItem {
 public:

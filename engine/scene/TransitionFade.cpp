@@ -1,13 +1,16 @@
 #include "engine/scene/TransitionFade.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Director.h"
+#include "engine/runtime/TouchDispatcher.h"
 
 namespace engine {
 
-TransitionFade* TransitionFade::create(float duration, Scene* incoming, Scene* outgoing, const Color3B& color) {
+TransitionFade* TransitionFade::create(float duration, Scene* incoming, Scene* outgoing,
+                                       const Color3B& color) {
     auto* transition = new TransitionFade();
     if (!incoming || !transition->init()) {
         delete transition;
@@ -37,18 +40,43 @@ uint8_t TransitionFade::fadeOpacity() const {
     return static_cast<uint8_t>(std::clamp(t, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
+namespace {
+// Before every other handler, menus and modal layers included.
+constexpr int kFadeTouchPriority = std::numeric_limits<int>::min();
+}  // namespace
+
+Scene* TransitionFade::handOverInScene() {
+    m_handedOver = true;
+    return m_inScene;
+}
+
 void TransitionFade::onEnter() {
     Scene::onEnter();
-    m_inScene->onEnter();
+    if (!m_handedOver) m_inScene->onEnter();
+    Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(this, kFadeTouchPriority, true);
     scheduleUpdate();
 }
 
 void TransitionFade::onExit() {
     unscheduleUpdate();
+    Director::getInstance()->getTouchDispatcher()->removeDelegate(this);
+    if (!m_handedOver && m_inScene->isRunning()) m_inScene->onExit();
     Scene::onExit();
 }
 
-void TransitionFade::update(float dt) { m_elapsed = std::min(m_elapsed + dt, m_duration); }
+void TransitionFade::cleanup() {
+    Scene::cleanup();
+    if (m_outScene) m_outScene->cleanup();
+    if (!m_handedOver) m_inScene->cleanup();
+}
+
+bool TransitionFade::onTouchBegan(Touch*) {
+    return true;
+}
+
+void TransitionFade::update(float dt) {
+    m_elapsed = std::min(m_elapsed + dt, m_duration);
+}
 
 void TransitionFade::visit(Renderer& renderer, const AffineTransform& parentTransform, uint8_t parentOpacity,
                            const Color3B& parentColor) {

@@ -125,6 +125,25 @@ TEST_F(CourtTest, SideWallsAndCeilingReachNoHandler) {
     EXPECT_FALSE(FyPublicData::getInstance()->ballLanded);
 }
 
+TEST_F(CourtTest, TheShuttlecockIsDrawnAboveBothPlayers) {
+    buildCourt();
+    FyGamePlayer* p1 = addPlayer(true, kWidth / 2 - 300.0f);
+    FyGamePlayer* p2 = addPlayer(false, kWidth / 2 + 300.0f);
+    FyGameBall* ball = addBall();
+    m_harness->step(1);
+    const std::vector<engine::Node*>& order = m_layer->sortedChildren();
+    const auto drawn = [&](engine::Node* node) {
+        return std::find(order.begin(), order.end(), node) - order.begin();
+    };
+    ASSERT_LT(drawn(ball->getVisualNode()), static_cast<long>(order.size()));
+    EXPECT_GT(drawn(ball->getVisualNode()), drawn(p1->getVisualNode()));
+    EXPECT_GT(drawn(ball->getVisualNode()), drawn(p2->getVisualNode()));
+    EXPECT_GT(drawn(ball->getVisualNode()), drawn(p1));  // the shadow and the halo too
+    // The players' pictures keep the order they were given.
+    EXPECT_EQ(p1->getVisualNode()->getZOrder(), 1000);
+    EXPECT_EQ(ball->getVisualNode()->getZOrder(), 2000);
+}
+
 TEST_F(CourtTest, ARacketStaysExactlyWhereTheSwingPutsItEveryFrame) {
     buildCourt();
     FyGameRacket* racket = FyGameRacket::create("racket");

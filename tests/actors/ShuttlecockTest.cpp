@@ -3,8 +3,8 @@
 
 #include "ActorsTestSupport.h"
 #include "GB2CollisionRegistry.h"
-#include "engine/scene/Sprite.h"
 #include "engine/scene/MotionStreak.h"
+#include "engine/scene/Sprite.h"
 
 using actors_test::kPtm;
 using actors_test::kWidth;
@@ -220,11 +220,30 @@ TEST_F(ShuttlecockTest, RacketTouchesAreLoggedOnlyWhileTheRallyIsOpen) {
     }
 }
 
+TEST_F(ShuttlecockTest, AfterTheWorldIsDeletedALateTimerFindsNoBodyToReachFor) {
+    gbox2d::GB2Engine::sharedInstance()->deleteME();
+    EXPECT_EQ(m_ball->getBody(), nullptr);
+    EXPECT_EQ(m_ball->getHeadBody(), nullptr);
+    EXPECT_EQ(m_wall->getBody(), nullptr);
+    EXPECT_EQ(m_wall->getLeftWall(), nullptr);
+    EXPECT_EQ(m_wall->getRightWall(), nullptr);
+    EXPECT_EQ(m_wall->getCeiling(), nullptr);
+    // What the point's timed callback does next: a kick-off on the shuttlecock.
+    m_ball->setKickOffReady();
+    m_ball->setVisible(false);
+    m_ball->setTransform(b2Vec2(0.0f, 0.0f), 0.0f);
+    m_ball->setActive(false);
+    m_ball->setLinearVelocity(b2Vec2(1.0f, 1.0f));
+    EXPECT_FLOAT_EQ(m_ball->getLocationX(), 0.0f);
+    EXPECT_FLOAT_EQ(m_ball->getLocationY(), 0.0f);
+    m_harness->step(2);
+}
+
 TEST_F(ShuttlecockTest, ItsThreeHandlersAreRegisteredUnderTheirKeys) {
     auto* registry = gbox2d::GB2CollisionRegistry::sharedInstance();
     for (const char* key :
          {"FyGameBall::beginContactWithFyGameRacket", "FyGameBall::beginContactWithFyGameNet",
-          "FyGameBall::beginContactWithFyGameWall"}) {
+          "FyGameBall::beginContactWithFyGameWall", "FyGameBall::beginContactWithFyGameBanana"}) {
         EXPECT_TRUE(registry->hasCollision(key)) << key;
     }
 }

@@ -352,6 +352,36 @@ TEST_F(BananaTest, APeelIsRemovedSixSecondsAfterItWasThrownAndMonkeyStaysIgnored
     EXPECT_NE(m_p1->m_pBananas[0], first);
 }
 
+TEST_F(BananaTest, APlayerPutOntoALyingPeelWhileBothSleepSlipsOnIt) {
+    throwAtPlayer1();
+    FyGameBanana* peel = m_p1->m_pBananas[0];
+    const auto asleep = [&] { return landed() && !peel->isAwake() && !m_p1->isAwake(); };
+    ASSERT_LT(framesUntil(asleep, 600), 600);
+    m_p1->setTransform(b2Vec2(peel->getBody()->GetPosition().x, m_p1->getBody()->GetPosition().y), 0.0f);
+    m_harness->step(2);
+    EXPECT_TRUE(m_p1->m_bStunned);
+    EXPECT_EQ(m_p1->m_pBananas[0], nullptr);
+    EXPECT_NE(m_p1->m_pDizzyStars, nullptr);
+}
+
+TEST_F(BananaTest, AShuttlecockComingDownOnALyingPeelDecidesThePointOnce) {
+    throwAtPlayer1();
+    ASSERT_LT(framesUntil([&] { return landed(); }, 240), 240);
+    FyGameBall* ball = addBall();
+    ball->setActive(true);
+    actors_test::RallyListener listener;
+    const b2Vec2 peel = m_p1->m_pBananas[0]->getBody()->GetPosition();
+    ball->setTransform(b2Vec2(peel.x, peel.y + 60.0f / kPtm), 0.0f);
+    ball->setKickOffReady();
+    framesUntil([] { return FyPublicData::getInstance()->ballLanded; }, 60);
+    EXPECT_TRUE(FyPublicData::getInstance()->ballLanded);
+    // The peels lie on player 1's half.
+    EXPECT_EQ(listener.player2Wins, 1);
+    EXPECT_EQ(listener.player1Wins, 0);
+    m_harness->step(60);
+    EXPECT_EQ(listener.player1Wins + listener.player2Wins, 1);
+}
+
 TEST_F(BananaTest, APeelSetsOnFloorOnceAndLaterContactsChangeNothing) {
     throwAtPlayer1();
     framesUntil([&] { return landed(); }, 240);

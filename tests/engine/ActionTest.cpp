@@ -3,6 +3,8 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/actions/Actions.h"
@@ -11,6 +13,9 @@
 #include "engine/base/Value.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/runtime/Director.h"
+#include "engine/runtime/Scheduler.h"
+#include "engine/runtime/TouchDelegate.h"
+#include "engine/runtime/TouchDispatcher.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -36,6 +41,7 @@ public:
         if (destroyed) *destroyed = true;
     }
     void called() { note("called"); }
+    void serve(float) { note("serve"); }
     void calledWithNode(Node* node) { note(node == this ? "node:self" : "node:other"); }
     void calledWithObject(Ref* object) {
         auto* value = dynamic_cast<String*>(object);
@@ -374,7 +380,44 @@ TEST_P(RotateToShortWay, TurnsAtMostHalfATurn) {
 INSTANTIATE_TEST_SUITE_P(Angles, RotateToShortWay,
                          ::testing::Values(RotateCase{350, 10, 360, 370}, RotateCase{10, 350, 0, -10},
                                            RotateCase{-170, 170, -180, -190}, RotateCase{0, 90, 45, 90},
-                                           RotateCase{720, 45, 22.5f, 45}, RotateCase{30, -30, 0, -30}));
+                                           RotateCase{720, 45, 22.5f, 45}, RotateCase{30, -30, 0, -30},
+                                           RotateCase{0, 4662, -9, -18}));
+
+// The turntable's spin: eased over 8 s to 4662 - 36 k degrees from 0, between 12 and 13 turns,
+// leaving sector k (centred at 36 k + 18) under the pointer.
+class RotateToTheLongWay : public ActionTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RotateToTheLongWay, SpinMakesEveryTurnToTheStopAngle) {
+    const float stop = 4662.0f - 36.0f * GetParam();
+    node->runAction(EaseSineOut::create(RotateToLongWay::create(8.0f, stop)));
+    const std::pair<int, double> keyFrames[] = {{1, std::sin(M_PI / 960.0)},
+                                                {120, std::sin(M_PI / 8.0)},
+                                                {240, std::sin(M_PI / 4.0)},
+                                                {479, std::sin(M_PI * 479.0 / 960.0)}};
+    int stepped = 0;
+    for (const auto& [frame, eased] : keyFrames) {
+        harness.step(frame - stepped);
+        stepped = frame;
+        EXPECT_NEAR(node->getRotation(), stop * eased, 0.05) << "frame " << frame;
+    }
+    EXPECT_EQ(framesUntilDone(node), 1);
+    EXPECT_FLOAT_EQ(node->getRotation(), stop);
+    EXPECT_GT(stop / 360.0f, 12.0f);
+    EXPECT_LT(stop / 360.0f, 13.0f);
+    EXPECT_NEAR(std::fmod(36.0f * GetParam() + 18.0f + stop, 360.0f), 0.0f, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sectors, RotateToTheLongWay, ::testing::Values(0, 4, 9));
+
+TEST_F(ActionTest, RotateToLongWayTurnsFromWhereTheNodeIsAndMayGoBackwards) {
+    node->setRotation(730.0f);
+    node->runAction(RotateToLongWay::create(0.1f, 10.0f));
+    harness.step(3);
+    EXPECT_NEAR(node->getRotation(), 370.0f, 1e-3f);
+    framesUntilDone(node);
+    EXPECT_FLOAT_EQ(node->getRotation(), 10.0f);
+    EXPECT_EQ(RotateToLongWay::create(0.1f, 10.0f)->reverse(), nullptr);
+}
 
 TEST_F(ActionTest, FadeInAndOutGoTheWholeWayWhateverTheStart) {
     node->setOpacity(200);
@@ -631,6 +674,43 @@ TEST_F(ActionTest, PausedNodeHoldsItsActionsAndResumesWhereItWas) {
     expectPosition(node, 12, 0);
 }
 
+// The match's point callback arms the serve on the match layer, which the task list has paused.
+TEST_F(ActionTest, PausedNodeHoldsActionsAndTimersAddedWhileItIsPaused) {
+    ProbeNode* match = ProbeNode::create(&journal);
+    scene->addChild(match);
+    match->pauseSchedulerAndActions();
+    node->runAction(Sequence::createWithTwoActions(DelayTime::create(2.0f), CallFunc::create([match] {
+                                                       match->scheduleOnce(
+                                                           schedule_selector(ProbeNode::serve), 0.5f);
+                                                       match->runAction(MoveBy::create(0.5f, Vec2(30, 0)));
+                                                   })));
+    harness.step(240);
+    EXPECT_EQ(journal, std::vector<std::string>{});
+    expectPosition(match, 0, 0);
+    match->resumeSchedulerAndActions();
+    harness.step(30);
+    EXPECT_EQ(journal, (std::vector<std::string>{"serve@270"}));
+    expectPosition(match, 30, 0);
+}
+
+TEST_F(ActionTest, PausedStateOutlivesTheNodesLastActionAndTimer) {
+    node->runAction(MoveBy::create(1.0f, Vec2(60, 0)));
+    node->scheduleOnce(schedule_selector(ProbeNode::serve), 1.0f);
+    harness.step(3);
+    node->pauseSchedulerAndActions();
+    node->stopAllActions();
+    node->unscheduleAllSelectors();
+    node->runAction(MoveBy::create(0.1f, Vec2(6, 0)));
+    node->scheduleOnce(schedule_selector(ProbeNode::serve), 0.1f);
+    harness.step(30);
+    expectPosition(node, 3, 0);
+    EXPECT_EQ(journal, std::vector<std::string>{});
+    node->resumeSchedulerAndActions();
+    harness.step(6);
+    expectPosition(node, 9, 0);
+    EXPECT_EQ(journal, (std::vector<std::string>{"serve@39"}));
+}
+
 TEST_F(ActionTest, OffStageNodeWaitsUntilItEnters) {
     ProbeNode* later = ProbeNode::create();
     later->runAction(MoveBy::create(0.1f, Vec2(6, 0)));
@@ -764,3 +844,134 @@ TEST_F(AnimateTest, OnAPlainNodeItOnlyTakesTime) {
 }
 
 }  // namespace
+
+namespace {
+
+// Takes its duration doing nothing, counting its steps and noting the frame it ends on.
+class CountingDelay : public ActionInterval {
+public:
+    static CountingDelay* create(float duration, int* steps, unsigned long* endFrame) {
+        auto* action = new CountingDelay(duration, steps, endFrame);
+        action->autorelease();
+        return action;
+    }
+    void step(float dt) override {
+        ++*m_steps;
+        ActionInterval::step(dt);
+    }
+    void stop() override {
+        *m_endFrame = Director::getInstance()->getTotalFrames() + 1;
+        ActionInterval::stop();
+    }
+    CountingDelay* clone() const override { return create(m_duration, m_steps, m_endFrame); }
+
+private:
+    CountingDelay(float duration, int* steps, unsigned long* endFrame)
+        : ActionInterval(duration), m_steps(steps), m_endFrame(endFrame) {}
+    int* m_steps;
+    unsigned long* m_endFrame;
+};
+
+// Runs a function on its first per-frame update.
+class UpdateStarter : public Node {
+public:
+    static UpdateStarter* create(std::function<void()> start) {
+        auto* node = new UpdateStarter();
+        node->init();
+        node->m_start = std::move(start);
+        node->autorelease();
+        return node;
+    }
+    void update(float) override {
+        if (m_start) std::exchange(m_start, nullptr)();
+    }
+
+private:
+    std::function<void()> m_start;
+};
+
+// Claims every touch and runs a function when one begins.
+class TouchStarter : public TouchDelegate {
+public:
+    explicit TouchStarter(std::function<void()> start) : m_start(std::move(start)) {}
+    bool onTouchBegan(Touch*) override {
+        m_start();
+        return true;
+    }
+
+private:
+    std::function<void()> m_start;
+};
+
+enum class StartPhase { Touch, PerFrameUpdate, Timer, ActionCallBack };
+
+std::string phaseName(StartPhase phase) {
+    switch (phase) {
+        case StartPhase::Touch:
+            return "Touch";
+        case StartPhase::PerFrameUpdate:
+            return "PerFrameUpdate";
+        case StartPhase::Timer:
+            return "Timer";
+        case StartPhase::ActionCallBack:
+            return "ActionCallBack";
+    }
+    return "?";
+}
+
+}  // namespace
+
+// Wherever in the frame an action starts, it takes round(d × 60) frames and ends on the frame
+// a one-shot timer of d armed at the same moment fires. Physics contacts arrive in the
+// per-frame update of the physics world.
+class ActionStartPhase : public ActionTest,
+                         public ::testing::WithParamInterface<std::tuple<StartPhase, float>> {};
+
+TEST_P(ActionStartPhase, ActionEndsWithATimerArmedAtTheSameMoment) {
+    const auto [phase, duration] = GetParam();
+    int steps = 0;
+    unsigned long actionEnd = 0;
+    unsigned long timerEnd = 0;
+    auto start = [&, duration = duration] {
+        node->runAction(CountingDelay::create(duration, &steps, &actionEnd));
+        Director::getInstance()->getScheduler()->schedule(
+            [&](float) { timerEnd = Director::getInstance()->getTotalFrames() + 1; }, node, "timer", 0.0f, 0,
+            duration, false);
+    };
+    TouchStarter toucher(start);
+    Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(&toucher, 0, true);
+    harness.step(3);
+    switch (phase) {
+        case StartPhase::Touch:
+            harness.tap(Vec2(100, 100));
+            break;
+        case StartPhase::PerFrameUpdate: {
+            UpdateStarter* starter = UpdateStarter::create(start);
+            scene->addChild(starter);
+            starter->scheduleUpdate();
+            break;
+        }
+        case StartPhase::Timer:
+            Director::getInstance()->getScheduler()->schedule([&](float) { start(); }, scene, "start", 0.0f,
+                                                              0, 0.1f, false);
+            break;
+        case StartPhase::ActionCallBack:
+            scene->runAction(
+                Sequence::createWithTwoActions(DelayTime::create(0.1f), CallFunc::create(start)));
+            break;
+    }
+    harness.step(200);
+    Director::getInstance()->getTouchDispatcher()->removeDelegate(&toucher);
+    EXPECT_EQ(steps, std::lround(duration * 60.0f));
+    EXPECT_NE(timerEnd, 0u);
+    EXPECT_EQ(actionEnd, timerEnd);
+}
+
+INSTANTIATE_TEST_SUITE_P(Phases, ActionStartPhase,
+                         ::testing::Combine(::testing::Values(StartPhase::Touch, StartPhase::PerFrameUpdate,
+                                                              StartPhase::Timer, StartPhase::ActionCallBack),
+                                            ::testing::Values(0.3f, 2.0f)),
+                         [](const ::testing::TestParamInfo<std::tuple<StartPhase, float>>& info) {
+                             return phaseName(std::get<0>(info.param)) + "_" +
+                                    std::to_string(std::lround(std::get<1>(info.param) * 1000)) + "ms";
+                         });

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/runtime/Director.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/MenuItem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionFade.h"
 #include "engine/testing/Harness.h"
@@ -35,10 +37,41 @@ public:
         Scene::onExit();
     }
 
+protected:
+    JournalScene(std::vector<std::string>* journal, std::string name)
+        : m_journal(journal), m_name(std::move(name)) {}
+    void note(const std::string& what) { m_journal->push_back(m_name + ":" + what); }
+
 private:
-    JournalScene(std::vector<std::string>* journal, std::string name) : m_journal(journal), m_name(std::move(name)) {}
     std::vector<std::string>* m_journal;
     std::string m_name;
+};
+
+// A screen with one 80 x 40 button at `at` (100, 100 unless told) whose callback reads the
+// screen itself, as a game screen's handler does; a tap reaching a destroyed screen is a use
+// after free.
+class ButtonScene : public JournalScene {
+public:
+    static ButtonScene* create(std::vector<std::string>* journal, const std::string& name,
+                               const engine::Vec2& at = engine::Vec2(100, 100)) {
+        auto* scene = new ButtonScene(journal, name);
+        scene->m_at = at;
+        scene->init();
+        scene->autorelease();
+        return scene;
+    }
+    bool init() override {
+        if (!JournalScene::init()) return false;
+        auto* button = engine::MenuItem::create([this](engine::Ref*) { note("tap"); });
+        button->setContentSize(engine::Size(80, 40));
+        button->setPosition(m_at);
+        addChild(engine::Menu::create(button, nullptr));
+        return true;
+    }
+
+private:
+    using JournalScene::JournalScene;
+    engine::Vec2 m_at;
 };
 
 }  // namespace
@@ -92,9 +125,9 @@ TEST(Director, PushAndPopRestoreTheSuspendedScene) {
     director->popScene();
     harness.step(1);
     EXPECT_EQ(director->getRunningScene(), base);
-    EXPECT_EQ(journal, (std::vector<std::string>{"base:enter", "base:entered", "base:exit", "top:enter",
-                                                 "top:entered", "top:exit", "base:enter", "base:entered",
-                                                 "top:deleted"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"base:enter", "base:entered", "base:exit", "top:enter", "top:entered",
+                                        "top:exit", "base:enter", "base:entered", "top:deleted"}));
 }
 
 TEST(Director, WindowPixelsMapToDesignUnitsUnderExactFit) {
@@ -106,10 +139,10 @@ TEST(Director, WindowPixelsMapToDesignUnitsUnderExactFit) {
         engine::Vec2 design;
     };
     const Case cases[] = {
-        {{1024, 768}, {0, 0}, {0, 640}},          // 4:3 window: top left
-        {{1024, 768}, {512, 384}, {568, 320}},    // centre
-        {{1024, 768}, {1024, 768}, {1136, 0}},    // bottom right
-        {{1920, 1080}, {960, 270}, {568, 480}},   // 16:9 window, a quarter down
+        {{1024, 768}, {0, 0}, {0, 640}},         // 4:3 window: top left
+        {{1024, 768}, {512, 384}, {568, 320}},   // centre
+        {{1024, 768}, {1024, 768}, {1136, 0}},   // bottom right
+        {{1920, 1080}, {960, 270}, {568, 480}},  // 16:9 window, a quarter down
     };
     for (const Case& c : cases) {
         director->setFrameSize(c.frame);
@@ -126,4 +159,70 @@ TEST(Director, ManualClockAdvancesOneFramePerStep) {
     auto end = Director::getInstance()->getClock().now();
     int64_t micros = (end.seconds - start.seconds) * 1000000 + (end.microseconds - start.microseconds);
     EXPECT_NEAR(static_cast<double>(micros), 1e6, 2.0);
+}
+
+// Replacing the scene while a fade runs, by a plain replace or by another fade: the scene that
+// was fading in leaves the stage and goes, and a tap afterwards reaches only the new screen.
+struct FadeOverCase {
+    const char* name;
+    bool secondIsFade;
+    int framesToSettle;  // until the last screen is the running scene
+};
+
+class ReplaceDuringFade : public ::testing::TestWithParam<FadeOverCase> {};
+
+TEST_P(ReplaceDuringFade, TheSceneFadingInLeavesAndATapReachesOnlyTheLastScreen) {
+    std::vector<std::string> journal;  // outlives the harness, whose teardown still reports exits
+    {
+        engine::testing::Harness harness;
+        Director* director = Director::getInstance();
+        director->runWithScene(ButtonScene::create(&journal, "first"));
+        director->replaceSceneWithFade(ButtonScene::create(&journal, "second"), 1.0f);
+        harness.step(20);
+        // The last screen's button is elsewhere, so that nothing covers the second's.
+        auto* last = ButtonScene::create(&journal, "last", engine::Vec2(300, 100));
+        if (GetParam().secondIsFade) {
+            director->replaceSceneWithFade(last, 1.0f);
+        } else {
+            director->replaceScene(last);
+        }
+        harness.step(GetParam().framesToSettle);
+        ASSERT_EQ(director->getRunningScene(), last);
+        EXPECT_NE(std::find(journal.begin(), journal.end(), "second:exit"), journal.end());
+        EXPECT_NE(std::find(journal.begin(), journal.end(), "second:deleted"), journal.end());
+        EXPECT_NE(std::find(journal.begin(), journal.end(), "first:deleted"), journal.end());
+        journal.clear();
+        harness.tap(engine::Vec2(110, 105));
+        harness.tap(engine::Vec2(310, 105));
+        EXPECT_EQ(journal, (std::vector<std::string>{"last:tap"}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Replacements, ReplaceDuringFade,
+                         ::testing::Values(FadeOverCase{"PlainReplace", false, 1},
+                                           FadeOverCase{"AnotherFade", true, 61}),
+                         [](const ::testing::TestParamInfo<FadeOverCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(Director, TouchesReachNeitherSceneWhileAFadeRuns) {
+    std::vector<std::string> journal;  // outlives the harness, whose teardown still reports exits
+    engine::testing::Harness harness;
+    Director* director = Director::getInstance();
+    director->runWithScene(ButtonScene::create(&journal, "old"));
+    director->replaceSceneWithFade(ButtonScene::create(&journal, "new"), 1.0f);
+    harness.step(1);
+    journal.clear();
+    // Early (the old screen is drawn), late (the new one is drawn), and near the fade's end.
+    for (int frames : {5, 40, 13}) {
+        harness.step(frames);
+        harness.tap(engine::Vec2(110, 105));
+    }
+    EXPECT_EQ(journal, std::vector<std::string>{});
+    harness.step(1);
+    ASSERT_NE(dynamic_cast<engine::TransitionFade*>(director->getRunningScene()), nullptr);
+    harness.step(1);
+    ASSERT_EQ(dynamic_cast<engine::TransitionFade*>(director->getRunningScene()), nullptr);
+    harness.tap(engine::Vec2(110, 105));
+    EXPECT_EQ(journal, (std::vector<std::string>{"old:deleted", "new:entered", "new:tap"}));
 }

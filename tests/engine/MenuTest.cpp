@@ -290,6 +290,28 @@ TEST(MenuItemSprite, MissingPicturesFallBackToTheNormalOne) {
     EXPECT_TRUE(normal->isVisible());
 }
 
+// The turntable's Go button: pressed, then disabled and held in its pressed look while the
+// wheel spins; it has no disabled picture.
+TEST(MenuItemSprite, DisabledItemWithoutADisabledPictureCanBeHeldPressed) {
+    engine::testing::Harness harness;
+    Node* normal = picture(Size(60, 30));
+    Node* pressed = picture(Size(60, 30));
+    MenuItemSprite* item = MenuItemSprite::create(normal, pressed);
+    item->setEnabled(false);
+    item->selected();
+    EXPECT_TRUE(pressed->isVisible());
+    EXPECT_FALSE(normal->isVisible());
+    item->unselected();
+    EXPECT_TRUE(normal->isVisible());
+    EXPECT_FALSE(pressed->isVisible());
+    // With a disabled picture, disabled still wins.
+    Node* disabled = picture(Size(60, 30));
+    item->setDisabledImage(disabled);
+    item->selected();
+    EXPECT_TRUE(disabled->isVisible());
+    EXPECT_FALSE(pressed->isVisible());
+}
+
 TEST(MenuItemSprite, OnePictureMayServeAsNormalAndSelected) {
     engine::testing::Harness harness;
     Node* both = picture(Size(60, 30));

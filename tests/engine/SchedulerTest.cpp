@@ -176,6 +176,22 @@ TEST_F(SchedulerTest, TimerScheduledPausedWaitsForResume) {
     EXPECT_EQ(journal, (std::vector<std::string>{"p:tick@6"}));
 }
 
+TEST_F(SchedulerTest, PauseHoldsTimersAddedLaterAndOutlivesTheTargetsLastOne) {
+    Probe* p = probe("p");
+    scheduler->pauseTarget(p);  // nothing scheduled yet
+    EXPECT_TRUE(scheduler->isTargetPaused(p));
+    scheduler->scheduleSelector(schedule_selector(Probe::tick), p, 0.0f, kForever, 0.0f, false);
+    step(3);
+    scheduler->unscheduleSelector(schedule_selector(Probe::tick), p);
+    EXPECT_TRUE(scheduler->isTargetPaused(p));
+    scheduler->scheduleUpdateForTarget(p, schedule_selector(Probe::update), 0, false);
+    step(3);
+    EXPECT_TRUE(journal.empty());
+    scheduler->resumeTarget(p);
+    step(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"p:update@7"}));
+}
+
 TEST_F(SchedulerTest, ReschedulingOnlyChangesTheInterval) {
     Probe* p = probe("p");
     scheduler->scheduleSelector(schedule_selector(Probe::tick), p, 0.5f, false);

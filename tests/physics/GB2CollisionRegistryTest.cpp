@@ -3,6 +3,12 @@
 #include "GB2Collision.h"
 #include "GB2CollisionRegistry.h"
 #include "PhysicsTestSupport.h"
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/DelayTime.h"
+#include "engine/actions/Sequence.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/Scheduler.h"
+#include "engine/scene/Scene.h"
 
 using gbox2d::GB2Collision;
 using gbox2d::GB2CollisionRegistry;
@@ -38,6 +44,32 @@ public:
 class HandledWall : public TestWall {
 public:
     void begin(GB2Node* other, GB2Collision* c) { note("wall begin", this, other, c); }
+};
+
+// Starts "2 s after the floor contact" both ways a match does: an action and a one-shot timer.
+struct ContactDelays {
+    engine::Node* clockNode = nullptr;
+    unsigned long contactFrame = 0;
+    unsigned long actionFrame = 0;
+    unsigned long timerFrame = 0;
+};
+ContactDelays g_delays;
+unsigned long frameInProgress() {
+    return engine::Director::getInstance()->getTotalFrames() + 1;
+}
+
+class DelayingBall : public TestBall {
+public:
+    void begin(GB2Node*, GB2Collision*) {
+        if (g_delays.contactFrame) return;
+        g_delays.contactFrame = frameInProgress();
+        g_delays.clockNode->runAction(engine::Sequence::createWithTwoActions(
+            engine::DelayTime::create(2.0f),
+            engine::CallFunc::create([] { g_delays.actionFrame = frameInProgress(); })));
+        engine::Director::getInstance()->getScheduler()->schedule(
+            [](float) { g_delays.timerFrame = frameInProgress(); }, g_delays.clockNode, "after", 0.0f, 0,
+            2.0f, false);
+    }
 };
 
 // Registered the way actors register: by a static initialiser, before main() runs.
@@ -188,6 +220,21 @@ TEST_F(GB2CollisionRegistryTest, AHandlerBoundToAnotherClassIgnoresTheNode) {
     overlappingPair<HandledBall, TestOther>();
     m_harness->step(1);
     EXPECT_TRUE(g_calls.empty());
+}
+
+TEST_F(GB2CollisionRegistryTest, TwoSecondsAfterAContactTake120FramesForActionsAndTimersAlike) {
+    engine::Scene* scene = engine::Scene::create();
+    engine::Director::getInstance()->runWithScene(scene);
+    g_delays = ContactDelays{};
+    g_delays.clockNode = engine::Node::create();
+    scene->addChild(g_delays.clockNode);
+    GB2CollisionRegistry::sharedInstance()->registerCollision(
+        "TestBall::beginContactWithTestWall", new GB2ContactCallback<DelayingBall>(&DelayingBall::begin));
+    overlappingPair<DelayingBall, TestWall>();
+    m_harness->step(200);
+    ASSERT_NE(g_delays.contactFrame, 0u);
+    EXPECT_EQ(g_delays.actionFrame, g_delays.contactFrame + 120);
+    EXPECT_EQ(g_delays.timerFrame, g_delays.contactFrame + 120);
 }
 
 TEST_F(GB2CollisionRegistryTest, NullNodesAreIgnored) {

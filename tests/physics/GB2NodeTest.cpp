@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "GB2Collision.h"
 #include "GB2CollisionRegistry.h"
@@ -114,6 +115,23 @@ TEST_F(GB2NodeTest, VelocityFollowsBox2DRulesForStaticAndSleepingBodies) {
     ball->setLinearVelocity(b2Vec2(0.0f, 2.0f));
     EXPECT_TRUE(ball->isAwake());
     EXPECT_EQ(ball->linearVelocity(), b2Vec2(0.0f, 2.0f));
+}
+
+TEST_F(GB2NodeTest, EveryMoverWakesASleepingBody) {
+    // Box2D never collides two sleeping bodies, so a body put onto another must be awake.
+    const std::function<void(TestBall*)> movers[] = {
+        [](TestBall* b) { b->setTransform(b2Vec2(1.0f, 2.0f), 0.0f); },
+        [](TestBall* b) { b->setPhysicsPosition(b2Vec2(1.0f, 2.0f)); },
+        [](TestBall* b) { b->setVisualPosition(engine::Vec2(32.0f, 64.0f)); },
+    };
+    for (const auto& move : movers) {
+        TestBall* ball = TestBall::create(nullptr, b2_dynamicBody, sprite());
+        addBox(ball, 0.5f, 0.5f);
+        ball->getBody()->SetAwake(false);
+        move(ball);
+        EXPECT_TRUE(ball->isAwake());
+        EXPECT_EQ(ball->physicsPosition(), b2Vec2(1.0f, 2.0f));
+    }
 }
 
 TEST_F(GB2NodeTest, BodyStatePassesThrough) {
@@ -297,6 +315,17 @@ TEST_F(GB2NodeTest, AddingToAParentAddsTheVisualThereWithItsOwnOrderAndTag) {
     EXPECT_TRUE(parent->hasChild(ball));
     EXPECT_EQ(visual->getParent(), parent);
     EXPECT_NE(ball->getBody(), nullptr);
+}
+
+TEST_F(GB2NodeTest, AVisualWithoutAnOrderOfItsOwnTakesTheNodesOrder) {
+    auto* parent = engine::Node::create();
+    auto* below = engine::Node::create();
+    parent->addChild(below, 1000);
+    engine::Sprite* visual = sprite();
+    TestBall* ball = TestBall::create(nullptr, b2_dynamicBody, visual);
+    parent->addChild(ball, 2000);
+    EXPECT_EQ(visual->getZOrder(), 2000);
+    EXPECT_EQ(parent->sortedChildren().back(), visual);  // drawn last, above the order 1000
 }
 
 TEST_F(GB2NodeTest, ScaleVisibilityActionsAndFramesGoToTheVisual) {

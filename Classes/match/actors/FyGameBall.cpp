@@ -8,11 +8,12 @@
 #include "GB2Engine.h"
 #include "data/FyPublicData.h"
 #include "engine/base/Log.h"
-#include "engine/runtime/Director.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/runtime/Director.h"
 #include "engine/runtime/NotificationCenter.h"
 #include "engine/scene/MotionStreak.h"
 #include "engine/scene/Sprite.h"
+#include "match/actors/FyGameBanana.h"
 #include "match/actors/FyGameNet.h"
 
 using gbox2d::GB2Collision;
@@ -26,6 +27,9 @@ bool registerHandlers() {
     registry->registerCollision(
         "FyGameBall::beginContactWithFyGameRacket",
         new GB2ContactCallback<FyGameBall>(&FyGameBall::beginContactWithFyGameRacket));
+    registry->registerCollision(
+        "FyGameBall::beginContactWithFyGameBanana",
+        new GB2ContactCallback<FyGameBall>(&FyGameBall::beginContactWithFyGameBanana));
     registry->registerCollision("FyGameBall::beginContactWithFyGameNet",
                                 new GB2ContactCallback<FyGameBall>(&FyGameBall::beginContactWithFyGameNet));
     return registry->registerCollision(
@@ -123,7 +127,10 @@ engine::Vec2 FyGameBall::tailPoint() const {
 
 void FyGameBall::setTransform(const b2Vec2& position, float angle) {
     GB2Node::setTransform(position, angle);
-    if (m_pHeadBody && !(getWorld() && getWorld()->IsLocked())) m_pHeadBody->SetTransform(position, angle);
+    if (m_pHeadBody && !(getWorld() && getWorld()->IsLocked())) {
+        m_pHeadBody->SetTransform(position, angle);
+        m_pHeadBody->SetAwake(true);
+    }
     if (m_pTail) {
         m_pTail->setPosition(tailPoint());
         m_pTail->reset();
@@ -168,7 +175,21 @@ float FyGameBall::getLocationY() const {
     return m_pHeadBody ? m_pHeadBody->GetPosition().y * PTM_RATIO : 0.0f;
 }
 
+void FyGameBall::forgetBodies() {
+    m_pHeadBody = nullptr;
+}
+
 void FyGameBall::beginContactWithFyGameWall(GB2Node* /*other*/, GB2Collision* /*collision*/) {
+    land();
+}
+
+void FyGameBall::beginContactWithFyGameBanana(GB2Node* other, GB2Collision* /*collision*/) {
+    // A peel lying on the floor would hold the shuttlecock up until it fades: that is a landing.
+    auto* peel = dynamic_cast<FyGameBanana*>(other);
+    if (peel && peel->isOnFloor()) land();
+}
+
+void FyGameBall::land() {
     FyPublicData* data = FyPublicData::getInstance();
     if (data->ballLanded || m_bInactive || data->hitLocked) return;
     engine::log("FyGameBall beginContactWithScreenWall----------------->");

@@ -51,6 +51,8 @@ public:
     engine::MotionStreak* getTail() const { return m_pTail; }
 
     void beginContactWithFyGameWall(gbox2d::GB2Node* other, gbox2d::GB2Collision* collision);
+    // A peel lying on the floor counts as the floor.
+    void beginContactWithFyGameBanana(gbox2d::GB2Node* other, gbox2d::GB2Collision* collision);
     void beginContactWithFyGameNet(gbox2d::GB2Node* other, gbox2d::GB2Collision* collision);
     void beginContactWithFyGameRacket(gbox2d::GB2Node* other, gbox2d::GB2Collision* collision);
 
@@ -62,9 +64,12 @@ public:
 
 protected:
     FyGameBall() = default;
+    void forgetBodies() override;
 
 private:
     void createHead();
+    // Decides the rally by the half the shuttlecock came down on, once per rally.
+    void land();
     void createTail();
     engine::Vec2 tailPoint() const;
 

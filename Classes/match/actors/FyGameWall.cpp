@@ -68,6 +68,12 @@ bool FyGameWall::initWall() {
     return true;
 }
 
+void FyGameWall::forgetBodies() {
+    m_pLeftWall = nullptr;
+    m_pRightWall = nullptr;
+    m_pCeiling = nullptr;
+}
+
 b2Body* FyGameWall::staticBox(const b2Vec2& position, float halfWidth, float halfHeight, float restitution,
                               int16_t group) {
     b2BodyDef def;

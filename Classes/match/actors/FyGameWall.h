@@ -25,6 +25,7 @@ public:
 
 protected:
     FyGameWall() = default;
+    void forgetBodies() override;
 
 private:
     b2Body* staticBox(const b2Vec2& position, float halfWidth, float halfHeight, float restitution,

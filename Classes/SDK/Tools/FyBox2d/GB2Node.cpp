@@ -264,7 +264,10 @@ void GB2Node::applyForce(const b2Vec2& force, const b2Vec2& point) {
 // --- position ------------------------------------------------------------------------------
 
 void GB2Node::setTransform(const b2Vec2& position, float angle) {
-    if (m_body && !worldIsStepping("setTransform")) m_body->SetTransform(position, angle);
+    if (!m_body || worldIsStepping("setTransform")) return;
+    m_body->SetTransform(position, angle);
+    // Box2D never collides two sleeping bodies: a body put onto another must be awake to notice.
+    m_body->SetAwake(true);
 }
 
 void GB2Node::setPhysicsPosition(const b2Vec2& position) {
@@ -337,7 +340,9 @@ void GB2Node::setParent(engine::Node* parent) {
     // Removal (null) and adding without a visual leave everything as it is.
     if (!parent || !m_visualNode || m_visualNode->getParent() == parent) return;
     if (m_visualNode->getParent()) m_visualNode->removeFromParentAndCleanup(false);
-    parent->addChild(m_visualNode, m_visualNode->getZOrder(), m_visualNode->getTag());
+    // The visual's own order when it was given one, else the order the node was added with.
+    const int zOrder = m_visualNode->getZOrder() != 0 ? m_visualNode->getZOrder() : getZOrder();
+    parent->addChild(m_visualNode, zOrder, m_visualNode->getTag());
 }
 
 void GB2Node::destroyBody() {
@@ -370,6 +375,7 @@ void GB2Node::worldDestroyed(b2World* world) {
         if (node->m_world == world) {
             node->m_world = nullptr;
             node->m_body = nullptr;
+            node->forgetBodies();
         }
     }
 }

@@ -116,7 +116,7 @@ public:
     void applyLinearImpulse(const b2Vec2& impulse, const b2Vec2& point);
     void applyForce(const b2Vec2& force, const b2Vec2& point);
 
-    // --- position --------------------------------------------------------------------------
+    // --- position (each mover wakes the body) -----------------------------------------------
     void setTransform(const b2Vec2& position, float angle);
     // Metres; the visual goes to the same place in pixels.
     void setPhysicsPosition(const b2Vec2& position);
@@ -140,7 +140,8 @@ public:
     void setDisplayFrameNamed(const std::string& frameName);
 
     // --- attachment and lifetime -----------------------------------------------------------
-    // Adds the visual to `parent` with its own z order and tag; records no parent.
+    // Adds the visual to `parent` with its own tag, and its own z order when that is not 0 (else
+    // the order the node was added with); records no parent.
     void setParent(engine::Node* parent) override;
     // Destroys the body (leaving every controller first); nothing without a body.
     void destroyBody();
@@ -153,6 +154,8 @@ public:
 
 protected:
     GB2Node() = default;
+    // The world went away with every body in it: a subclass clears the further bodies it owns.
+    virtual void forgetBodies() {}
 
 private:
     template <class Change>
