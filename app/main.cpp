@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "MatchApp.h"
 #include "ShowcaseApp.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Application.h"
@@ -91,7 +92,8 @@ int main(int argc, char** argv) {
     // The host answers from this (the main) thread, once the writable directory is known.
     AdsManager::setHost(std::make_unique<DesktopHost>());
     // The game's one random source; without --seed every run differs.
-    srand48(options.seedGiven ? options.seed : static_cast<long>(std::time(nullptr)));
+    const long seed = options.seedGiven ? options.seed : static_cast<long>(std::time(nullptr));
+    srand48(seed);
 
     engine::ApplicationConfig config;
     config.headless = options.headless;
@@ -102,7 +104,11 @@ int main(int argc, char** argv) {
 
     int code = 0;
     {
-        ShowcaseApp delegate;
+        ShowcaseApp showcase;
+        // The seed in its summary repeats the run, given or not.
+        MatchApp match(options.autoplay, seed);
+        engine::ApplicationDelegate& delegate =
+            options.match ? static_cast<engine::ApplicationDelegate&>(match) : showcase;
         engine::Application application(delegate, config);
         code = application.run();
     }
