@@ -28,7 +28,8 @@ bool FyGamePauseLayer::init() {
 }
 
 void FyGamePauseLayer::setCallBack(engine::Ref* target, engine::SEL_CallFuncO returnCallback,
-                                   engine::SEL_CallFuncO resumeCallback, engine::SEL_CallFuncO replayCallback) {
+                                   engine::SEL_CallFuncO resumeCallback,
+                                   engine::SEL_CallFuncO replayCallback) {
     m_pTarget = target;
     m_returnCallback = returnCallback;
     m_resumeCallback = resumeCallback;
@@ -72,16 +73,16 @@ void FyGamePauseLayer::buildMenu() {
         float delay;
     };
     const Button buttons[] = {
-        {"btn_pauseresume.png", "btn_pauseresume_clicked.png", menu_selector(FyGamePauseLayer::onClickResume), 0.7f,
-         0.0f},
-        {"btn_pausereplay.png", "btn_pausereplay_clicked.png", menu_selector(FyGamePauseLayer::onClickReplay), 0.5f,
-         0.2f},
-        {"btn_pausereturn.png", "btn_pausereturn_clicked.png", menu_selector(FyGamePauseLayer::onClickRetuen), 0.3f,
-         0.4f},
+        {"btn_pauseresume.png", "btn_pauseresume_clicked.png", menu_selector(FyGamePauseLayer::onClickResume),
+         0.7f, 0.0f},
+        {"btn_pausereplay.png", "btn_pausereplay_clicked.png", menu_selector(FyGamePauseLayer::onClickReplay),
+         0.5f, 0.2f},
+        {"btn_pausereturn.png", "btn_pausereturn_clicked.png", menu_selector(FyGamePauseLayer::onClickRetuen),
+         0.3f, 0.4f},
     };
     for (const Button& button : buttons) {
-        engine::MenuItemSprite* item =
-            FyGameUtils::createMenuItemSprite(button.normal, button.pressed, this, button.handler, m_pMenu, 1.0f);
+        engine::MenuItemSprite* item = FyGameUtils::createMenuItemSprite(button.normal, button.pressed, this,
+                                                                         button.handler, m_pMenu, 1.0f);
         if (!item) continue;
         item->setPosition(win.width * button.x, y);
         item->setScale(0.0f);
@@ -99,6 +100,12 @@ void FyGamePauseLayer::report(engine::SEL_CallFuncO callback) {
     release();
 }
 
-void FyGamePauseLayer::onClickResume(engine::Ref*) { report(m_resumeCallback); }
-void FyGamePauseLayer::onClickReplay(engine::Ref*) { report(m_replayCallback); }
-void FyGamePauseLayer::onClickRetuen(engine::Ref*) { report(m_returnCallback); }
+void FyGamePauseLayer::onClickResume(engine::Ref*) {
+    report(m_resumeCallback);
+}
+void FyGamePauseLayer::onClickReplay(engine::Ref*) {
+    report(m_replayCallback);
+}
+void FyGamePauseLayer::onClickRetuen(engine::Ref*) {
+    report(m_returnCallback);
+}

@@ -19,8 +19,8 @@ public:
     void onExit() override;
     void keyBackClicked() override {}
 
-    void setCallBack(engine::Ref* target, engine::SEL_CallFuncO returnCallback, engine::SEL_CallFuncO resumeCallback,
-                     engine::SEL_CallFuncO replayCallback);
+    void setCallBack(engine::Ref* target, engine::SEL_CallFuncO returnCallback,
+                     engine::SEL_CallFuncO resumeCallback, engine::SEL_CallFuncO replayCallback);
 
     void onClickResume(engine::Ref* sender);
     void onClickReplay(engine::Ref* sender);

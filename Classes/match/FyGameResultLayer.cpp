@@ -27,9 +27,13 @@ constexpr float kLeaveDelay = 0.05f;
 constexpr float kGrowSeconds = 0.25f;
 constexpr float kButtonMargin = 20.0f;
 
-std::string localised(const char* base, bool chinese) { return std::string(base) + (chinese ? "_cn.png" : ".png"); }
+std::string localised(const char* base, bool chinese) {
+    return std::string(base) + (chinese ? "_cn.png" : ".png");
+}
 
-std::string decimal(int value) { return std::to_string(value); }
+std::string decimal(int value) {
+    return std::to_string(value);
+}
 
 engine::LabelAtlas* digitLabel(const std::string& text, const char* atlas, unsigned width, unsigned height) {
     return engine::LabelAtlas::create(text, atlas, width, height, '+');
@@ -95,7 +99,8 @@ void FyGameResultLayer::initLayer() {
     const bool chinese = FyInterNational::instance()->getFileHead() == "cn_";
     const bool won = isWon();
 
-    m_pBackground = FyGameUtils::createSprite(won ? "gamelayer/resultwinbg.png" : "gamelayer/resultlosebg.png");
+    m_pBackground =
+        FyGameUtils::createSprite(won ? "gamelayer/resultwinbg.png" : "gamelayer/resultlosebg.png");
     if (m_pBackground) {
         m_pBackground->setPosition(win.width / 2, win.height / 2);
         addChild(m_pBackground);
@@ -195,8 +200,9 @@ void FyGameResultLayer::createMenu() {
     m_pMenu->setTouchPriority(getModalPriority());
     addChild(m_pMenu);
 
-    if (auto* back = FyGameUtils::createMenuItemSprite("btn_resultreturn.png", "btn_resultreturn_clicked.png", this,
-                                                       menu_selector(FyGameResultLayer::onClickBack), m_pMenu, 1.0f)) {
+    if (auto* back =
+            FyGameUtils::createMenuItemSprite("btn_resultreturn.png", "btn_resultreturn_clicked.png", this,
+                                              menu_selector(FyGameResultLayer::onClickBack), m_pMenu, 1.0f)) {
         const engine::Size size = back->getContentSize();
         back->setPosition(size.width / 2 + kButtonMargin, size.height / 2 + kButtonMargin);
         back->setScale(0.0f);
@@ -221,7 +227,9 @@ void FyGameResultLayer::tickCoins(engine::SEL_SCHEDULE update) {
     if (m_pCoinLabel) m_pCoinLabel->setString(decimal(shown));
 }
 
-void FyGameResultLayer::updateRateReward(float) { tickCoins(schedule_selector(FyGameResultLayer::updateRateReward)); }
+void FyGameResultLayer::updateRateReward(float) {
+    tickCoins(schedule_selector(FyGameResultLayer::updateRateReward));
+}
 
 void FyGameResultLayer::updateVideoAdReward(float) {
     tickCoins(schedule_selector(FyGameResultLayer::updateVideoAdReward));
@@ -238,7 +246,8 @@ void FyGameResultLayer::onClickBack(engine::Ref*) {
 }
 
 void FyGameResultLayer::gotoLoadingScene(float) {
-    if (engine::Scene* next = FyLoadingScene::createScene()) engine::Director::getInstance()->replaceScene(next);
+    if (engine::Scene* next = FyLoadingScene::createScene())
+        engine::Director::getInstance()->replaceScene(next);
 }
 
 void FyGameResultLayer::gotoLoadresScene(float) {

@@ -67,7 +67,9 @@ void FyMaskLayer::drawCircle(float radius, const engine::Vec2& centre) {
     m_pLabel->setPosition(centre.x, centre.y + radius + kLabelGap);
 }
 
-void FyMaskLayer::setString(const std::string& text) { m_pLabel->setString(text); }
+void FyMaskLayer::setString(const std::string& text) {
+    m_pLabel->setString(text);
+}
 
 // The layer itself stays on: hidden, it still holds every touch until the next step.
 void FyMaskLayer::setVisible(bool visible) {
@@ -75,7 +77,9 @@ void FyMaskLayer::setVisible(bool visible) {
     m_pLabel->setVisible(visible);
 }
 
-bool FyMaskLayer::isDimmed() const { return m_pDimLayer->isVisible(); }
+bool FyMaskLayer::isDimmed() const {
+    return m_pDimLayer->isVisible();
+}
 
 bool FyMaskLayer::onTouchBegan(engine::Touch* touch) {
     if (!m_pDimLayer->isVisible()) return true;

@@ -51,12 +51,14 @@ void FyRateLayer::build() {
     m_pMenu->setPosition(0, 0);
     m_pMenu->setTouchPriority(getModalPriority());
     addChild(m_pMenu);
-    if (auto* rate = FyGameUtils::createMenuItemSprite("btn_rate.png", "btn_rate_clicked.png", this,
-                                                       menu_selector(FyRateLayer::onClickRate), m_pMenu, 1.0f)) {
+    if (auto* rate =
+            FyGameUtils::createMenuItemSprite("btn_rate.png", "btn_rate_clicked.png", this,
+                                              menu_selector(FyRateLayer::onClickRate), m_pMenu, 1.0f)) {
         rate->setPosition(box.getMidX(), box.getMinY() + rate->getContentSize().height / 2 + 20);
     }
-    if (auto* close = FyGameUtils::createMenuItemSprite("btn_close.png", "btn_close_clicked.png", this,
-                                                        menu_selector(FyRateLayer::onClickClose), m_pMenu, 1.0f)) {
+    if (auto* close =
+            FyGameUtils::createMenuItemSprite("btn_close.png", "btn_close_clicked.png", this,
+                                              menu_selector(FyRateLayer::onClickClose), m_pMenu, 1.0f)) {
         const engine::Size size = close->getContentSize();
         close->setPosition(box.getMaxX() - size.width / 2 - 10, box.getMaxY() - size.height / 2 - 5);
     }

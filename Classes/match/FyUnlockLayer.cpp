@@ -42,13 +42,14 @@ void FyUnlockLayer::unlockAnimate(int character) {
     }
     lock->setPosition(win.width / 2, win.height / 2);
     addChild(lock);
-    auto* shake = engine::Sequence::create(engine::RotateTo::create(0.1f, 10.0f), engine::RotateTo::create(0.1f, -10.0f),
+    auto* shake = engine::Sequence::create(engine::RotateTo::create(0.1f, 10.0f),
+                                           engine::RotateTo::create(0.1f, -10.0f),
                                            engine::RotateTo::create(0.0f, 0.0f), nullptr);
     lock->runAction(engine::Sequence::create(
         engine::Repeat::create(shake, kShakes),
         engine::Spawn::create(engine::ScaleTo::create(0.4f, 2.0f), engine::FadeOut::create(0.4f), nullptr),
-        engine::DelayTime::create(1.0f), engine::CallFunc::create(this, callfunc_selector(FyUnlockLayer::removeSelf)),
-        nullptr));
+        engine::DelayTime::create(1.0f),
+        engine::CallFunc::create(this, callfunc_selector(FyUnlockLayer::removeSelf)), nullptr));
 }
 
 void FyUnlockLayer::removeSelf() {

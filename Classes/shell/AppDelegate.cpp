@@ -40,10 +40,14 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setDisplayStats(false);
     director->setAnimationInterval(kFrameInterval);
 
-    engine::Scene* first = m_firstScene ? m_firstScene() : FyStartLayer::createScene();
+    engine::Scene* first = createFirstScene();
     if (!first) return false;
     director->runWithScene(first);
     return true;
+}
+
+engine::Scene* AppDelegate::createFirstScene() {
+    return FyStartLayer::createScene();
 }
 
 void AppDelegate::resetLaunchKeys() {

@@ -24,11 +24,10 @@ public:
     // 1136 x 640.
     static engine::Size chooseDesignResolution(float width, float height);
 
-    // Replaces the splash as the first scene (the program's --match, for one).
-    void setFirstScene(engine::Scene* (*factory)()) { m_firstScene = factory; }
+protected:
+    // The splash; a program that starts elsewhere (straight into a match) says so here.
+    virtual engine::Scene* createFirstScene();
 
 private:
     static void resetLaunchKeys();
-
-    engine::Scene* (*m_firstScene)() = nullptr;
 };

@@ -77,7 +77,8 @@ void FyLoadingScene::update(float) {
 void FyLoadingScene::releaseOpponentSkill() {
     FyPublicData* data = FyPublicData::getInstance();
     if (data->playerSkillAnim == data->aiSkillAnim) return;
-    engine::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(skillAtlas(data->aiSkillAnim, ".plist"));
+    engine::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(
+        skillAtlas(data->aiSkillAnim, ".plist"));
     engine::TextureCache::getInstance()->removeUnusedTextures();
 }
 
@@ -88,5 +89,5 @@ void FyLoadingScene::loadOpponentSkill() {
     data->aiSkillAnim = aiHero;
     if (aiHero == playerHero) return;
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(skillAtlas(aiHero, ".plist"),
-                                                                      skillAtlas(aiHero, ".png"));
+                                                                     skillAtlas(aiHero, ".png"));
 }

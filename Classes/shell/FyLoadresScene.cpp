@@ -8,9 +8,9 @@
 #include "FyInterNational.h"
 #include "data/FyEquipType.h"
 #include "data/FyPublicData.h"
+#include "engine/base/Log.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
-#include "engine/base/Log.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/LabelTTF.h"
 #include "engine/scene/ProgressTimer.h"
@@ -56,7 +56,9 @@ const std::vector<std::string> kMenuAtlases = {
     "adtasklayer/adtasklayer",
 };
 
-std::string commonAtlas() { return "common/" + FyInterNational::instance()->getFileName("common"); }
+std::string commonAtlas() {
+    return "common/" + FyInterNational::instance()->getFileName("common");
+}
 
 std::string skillAtlas(int hero) {
     char name[48];
@@ -74,15 +76,19 @@ const std::vector<std::string>& FyLoadresScene::backgroundMusic() {
 const std::vector<std::string>& FyLoadresScene::soundEffects() {
     // swing_spike is listed twice on purpose: preloading it again is harmless.
     static const std::vector<std::string> effects = {
-        "sound/score.ogg",         "sound/win.ogg",           "sound/lose.ogg",
-        "sound/swing_normal.ogg",  "sound/swing_spike.ogg",   "sound/normalClick.ogg",
-        "sound/whistle.ogg",       "sound/dizzy.ogg",         "sound/superClick.ogg",
-        "sound/superHit.ogg",      "sound/equip.ogg",         "sound/choosePlayer.ogg",
-        "sound/buyEquip.ogg",      "sound/startGame.ogg",     "sound/screamFemale.ogg",
-        "sound/screamMale.ogg",    "sound/swing_spike.ogg",   "sound/jumpHit_Female.ogg",
-        "sound/jumpHit_Male.ogg",  "sound/full.ogg",          "sound/next.ogg",
-        "sound/sound_shot_clear.ogg", "sound/HitNet.ogg",     "sound/coin_update1.ogg",
-        "sound/turntable.ogg",     "sound/turntablerewards.ogg",
+        "sound/score.ogg",        "sound/win.ogg",
+        "sound/lose.ogg",         "sound/swing_normal.ogg",
+        "sound/swing_spike.ogg",  "sound/normalClick.ogg",
+        "sound/whistle.ogg",      "sound/dizzy.ogg",
+        "sound/superClick.ogg",   "sound/superHit.ogg",
+        "sound/equip.ogg",        "sound/choosePlayer.ogg",
+        "sound/buyEquip.ogg",     "sound/startGame.ogg",
+        "sound/screamFemale.ogg", "sound/screamMale.ogg",
+        "sound/swing_spike.ogg",  "sound/jumpHit_Female.ogg",
+        "sound/jumpHit_Male.ogg", "sound/full.ogg",
+        "sound/next.ogg",         "sound/sound_shot_clear.ogg",
+        "sound/HitNet.ogg",       "sound/coin_update1.ogg",
+        "sound/turntable.ogg",    "sound/turntablerewards.ogg",
     };
     return effects;
 }
@@ -216,7 +222,7 @@ void FyLoadresScene::loadStep(float) {
             if (m_nNextAtlas < m_atlases.size()) {
                 const std::string& atlas = m_atlases[m_nNextAtlas++];
                 engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(atlas + ".plist",
-                                                                                  atlas + ".png");
+                                                                                 atlas + ".png");
                 ++m_nStepsDone;
                 showProgress();
             } else {
@@ -255,9 +261,15 @@ void FyLoadresScene::finish() {
 void FyLoadresScene::openNextScene(float) {
     engine::Scene* next = nullptr;
     switch (m_nLoadingType) {
-        case FyLoadingRoleSelect: next = FyPlayerScene::createScene(); break;
-        case FyLoadingMatch: next = FyGameScene::createScene(); break;
-        default: next = FyMainScene::createScene(); break;
+        case FyLoadingRoleSelect:
+            next = FyPlayerScene::createScene();
+            break;
+        case FyLoadingMatch:
+            next = FyGameScene::createScene();
+            break;
+        default:
+            next = FyMainScene::createScene();
+            break;
     }
     if (next)
         engine::Director::getInstance()->replaceScene(next);

@@ -106,7 +106,8 @@ TEST_F(SplashTest, NoticesStackUpwardsFromTheBottom) {
 
 TEST_F(SplashTest, OpensTheMenuLoaderAfterOneSecond) {
     engine::Director::getInstance()->runWithScene(FyStartLayer::createScene());
-    m_harness->step(60);
+    // One second is sixty frames; the loader takes over at the end of the sixtieth.
+    m_harness->step(59);
     EXPECT_NE(runningLayer<FyStartLayer>(), nullptr);
     m_harness->step();
     FyLoadresScene* loader = runningLayer<FyLoadresScene>();
@@ -122,7 +123,8 @@ protected:
         const int stepFrames = 3;  // 0.05 s
         for (int i = 0; i < 40 && runningLayer<FyLoadresScene>() == loader; ++i) {
             m_harness->step(stepFrames);
-            if (runningLayer<FyLoadresScene>() == loader) texts.push_back(loader->getPercentLabel()->getString());
+            if (runningLayer<FyLoadresScene>() == loader)
+                texts.push_back(loader->getPercentLabel()->getString());
         }
         return texts;
     }

@@ -23,10 +23,10 @@
 #include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/LabelAtlas.h"
+#include "engine/scene/LabelTTF.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemSprite.h"
-#include "engine/scene/LabelTTF.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/testing/Harness.h"
@@ -123,7 +123,7 @@ protected:
         for (const char* atlas : {"common/en_common", "gamelayer/gamelayer", "gamelayer/gamepause",
                                   "gamelayer/gameresult", "rolelayer/roleitems"}) {
             engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string(atlas) + ".plist",
-                                                                              std::string(atlas) + ".png");
+                                                                             std::string(atlas) + ".png");
         }
     }
 
@@ -163,7 +163,8 @@ protected:
 
 FyGamePauseLayer* openPause(StandInScreen* screen) {
     FyGamePauseLayer* pause = FyGamePauseLayer::create();
-    pause->setCallBack(screen, callfuncO_selector(StandInScreen::onReturn), callfuncO_selector(StandInScreen::onResume),
+    pause->setCallBack(screen, callfuncO_selector(StandInScreen::onReturn),
+                       callfuncO_selector(StandInScreen::onResume),
                        callfuncO_selector(StandInScreen::onReplay));
     screen->addChild(pause, 2000, 6);
     return pause;
@@ -222,8 +223,8 @@ TEST_F(MatchDialogsTest, PauseMenuSwallowsTouchesOutsideItsButtons) {
     engine::Menu* under = engine::Menu::create();
     under->setPosition(0, 0);
     m_screen->addChild(under);
-    auto* button = engine::MenuItemSprite::create(engine::Sprite::create("loadingbar_bg.png"), nullptr, nullptr,
-                                                  [&pressed](engine::Ref*) { ++pressed; });
+    auto* button = engine::MenuItemSprite::create(engine::Sprite::create("loadingbar_bg.png"), nullptr,
+                                                  nullptr, [&pressed](engine::Ref*) { ++pressed; });
     ASSERT_NE(button, nullptr);
     button->setPosition(100, 600);
     under->addChild(button);
@@ -357,8 +358,8 @@ TEST_F(MatchDialogsTest, MaskLetsTouchesThroughItsCircleOnlyAndHoldsAllWhenHidde
     engine::Menu* under = engine::Menu::create();
     under->setPosition(0, 0);
     m_screen->addChild(under);
-    auto* button = engine::MenuItemSprite::create(engine::Sprite::create("loadingbar_bg.png"), nullptr, nullptr,
-                                                  [&pressed](engine::Ref*) { ++pressed; });
+    auto* button = engine::MenuItemSprite::create(engine::Sprite::create("loadingbar_bg.png"), nullptr,
+                                                  nullptr, [&pressed](engine::Ref*) { ++pressed; });
     ASSERT_NE(button, nullptr);
     button->setPosition(300, 200);
     under->addChild(button);
