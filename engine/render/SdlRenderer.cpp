@@ -258,7 +258,9 @@ SDL_Vertex between(const SDL_Vertex& a, const SDL_Vertex& b, float t) {
 
 // The part of a convex polygon on the inner side of one edge of the target (Sutherland-Hodgman);
 // `inside` is the signed distance, positive inside. Positions, colours and texture coordinates
-// are all linear across a triangle, so cutting keeps every drawn pixel the same.
+// are all linear across a triangle, so the cut part draws as it did (up to SDL's rounding of
+// each corner's texture coordinates to whole texels, which shows only on a picture blown up
+// beyond a texel per target).
 template <class Distance>
 std::vector<SDL_Vertex> clippedBy(const std::vector<SDL_Vertex>& polygon, Distance inside) {
     std::vector<SDL_Vertex> out;
