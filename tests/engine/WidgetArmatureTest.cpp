@@ -206,7 +206,7 @@ TEST_F(WidgetArmatureTest, BadExportsAndNamesAreLoggedAndRefused) {
 
 // One bone "lid" and one looping movement "Spin" whose numbers are given as `fields`.
 std::string exportWith(const std::string& frameRate, const std::string& duration, const std::string& keys) {
-    return R"({"format": "badminton-armature", "version": 1, "frameRate": )" + frameRate +
+    return R"({"format": "test-armature", "version": 1, "frameRate": )" + frameRate +
            R"(, "atlases": [], "armature": {"name": "wild", "bones": [{"name": "lid", "display": "lid.png"}]},
   "movements": [{"name": "Spin", "duration": )" +
            duration + R"(, "loop": true, "bones": {"lid": [)" + keys + "]}}]}";
