@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "engine/platform/ApplicationDelegate.h"
+#include "shell/AppDelegate.h"
 
 class FyAutoplayBot;
 struct FyMatchStatistics;
@@ -19,15 +19,14 @@ struct MatchAppOptions {
 };
 
 // Opens a match at once with the saved characters and equipment (--match): for play-testing
-// and measuring. When the match ends it prints its one-line JSON summary on standard output
-// and, headless, ends the program.
-class MatchApp : public engine::ApplicationDelegate {
+// and measuring. Launching is the game's own otherwise. When the match ends it prints its
+// one-line JSON summary on standard output and, headless, ends the program.
+class MatchApp : public AppDelegate {
 public:
     explicit MatchApp(MatchAppOptions options) : m_options(std::move(options)) {}
 
-    bool applicationDidFinishLaunching() override;
-    void applicationDidEnterBackground() override;
-    void applicationWillEnterForeground() override;
+protected:
+    engine::Scene* createFirstScene() override;
 
 private:
     MatchAppOptions m_options;

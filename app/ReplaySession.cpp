@@ -110,7 +110,11 @@ void ReplaySession::install(engine::ApplicationConfig* config) {
         director->getTouchDispatcher()->setObserver(m_recorder.get());
         director->getKeypadDispatcher()->setObserver(m_recorder.get());
     }
-    if (m_player) config->deviceInput = false;
+    if (m_player) {
+        config->deviceInput = false;
+        // The window the recording had, so that the game picks the same design resolution.
+        config->windowSize = m_header.design;
+    }
     config->beforeFrame = [this] { beforeFrame(); };
     config->afterFrame = [this] { afterFrame(); };
 }

@@ -24,6 +24,8 @@
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Director.h"
 #include "match/FyMatchStatistics.h"
+#include "shell/AdsManager.h"
+#include "shell/DesktopHost.h"
 
 extern char** environ;
 
@@ -98,6 +100,8 @@ std::string Simulation::playHere(int opponent, long seed) {
         return "";
     }
     engine::FileUtils::getInstance()->setWritablePath(folder + "/");
+    // The game lets its host go with each match; every match gets its own.
+    AdsManager::setHost(std::make_unique<DesktopHost>());
     srand48(seed);
     // Every match sees the same calendar, so rewards by date cannot make runs differ.
     engine::ManualClock clock;

@@ -23,6 +23,7 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/runtime/Director.h"
 #include "shell/AdsManager.h"
+#include "shell/AppDelegate.h"
 #include "shell/DesktopHost.h"
 #include "shell/FyAppIdentity.h"
 
@@ -30,7 +31,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// --res, else the build's resource folder, else ./res; only folders that exist.
+// Where an installed program keeps its resources: beside it, or in the share folder of its
+// prefix.
+std::vector<std::string> installedResourceFolders() {
+    std::vector<std::string> folders;
+    if (char* base = SDL_GetBasePath()) {
+        const fs::path here(base);
+        SDL_free(base);
+        folders.push_back((here / "res").string());
+        folders.push_back((here / ".." / "share" / "badminton" / "res").lexically_normal().string());
+    }
+    return folders;
+}
+
+// --res, else the folder beside the program, else the build's resource folder, else ./res; only
+// folders that exist.
 bool setResourceRoots(const ProgramOptions& options, std::string* error) {
     std::vector<std::string> roots;
     std::error_code ignored;
@@ -41,12 +56,18 @@ bool setResourceRoots(const ProgramOptions& options, std::string* error) {
         }
         roots.push_back(fs::absolute(options.resDir, ignored).string());
     } else {
-        for (const char* candidate : {BADMINTON_RES_DIR, "res"}) {
-            if (fs::is_directory(candidate, ignored))
+        std::vector<std::string> candidates = installedResourceFolders();
+        candidates.push_back(BADMINTON_RES_DIR);
+        candidates.push_back("res");
+        for (const std::string& candidate : candidates) {
+            if (fs::is_directory(candidate, ignored)) {
                 roots.push_back(fs::absolute(candidate, ignored).string());
+                break;
+            }
         }
         if (roots.empty())
-            engine::log("Resources: no res folder found (looked in %s and ./res)", BADMINTON_RES_DIR);
+            engine::log("Resources: no res folder found (looked beside the program, in %s and ./res)",
+                        BADMINTON_RES_DIR);
     }
     engine::FileUtils::getInstance()->setSearchPaths(roots);
     return true;
@@ -194,16 +215,20 @@ int main(int argc, char** argv) {
 
     int code = 0;
     {
-        ShowcaseApp showcase;
-        MatchAppOptions matchOptions;
-        matchOptions.autoplay = options.autoplay;
-        // The seed in its summary repeats the run, given or not.
-        matchOptions.seed = seed;
-        if (replaying) matchOptions.botReady = [&session](FyAutoplayBot* bot) { session.attachBot(bot); };
-        MatchApp match(matchOptions);
-        engine::ApplicationDelegate& delegate =
-            options.match ? static_cast<engine::ApplicationDelegate&>(match) : showcase;
-        engine::Application application(delegate, config);
+        std::unique_ptr<engine::ApplicationDelegate> delegate;
+        if (options.showcase) {
+            delegate = std::make_unique<ShowcaseApp>();
+        } else if (options.match) {
+            MatchAppOptions matchOptions;
+            matchOptions.autoplay = options.autoplay;
+            // The seed in its summary repeats the run, given or not.
+            matchOptions.seed = seed;
+            if (replaying) matchOptions.botReady = [&session](FyAutoplayBot* bot) { session.attachBot(bot); };
+            delegate = std::make_unique<MatchApp>(matchOptions);
+        } else {
+            delegate = std::make_unique<AppDelegate>();
+        }
+        engine::Application application(*delegate, config);
         code = application.run();
     }
     code = session.finish(code);

@@ -244,6 +244,7 @@ void Application::handleWindowEvent(const SDL_WindowEvent& event) {
                 Size(static_cast<float>(event.data1), static_cast<float>(event.data2)));
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
             enterBackground();
             break;
         case SDL_WINDOWEVENT_RESTORED:
