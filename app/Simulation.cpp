@@ -241,10 +241,15 @@ bool Simulation::playInChildren(std::vector<std::string>* matches) {
         } else {
             ok = false;
         }
-        std::fprintf(stderr, "\rsimulate: %zu of %zu matches played", matchesDone, total);
+        // One line rewritten on a terminal; in a log, a line at every tenth.
+        if (isatty(STDERR_FILENO)) {
+            std::fprintf(stderr, "\rsimulate: %zu of %zu matches played", matchesDone, total);
+        } else if ((matchesDone - job.count) * 10 / total != matchesDone * 10 / total) {
+            std::fprintf(stderr, "simulate: %zu of %zu matches played\n", matchesDone, total);
+        }
         std::fflush(stderr);
     }
-    std::fprintf(stderr, "\n");
+    if (isatty(STDERR_FILENO)) std::fprintf(stderr, "\n");
     posix_spawn_file_actions_destroy(&quiet);
     std::error_code ignored;
     fs::remove_all(folder, ignored);
