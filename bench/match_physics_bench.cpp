@@ -1,17 +1,25 @@
 // Cost of one frame of a rally's physics and actors: the court, the net, two dressed players
 // and the shuttlecock under the air, stepped through the director as the match steps them,
-// with the shuttlecock served again whenever it lands.
+// with the shuttlecock served again whenever it lands. Beside it, the same world copied into
+// a bare Box2D world with the same air drag and no engine, stepped the same way; the program
+// ends by printing how many bare steps one rally frame costs.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "FyAudioManager.h"
 #include "GB2Engine.h"
 #include "GB2ShapeCache.h"
 #include "b2BuoyancyController.h"
+#include "b2WorldControllers.h"
 #include "data/FyPublicData.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -55,6 +63,7 @@ public:
         scene->addChild(layer);
         engine::Director::getInstance()->runWithScene(scene);
         FyGameWall* wall = FyGameWall::create();
+        m_wall = wall;
         wall->setVisualPosition(engine::Vec2(100.0f, 135.0f));
         FyGameNet* net = FyGameNet::create("BallNet", "BallNet0001.png");
         net->setPhysicsPosition(b2Vec2(kWidth / 2 / kPtm, 196.0f / kPtm));
@@ -66,6 +75,11 @@ public:
         }
         m_ball = FyGameBall::create();
         layer->addChild(m_ball, 2000);
+        b2BuoyancyControllerDef air = airDef();
+        gbox2d::GB2Engine::sharedInstance()->createController(&air)->AddBody(m_ball->getBody());
+        serve();
+    }
+    static b2BuoyancyControllerDef airDef() {
         b2BuoyancyControllerDef air;
         air.normal.Set(0.0f, 0.2f);
         air.offset = 4.375f;
@@ -73,8 +87,7 @@ public:
         air.linearDrag = 2.0f;
         air.angularDrag = 6.0f;
         air.useWorldGravity = true;
-        gbox2d::GB2Engine::sharedInstance()->createController(&air)->AddBody(m_ball->getBody());
-        serve();
+        return air;
     }
     ~Rally() {
         if (gbox2d::GB2Engine::hasInstance()) gbox2d::GB2Engine::sharedInstance()->deleteME();
@@ -94,8 +107,23 @@ public:
         if (FyPublicData::getInstance()->ballLanded) serve();
     }
 
+    b2World* world() const { return gbox2d::GB2Engine::sharedInstance()->getworld(); }
+    b2Body* ballBody() const { return m_ball->getBody(); }
+    const b2Body* wallBody() const { return m_wall->getBody(); }
+
+    // The same serve on the bare bodies: the skirt held, the head pushed, both moved.
+    static void serve(b2Body* skirt, b2Body* head) {
+        const b2Vec2 at(328.0f / kPtm, 260.0f / kPtm);
+        const float vx = 20.0f, vy = 60.0f;
+        for (b2Body* part : {skirt, head}) {
+            part->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+            part->SetTransform(at, std::atan2(vy, vx) + 3.14159265f / 2);
+            part->SetAwake(true);
+        }
+        head->SetLinearVelocity(b2Vec2(vx, vy));
+    }
+
 private:
-    // Player 1's ordinary shot from its serve position.
     void serve() {
         FyPublicData::getInstance()->ballLanded = false;
         m_ball->setKickOffReady();
@@ -110,6 +138,104 @@ private:
     std::string m_root;
     std::unique_ptr<engine::testing::Harness> m_harness;
     FyGameBall* m_ball = nullptr;
+    FyGameWall* m_wall = nullptr;
+};
+
+// A copy of a world's bodies, fixtures and revolute joints in a world of its own, with no
+// listener, no engine and no actors: what Box2D alone costs for the same scene.
+class BareWorld {
+public:
+    BareWorld(b2World* source, const b2Body* ball, const b2Body* wall) : m_world(source->GetGravity()) {
+        m_world.SetAllowSleeping(source->GetAllowSleeping());
+        std::unordered_map<const b2Body*, b2Body*> copies;
+        for (b2Body* body = source->GetBodyList(); body; body = body->GetNext())
+            copies[body] = copyBody(body);
+        for (b2Joint* joint = source->GetJointList(); joint; joint = joint->GetNext()) {
+            if (joint->GetType() != e_revoluteJoint) continue;
+            auto* revolute = static_cast<b2RevoluteJoint*>(joint);
+            b2RevoluteJointDef def;
+            def.bodyA = copies[joint->GetBodyA()];
+            def.bodyB = copies[joint->GetBodyB()];
+            def.localAnchorA = revolute->GetLocalAnchorA();
+            def.localAnchorB = revolute->GetLocalAnchorB();
+            def.referenceAngle = revolute->GetReferenceAngle();
+            def.collideConnected = joint->GetCollideConnected();
+            m_world.CreateJoint(&def);
+            // The shuttlecock's head is pinned to it; either body touching the floor lands it.
+            if (joint->GetBodyA() == ball) m_head = def.bodyB;
+            if (joint->GetBodyB() == ball) m_head = def.bodyA;
+        }
+        m_ball = copies[ball];
+        m_wall = copies[wall];
+        m_controllers = std::make_unique<b2WorldControllers>(&m_world);
+        b2BuoyancyControllerDef air = Rally::airDef();
+        m_controllers->CreateController(&air)->AddBody(m_ball);
+        Rally::serve(m_ball, m_head);
+    }
+
+    // The engine's step: the air, then the world; served again once the ball touches the floor.
+    void frame() {
+        constexpr float dt = 1.0f / 60.0f;
+        b2TimeStep step;
+        step.dt = dt;
+        step.inv_dt = 1.0f / dt;
+        step.dtRatio = 1.0f;
+        step.velocityIterations = gbox2d::GB2Engine::kVelocityIterations;
+        step.positionIterations = gbox2d::GB2Engine::kPositionIterations;
+        step.warmStarting = m_world.GetWarmStarting();
+        m_controllers->Step(step);
+        m_world.Step(dt, gbox2d::GB2Engine::kVelocityIterations, gbox2d::GB2Engine::kPositionIterations);
+        if (touchesWall()) Rally::serve(m_ball, m_head);
+    }
+
+private:
+    b2Body* copyBody(const b2Body* body) {
+        b2BodyDef def;
+        def.type = body->GetType();
+        def.position = body->GetPosition();
+        def.angle = body->GetAngle();
+        def.linearVelocity = body->GetLinearVelocity();
+        def.angularVelocity = body->GetAngularVelocity();
+        def.linearDamping = body->GetLinearDamping();
+        def.angularDamping = body->GetAngularDamping();
+        def.allowSleep = body->IsSleepingAllowed();
+        def.awake = body->IsAwake();
+        def.fixedRotation = body->IsFixedRotation();
+        def.bullet = body->IsBullet();
+        def.enabled = body->IsEnabled();
+        def.gravityScale = body->GetGravityScale();
+        b2Body* copy = m_world.CreateBody(&def);
+        for (const b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
+            b2FixtureDef fixtureDef;
+            fixtureDef.shape = fixture->GetShape();
+            fixtureDef.density = fixture->GetDensity();
+            fixtureDef.friction = fixture->GetFriction();
+            fixtureDef.restitution = fixture->GetRestitution();
+            fixtureDef.isSensor = fixture->IsSensor();
+            fixtureDef.filter = fixture->GetFilterData();
+            copy->CreateFixture(&fixtureDef);
+        }
+        b2MassData mass;
+        body->GetMassData(&mass);
+        if (def.type == b2_dynamicBody) copy->SetMassData(&mass);
+        return copy;
+    }
+
+    bool touchesWall() const {
+        for (const b2Body* part : {m_ball, m_head}) {
+            if (!part) continue;
+            for (const b2ContactEdge* edge = part->GetContactList(); edge; edge = edge->next) {
+                if (edge->other == m_wall && edge->contact->IsTouching()) return true;
+            }
+        }
+        return false;
+    }
+
+    b2World m_world;
+    std::unique_ptr<b2WorldControllers> m_controllers;
+    b2Body* m_ball = nullptr;
+    b2Body* m_head = nullptr;
+    b2Body* m_wall = nullptr;
 };
 
 void BM_RallyFrame(benchmark::State& state) {
@@ -119,4 +245,42 @@ void BM_RallyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RallyFrame);
 
+void BM_BareBox2dFrame(benchmark::State& state) {
+    Rally rally;
+    BareWorld bare(rally.world(), rally.ballBody(), rally.wallBody());
+    for (auto _ : state) bare.frame();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BareBox2dFrame);
+
+// Keeps each benchmark's CPU time per iteration, so that the ratio can be printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
+                cpuPerIteration[run.benchmark_name()] = run.GetAdjustedCPUTime();
+            }
+        }
+    }
+    std::map<std::string, double> cpuPerIteration;
+};
+
 }  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto rally = reporter.cpuPerIteration.find("BM_RallyFrame");
+    auto bare = reporter.cpuPerIteration.find("BM_BareBox2dFrame");
+    if (rally != reporter.cpuPerIteration.end() && bare != reporter.cpuPerIteration.end() &&
+        bare->second > 0) {
+        std::printf("rally frame / bare Box2D step with air drag: %.2fx (target 1.25x)\n",
+                    rally->second / bare->second);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
