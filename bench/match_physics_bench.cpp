@@ -48,6 +48,8 @@ public:
         engine::FileUtils::getInstance()->setSearchPaths({BADMINTON_RES_DIR});
         engine::FileUtils::getInstance()->setWritablePath(m_root + "/");
         engine::setLogSink([](const std::string&) {});
+        // Nothing reads the log here, so nothing is formatted for it.
+        engine::setLogLevel(engine::LogLevel::Silent);
         srand48(1);
         m_harness = std::make_unique<engine::testing::Harness>(engine::Size(kWidth, 640));
         for (const char* atlas : {"gamelayer/gamelayer.plist", "gamelayer/bodyitems.plist", "halo0.plist",
@@ -98,6 +100,7 @@ public:
         AdsManager::releaseInstance();
         engine::UserDefault::destroyInstance();
         engine::setLogSink({});
+        engine::setLogLevel(engine::LogLevel::Debug);
         std::error_code ignored;
         std::filesystem::remove_all(m_root, ignored);
     }
