@@ -14,8 +14,12 @@ namespace {
 // Global order of arrival, so that siblings of equal z draw in the order they were added.
 unsigned long g_nextArrival = 0;
 
-Scheduler* scheduler() { return Director::getInstance()->getScheduler(); }
-ActionManager* actionManager() { return Director::getInstance()->getActionManager(); }
+Scheduler* scheduler() {
+    return Director::getInstance()->getScheduler();
+}
+ActionManager* actionManager() {
+    return Director::getInstance()->getActionManager();
+}
 }  // namespace
 
 Node::Node() = default;
@@ -29,6 +33,7 @@ Node::~Node() {
     if (m_userObject) m_userObject->release();
     for (Node* child : m_children) {
         child->m_parent = nullptr;
+        child->m_listedIn = nullptr;
         child->release();
     }
 }
@@ -43,32 +48,48 @@ Node* Node::create() {
     return nullptr;
 }
 
-bool Node::init() { return true; }
+bool Node::init() {
+    return true;
+}
 
 // --- transform -----------------------------------------------------------------------------
 
-void Node::setPosition(const Vec2& position) { m_position = position; }
+void Node::setPosition(const Vec2& position) {
+    m_position = position;
+}
 
-void Node::setAnchorPoint(const Vec2& anchor) { m_anchorPoint = anchor; }
+void Node::setAnchorPoint(const Vec2& anchor) {
+    m_anchorPoint = anchor;
+}
 
 Vec2 Node::getAnchorPointInPoints() const {
     return Vec2(m_anchorPoint.x * m_contentSize.width, m_anchorPoint.y * m_contentSize.height);
 }
 
-void Node::ignoreAnchorPointForPosition(bool ignore) { m_ignoreAnchorPointForPosition = ignore; }
+void Node::ignoreAnchorPointForPosition(bool ignore) {
+    m_ignoreAnchorPointForPosition = ignore;
+}
 
-void Node::setRotation(float degrees) { m_rotation = degrees; }
+void Node::setRotation(float degrees) {
+    m_rotation = degrees;
+}
 
 void Node::setScale(float scale) {
     m_scaleX = scale;
     m_scaleY = scale;
 }
 
-void Node::setScaleX(float scaleX) { m_scaleX = scaleX; }
+void Node::setScaleX(float scaleX) {
+    m_scaleX = scaleX;
+}
 
-void Node::setScaleY(float scaleY) { m_scaleY = scaleY; }
+void Node::setScaleY(float scaleY) {
+    m_scaleY = scaleY;
+}
 
-void Node::setContentSize(const Size& size) { m_contentSize = size; }
+void Node::setContentSize(const Size& size) {
+    m_contentSize = size;
+}
 
 Rect Node::getBoundingBox() const {
     Rect local(0, 0, m_contentSize.width, m_contentSize.height);
@@ -77,11 +98,17 @@ Rect Node::getBoundingBox() const {
 
 // --- drawing state -------------------------------------------------------------------------
 
-void Node::setVisible(bool visible) { m_visible = visible; }
+void Node::setVisible(bool visible) {
+    m_visible = visible;
+}
 
-void Node::setOpacity(uint8_t opacity) { m_opacity = opacity; }
+void Node::setOpacity(uint8_t opacity) {
+    m_opacity = opacity;
+}
 
-void Node::setColor(const Color3B& color) { m_color = color; }
+void Node::setColor(const Color3B& color) {
+    m_color = color;
+}
 
 void Node::setZOrder(int z) {
     if (m_parent) {
@@ -99,9 +126,13 @@ void Node::setUserObject(Ref* object) {
 
 // --- children ------------------------------------------------------------------------------
 
-void Node::addChild(Node* child) { addChild(child, child ? child->m_zOrder : 0); }
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->m_zOrder : 0);
+}
 
-void Node::addChild(Node* child, int zOrder) { addChild(child, zOrder, child ? child->m_tag : kNodeTagInvalid); }
+void Node::addChild(Node* child, int zOrder) {
+    addChild(child, zOrder, child ? child->m_tag : kNodeTagInvalid);
+}
 
 void Node::addChild(Node* child, int zOrder, int tag) {
     ENGINE_ASSERT(child != nullptr, "Argument must be non-nil");
@@ -122,6 +153,7 @@ void Node::insertChild(Node* child, int zOrder) {
     child->m_zOrder = zOrder;
     child->m_arrivalOrder = ++g_nextArrival;
     m_children.push_back(child);
+    child->m_listedIn = this;
     m_drawOrderDirty = true;
 }
 
@@ -133,14 +165,16 @@ Node* Node::getChildByTag(int tag) const {
     return nullptr;
 }
 
-void Node::setParent(Node* parent) { m_parent = parent; }
+void Node::setParent(Node* parent) {
+    m_parent = parent;
+}
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
     if (m_parent) m_parent->removeChild(this, cleanup);
 }
 
 bool Node::hasChild(const Node* child) const {
-    return std::find(m_children.begin(), m_children.end(), child) != m_children.end();
+    return child && child->m_listedIn == this;
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
@@ -160,9 +194,43 @@ void Node::removeChildByTag(int tag, bool cleanup) {
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
     std::vector<Node*> children = m_children;
+    // Held, so that a child an earlier sibling's exit hook drops can still be asked about.
+    for (Node* child : children) child->retain();
+    std::vector<Node*> unlisted;
+    unlisted.reserve(children.size());
     for (Node* child : children) {
-        if (hasChild(child)) detachChild(child, cleanup);
+        if (!hasChild(child)) continue;
+        if (m_running) child->onExit();
+        if (cleanup) child->cleanup();
+        // Unlisted now; taken out of the list below, all in one pass, so that removing every
+        // child costs no more than walking them.
+        if (!hasChild(child)) continue;
+        unlisted.push_back(child);
+        child->m_listedIn = nullptr;
+        child->setParent(nullptr);
+        child->m_parent = nullptr;
+        m_drawOrderDirty = true;
     }
+    // A child a hook added back is listed again at the end; its old slot goes too.
+    std::vector<Node*> addedBack;
+    for (Node* child : unlisted) {
+        if (hasChild(child)) addedBack.push_back(child);
+    }
+    std::vector<Node*> dropped;
+    size_t kept = 0;
+    for (Node* child : m_children) {
+        auto again = std::find(addedBack.begin(), addedBack.end(), child);
+        if (!hasChild(child) || again != addedBack.end()) {
+            if (again != addedBack.end()) addedBack.erase(again);
+            dropped.push_back(child);
+        } else {
+            m_children[kept++] = child;
+        }
+    }
+    m_children.resize(kept);
+    // The list's own references, then the ones held above.
+    for (Node* child : dropped) child->release();
+    for (Node* child : children) child->release();
 }
 
 void Node::detachChild(Node* child, bool cleanup) {
@@ -175,6 +243,7 @@ void Node::detachChild(Node* child, bool cleanup) {
     auto it = std::find(m_children.begin(), m_children.end(), child);
     if (it != m_children.end()) {
         m_children.erase(it);
+        child->m_listedIn = nullptr;
         m_drawOrderDirty = true;
         child->setParent(nullptr);
         child->m_parent = nullptr;
@@ -260,7 +329,9 @@ AffineTransform Node::nodeToParentTransform() const {
     return t;
 }
 
-AffineTransform Node::parentToNodeTransform() const { return nodeToParentTransform().inverted(); }
+AffineTransform Node::parentToNodeTransform() const {
+    return nodeToParentTransform().inverted();
+}
 
 AffineTransform Node::nodeToWorldTransform() const {
     AffineTransform t = nodeToParentTransform();
@@ -268,11 +339,17 @@ AffineTransform Node::nodeToWorldTransform() const {
     return t;
 }
 
-AffineTransform Node::worldToNodeTransform() const { return nodeToWorldTransform().inverted(); }
+AffineTransform Node::worldToNodeTransform() const {
+    return nodeToWorldTransform().inverted();
+}
 
-Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const { return worldToNodeTransform().apply(worldPoint); }
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
+    return worldToNodeTransform().apply(worldPoint);
+}
 
-Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return nodeToWorldTransform().apply(nodePoint); }
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
+    return nodeToWorldTransform().apply(nodePoint);
+}
 
 Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const {
     return convertToNodeSpace(worldPoint) - getAnchorPointInPoints();
@@ -282,7 +359,9 @@ Vec2 Node::convertToWorldSpaceAR(const Vec2& nodePoint) const {
     return convertToWorldSpace(nodePoint + getAnchorPointInPoints());
 }
 
-Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const { return convertToNodeSpace(touch->getLocation()); }
+Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const {
+    return convertToNodeSpace(touch->getLocation());
+}
 
 Vec2 Node::convertTouchToNodeSpaceAR(const Touch* touch) const {
     return convertToNodeSpaceAR(touch->getLocation());
@@ -297,15 +376,25 @@ Action* Node::runAction(Action* action) {
     return action;
 }
 
-void Node::stopAllActions() { actionManager()->removeAllActionsFromTarget(this); }
+void Node::stopAllActions() {
+    actionManager()->removeAllActionsFromTarget(this);
+}
 
-void Node::stopAction(Action* action) { actionManager()->removeAction(action); }
+void Node::stopAction(Action* action) {
+    actionManager()->removeAction(action);
+}
 
-void Node::stopActionByTag(int tag) { actionManager()->removeActionByTag(tag, this); }
+void Node::stopActionByTag(int tag) {
+    actionManager()->removeActionByTag(tag, this);
+}
 
-Action* Node::getActionByTag(int tag) const { return actionManager()->getActionByTag(tag, this); }
+Action* Node::getActionByTag(int tag) const {
+    return actionManager()->getActionByTag(tag, this);
+}
 
-unsigned Node::numberOfRunningActions() const { return actionManager()->numberOfRunningActionsInTarget(this); }
+unsigned Node::numberOfRunningActions() const {
+    return actionManager()->numberOfRunningActionsInTarget(this);
+}
 
 // --- scheduler -----------------------------------------------------------------------------
 
@@ -313,7 +402,9 @@ void Node::scheduleUpdateWithPriority(int priority) {
     scheduler()->scheduleUpdateForTarget(this, schedule_selector(Node::update), priority, !m_running);
 }
 
-void Node::unscheduleUpdate() { scheduler()->unscheduleUpdateForTarget(this); }
+void Node::unscheduleUpdate() {
+    scheduler()->unscheduleUpdateForTarget(this);
+}
 
 void Node::update(float) {}
 
@@ -321,11 +412,17 @@ void Node::schedule(SEL_SCHEDULE selector, float interval, unsigned repeat, floa
     scheduler()->scheduleSelector(selector, this, interval, repeat, delay, !m_running);
 }
 
-void Node::scheduleOnce(SEL_SCHEDULE selector, float delay) { schedule(selector, 0.0f, 0, delay); }
+void Node::scheduleOnce(SEL_SCHEDULE selector, float delay) {
+    schedule(selector, 0.0f, 0, delay);
+}
 
-void Node::unschedule(SEL_SCHEDULE selector) { scheduler()->unscheduleSelector(selector, this); }
+void Node::unschedule(SEL_SCHEDULE selector) {
+    scheduler()->unscheduleSelector(selector, this);
+}
 
-void Node::unscheduleAllSelectors() { scheduler()->unscheduleAllForTarget(this); }
+void Node::unscheduleAllSelectors() {
+    scheduler()->unscheduleAllForTarget(this);
+}
 
 void Node::pauseSchedulerAndActions() {
     scheduler()->pauseTarget(this);
