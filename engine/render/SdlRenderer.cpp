@@ -15,7 +15,9 @@ namespace engine {
 namespace {
 // Float error leaves edges a hair short of a pixel boundary (5.9999 instead of 6), which the
 // software rasteriser then misses by a whole column; 1/256 pixel is far below anything visible.
-float snapToSubpixel(float pixel) { return std::round(pixel * 256.0f) / 256.0f; }
+float snapToSubpixel(float pixel) {
+    return std::round(pixel * 256.0f) / 256.0f;
+}
 }  // namespace
 
 namespace {
@@ -34,6 +36,13 @@ SDL_Rect toSdlRect(const Rect& r) {
     int x1 = static_cast<int>(std::lround(r.getMaxX()));
     int y1 = static_cast<int>(std::lround(r.getMaxY()));
     return SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+bool allOpaque(const DrawVertex* vertices, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (vertices[i].color.a != 255) return false;
+    }
+    return true;
 }
 
 Rect intersection(const Rect& a, const Rect& b) {
@@ -143,7 +152,16 @@ Vec2 SdlRenderer::designToPixel(const Vec2& point) const {
 SDL_Texture* SdlRenderer::uploadFor(const Texture* texture, bool grey) {
     auto key = std::make_pair(texture, grey);
     auto it = m_uploads.find(key);
-    if (it != m_uploads.end() && it->second.generation == texture->getGeneration()) return it->second.texture;
+    if (it != m_uploads.end() && it->second.generation == texture->getGeneration()) {
+        Upload& upload = it->second;
+        if (upload.contentVersion == texture->getContentVersion()) return upload.texture;
+        // The pixels changed in place: so does the upload, unless it is a grey copy.
+        SDL_Surface* source = texture->getSurface();
+        if (!grey && SDL_UpdateTexture(upload.texture, nullptr, source->pixels, source->pitch) == 0) {
+            upload.contentVersion = texture->getContentVersion();
+            return upload.texture;
+        }
+    }
     if (it != m_uploads.end()) {
         SDL_DestroyTexture(it->second.texture);
         m_uploads.erase(it);
@@ -157,7 +175,7 @@ SDL_Texture* SdlRenderer::uploadFor(const Texture* texture, bool grey) {
         return nullptr;
     }
     if (!m_surface) SDL_SetTextureScaleMode(uploaded, SDL_ScaleModeLinear);
-    m_uploads[key] = Upload{uploaded, texture->getGeneration()};
+    m_uploads[key] = Upload{uploaded, texture->getGeneration(), texture->getContentVersion()};
     return uploaded;
 }
 
@@ -184,6 +202,12 @@ void SdlRenderer::drawTriangles(const Texture* texture, const DrawVertex* vertic
     countDrawCall();
     SDL_BlendMode mode = sdlBlendMode(blend);
     if (mode == SDL_BLENDMODE_ADD && !m_additiveSupported) mode = SDL_BLENDMODE_BLEND;
+
+    // Blending a pixel of alpha 255 over anything gives that pixel: a copy does the same.
+    if (mode == SDL_BLENDMODE_BLEND && m_opaqueCopies && allOpaque(vertices, vertexCount) &&
+        (!texture || !texture->getSurface() || texture->isOpaque())) {
+        mode = SDL_BLENDMODE_NONE;
+    }
 
     SDL_Texture* uploaded = nullptr;
     if (texture && texture->getSurface()) {
@@ -311,13 +335,26 @@ SDL_Surface* SdlRenderer::readPixels(bool straightAlpha) const {
     int w = static_cast<int>(size.width), h = static_cast<int>(size.height);
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!out) return nullptr;
-    if (SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out->pixels, out->pitch) != 0) {
-        log("SdlRenderer: cannot read the pixels: %s", SDL_GetError());
+    if (!readPixelsInto(out, straightAlpha)) {
         SDL_FreeSurface(out);
         return nullptr;
     }
-    if (straightAlpha) unscaleByAlpha(out);
     return out;
+}
+
+bool SdlRenderer::readPixelsInto(SDL_Surface* out, bool straightAlpha) const {
+    if (!m_renderer || !out) return false;
+    const Size size = pixelSize();
+    if (out->w != static_cast<int>(size.width) || out->h != static_cast<int>(size.height) ||
+        out->format->format != SDL_PIXELFORMAT_RGBA32) {
+        return false;
+    }
+    if (SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out->pixels, out->pitch) != 0) {
+        log("SdlRenderer: cannot read the pixels: %s", SDL_GetError());
+        return false;
+    }
+    if (straightAlpha) unscaleByAlpha(out);
+    return true;
 }
 
 bool SdlRenderer::saveToPNG(const std::string& path) const {
