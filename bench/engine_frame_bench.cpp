@@ -6,9 +6,12 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/render/Texture.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "engine/testing/Harness.h"
 
 namespace {
@@ -140,5 +143,23 @@ void BM_ReplaceBusyScene(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReplaceBusyScene)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
+
+// A full-screen opaque background on the software target, blended (0) or copied (1).
+void BM_DrawOpaqueBackground(benchmark::State& state) {
+    engine::testing::Harness harness;
+    std::vector<uint8_t> pixels(1136 * 640 * 4);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = (i % 4 == 3) ? 255 : static_cast<uint8_t>(i * 13);
+    engine::Texture* picture = engine::Texture::createWithPixels(pixels.data(), 1136, 640, "background");
+    engine::Scene* scene = engine::Scene::create();
+    engine::Sprite* background = engine::Sprite::createWithTexture(picture);
+    background->setAnchorPoint({0, 0});
+    scene->addChild(background);
+    engine::Director::getInstance()->runWithScene(scene);
+    auto renderer = engine::SdlRenderer::createOffscreen(1136, 640);
+    renderer->setDesignSize({1136, 640});
+    renderer->setOpaqueCopies(state.range(0) != 0);
+    for (auto _ : state) renderer->drawScene(scene);
+}
+BENCHMARK(BM_DrawOpaqueBackground)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
