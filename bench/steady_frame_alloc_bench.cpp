@@ -3,6 +3,7 @@
 // stepped and drawn on the software target after they have settled. The count should be zero;
 // the program prints it per scene, and with BADMINTON_TRACE_ALLOCATIONS=1 the call stack of
 // the first few allocations.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <execinfo.h>
 #include <stdlib.h>
@@ -36,6 +37,7 @@
 
 namespace {
 std::atomic<long> g_allocations{0};
+std::atomic<long> g_sdlAllocations{0};
 std::atomic<bool> g_counting{false};
 std::atomic<int> g_traces{0};
 
@@ -50,6 +52,36 @@ void traceIfAsked() {
     backtrace_symbols_fd(frames, depth, 2);
     g_counting = true;
 }
+SDL_malloc_func g_sdlMalloc;
+SDL_calloc_func g_sdlCalloc;
+SDL_realloc_func g_sdlRealloc;
+SDL_free_func g_sdlFree;
+
+void countSdl() {
+    if (g_counting.load(std::memory_order_relaxed)) {
+        ++g_sdlAllocations;
+        traceIfAsked();
+    }
+}
+
+// SDL allocates for surfaces, textures and its renderer's command queue; those count too.
+const bool g_sdlCounted = [] {
+    SDL_GetMemoryFunctions(&g_sdlMalloc, &g_sdlCalloc, &g_sdlRealloc, &g_sdlFree);
+    return SDL_SetMemoryFunctions(
+               [](size_t size) {
+                   countSdl();
+                   return g_sdlMalloc(size);
+               },
+               [](size_t n, size_t size) {
+                   countSdl();
+                   return g_sdlCalloc(n, size);
+               },
+               [](void* p, size_t size) {
+                   countSdl();
+                   return g_sdlRealloc(p, size);
+               },
+               [](void* p) { g_sdlFree(p); }) == 0;
+}();
 }  // namespace
 
 void* operator new(size_t size) {
@@ -134,7 +166,8 @@ void buildEverything(engine::Scene* scene) {
 }
 
 struct Counted {
-    long allocations;
+    long allocations;  // by the engine and the game (operator new)
+    long sdlAllocations;
     int frames;
 };
 
@@ -149,20 +182,23 @@ Counted countSteadyFrames(const std::function<void(engine::Scene*)>& build, bool
     engine::Director::getInstance()->runWithScene(scene);
     harness.step(kSettleFrames);
     g_allocations = 0;
+    g_sdlAllocations = 0;
     g_counting = true;
     harness.step(kCountedFrames);
     g_counting = false;
     engine::Director::getInstance()->setRenderer(nullptr);
-    return {g_allocations.load(), kCountedFrames};
+    return {g_allocations.load(), g_sdlAllocations.load(), kCountedFrames};
 }
 
 void BM_SteadyFrameAllocations(benchmark::State& state) {
     const bool drawn = state.range(0) != 0;
-    Counted counted{0, 1};
+    Counted counted{0, 0, 1};
     for (auto _ : state) counted = countSteadyFrames(buildEverything, drawn);
     state.counters["allocations_per_frame"] = static_cast<double>(counted.allocations) / counted.frames;
-    std::printf("engine scene, %s: %ld allocations in %d steady frames\n", drawn ? "drawn" : "not drawn",
-                counted.allocations, counted.frames);
+    state.counters["sdl_allocations_per_frame"] =
+        static_cast<double>(counted.sdlAllocations) / counted.frames;
+    std::printf("engine scene, %s: %ld allocations (and %ld inside SDL) in %d steady frames\n",
+                drawn ? "drawn" : "not drawn", counted.allocations, counted.sdlAllocations, counted.frames);
 }
 BENCHMARK(BM_SteadyFrameAllocations)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 

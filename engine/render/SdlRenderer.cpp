@@ -118,6 +118,15 @@ void SdlRenderer::initCommon() {
         SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
     m_additiveSupported = probe && SDL_SetTextureBlendMode(probe, SDL_BLENDMODE_ADD) == 0;
     if (probe) SDL_DestroyTexture(probe);
+    // SDL's software renderer fills a blended solid triangle through a temporary surface it
+    // allocates every time; one white texel tinted by the vertex colours draws the same
+    // without that.
+    m_whiteTexel = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    const uint32_t white = 0xFFFFFFFFu;
+    if (m_whiteTexel && SDL_UpdateTexture(m_whiteTexel, nullptr, &white, 4) != 0) {
+        SDL_DestroyTexture(m_whiteTexel);
+        m_whiteTexel = nullptr;
+    }
     if (!m_additiveSupported)
         log("SdlRenderer: additive blending unsupported, drawing it as normal blending");
 }
@@ -125,6 +134,7 @@ void SdlRenderer::initCommon() {
 SdlRenderer::~SdlRenderer() {
     Texture::removeObserver(this);
     dropAllUploads();
+    if (m_whiteTexel) SDL_DestroyTexture(m_whiteTexel);
     if (m_renderer) SDL_DestroyRenderer(m_renderer);
     if (m_surface) SDL_FreeSurface(m_surface);
 }
@@ -233,6 +243,12 @@ void SdlRenderer::drawTriangles(const Texture* texture, const DrawVertex* vertic
     }
     if (uploaded && coversUnderTwoTexels(texture, vertices, vertexCount)) {
         drawTrianglesOneByOne(uploaded, indices, indexCount);
+        return;
+    }
+    if (!uploaded && mode != SDL_BLENDMODE_NONE && m_surface && m_whiteTexel) {
+        for (SDL_Vertex& v : m_vertexScratch) v.tex_coord = SDL_FPoint{0.5f, 0.5f};
+        SDL_SetTextureBlendMode(m_whiteTexel, mode);
+        drawTrianglesOneByOne(m_whiteTexel, indices, indexCount);
         return;
     }
     if (SDL_RenderGeometry(m_renderer, uploaded, m_vertexScratch.data(), vertexCount, indices,

@@ -106,6 +106,7 @@ private:
     Size m_designSize;
     bool m_additiveSupported = true;
     bool m_opaqueCopies = true;
+    SDL_Texture* m_whiteTexel = nullptr;
     // Keyed by texture and whether it is the grey copy.
     std::map<std::pair<const Texture*, bool>, Upload> m_uploads;
     std::vector<Rect> m_clipStack;  // in target pixels
