@@ -9,8 +9,9 @@ namespace engine {
 // Values are typed on read; a key that is absent reads as the caller's default.
 // Setters change the values in memory; `flush()` writes them at once, and the store saves
 // what changed at the end of every frame on its own. A save writes a temporary file, syncs it
-// and renames it over the old one, so a crash never loses what was saved before. A file that cannot be parsed is renamed aside (with a log line)
-// and the store starts empty. Keys and values are any text without NUL bytes.
+// and renames it over the old one, so a crash never loses what was saved before. A file that cannot be parsed
+// is renamed aside (with a log line) and the store starts empty. Keys and values are any text without NUL
+// bytes.
 class UserDefault {
 public:
     static UserDefault* getInstance();
