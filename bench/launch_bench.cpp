@@ -1,0 +1,66 @@
+// CPU from launch to the first frame: the program started headless for one frame, as a child
+// process, its user and system time taken from the kernel. Several runs, the median printed.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct RunCost {
+    double cpuSeconds = -1.0;
+    int exitCode = -1;
+};
+
+RunCost runOnce(const std::string& dataDir) {
+    const pid_t child = fork();
+    if (child == 0) {
+        // Quiet: the log goes nowhere, the run itself is what is measured.
+        if (FILE* devNull = std::freopen("/dev/null", "w", stderr)) (void)devNull;
+        if (FILE* devNull = std::freopen("/dev/null", "w", stdout)) (void)devNull;
+        execl(BADMINTON_APP, BADMINTON_APP, "--headless", "--frames", "1", "--data-dir", dataDir.c_str(),
+              "--res", BADMINTON_RES_DIR, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    RunCost cost;
+    if (child < 0) return cost;
+    int status = 0;
+    struct rusage usage {};
+    if (wait4(child, &status, 0, &usage) != child) return cost;
+    cost.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    cost.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return cost;
+}
+
+void BM_LaunchToFirstFrame(benchmark::State& state) {
+    char pattern[] = "/tmp/badminton-launch-XXXXXX";
+    const std::string dataDir = mkdtemp(pattern) ? pattern : "/tmp";
+    std::vector<double> cpu;
+    for (auto _ : state) {
+        const RunCost cost = runOnce(dataDir);
+        if (cost.exitCode != 0) {
+            state.SkipWithError("the program failed");
+            break;
+        }
+        cpu.push_back(cost.cpuSeconds);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(dataDir, ignored);
+    if (cpu.empty()) return;
+    std::sort(cpu.begin(), cpu.end());
+    const double median = cpu[cpu.size() / 2];
+    state.counters["cpu_ms"] = median * 1000.0;
+    std::printf("launch to first frame, headless: %.0f ms CPU (median of %zu runs)\n", median * 1000.0,
+                cpu.size());
+}
+BENCHMARK(BM_LaunchToFirstFrame)->Iterations(15)->Unit(benchmark::kMillisecond);
+
+}  // namespace
