@@ -1,0 +1,173 @@
+// Drawing on the software target through the engine against raw SDL drawing the same quads:
+// a full-screen background and 100 turned sprites from an atlas. The engine's side
+// is a whole frame (clear, walk, draw); the raw side hands SDL the very vertices the engine
+// produced, captured once. The program ends by printing the ratio.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/platform/FileUtils.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TextureCache.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/testing/Harness.h"
+
+namespace {
+
+constexpr int kWidth = 1136, kHeight = 640;
+
+// One draw call as SDL receives it.
+struct RawDraw {
+    SDL_Texture* texture;
+    SDL_BlendMode mode;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+};
+
+// Passes every call on to the real renderer and keeps a copy of what reached SDL.
+class CapturingRenderer : public engine::Renderer {
+public:
+    explicit CapturingRenderer(engine::SdlRenderer& target) : m_target(target) {}
+    void drawTriangles(const engine::Texture* texture, const engine::DrawVertex* vertices, int vertexCount,
+                       const int* indices, int indexCount, const engine::BlendFunc& blend,
+                       const engine::ShaderProgram* program) override {
+        m_target.drawTriangles(texture, vertices, vertexCount, indices, indexCount, blend, program);
+        SDL_Texture* uploaded = nullptr;
+        SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+        if (texture) {
+            uploaded = uploadedFor(texture);
+            SDL_GetTextureBlendMode(uploaded, &mode);
+        }
+        RawDraw draw{uploaded, mode, {}, {}};
+        for (int i = 0; i < vertexCount; ++i) {
+            const engine::DrawVertex& v = vertices[i];
+            draw.vertices.push_back({{v.position.x, kHeight - v.position.y},
+                                     {v.color.r, v.color.g, v.color.b, v.color.a},
+                                     {v.texCoord.x, v.texCoord.y}});
+        }
+        if (indices) draw.indices.assign(indices, indices + indexCount);
+        draws.push_back(std::move(draw));
+    }
+    void pushClipRect(const engine::Rect& r) override { m_target.pushClipRect(r); }
+    void popClipRect() override { m_target.popClipRect(); }
+    engine::Size designSize() const override { return m_target.designSize(); }
+
+    // The raw side gets its own upload of each picture, as a program without the engine would.
+    SDL_Texture* uploadedFor(const engine::Texture* texture) {
+        auto it = m_raw.find(texture);
+        if (it != m_raw.end()) return it->second;
+        SDL_Texture* uploaded = SDL_CreateTextureFromSurface(m_target.sdlRenderer(), texture->getSurface());
+        SDL_SetTextureBlendMode(uploaded, texture->isOpaque() ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        m_raw[texture] = uploaded;
+        return uploaded;
+    }
+    std::vector<RawDraw> draws;
+
+protected:
+    void clear(const engine::Color4B&) override {}
+
+private:
+    engine::SdlRenderer& m_target;
+    std::map<const engine::Texture*, SDL_Texture*> m_raw;
+};
+
+struct Setup {
+    engine::testing::Harness harness{engine::Size(kWidth, kHeight)};
+    std::unique_ptr<engine::SdlRenderer> renderer = engine::SdlRenderer::createOffscreen(kWidth, kHeight);
+    engine::Scene* scene = nullptr;
+    std::vector<RawDraw> raw;
+
+    Setup() {
+        engine::FileUtils::getInstance()->setSearchPaths({BADMINTON_RES_DIR});
+        renderer->setDesignSize(engine::Size(kWidth, kHeight));
+        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("gamelayer/gamelayer.plist");
+        scene = engine::Scene::create();
+        engine::Sprite* background = engine::Sprite::create("startlayerbg.png");
+        if (background) {
+            background->setAnchorPoint({0, 0});
+            background->setScaleX(kWidth / background->getContentSize().width);
+            background->setScaleY(kHeight / background->getContentSize().height);
+            scene->addChild(background);
+        }
+        for (int i = 0; i < 100; ++i) {
+            engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName("BallNet0001.png");
+            if (!sprite) break;
+            sprite->setPosition(60.0f + static_cast<float>(i % 10) * 100.0f,
+                                60.0f + static_cast<float>(i / 10) * 55.0f);
+            sprite->setRotation(static_cast<float>(i * 17 % 360));
+
+            scene->addChild(sprite);
+        }
+        engine::Director::getInstance()->runWithScene(scene);
+        harness.step(1);
+        CapturingRenderer capture(*renderer);
+        scene->visit(capture, engine::AffineTransform::identity(), 255, engine::Color3B::WHITE);
+        raw = std::move(capture.draws);
+    }
+};
+
+Setup& setup() {
+    static Setup* s = new Setup();
+    return *s;
+}
+
+void BM_EngineFrame(benchmark::State& state) {
+    Setup& s = setup();
+    for (auto _ : state) s.renderer->drawScene(s.scene);
+}
+BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMillisecond);
+
+void BM_RawSdlFrame(benchmark::State& state) {
+    Setup& s = setup();
+    SDL_Renderer* sdl = s.renderer->sdlRenderer();
+    for (auto _ : state) {
+        for (const RawDraw& d : s.raw) {
+            if (d.texture) SDL_SetTextureBlendMode(d.texture, d.mode);
+            SDL_RenderGeometry(sdl, d.texture, d.vertices.data(), static_cast<int>(d.vertices.size()),
+                               d.indices.empty() ? nullptr : d.indices.data(),
+                               static_cast<int>(d.indices.size()));
+        }
+        SDL_RenderFlush(sdl);
+    }
+}
+BENCHMARK(BM_RawSdlFrame)->Unit(benchmark::kMillisecond);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
+                cpuPerIteration[run.benchmark_name()] = run.GetAdjustedCPUTime();
+            }
+        }
+    }
+    std::map<std::string, double> cpuPerIteration;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto engineFrame = reporter.cpuPerIteration.find("BM_EngineFrame");
+    auto raw = reporter.cpuPerIteration.find("BM_RawSdlFrame");
+    if (engineFrame != reporter.cpuPerIteration.end() && raw != reporter.cpuPerIteration.end() &&
+        raw->second > 0) {
+        std::printf("engine frame / raw SDL, background and 100 turned sprites: %.2fx (target 1.1x)\n",
+                    engineFrame->second / raw->second);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
