@@ -124,7 +124,7 @@ void BM_EngineFrame(benchmark::State& state) {
     Setup& s = setup();
     for (auto _ : state) s.renderer->drawScene(s.scene);
 }
-BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 void BM_RawSdlFrame(benchmark::State& state) {
     Setup& s = setup();
@@ -139,16 +139,19 @@ void BM_RawSdlFrame(benchmark::State& state) {
         SDL_RenderFlush(sdl);
     }
 }
-BENCHMARK(BM_RawSdlFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawSdlFrame)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                cpuPerIteration[run.benchmark_name()] = run.GetAdjustedCPUTime();
-            }
+            // The quickest repetition: on a shared machine the others mostly measure the neighbours.
+            if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
+            const std::string name = run.run_name.function_name;
+            auto it = cpuPerIteration.find(name);
+            const double cpu = run.GetAdjustedCPUTime();
+            if (it == cpuPerIteration.end() || cpu < it->second) cpuPerIteration[name] = cpu;
         }
     }
     std::map<std::string, double> cpuPerIteration;

@@ -6,6 +6,9 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -246,7 +249,7 @@ void BM_RallyFrame(benchmark::State& state) {
     for (auto _ : state) rally.frame();
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_RallyFrame);
+BENCHMARK(BM_RallyFrame)->Repetitions(5);
 
 void BM_BareBox2dFrame(benchmark::State& state) {
     Rally rally;
@@ -254,7 +257,7 @@ void BM_BareBox2dFrame(benchmark::State& state) {
     for (auto _ : state) bare.frame();
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_BareBox2dFrame);
+BENCHMARK(BM_BareBox2dFrame)->Repetitions(5);
 
 // Keeps each benchmark's CPU time per iteration, so that the ratio can be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -262,13 +265,41 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                cpuPerIteration[run.benchmark_name()] = run.GetAdjustedCPUTime();
-            }
+            // The quickest repetition: on a shared machine the others mostly measure the neighbours.
+            if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
+            const std::string name = run.run_name.function_name;
+            auto it = cpuPerIteration.find(name);
+            const double cpu = run.GetAdjustedCPUTime();
+            if (it == cpuPerIteration.end() || cpu < it->second) cpuPerIteration[name] = cpu;
         }
     }
     std::map<std::string, double> cpuPerIteration;
 };
+
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The two side by side in short alternating stretches, so that both meet the same neighbours
+// on a shared machine; the median of the stretches' ratios.
+double interleavedRatio() {
+    Rally rally;
+    BareWorld bare(rally.world(), rally.ballBody(), rally.wallBody());
+    constexpr int kRounds = 31, kFrames = 3000;
+    std::vector<double> ratios;
+    for (int round = 0; round < kRounds; ++round) {
+        const double t0 = threadSeconds();
+        for (int i = 0; i < kFrames; ++i) rally.frame();
+        const double t1 = threadSeconds();
+        for (int i = 0; i < kFrames; ++i) bare.frame();
+        const double t2 = threadSeconds();
+        if (t2 > t1) ratios.push_back((t1 - t0) / (t2 - t1));
+    }
+    std::sort(ratios.begin(), ratios.end());
+    return ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+}
 
 }  // namespace
 
@@ -281,9 +312,11 @@ int main(int argc, char** argv) {
     auto bare = reporter.cpuPerIteration.find("BM_BareBox2dFrame");
     if (rally != reporter.cpuPerIteration.end() && bare != reporter.cpuPerIteration.end() &&
         bare->second > 0) {
-        std::printf("rally frame / bare Box2D step with air drag: %.2fx (target 1.25x)\n",
+        std::printf("rally frame / bare Box2D step with air drag, quickest runs: %.2fx\n",
                     rally->second / bare->second);
     }
+    std::printf("rally frame / bare Box2D step with air drag, interleaved: %.2fx (target 1.25x)\n",
+                interleavedRatio());
     benchmark::Shutdown();
     return 0;
 }
