@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "RallyScene.h"
 #include "engine/actions/Actions.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/SdlRenderer.h"
@@ -201,5 +202,25 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
                 drawn ? "drawn" : "not drawn", counted.allocations, counted.sdlAllocations, counted.frames);
 }
 BENCHMARK(BM_SteadyFrameAllocations)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A rally of the match's actors, served again at every landing, over ten seconds of play.
+void BM_RallyAllocations(benchmark::State& state) {
+    Counted counted{0, 0, 600};
+    for (auto _ : state) {
+        bench::Rally rally;
+        for (int i = 0; i < kSettleFrames; ++i) rally.frame();
+        g_allocations = 0;
+        g_sdlAllocations = 0;
+        g_counting = true;
+        for (int i = 0; i < counted.frames; ++i) rally.frame();
+        g_counting = false;
+        counted.allocations = g_allocations.load();
+        counted.sdlAllocations = g_sdlAllocations.load();
+    }
+    state.counters["allocations_per_frame"] = static_cast<double>(counted.allocations) / counted.frames;
+    std::printf("rally, not drawn: %ld allocations (and %ld inside SDL) in %d frames\n", counted.allocations,
+                counted.sdlAllocations, counted.frames);
+}
+BENCHMARK(BM_RallyAllocations)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
