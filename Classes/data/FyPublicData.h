@@ -13,6 +13,11 @@ struct sqlite3;
 // (copied from the resources on first start, upgraded when it comes from an older
 // version), the task and ad-task lists held in memory, and a few values the screens share.
 // A Ref so that the scheduler may target it. Used on the main thread only.
+//
+// Only a missing or empty file is replaced by the packaged copy. One that cannot be opened is
+// left alone (the game then runs on defaults and writes nothing); one that is not a database
+// is set aside as "badminton.db.corrupt-<n>". Writes return true once the file holds the
+// change, else false with a log line, and the records in memory stay what the file holds.
 class FyPublicData : public engine::Ref {
 public:
     static FyPublicData* getInstance();
@@ -24,7 +29,7 @@ public:
     // Gives an older database the adtask table of the packaged one; nothing else changes.
     void updateVersion10200();
     int getGold();
-    void setGold(int gold);
+    bool setGold(int gold);
     bool isOpen() const { return database != nullptr; }
 
     void setScore(int value) { score = value; }
@@ -35,7 +40,7 @@ public:
 
     // --- equipment (type: FyEquipType; index: 0-based item) -----------------------------
     bool isLock(int type, int index);
-    void unLock(int type, int index);
+    bool unLock(int type, int index);
     int equipCount(int type);
     int getUnlockEquipCount(int type);
     int getLockEquipCount(int type);
@@ -43,7 +48,7 @@ public:
     int getLockEquipment(int type);
     // The item's row, valid until the next call; null when it cannot be read.
     FyEquipInfo* getEquipInfo(int type, int index);
-    void setCheckedEquip(bool isPlayer, int type, int index);
+    bool setCheckedEquip(bool isPlayer, int type, int index);
     int getCheckedEquip(bool isPlayer, int type);
     FyEquipment* getPlayerEquipment(bool isPlayer);
     // Sums of the worn items (speed scaled by 0.18), valid until the next call.
@@ -55,31 +60,32 @@ public:
     void initTaskInfo();
     void getTaskInfo(int group);
     // Stores the task's status (only the status) for the task of the same taskid.
-    void setTaskInfo(int group, FyTaskBaseInfo task);
+    bool setTaskInfo(int group, FyTaskBaseInfo task);
     // Each marks every task of the group whose target `value` reaches as completed, stores
-    // it and reports "TaskFinish" to the host.
-    void setUnlockCharacter(int group, int value);
-    void setUnlockEquipment(int group, int value);
-    void setUnlockAICharacter(int group, int value);
-    void setCoinsStatus(int group, int value);
-    void setSkillToHitBallStatus(int group, int value);
-    void setJumpToHitBallStatus(int group, int value);
-    void setScoreStatus(int group, int value);
-    void setLoseBallStatus(int group, int value);
-    void setWinBallStatus(int group, int value);
+    // it and reports "TaskFinish" to the host; the names say which counter the caller reports.
+    // A task that could not be stored stays in progress, unreported, and completes at a later call.
+    void setUnlockCharacter(int group, int value) { checkTasks(group, value, true); }
+    void setUnlockEquipment(int group, int value) { checkTasks(group, value, true); }
+    void setUnlockAICharacter(int group, int value) { checkTasks(group, value, true); }
+    void setCoinsStatus(int group, int value) { checkTasks(group, value, true); }
+    void setSkillToHitBallStatus(int group, int value) { checkTasks(group, value, true); }
+    void setJumpToHitBallStatus(int group, int value) { checkTasks(group, value, true); }
+    void setScoreStatus(int group, int value) { checkTasks(group, value, true); }
+    void setLoseBallStatus(int group, int value) { checkTasks(group, value, true); }
+    void setWinBallStatus(int group, int value) { checkTasks(group, value, true); }
     // The same completion without the report.
-    void setTaskCount(int group, int value);
+    void setTaskCount(int group, int value) { checkTasks(group, value, false); }
     int getCompletedTaskCount();
 
     // --- ad tasks ------------------------------------------------------------------------
     void initAdTaskInfo();
-    void setAdTaskInfo(int id, const std::string& field, int value);
-    void setAdTaskInfo(int id, const std::string& field, const std::string& value);
-    void setAdTaskInfo(int id, const std::string& field, const char* value);
-    // There are no real fields: only reports the type error.
-    void setAdTaskInfo(int id, const std::string& field, float value);
+    bool setAdTaskInfo(int id, const std::string& field, int value);
+    bool setAdTaskInfo(int id, const std::string& field, const std::string& value);
+    bool setAdTaskInfo(int id, const std::string& field, const char* value);
+    // There are no real fields: only reports the type error (false).
+    bool setAdTaskInfo(int id, const std::string& field, float value);
     // Replaces the whole record of the task with the same adTaskID.
-    void setAdTaskInfo(const FyAdTaskBaseInfo& record);
+    bool setAdTaskInfo(const FyAdTaskBaseInfo& record);
 
     // --- shared values -------------------------------------------------------------------
     int playerSkillAnim = 0;  // hero whose skill animations are loaded for the player
@@ -92,7 +98,13 @@ public:
 private:
     FyPublicData();
     ~FyPublicData() override;
+    enum class DatabaseHealth { Sound, Damaged, NotADatabase, Unknown };
+    static std::string databasePath();
+    // Copies the packaged database into place and records the version that prepared it.
+    static void installPackagedDatabase();
+    // Opens the file; one that is not a database is set aside and the packaged copy opened.
     void openDatabase();
+    DatabaseHealth checkDatabase(std::string* problem);
     void closeDatabase();
     // Runs fixed SQL text; the SQLite result code, with its message in *error.
     int executeFixed(const char* sql, std::string* error = nullptr);

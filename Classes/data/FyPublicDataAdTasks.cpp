@@ -36,6 +36,25 @@ void logWrongType(const std::string& field) {
     }
 }
 
+// One field of the task in memory and in its row; `member` is null for a field of the other
+// type or none.
+template <class Value>
+bool storeAdTaskField(sqlite3* database, FyAdTaskBaseInfo* task, const std::string& field,
+                      Value FyAdTaskBaseInfo::*member, const Value& value) {
+    if (!task) return false;
+    if (!member) {
+        logWrongType(field);
+        return false;
+    }
+    if (!database) return false;
+    FySqlStatement update(database, "update adtask set " + field + " = ? where adTaskID = ?");
+    update.bind(1, value).bind(2, task->adTaskID);
+    // Memory follows the file: what was not stored is not shown either.
+    if (!update.execute()) return false;
+    task->*member = value;
+    return true;
+}
+
 }  // namespace
 
 void FyPublicData::initAdTaskInfo() {
@@ -45,7 +64,7 @@ void FyPublicData::initAdTaskInfo() {
         engine::log("can't open statement: %s\n", query.error().c_str());
         return;
     }
-    adTaskInfo.clear();
+    FyAdTaskInfo loaded;
     for (int position = 0; query.step(); ++position) {
         FyAdTaskBaseInfo task;
         task.adTaskID = query.columnInt(0);
@@ -59,8 +78,10 @@ void FyPublicData::initAdTaskInfo() {
         task.adTaskRewardCount = query.columnInt(8);
         task.adTaskStatus = query.columnInt(9);
         task.adTaskSwitch = query.columnInt(10);
-        adTaskInfo[position] = task;
+        loaded[position] = task;
     }
+    // Half a list read up to a damaged page is not what the file holds: none is shown.
+    if (!query.failed()) adTaskInfo = std::move(loaded);
 }
 
 FyAdTaskBaseInfo* FyPublicData::findAdTask(int id) {
@@ -72,50 +93,28 @@ FyAdTaskBaseInfo* FyPublicData::findAdTask(int id) {
     return nullptr;
 }
 
-void FyPublicData::setAdTaskInfo(int id, const std::string& field, int value) {
-    FyAdTaskBaseInfo* task = findAdTask(id);
-    if (!task) return;
-    int FyAdTaskBaseInfo::*member = intField(field);
-    if (!member) {
-        logWrongType(field);
-        return;
-    }
-    task->*member = value;
-    if (!database) return;
-    FySqlStatement update(database, "update adtask set " + field + " = ? where adTaskID = ?");
-    update.bind(1, value).bind(2, id);
-    update.execute();
+bool FyPublicData::setAdTaskInfo(int id, const std::string& field, int value) {
+    return storeAdTaskField(database, findAdTask(id), field, intField(field), value);
 }
 
-void FyPublicData::setAdTaskInfo(int id, const std::string& field, const std::string& value) {
-    FyAdTaskBaseInfo* task = findAdTask(id);
-    if (!task) return;
-    std::string FyAdTaskBaseInfo::*member = textField(field);
-    if (!member) {
-        logWrongType(field);
-        return;
-    }
-    task->*member = value;
-    if (!database) return;
-    FySqlStatement update(database, "update adtask set " + field + " = ? where adTaskID = ?");
-    update.bind(1, value).bind(2, id);
-    update.execute();
+bool FyPublicData::setAdTaskInfo(int id, const std::string& field, const std::string& value) {
+    return storeAdTaskField(database, findAdTask(id), field, textField(field), value);
 }
 
-void FyPublicData::setAdTaskInfo(int id, const std::string& field, const char* value) {
-    setAdTaskInfo(id, field, std::string(value ? value : ""));
+bool FyPublicData::setAdTaskInfo(int id, const std::string& field, const char* value) {
+    return setAdTaskInfo(id, field, std::string(value ? value : ""));
 }
 
-void FyPublicData::setAdTaskInfo(int id, const std::string& field, float) {
-    if (!findAdTask(id)) return;
+bool FyPublicData::setAdTaskInfo(int id, const std::string& field, float) {
+    if (!findAdTask(id)) return false;
     logWrongType(field);
+    return false;
 }
 
-void FyPublicData::setAdTaskInfo(const FyAdTaskBaseInfo& record) {
+bool FyPublicData::setAdTaskInfo(const FyAdTaskBaseInfo& record) {
     FyAdTaskBaseInfo* task = findAdTask(record.adTaskID);
-    if (!task) return;
-    *task = record;
-    if (!database) return;
+    if (!task) return false;
+    if (!database) return false;
     FySqlStatement replace(
         database,
         "REPLACE INTO adtask (adTaskID, adTaskNameCN, adTaskNameEN, adTaskDescCN, adTaskDescEN, "
@@ -132,5 +131,7 @@ void FyPublicData::setAdTaskInfo(const FyAdTaskBaseInfo& record) {
         .bind(9, record.adTaskRewardCount)
         .bind(10, record.adTaskStatus)
         .bind(11, record.adTaskSwitch);
-    replace.execute();
+    if (!replace.execute()) return false;
+    *task = record;
+    return true;
 }

@@ -45,17 +45,19 @@ bool FyPublicData::isLock(int type, int index) {
         return true;
     }
     query.bind(1, index + 1);
-    return query.step() && query.columnInt(0) != 0;
+    if (query.step()) return query.columnInt(0) != 0;
+    // A read that failed says nothing about the item: it stays locked rather than free.
+    return query.failed();
 }
 
-void FyPublicData::unLock(int type, int index) {
-    if (!database) return;
+bool FyPublicData::unLock(int type, int index) {
+    if (!database) return false;
     const char* table = tableOrRefuse(type);
-    if (!table) return;
+    if (!table) return false;
     FySqlStatement update(database, "update " + std::string(table) + " set lock = 0 where ID = ?");
     update.bind(1, index + 1);
     engine::log("sql:%s", update.expandedSql().c_str());
-    update.execute();
+    return update.execute();
 }
 
 namespace {
@@ -108,7 +110,9 @@ FyEquipInfo* FyPublicData::getEquipInfo(int type, int index) {
     }
     query.bind(1, index + 1);
     equipInfo = FyEquipInfo{};
-    if (query.step()) {
+    const bool found = query.step();
+    if (query.failed()) return nullptr;  // a damaged row is not a zeroed item
+    if (found) {
         equipInfo.power = static_cast<float>(query.columnDouble(0));
         equipInfo.speed = static_cast<float>(query.columnDouble(1));
         equipInfo.handing = static_cast<float>(query.columnDouble(2));
@@ -119,18 +123,18 @@ FyEquipInfo* FyPublicData::getEquipInfo(int type, int index) {
     return &equipInfo;
 }
 
-void FyPublicData::setCheckedEquip(bool isPlayer, int type, int index) {
+bool FyPublicData::setCheckedEquip(bool isPlayer, int type, int index) {
     const char* column = columnOrRefuse(type);
-    if (!column) return;
+    if (!column) return false;
     if (!isPlayer) {
         aiEquipment[type] = index;
-        return;
+        return true;
     }
-    if (!database) return;
+    if (!database) return false;
     FySqlStatement update(database, "update config set " + std::string(column) + " = ?");
     update.bind(1, index);
     engine::log("sql:%s", update.expandedSql().c_str());
-    update.execute();
+    return update.execute();
 }
 
 int FyPublicData::getCheckedEquip(bool isPlayer, int type) {

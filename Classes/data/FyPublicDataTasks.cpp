@@ -33,13 +33,16 @@ void FyPublicData::initTaskInfo() {
     const int unlock2 = FyPrefs::read(FyPrefs::kUnlock2);
     FyPrefs::write(FyPrefs::kUnlockRoleCount, unlock1 + 1);
     FyPrefs::write(FyPrefs::kUnlockAiRoleCount, unlock2 >= unlock1 ? unlock1 + 1 : unlock1);
-    const int unlockedItems = getUnlockEquipCount(FyEquipTypeRacket) +
-                              getUnlockEquipCount(FyEquipTypeClothes) +
-                              getUnlockEquipCount(FyEquipTypePants) + getUnlockEquipCount(FyEquipTypeHat) +
-                              getUnlockEquipCount(FyEquipTypeShoes);
-    FyPrefs::write(FyPrefs::kUnlockEquipCount, unlockedItems);
+    // Without a database there is nothing to count: the copies keep what the last run stored.
+    if (database) {
+        const int unlockedItems = getUnlockEquipCount(FyEquipTypeRacket) +
+                                  getUnlockEquipCount(FyEquipTypeClothes) +
+                                  getUnlockEquipCount(FyEquipTypePants) +
+                                  getUnlockEquipCount(FyEquipTypeHat) + getUnlockEquipCount(FyEquipTypeShoes);
+        FyPrefs::write(FyPrefs::kUnlockEquipCount, unlockedItems);
+    }
     keepCounter(FyPrefs::kScoreCount);
-    FyPrefs::write(FyPrefs::kCoinsCount, getGold());
+    if (database) FyPrefs::write(FyPrefs::kCoinsCount, getGold());
     keepCounter(FyPrefs::kJumpToHitCount);
     keepCounter(FyPrefs::kSkillToHitCount);
     keepCounter(FyPrefs::kWinBallCount);
@@ -55,6 +58,8 @@ void FyPublicData::getTaskInfo(int group) {
     FySqlStatement query(database, "select * from " + table + ";");
     if (!query.prepared()) {
         engine::log("can't open statement: %s\n", query.error().c_str());
+        taskInfo[group] = std::move(tasks);
+        return;
     }
     while (query.step()) {
         FyTaskBaseInfo task;
@@ -67,22 +72,26 @@ void FyPublicData::getTaskInfo(int group) {
         task.taskstatus = query.columnInt(6);
         tasks[task.taskid] = task;
     }
+    // Half a group read up to a damaged page is not what the file holds: none is shown.
+    if (query.failed()) tasks.clear();
     taskInfo[group] = std::move(tasks);
 }
 
-void FyPublicData::setTaskInfo(int group, FyTaskBaseInfo task) {
+bool FyPublicData::setTaskInfo(int group, FyTaskBaseInfo task) {
     auto groupEntry = taskInfo.find(group);
-    if (groupEntry == taskInfo.end()) return;
+    if (groupEntry == taskInfo.end()) return false;
     auto stored = groupEntry->second.find(task.taskid);
-    if (stored == groupEntry->second.end()) return;
-    stored->second.taskstatus = task.taskstatus;
-    if (!database) return;
+    if (stored == groupEntry->second.end()) return false;
+    if (!database) return false;
     const std::string table = taskTableOrRefuse(group);
-    if (table.empty()) return;
+    if (table.empty()) return false;
     FySqlStatement update(database,
                           "update " + table + " set taskstatus = ? where tasktype = ? and taskid = ?");
     update.bind(1, task.taskstatus).bind(2, task.tasktype).bind(3, task.taskid);
-    update.execute();
+    // Memory follows the file: a status that was not stored is not shown either.
+    if (!update.execute()) return false;
+    stored->second.taskstatus = task.taskstatus;
+    return true;
 }
 
 void FyPublicData::checkTasks(int group, int value, bool report) {
@@ -93,47 +102,18 @@ void FyPublicData::checkTasks(int group, int value, bool report) {
     for (int taskid = 0; taskid < size; ++taskid) {
         auto entry = tasks.find(taskid);
         if (entry == tasks.end()) continue;  // ids must run from 0; a gap is skipped, never invented
-        FyTaskBaseInfo& task = entry->second;
+        const FyTaskBaseInfo& task = entry->second;
         if (task.taskstatus != FyTaskStatusInProgress || value < task.taskdestcount) continue;
-        task.taskstatus = FyTaskStatusCompleted;
-        setTaskInfo(group, task);
+        FyTaskBaseInfo completed = task;
+        completed.taskstatus = FyTaskStatusCompleted;
+        // Not stored, not completed: the next call with a value this high tries again.
+        if (!setTaskInfo(group, completed)) continue;
         if (report) {
             char label[16];
             std::snprintf(label, sizeof label, "T_%02d_%02d", group, taskid);
             AdsManager::uploadEvent("TaskFinish", label);
         }
     }
-}
-
-void FyPublicData::setUnlockCharacter(int group, int value) {
-    checkTasks(group, value, true);
-}
-void FyPublicData::setUnlockEquipment(int group, int value) {
-    checkTasks(group, value, true);
-}
-void FyPublicData::setUnlockAICharacter(int group, int value) {
-    checkTasks(group, value, true);
-}
-void FyPublicData::setCoinsStatus(int group, int value) {
-    checkTasks(group, value, true);
-}
-void FyPublicData::setSkillToHitBallStatus(int group, int value) {
-    checkTasks(group, value, true);
-}
-void FyPublicData::setJumpToHitBallStatus(int group, int value) {
-    checkTasks(group, value, true);
-}
-void FyPublicData::setScoreStatus(int group, int value) {
-    checkTasks(group, value, true);
-}
-void FyPublicData::setLoseBallStatus(int group, int value) {
-    checkTasks(group, value, true);
-}
-void FyPublicData::setWinBallStatus(int group, int value) {
-    checkTasks(group, value, true);
-}
-void FyPublicData::setTaskCount(int group, int value) {
-    checkTasks(group, value, false);
 }
 
 // Visits the same task ids as the completion check and the task screen (0 .. size-1), so the

@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
-FySqlStatement::FySqlStatement(sqlite3* database, const std::string& sql) : m_database(database) {
+#include "engine/base/Log.h"
+
+FySqlStatement::FySqlStatement(sqlite3* database, const std::string& sql) : m_database(database), m_sql(sql) {
     if (database) sqlite3_prepare_v2(database, sql.c_str(), -1, &m_statement, nullptr);
 }
 
@@ -27,17 +29,35 @@ FySqlStatement& FySqlStatement::bind(int position, const std::string& value) {
     return *this;
 }
 
-bool FySqlStatement::step() {
-    return m_statement && sqlite3_step(m_statement) == SQLITE_ROW;
+void FySqlStatement::logFailure(int result) const {
+    engine::log("statement failed, errCode:%d, errInfo:%s, sql:%s", result, error().c_str(),
+                expandedSql().c_str());
 }
 
-int FySqlStatement::execute() {
-    if (!m_statement) return SQLITE_MISUSE;
-    int result;
-    do {
-        result = sqlite3_step(m_statement);
-    } while (result == SQLITE_ROW);
-    return result;
+bool FySqlStatement::step() {
+    // An unprepared statement is its caller's to report: some reads fail silently by design.
+    if (!m_statement) {
+        m_failed = true;
+        return false;
+    }
+    const int result = sqlite3_step(m_statement);
+    if (result == SQLITE_ROW) return true;
+    if (result != SQLITE_DONE) {
+        m_failed = true;
+        logFailure(result);
+    }
+    return false;
+}
+
+bool FySqlStatement::execute() {
+    if (!m_statement) {
+        engine::log("can't open statement: %s\n", error().c_str());
+        m_failed = true;
+        return false;
+    }
+    while (step()) {
+    }
+    return !m_failed;
 }
 
 int FySqlStatement::columnInt(int column) const {
@@ -56,9 +76,9 @@ std::string FySqlStatement::columnText(int column) const {
 }
 
 std::string FySqlStatement::expandedSql() const {
-    if (!m_statement) return {};
+    if (!m_statement) return m_sql;
     char* text = sqlite3_expanded_sql(m_statement);
-    if (!text) return {};
+    if (!text) return m_sql;
     std::string result(text);
     sqlite3_free(text);
     return result;

@@ -22,19 +22,28 @@ public:
     FySqlStatement& bind(int position, int value);
     FySqlStatement& bind(int position, const std::string& value);
 
-    // Steps once; true while there is a row to read.
+    // Steps once; true while there is a row to read. A step that fails (a damaged page, a
+    // locked or unreadable file) is logged with the statement and SQLite's message, and
+    // failed() tells it from the end of the rows.
     bool step();
-    // Steps to the end; the SQLite result code (SQLITE_DONE on success).
-    int execute();
+    bool failed() const { return m_failed; }
+    // Steps to the end; true when the statement ran to completion. A statement that could not
+    // be prepared or failed is logged, so a write never fails unseen.
+    bool execute();
 
     int columnInt(int column) const;
     double columnDouble(int column) const;
     std::string columnText(int column) const;  // NULL reads as empty
 
-    // The statement with its bound values written in, for log lines.
+    // The statement with its bound values written in, for log lines; the text as given when
+    // it could not be prepared.
     std::string expandedSql() const;
 
 private:
+    void logFailure(int result) const;
+
     sqlite3* m_database;
+    std::string m_sql;
     sqlite3_stmt* m_statement = nullptr;
+    bool m_failed = false;
 };

@@ -2,7 +2,8 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <vector>
+
+#include "engine/base/FormatText.h"
 
 namespace engine {
 
@@ -15,20 +16,7 @@ LogSink& sink() {
 LogLevel g_level = LogLevel::Debug;
 
 void writeLine(const char* format, va_list args) {
-    va_list copy;
-    va_copy(copy, args);
-    // Most lines fit the stack buffer; a longer one is formatted again into one of its size.
-    char small[512];
-    int length = std::vsnprintf(small, sizeof small, format, copy);
-    va_end(copy);
-    std::string line;
-    if (length > 0 && static_cast<size_t>(length) < sizeof small) {
-        line.assign(small, static_cast<size_t>(length));
-    } else if (length > 0) {
-        std::vector<char> buffer(static_cast<size_t>(length) + 1);
-        std::vsnprintf(buffer.data(), buffer.size(), format, args);
-        line.assign(buffer.data(), static_cast<size_t>(length));
-    }
+    std::string line = formatText(format, args);
     if (line.empty() || line.back() != '\n') line.push_back('\n');
     if (sink()) {
         sink()(line);

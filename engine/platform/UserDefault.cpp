@@ -63,6 +63,28 @@ bool writeAll(int fd, const std::string& text) {
     return true;
 }
 
+bool readWhole(const std::string& path, std::string* text, std::string* reason) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        *reason = std::strerror(errno);
+        return false;
+    }
+    char buffer[8192];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            *reason = std::strerror(errno);
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        text->append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
 // The rename is only durable once the directory entry itself is on disk.
 void syncDirectoryOf(const std::string& path) {
     std::string directory = fs::path(path).parent_path().string();
@@ -121,6 +143,7 @@ void UserDefault::load() {
     m_loaded = true;
     m_values.clear();
     m_dirty = false;
+    m_fileUnreadable = false;
     const std::string path = filePath();
 
     // A temporary file is only left behind by a flush that never reached its rename; the
@@ -135,8 +158,18 @@ void UserDefault::load() {
 }
 
 bool UserDefault::readFile(const std::string& path) {
+    std::string text;
+    std::string reason;
+    if (!readWhole(path, &text, &reason)) {
+        // Not corrupt, only out of reach (its mode, another owner, no file handle left): it
+        // still holds the player's settings, so it is neither set aside nor saved over.
+        m_fileUnreadable = true;
+        log("UserDefault: cannot open %s (%s); left as it is, settings live in memory only", path.c_str(),
+            reason.c_str());
+        return false;
+    }
     pugi::xml_document document;
-    pugi::xml_parse_result parsed = document.load_file(path.c_str());
+    pugi::xml_parse_result parsed = document.load_buffer(text.data(), text.size());
     if (!parsed) {
         setAside(path, parsed.description());
         return false;
@@ -272,6 +305,11 @@ std::string UserDefault::serialize() const {
 bool UserDefault::flush() {
     load();
     if (!m_dirty) return true;
+    if (m_fileUnreadable) {
+        log("UserDefault: not saving over %s, which could not be read", filePath().c_str());
+        m_failedSaveAt = m_changeCount;
+        return false;
+    }
     if (!replaceFile(filePath(), serialize())) {
         m_failedSaveAt = m_changeCount;
         return false;

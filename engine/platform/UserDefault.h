@@ -9,9 +9,10 @@ namespace engine {
 // Values are typed on read; a key that is absent reads as the caller's default.
 // Setters change the values in memory; `flush()` writes them at once, and the store saves
 // what changed at the end of every frame on its own. A save writes a temporary file, syncs it
-// and renames it over the old one, so a crash never loses what was saved before. A file that cannot be parsed
-// is renamed aside (with a log line) and the store starts empty. Keys and values are any text without NUL
-// bytes.
+// and renames it over the old one, so a crash never loses what was saved before. A file that
+// was read and cannot be parsed is renamed aside (with a log line) and the store starts empty;
+// one that cannot be opened at all is logged and left alone, and the store then keeps its
+// values in memory only. Keys and values are any text without NUL bytes.
 class UserDefault {
 public:
     static UserDefault* getInstance();
@@ -51,6 +52,7 @@ private:
     std::string serialize() const;
     bool m_loaded = false;
     bool m_dirty = false;
+    bool m_fileUnreadable = false;  // the file is there but could not be read: never saved over
     unsigned long m_changeCount = 0;
     unsigned long m_failedSaveAt = 0;
     std::map<std::string, std::string> m_values;

@@ -97,7 +97,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int width, int height)
     return renderer;
 }
 
-SdlRenderer::SdlRenderer(SDL_Window* window) : m_window(window) {
+SdlRenderer::SdlRenderer(SDL_Window* window) {
     if (!window) {
         log("SdlRenderer: no window");
         return;

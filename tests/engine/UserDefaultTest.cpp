@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,9 +11,10 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/testing/LogCapture.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/testing/Harness.h"
+#include "engine/testing/LogCapture.h"
+#include "support/ChildProcess.h"
 
 namespace fs = std::filesystem;
 using engine::UserDefault;
@@ -177,6 +179,61 @@ TEST_F(UserDefaultTest, AnUnreadableFileIsSetAsideAndTheStoreStartsFromDefaults)
         again->setIntegerForKey("Unlock1", 2);
         ASSERT_TRUE(again->flush());
         EXPECT_EQ(restarted()->getIntegerForKey("Unlock1"), 2);
+    }
+}
+
+// Only a file that was read and failed to parse is set aside. One the store cannot open (its
+// mode, another owner, no file handle left) still holds the player's settings: it is left as
+// it is and the store runs from memory, saving nothing over it.
+TEST_F(UserDefaultTest, AFileItCannotOpenIsLeftAloneAndTheStoreRunsFromMemory) {
+    struct Case {
+        const char* what;
+        mode_t mode;
+        bool ownedByRoot;
+        bool noFileHandles;
+    } cases[] = {
+        {"mode 000", 0000, false, false},
+        {"another owner", 0600, true, false},
+        {"out of file handles", 0644, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        store()->setIntegerForKey("Unlock1", 6);
+        ASSERT_TRUE(store()->flush());
+        UserDefault::destroyInstance();
+        const std::string before = readText(file());
+        testsupport::giveToUnprivilegedUser(m_dir);
+        if (c.ownedByRoot) {
+            if (geteuid() != 0) {
+                std::printf("[ note ] \"%s\" needs root to make a file of another owner; not run\n", c.what);
+                continue;
+            }
+            ASSERT_EQ(::chown(file().c_str(), 0, 0), 0);
+        }
+        ASSERT_EQ(::chmod(file().c_str(), c.mode), 0);
+
+        EXPECT_PASSES_IN_CHILD(!c.noFileHandles, [&] {
+            if (c.noFileHandles) testsupport::useUpFileHandles();
+            LogCapture log;
+            UserDefault* again = restarted();
+            EXPECT_EQ(again->getIntegerForKey("Unlock1", 0), 0);
+            EXPECT_TRUE(log.contains("UserDefault: cannot open " + file().string()));
+            EXPECT_FALSE(log.contains("set aside"));
+            again->setIntegerForKey("Unlock1", 1);
+            EXPECT_EQ(again->getIntegerForKey("Unlock1", 0), 1);
+            EXPECT_FALSE(again->flush());
+            EXPECT_TRUE(log.contains("UserDefault: not saving over " + file().string()));
+            UserDefault::saveIfChanged();
+            EXPECT_EQ(log.count("UserDefault: not saving over"), 1);
+        });
+
+        ::chmod(file().c_str(), 0644);
+        EXPECT_EQ(readText(file()), before);
+        EXPECT_FALSE(fs::exists(m_dir / "UserDefault.xml.corrupt-1"));
+        EXPECT_EQ(restarted()->getIntegerForKey("Unlock1", 0), 6);
+        UserDefault::destroyInstance();
     }
 }
 

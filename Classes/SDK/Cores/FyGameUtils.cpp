@@ -273,6 +273,10 @@ bool copyFile(const std::string& source, const std::string& target) {
     if (targetPath.empty()) return false;
     engine::FileUtils* files = engine::FileUtils::getInstance();
     const std::string sourcePath = files->fullPathForFilename(source);
+    if (sourcePath.empty()) {
+        engine::log("copyFile: no packaged %s to copy to %s", source.c_str(), targetPath.c_str());
+        return false;
+    }
     engine::log("copyFile: from %s to %s", sourcePath.c_str(), targetPath.c_str());
     const std::vector<uint8_t> bytes = files->getFileData(source);
     if (bytes.empty()) return false;
