@@ -1,16 +1,20 @@
 // Drawing on the software target through the engine against raw SDL drawing the same quads:
-// a full-screen background and 100 turned sprites from an atlas. The engine's side
+// a full-screen background and 100 turned sprites from an atlas, and the main menu. The engine's side
 // is a whole frame (clear, walk, draw); the raw side hands SDL the very vertices the engine
 // produced, captured once. The program ends by printing the ratio.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "MainMenuScene.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/SpriteFrameCache.h"
@@ -80,15 +84,37 @@ private:
     std::map<const engine::Texture*, SDL_Texture*> m_raw;
 };
 
-struct Setup {
-    engine::testing::Harness harness{engine::Size(kWidth, kHeight)};
-    std::unique_ptr<engine::SdlRenderer> renderer = engine::SdlRenderer::createOffscreen(kWidth, kHeight);
-    engine::Scene* scene = nullptr;
-    std::vector<RawDraw> raw;
+// What the engine hands SDL for one frame of `scene`, captured once on `renderer`'s target.
+std::vector<RawDraw> captureFrame(engine::SdlRenderer& renderer, engine::Scene* scene) {
+    renderer.drawScene(scene);  // uploads everything first
+    CapturingRenderer capture(renderer);
+    scene->visit(capture, engine::AffineTransform::identity(), 255, engine::Color3B::WHITE);
+    return std::move(capture.draws);
+}
 
-    Setup() {
+std::unique_ptr<engine::SdlRenderer> softwareTarget() {
+    auto renderer = engine::SdlRenderer::createOffscreen(kWidth, kHeight);
+    renderer->setDesignSize(engine::Size(kWidth, kHeight));
+    return renderer;
+}
+
+void drawRaw(SDL_Renderer* sdl, const std::vector<RawDraw>& raw) {
+    for (const RawDraw& d : raw) {
+        if (d.texture) SDL_SetTextureBlendMode(d.texture, d.mode);
+        SDL_RenderGeometry(sdl, d.texture, d.vertices.data(), static_cast<int>(d.vertices.size()),
+                           d.indices.empty() ? nullptr : d.indices.data(),
+                           static_cast<int>(d.indices.size()));
+    }
+    SDL_RenderFlush(sdl);
+}
+
+// A full-screen background and 100 turned sprites.
+struct SpriteScene {
+    engine::testing::Harness harness{engine::Size(kWidth, kHeight)};
+    engine::Scene* scene = nullptr;
+
+    SpriteScene() {
         engine::FileUtils::getInstance()->setSearchPaths({BADMINTON_RES_DIR});
-        renderer->setDesignSize(engine::Size(kWidth, kHeight));
         engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("gamelayer/gamelayer.plist");
         scene = engine::Scene::create();
         engine::Sprite* background = engine::Sprite::create("startlayerbg.png");
@@ -104,42 +130,77 @@ struct Setup {
             sprite->setPosition(60.0f + static_cast<float>(i % 10) * 100.0f,
                                 60.0f + static_cast<float>(i / 10) * 55.0f);
             sprite->setRotation(static_cast<float>(i * 17 % 360));
-
             scene->addChild(sprite);
         }
         engine::Director::getInstance()->runWithScene(scene);
         harness.step(1);
-        CapturingRenderer capture(*renderer);
-        scene->visit(capture, engine::AffineTransform::identity(), 255, engine::Color3B::WHITE);
-        raw = std::move(capture.draws);
     }
 };
 
-Setup& setup() {
-    static Setup* s = new Setup();
-    return *s;
+// Frames of the running scene, drawn by the engine.
+void engineFrames(benchmark::State& state) {
+    auto renderer = softwareTarget();
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    renderer->drawScene(scene);
+    for (auto _ : state) renderer->drawScene(scene);
+}
+
+// The same frames' quads handed to SDL directly.
+void rawFrames(benchmark::State& state) {
+    auto renderer = softwareTarget();
+    const std::vector<RawDraw> raw =
+        captureFrame(*renderer, engine::Director::getInstance()->getRunningScene());
+    for (auto _ : state) drawRaw(renderer->sdlRenderer(), raw);
 }
 
 void BM_EngineFrame(benchmark::State& state) {
-    Setup& s = setup();
-    for (auto _ : state) s.renderer->drawScene(s.scene);
+    SpriteScene screen;
+    engineFrames(state);
 }
 BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 void BM_RawSdlFrame(benchmark::State& state) {
-    Setup& s = setup();
-    SDL_Renderer* sdl = s.renderer->sdlRenderer();
-    for (auto _ : state) {
-        for (const RawDraw& d : s.raw) {
-            if (d.texture) SDL_SetTextureBlendMode(d.texture, d.mode);
-            SDL_RenderGeometry(sdl, d.texture, d.vertices.data(), static_cast<int>(d.vertices.size()),
-                               d.indices.empty() ? nullptr : d.indices.data(),
-                               static_cast<int>(d.indices.size()));
-        }
-        SDL_RenderFlush(sdl);
-    }
+    SpriteScene screen;
+    rawFrames(state);
 }
 BENCHMARK(BM_RawSdlFrame)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+void BM_MainMenuEngineFrame(benchmark::State& state) {
+    bench::MainMenu screen;
+    engineFrames(state);
+}
+BENCHMARK(BM_MainMenuEngineFrame)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+void BM_MainMenuRawSdlFrame(benchmark::State& state) {
+    bench::MainMenu screen;
+    rawFrames(state);
+}
+BENCHMARK(BM_MainMenuRawSdlFrame)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The engine's frame and the raw one in alternating stretches on one target, so that both
+// meet the same neighbours on a shared machine; the median of the stretches' ratios.
+double interleavedRatio() {
+    auto renderer = softwareTarget();
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    const std::vector<RawDraw> raw = captureFrame(*renderer, scene);
+    std::vector<double> ratios;
+    for (int round = 0; round < 21; ++round) {
+        const double t0 = threadSeconds();
+        for (int i = 0; i < 10; ++i) renderer->drawScene(scene);
+        const double t1 = threadSeconds();
+        for (int i = 0; i < 10; ++i) drawRaw(renderer->sdlRenderer(), raw);
+        const double t2 = threadSeconds();
+        if (t2 > t1) ratios.push_back((t1 - t0) / (t2 - t1));
+    }
+    std::sort(ratios.begin(), ratios.end());
+    return ratios[ratios.size() / 2];
+}
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -164,12 +225,27 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto engineFrame = reporter.cpuPerIteration.find("BM_EngineFrame");
-    auto raw = reporter.cpuPerIteration.find("BM_RawSdlFrame");
-    if (engineFrame != reporter.cpuPerIteration.end() && raw != reporter.cpuPerIteration.end() &&
-        raw->second > 0) {
-        std::printf("engine frame / raw SDL, background and 100 turned sprites: %.2fx (target 1.1x)\n",
+    auto ratio = [&](const char* what, const char* engineName, const char* rawName) {
+        auto engineFrame = reporter.cpuPerIteration.find(engineName);
+        auto raw = reporter.cpuPerIteration.find(rawName);
+        if (engineFrame == reporter.cpuPerIteration.end() || raw == reporter.cpuPerIteration.end() ||
+            raw->second <= 0)
+            return;
+        std::printf("engine frame / raw SDL, %s: %.2fx (target 1.1x)\n", what,
                     engineFrame->second / raw->second);
+    };
+    ratio("background and 100 turned sprites, quickest runs", "BM_EngineFrame", "BM_RawSdlFrame");
+    ratio("main menu, quickest runs", "BM_MainMenuEngineFrame", "BM_MainMenuRawSdlFrame");
+    {
+        SpriteScene screen;
+        std::printf(
+            "engine frame / raw SDL, background and 100 turned sprites, interleaved: %.2fx (target 1.1x)\n",
+            interleavedRatio());
+    }
+    {
+        bench::MainMenu screen;
+        std::printf("engine frame / raw SDL, main menu, interleaved: %.2fx (target 1.1x)\n",
+                    interleavedRatio());
     }
     benchmark::Shutdown();
     return 0;

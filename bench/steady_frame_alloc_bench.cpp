@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "MainMenuScene.h"
 #include "RallyScene.h"
 #include "engine/actions/Actions.h"
 #include "engine/platform/FileUtils.h"
@@ -202,6 +203,31 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
                 drawn ? "drawn" : "not drawn", counted.allocations, counted.sdlAllocations, counted.frames);
 }
 BENCHMARK(BM_SteadyFrameAllocations)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The main menu, settled, stepped and drawn (or not) for two seconds.
+void BM_MainMenuAllocations(benchmark::State& state) {
+    const bool drawn = state.range(0) != 0;
+    Counted counted{0, 0, kCountedFrames};
+    for (auto _ : state) {
+        bench::MainMenu menu;
+        auto renderer = engine::SdlRenderer::createOffscreen(1136, 640);
+        renderer->setDesignSize(engine::Size(1136, 640));
+        if (drawn) engine::Director::getInstance()->setRenderer(renderer.get());
+        menu.harness().step(kSettleFrames);
+        g_allocations = 0;
+        g_sdlAllocations = 0;
+        g_counting = true;
+        menu.harness().step(kCountedFrames);
+        g_counting = false;
+        engine::Director::getInstance()->setRenderer(nullptr);
+        counted.allocations = g_allocations.load();
+        counted.sdlAllocations = g_sdlAllocations.load();
+    }
+    state.counters["allocations_per_frame"] = static_cast<double>(counted.allocations) / counted.frames;
+    std::printf("main menu, %s: %ld allocations (and %ld inside SDL) in %d steady frames\n",
+                drawn ? "drawn" : "not drawn", counted.allocations, counted.sdlAllocations, counted.frames);
+}
+BENCHMARK(BM_MainMenuAllocations)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A rally of the match's actors, served again at every landing, over ten seconds of play.
 void BM_RallyAllocations(benchmark::State& state) {
