@@ -241,6 +241,12 @@ void SdlRenderer::drawTriangles(const Texture* texture, const DrawVertex* vertic
         m_vertexScratch[i].color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
         m_vertexScratch[i].tex_coord = SDL_FPoint{v.texCoord.x, v.texCoord.y};
     }
+    if (m_clearPending &&
+        !(mode == SDL_BLENDMODE_NONE && uploaded && coversTargetOpaquely(indices, indexCount))) {
+        clearNow();
+        if (!uploaded) SDL_SetRenderDrawBlendMode(m_renderer, mode);
+    }
+    m_clearPending = false;
     if (uploaded && coversUnderTwoTexels(texture, vertices, vertexCount)) {
         drawTrianglesOneByOne(uploaded, indices, indexCount);
         return;
@@ -321,13 +327,61 @@ void SdlRenderer::clear(const Color4B& color) {
     if (!m_renderer) return;
     m_clipStack.clear();
     SDL_RenderSetClipRect(m_renderer, nullptr);
+    m_pendingClearColor = color;
+    m_clearPending = true;
+}
+
+void SdlRenderer::clearNow() {
+    m_clearPending = false;
+    const Color4B& color = m_pendingClearColor;
+    SDL_Rect clip;
+    const bool clipped = SDL_RenderIsClipEnabled(m_renderer);
+    if (clipped) SDL_RenderGetClipRect(m_renderer, &clip);
+    SDL_RenderSetClipRect(m_renderer, nullptr);
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
     SDL_RenderClear(m_renderer);
+    if (clipped) SDL_RenderSetClipRect(m_renderer, &clip);
+}
+
+// Two triangles over the four corners of a rectangle, split along a diagonal, that reaches
+// past every edge of the target: nothing of the clear would be left to see.
+bool SdlRenderer::coversTargetOpaquely(const int* indices, int indexCount) const {
+    if (m_vertexScratch.size() != 4 || !m_clipStack.empty()) return false;
+    const Size pixels = pixelSize();
+    int shared = 0;
+    int corners[4] = {0, 0, 0, 0};  // which corner (bit 0: right, bit 1: bottom) each vertex is
+    for (size_t i = 0; i < 4; ++i) {
+        const SDL_FPoint& p = m_vertexScratch[i].position;
+        const bool left = p.x <= 0.0f, right = p.x >= pixels.width;
+        const bool top = p.y <= 0.0f, bottom = p.y >= pixels.height;
+        if (left == right || top == bottom) return false;
+        corners[i] = (right ? 1 : 0) | (bottom ? 2 : 0);
+    }
+    int seen = 0;
+    for (int corner : corners) seen |= 1 << corner;
+    if (seen != 0xF) return false;
+    if (!indices || indexCount != 6) return false;
+    for (int k = 0; k < 6; ++k) {
+        if (indices[k] < 0 || indices[k] > 3) return false;
+    }
+    // The vertices both triangles use must be opposite corners.
+    int first = 0, second = 0;
+    for (int k = 0; k < 3; ++k) first |= 1 << indices[k];
+    for (int k = 3; k < 6; ++k) second |= 1 << indices[k];
+    const int both = first & second;
+    int a = -1, b = -1;
+    for (int v = 0; v < 4; ++v) {
+        if (!(both & (1 << v))) continue;
+        ++shared;
+        (a < 0 ? a : b) = v;
+    }
+    return shared == 2 && (first | second) == 0xF && (corners[a] ^ corners[b]) == 3;
 }
 
 void SdlRenderer::finishFrame() {
     if (!m_renderer) return;
+    if (m_clearPending) clearNow();
     if (!m_clipStack.empty()) {
         log("SdlRenderer: %zu clip rects left pushed at the end of the frame", m_clipStack.size());
         m_clipStack.clear();
@@ -360,6 +414,7 @@ SDL_Surface* SdlRenderer::readPixels(bool straightAlpha) const {
 
 bool SdlRenderer::readPixelsInto(SDL_Surface* out, bool straightAlpha) const {
     if (!m_renderer || !out) return false;
+    if (m_clearPending) const_cast<SdlRenderer*>(this)->clearNow();
     const Size size = pixelSize();
     if (out->w != static_cast<int>(size.width) || out->h != static_cast<int>(size.height) ||
         out->format->format != SDL_PIXELFORMAT_RGBA32) {

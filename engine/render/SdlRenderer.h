@@ -105,6 +105,12 @@ private:
     Size m_designSize;
     bool m_additiveSupported = true;
     bool m_opaqueCopies = true;
+    // The clear waits for the first draw: a frame that starts with an opaque picture over the
+    // whole target (a background) needs none.
+    bool m_clearPending = false;
+    Color4B m_pendingClearColor;
+    void clearNow();
+    bool coversTargetOpaquely(const int* indices, int indexCount) const;
     SDL_Texture* m_whiteTexel = nullptr;
     // Keyed by texture and whether it is the grey copy.
     std::map<std::pair<const Texture*, bool>, Upload> m_uploads;

@@ -401,6 +401,12 @@ TEST_F(RenderTest, OpaqueCopiesDrawTheSameBytesAsBlending) {
 
     auto build = [&] {
         m_root->removeAllChildren();
+        // A background over the whole target first, so that the clear can be left out too.
+        Sprite* background = Sprite::createWithTexture(solid);
+        background->setAnchorPoint(Vec2(0, 0));
+        background->setScaleX(80.0f / 24.0f);
+        background->setScaleY(60.0f / 16.0f);
+        m_root->addChild(background);
         m_root->addChild(SolidNode::create(Rect(0, 0, 80, 60), Color4B(30, 60, 90, 140),
                                            BlendFunc::ALPHA_NON_PREMULTIPLIED));
         struct Placement {
