@@ -1,9 +1,11 @@
 // CPU from launch to the first frame: the program started headless for one frame, as a child
-// process, its user and system time taken from the kernel. Several runs, the median printed.
+// process, its user and system time taken from the kernel, and the wall time to its exit, which
+// shows any waiting. Several runs, the medians printed.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,10 +18,18 @@ namespace {
 
 struct RunCost {
     double cpuSeconds = -1.0;
+    double wallSeconds = -1.0;  // beyond the CPU: time spent waiting (threads joined, timers)
     int exitCode = -1;
 };
 
+double monotonicSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 RunCost runOnce(const std::string& dataDir) {
+    const double started = monotonicSeconds();
     const pid_t child = fork();
     if (child == 0) {
         // Quiet: the log goes nowhere, the run itself is what is measured.
@@ -34,6 +44,7 @@ RunCost runOnce(const std::string& dataDir) {
     int status = 0;
     struct rusage usage {};
     if (wait4(child, &status, 0, &usage) != child) return cost;
+    cost.wallSeconds = monotonicSeconds() - started;
     cost.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     cost.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
@@ -43,7 +54,7 @@ RunCost runOnce(const std::string& dataDir) {
 void BM_LaunchToFirstFrame(benchmark::State& state) {
     char pattern[] = "/tmp/badminton-launch-XXXXXX";
     const std::string dataDir = mkdtemp(pattern) ? pattern : "/tmp";
-    std::vector<double> cpu;
+    std::vector<double> cpu, wall;
     for (auto _ : state) {
         const RunCost cost = runOnce(dataDir);
         if (cost.exitCode != 0) {
@@ -51,6 +62,7 @@ void BM_LaunchToFirstFrame(benchmark::State& state) {
             break;
         }
         cpu.push_back(cost.cpuSeconds);
+        wall.push_back(cost.wallSeconds);
     }
     std::error_code ignored;
     std::filesystem::remove_all(dataDir, ignored);
