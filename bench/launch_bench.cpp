@@ -68,10 +68,11 @@ void BM_LaunchToFirstFrame(benchmark::State& state) {
     std::filesystem::remove_all(dataDir, ignored);
     if (cpu.empty()) return;
     std::sort(cpu.begin(), cpu.end());
+    std::sort(wall.begin(), wall.end());
     const double median = cpu[cpu.size() / 2];
     state.counters["cpu_ms"] = median * 1000.0;
-    std::printf("launch to first frame, headless: %.0f ms CPU (median of %zu runs)\n", median * 1000.0,
-                cpu.size());
+    std::printf("launch to first frame and exit, headless: %.0f ms CPU, %.0f ms wall (medians of %zu runs)\n",
+                median * 1000.0, wall[wall.size() / 2] * 1000.0, cpu.size());
 }
 BENCHMARK(BM_LaunchToFirstFrame)->Iterations(15)->Unit(benchmark::kMillisecond);
 
