@@ -37,10 +37,32 @@ std::atomic<long> g_allocations{0};
 std::atomic<long> g_sdlAllocations{0};
 std::atomic<bool> g_counting{false};
 
+#if defined(__SANITIZE_ADDRESS__)
+#define BADMINTON_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BADMINTON_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#ifdef BADMINTON_ADDRESS_SANITIZER
+}  // namespace
+#include <sanitizer/allocator_interface.h>
+namespace {
+// The sanitizer owns operator new; its allocator tells of every allocation instead, SDL's
+// included, so the engine's own are those less SDL's.
+std::atomic<long> g_everyAllocation{0};
+const bool g_hooked = __sanitizer_install_malloc_and_free_hooks(
+                          [](const volatile void*, size_t) {
+                              if (g_counting.load(std::memory_order_relaxed)) ++g_everyAllocation;
+                          },
+                          [](const volatile void*) {}) != 0;
+#else
 void* counted(size_t size) {
     if (g_counting.load(std::memory_order_relaxed)) ++g_allocations;
     return std::malloc(size ? size : 1);
 }
+#endif
 
 SDL_malloc_func g_sdlMalloc;
 SDL_calloc_func g_sdlCalloc;
@@ -67,6 +89,7 @@ const bool g_sdlCounted = [] {
 }();
 }  // namespace
 
+#ifndef BADMINTON_ADDRESS_SANITIZER
 void* operator new(size_t size) {
     if (void* p = counted(size)) return p;
     throw std::bad_alloc();
@@ -86,6 +109,7 @@ void operator delete(void* p, size_t) noexcept {
 void operator delete[](void* p, size_t) noexcept {
     std::free(p);
 }
+#endif
 
 namespace {
 
@@ -100,6 +124,22 @@ engine::DrawNode* disc(float radius) {
     }
     node->drawPolygon(points, engine::Color4F(1, 1, 1, 1), 0, engine::Color4F(1, 1, 1, 1));
     return node;
+}
+
+void resetCounts() {
+    g_allocations = 0;
+    g_sdlAllocations = 0;
+#ifdef BADMINTON_ADDRESS_SANITIZER
+    g_everyAllocation = 0;
+#endif
+}
+
+long ownAllocations() {
+#ifdef BADMINTON_ADDRESS_SANITIZER
+    return g_everyAllocation.load() - g_sdlAllocations.load();
+#else
+    return g_allocations.load();
+#endif
 }
 
 class SteadyFrameAllocationTest : public picture_test::PictureTest {
@@ -117,13 +157,12 @@ protected:
         buildEverything(scene, everything);
         engine::Director::getInstance()->runWithScene(scene);
         harness.step(90);
-        g_allocations = 0;
-        g_sdlAllocations = 0;
+        resetCounts();
         g_counting = true;
         harness.step(frames);
         g_counting = false;
         engine::Director::getInstance()->setRenderer(nullptr);
-        return {g_allocations.load(), g_sdlAllocations.load()};
+        return {ownAllocations(), g_sdlAllocations.load()};
     }
 
     // Without `everything`, only what SDL draws without allocating of its own.
@@ -161,6 +200,9 @@ protected:
 
 TEST_F(SteadyFrameAllocationTest, NothingIsAllocatedInSteadyFramesDrawnOrNot) {
     ASSERT_TRUE(g_sdlCounted);
+#ifdef BADMINTON_ADDRESS_SANITIZER
+    ASSERT_TRUE(g_hooked);
+#endif
     for (bool drawn : {false, true}) {
         SCOPED_TRACE(drawn ? "drawn" : "not drawn");
         const Counts counts = allocationsOfSteadyFrames(drawn);
@@ -176,12 +218,12 @@ TEST_F(SteadyFrameAllocationTest, NothingIsAllocatedInSteadyFramesDrawnOrNot) {
 
 // The counter itself must see an allocation, or the test above proves nothing.
 TEST_F(SteadyFrameAllocationTest, TheCounterSeesAllocations) {
-    g_allocations = 0;
+    resetCounts();
     g_counting = true;
     auto* kept = new std::vector<int>(100);
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
     g_counting = false;
-    EXPECT_GE(g_allocations.load(), 1);
+    EXPECT_GE(ownAllocations(), 1);
     EXPECT_GE(g_sdlAllocations.load(), 1);
     SDL_FreeSurface(surface);
     delete kept;
