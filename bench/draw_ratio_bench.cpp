@@ -1,5 +1,6 @@
 // Drawing on the software target through the engine against raw SDL drawing the same quads:
-// a full-screen background and 100 turned sprites from an atlas, and the main menu. The engine's side
+// a full-screen background and 100 turned sprites from an atlas, the main menu and a match in
+// play. The engine's side
 // is a whole frame (clear, walk, draw); the raw side hands SDL the very vertices the engine
 // produced, captured once. The program ends by printing the ratio.
 #include <SDL.h>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "MainMenuScene.h"
+#include "MatchScene.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/SpriteFrameCache.h"
@@ -202,6 +204,18 @@ double interleavedRatio() {
     return ratios[ratios.size() / 2];
 }
 
+void BM_MatchEngineFrame(benchmark::State& state) {
+    bench::Match screen;
+    engineFrames(state);
+}
+BENCHMARK(BM_MatchEngineFrame)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+void BM_MatchRawSdlFrame(benchmark::State& state) {
+    bench::Match screen;
+    rawFrames(state);
+}
+BENCHMARK(BM_MatchRawSdlFrame)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -236,6 +250,7 @@ int main(int argc, char** argv) {
     };
     ratio("background and 100 turned sprites, quickest runs", "BM_EngineFrame", "BM_RawSdlFrame");
     ratio("main menu, quickest runs", "BM_MainMenuEngineFrame", "BM_MainMenuRawSdlFrame");
+    ratio("match, quickest runs", "BM_MatchEngineFrame", "BM_MatchRawSdlFrame");
     {
         SpriteScene screen;
         std::printf(
@@ -245,6 +260,11 @@ int main(int argc, char** argv) {
     {
         bench::MainMenu screen;
         std::printf("engine frame / raw SDL, main menu, interleaved: %.2fx (target 1.1x)\n",
+                    interleavedRatio());
+    }
+    {
+        bench::Match screen;
+        std::printf("engine frame / raw SDL, match in play, interleaved: %.2fx (target 1.1x)\n",
                     interleavedRatio());
     }
     benchmark::Shutdown();

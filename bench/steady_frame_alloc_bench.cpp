@@ -8,6 +8,7 @@
 #include <execinfo.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "MainMenuScene.h"
+#include "MatchScene.h"
 #include "RallyScene.h"
 #include "engine/actions/Actions.h"
 #include "engine/platform/FileUtils.h"
@@ -228,6 +230,44 @@ void BM_MainMenuAllocations(benchmark::State& state) {
                 drawn ? "drawn" : "not drawn", counted.allocations, counted.sdlAllocations, counted.frames);
 }
 BENCHMARK(BM_MainMenuAllocations)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The real match, the bot playing the human side, two seconds of play after the first banner,
+// counted frame by frame: a frame where nothing starts should allocate nothing, one where a
+// player changes pose or a hit effect starts makes its new actions.
+void BM_MatchAllocations(benchmark::State& state) {
+    const bool drawn = state.range(0) != 0;
+    long total = 0, sdlTotal = 0, most = 0;
+    int quiet = 0;
+    for (auto _ : state) {
+        bench::Match match;
+        if (!match.ok()) {
+            state.SkipWithError("no match screen");
+            return;
+        }
+        auto renderer = engine::SdlRenderer::createOffscreen(1136, 640);
+        renderer->setDesignSize(engine::Size(1136, 640));
+        if (drawn) engine::Director::getInstance()->setRenderer(renderer.get());
+        match.harness().step(kSettleFrames);
+        for (int frame = 0; frame < kCountedFrames; ++frame) {
+            g_allocations = 0;
+            g_sdlAllocations = 0;
+            g_counting = true;
+            match.harness().step(1);
+            g_counting = false;
+            total += g_allocations.load();
+            sdlTotal += g_sdlAllocations.load();
+            most = std::max(most, g_allocations.load());
+            if (g_allocations.load() == 0) ++quiet;
+        }
+        engine::Director::getInstance()->setRenderer(nullptr);
+    }
+    state.counters["allocations_per_frame"] = static_cast<double>(total) / kCountedFrames;
+    std::printf(
+        "match, %s: %ld allocations (and %ld inside SDL) in %d frames of play; %d frames allocate "
+        "nothing, the busiest %ld\n",
+        drawn ? "drawn" : "not drawn", total, sdlTotal, kCountedFrames, quiet, most);
+}
+BENCHMARK(BM_MatchAllocations)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A rally of the match's actors, served again at every landing, over ten seconds of play.
 void BM_RallyAllocations(benchmark::State& state) {
