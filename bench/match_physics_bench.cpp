@@ -19,9 +19,13 @@
 #include <vector>
 
 #include "GB2Engine.h"
+#include "MatchScene.h"
 #include "RallyScene.h"
 #include "b2BuoyancyController.h"
 #include "b2WorldControllers.h"
+#include "match/FyGameScene.h"
+#include "match/actors/FyGameBall.h"
+#include "match/actors/FyGameWall.h"
 
 namespace {
 
@@ -182,6 +186,38 @@ double interleavedRatio() {
     return ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
 }
 
+// The same on the real match screen in play (the bot on the human side, the computer opponent,
+// the score and the pad), against its world copied bare.
+double realMatchRatio(double* matchMicros, double* bareMicros) {
+    bench::Match match;
+    if (!match.ok()) return 0.0;
+    b2World* world = gbox2d::GB2Engine::sharedInstance()->getworld();
+    const b2Body* floor = nullptr;
+    for (b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
+        auto* wall = dynamic_cast<FyGameWall*>(gbox2d::GB2Node::fromBody(body));
+        if (wall && wall->getBody() == body) floor = body;
+    }
+    if (!floor || !match.match()->getBall()) return 0.0;
+    BareWorld bare(world, match.match()->getBall()->getBody(), floor);
+    std::vector<double> ratios;
+    double matchSeconds = 0.0, bareSeconds = 0.0;
+    constexpr int kRounds = 15, kFrames = 600;
+    for (int round = 0; round < kRounds; ++round) {
+        const double t0 = threadSeconds();
+        match.harness().step(kFrames);
+        const double t1 = threadSeconds();
+        for (int i = 0; i < kFrames; ++i) bare.frame();
+        const double t2 = threadSeconds();
+        matchSeconds += t1 - t0;
+        bareSeconds += t2 - t1;
+        if (t2 > t1) ratios.push_back((t1 - t0) / (t2 - t1));
+    }
+    *matchMicros = matchSeconds / (kRounds * kFrames) * 1e6;
+    *bareMicros = bareSeconds / (kRounds * kFrames) * 1e6;
+    std::sort(ratios.begin(), ratios.end());
+    return ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -198,6 +234,11 @@ int main(int argc, char** argv) {
     }
     std::printf("rally frame / bare Box2D step with air drag, interleaved: %.2fx (target 1.25x)\n",
                 interleavedRatio());
+    double matchMicros = 0.0, bareMicros = 0.0;
+    const double matchRatio = realMatchRatio(&matchMicros, &bareMicros);
+    std::printf(
+        "real match frame in play (%.1f us) / bare Box2D step of its world (%.1f us), interleaved: %.2fx\n",
+        matchMicros, bareMicros, matchRatio);
     benchmark::Shutdown();
     return 0;
 }
