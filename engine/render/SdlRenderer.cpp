@@ -209,14 +209,153 @@ void SdlRenderer::drawTriangles(const Texture* texture, const DrawVertex* vertic
         m_vertexScratch[i].color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
         m_vertexScratch[i].tex_coord = SDL_FPoint{v.texCoord.x, v.texCoord.y};
     }
+    if (reachesFarOutside(pixels)) {
+        if (!clipUprightRectangle(pixels)) {
+            clipToTarget(indices, indexCount, pixels);
+            indices = nullptr;
+            indexCount = 0;
+        }
+        if (m_vertexScratch.empty()) return;
+    }
     if (uploaded && coversUnderTwoTexels(texture, vertices, vertexCount)) {
         drawTrianglesOneByOne(uploaded, indices, indexCount);
         return;
     }
-    if (SDL_RenderGeometry(m_renderer, uploaded, m_vertexScratch.data(), vertexCount, indices,
+    if (SDL_RenderGeometry(m_renderer, uploaded, m_vertexScratch.data(),
+                           static_cast<int>(m_vertexScratch.size()), indices,
                            indices ? indexCount : 0) != 0) {
         log("SdlRenderer: drawing failed: %s", SDL_GetError());
     }
+}
+
+// SDL's software renderer works in the size of what it is given: a rectangle copy of a
+// 22,000-px quad allocates gigabytes before cutting it to the target. Geometry reaching further
+// out than a target's size beyond its edges (or not finite) is cut to the target first.
+bool SdlRenderer::reachesFarOutside(const Size& pixels) const {
+    const float guard = std::max(pixels.width, pixels.height);
+    for (const SDL_Vertex& v : m_vertexScratch) {
+        const SDL_FPoint& p = v.position;
+        if (!(p.x >= -guard && p.x <= pixels.width + guard && p.y >= -guard && p.y <= pixels.height + guard))
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
+SDL_Vertex between(const SDL_Vertex& a, const SDL_Vertex& b, float t) {
+    auto mix = [t](float from, float to) { return from + (to - from) * t; };
+    auto channel = [t](Uint8 from, Uint8 to) {
+        return static_cast<Uint8>(std::lround(from + (static_cast<float>(to) - from) * t));
+    };
+    SDL_Vertex v;
+    v.position = SDL_FPoint{mix(a.position.x, b.position.x), mix(a.position.y, b.position.y)};
+    v.tex_coord = SDL_FPoint{mix(a.tex_coord.x, b.tex_coord.x), mix(a.tex_coord.y, b.tex_coord.y)};
+    v.color = SDL_Color{channel(a.color.r, b.color.r), channel(a.color.g, b.color.g),
+                        channel(a.color.b, b.color.b), channel(a.color.a, b.color.a)};
+    return v;
+}
+
+// The part of a convex polygon on the inner side of one edge of the target (Sutherland-Hodgman);
+// `inside` is the signed distance, positive inside. Positions, colours and texture coordinates
+// are all linear across a triangle, so the cut part draws as it did (up to SDL's rounding of
+// each corner's texture coordinates to whole texels, which shows only on a picture blown up
+// beyond a texel per target).
+template <class Distance>
+std::vector<SDL_Vertex> clippedBy(const std::vector<SDL_Vertex>& polygon, Distance inside) {
+    std::vector<SDL_Vertex> out;
+    for (size_t i = 0; i < polygon.size(); ++i) {
+        const SDL_Vertex& a = polygon[i];
+        const SDL_Vertex& b = polygon[(i + 1) % polygon.size()];
+        const double da = inside(a.position), db = inside(b.position);
+        if (da >= 0) out.push_back(a);
+        if ((da >= 0) != (db >= 0)) out.push_back(between(a, b, static_cast<float>(da / (da - db))));
+    }
+    return out;
+}
+
+}  // namespace
+
+// An upright rectangle of four corners is cut by moving its corners, keeping its indices: SDL
+// copies such a quad as a rectangle, edge to edge, where two cut triangles could leave a seam.
+bool SdlRenderer::clipUprightRectangle(const Size& pixels) {
+    if (m_vertexScratch.size() != 4) return false;
+    float left = m_vertexScratch[0].position.x, right = left;
+    float top = m_vertexScratch[0].position.y, bottom = top;
+    for (const SDL_Vertex& v : m_vertexScratch) {
+        if (!std::isfinite(v.position.x) || !std::isfinite(v.position.y)) return false;
+        left = std::min(left, v.position.x);
+        right = std::max(right, v.position.x);
+        top = std::min(top, v.position.y);
+        bottom = std::max(bottom, v.position.y);
+    }
+    if (!(left < right && top < bottom)) return false;
+    // Each corner, and which corners share its row and its column.
+    int sameRow[4], sameColumn[4];
+    for (int i = 0; i < 4; ++i) {
+        const SDL_FPoint& p = m_vertexScratch[static_cast<size_t>(i)].position;
+        if ((p.x != left && p.x != right) || (p.y != top && p.y != bottom)) return false;
+        sameRow[i] = sameColumn[i] = -1;
+        for (int j = 0; j < 4; ++j) {
+            const SDL_FPoint& q = m_vertexScratch[static_cast<size_t>(j)].position;
+            if (j == i) continue;
+            if (q.y == p.y && q.x != p.x) sameRow[i] = j;
+            if (q.x == p.x && q.y != p.y) sameColumn[i] = j;
+        }
+        if (sameRow[i] < 0 || sameColumn[i] < 0) return false;
+    }
+    const float margin = 1.0f;
+    const float newLeft = std::max(left, -margin), newRight = std::min(right, pixels.width + margin);
+    const float newTop = std::max(top, -margin), newBottom = std::min(bottom, pixels.height + margin);
+    std::vector<SDL_Vertex> cut = m_vertexScratch;
+    if (!(newLeft < newRight && newTop < newBottom)) {
+        m_vertexScratch.clear();  // wholly outside
+        return true;
+    }
+    for (int i = 0; i < 4; ++i) {
+        const SDL_Vertex& v = m_vertexScratch[static_cast<size_t>(i)];
+        const SDL_Vertex& across = m_vertexScratch[static_cast<size_t>(sameRow[i])];
+        const SDL_Vertex& down = m_vertexScratch[static_cast<size_t>(sameColumn[i])];
+        const float x = v.position.x == left ? newLeft : newRight;
+        const float y = v.position.y == top ? newTop : newBottom;
+        const float tx = (x - v.position.x) / (across.position.x - v.position.x);
+        const float ty = (y - v.position.y) / (down.position.y - v.position.y);
+        SDL_Vertex& out = cut[static_cast<size_t>(i)];
+        out.position = SDL_FPoint{x, y};
+        out.tex_coord = SDL_FPoint{v.tex_coord.x + (across.tex_coord.x - v.tex_coord.x) * tx +
+                                       (down.tex_coord.x - v.tex_coord.x) * ty,
+                                   v.tex_coord.y + (across.tex_coord.y - v.tex_coord.y) * tx +
+                                       (down.tex_coord.y - v.tex_coord.y) * ty};
+    }
+    // Colours of a rectangle copy are one colour; cut ones keep the corner's own.
+    m_vertexScratch = std::move(cut);
+    return true;
+}
+
+void SdlRenderer::clipToTarget(const int* indices, int indexCount, const Size& pixels) {
+    const double margin = 1.0;
+    const double right = pixels.width + margin, bottom = pixels.height + margin;
+    std::vector<SDL_Vertex> triangles;
+    const int count = indices ? indexCount : static_cast<int>(m_vertexScratch.size());
+    for (int first = 0; first + 2 < count; first += 3) {
+        std::vector<SDL_Vertex> polygon;
+        for (int corner = 0; corner < 3; ++corner) {
+            const int index = indices ? indices[first + corner] : first + corner;
+            if (index < 0 || index >= static_cast<int>(m_vertexScratch.size())) break;
+            const SDL_Vertex& v = m_vertexScratch[static_cast<size_t>(index)];
+            if (!std::isfinite(v.position.x) || !std::isfinite(v.position.y)) break;
+            polygon.push_back(v);
+        }
+        if (polygon.size() != 3) continue;
+        polygon = clippedBy(polygon, [&](const SDL_FPoint& p) { return p.x + margin; });
+        polygon = clippedBy(polygon, [&](const SDL_FPoint& p) { return right - p.x; });
+        polygon = clippedBy(polygon, [&](const SDL_FPoint& p) { return p.y + margin; });
+        polygon = clippedBy(polygon, [&](const SDL_FPoint& p) { return bottom - p.y; });
+        for (size_t i = 1; i + 1 < polygon.size(); ++i) {
+            triangles.insert(triangles.end(), {polygon[0], polygon[i], polygon[i + 1]});
+        }
+    }
+    m_vertexScratch = std::move(triangles);
 }
 
 bool SdlRenderer::coversUnderTwoTexels(const Texture* texture, const DrawVertex* vertices, int vertexCount) {

@@ -83,6 +83,10 @@ protected:
 private:
     static bool coversUnderTwoTexels(const Texture* texture, const DrawVertex* vertices, int vertexCount);
     void drawTrianglesOneByOne(SDL_Texture* uploaded, const int* indices, int indexCount);
+    bool reachesFarOutside(const Size& pixels) const;
+    bool clipUprightRectangle(const Size& pixels);
+    // Replaces the scratch vertices by a plain triangle list cut to the target.
+    void clipToTarget(const int* indices, int indexCount, const Size& pixels);
     SdlRenderer() = default;
     void initCommon();
     struct Upload {

@@ -1,4 +1,5 @@
 #include <SDL.h>
+#include <sys/resource.h>
 
 #include <cstring>
 #include <memory>
@@ -8,6 +9,7 @@
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/render/ShaderProgram.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/LabelTTF.h"
@@ -123,6 +125,34 @@ protected:
 };
 
 // Design 80 x 60 stretched over 160 x 90 pixels: x and y scale differently under exact fit.
+long peakMemoryKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// SDL's software renderer copies a quad that is a rectangle through a picture of the quad's
+// size: 22,400 px square is two gigabytes, a particle 100,000 px across forty.
+TEST_F(RenderTest, HugeQuadsAreCutToTheTargetAndStillCoverIt) {
+    target(160, 90, Size(80, 60), Color4B(40, 40, 40, 255));
+    const uint8_t blue[] = {0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+    engine::Texture* texture = engine::Texture::createWithPixels(blue, 2, 2, "huge-blue");
+    for (float rotation : {0.0f, 30.0f}) {
+        m_root->removeAllChildrenWithCleanup(true);
+        Sprite* sprite = Sprite::createWithTexture(texture);
+        sprite->setPosition(Vec2(40, 30));
+        sprite->setScale(5600);
+        sprite->setRotation(rotation);
+        m_root->addChild(sprite);
+        const long before = peakMemoryKilobytes();
+        drawFrame();
+        EXPECT_LT(peakMemoryKilobytes() - before, 256 * 1024) << "kilobytes more at the peak";
+        for (const Vec2& p : {Vec2(1, 1), Vec2(79, 59), Vec2(1, 59), Vec2(79, 1), Vec2(40, 30)}) {
+            EXPECT_TRUE(colourNear(at(p.x, p.y), kBlue)) << rotation << " at " << p.x << "," << p.y;
+        }
+    }
+}
+
 TEST_F(RenderTest, TransformChainPlacesTurnsScalesAndMirrors) {
     const Rgba background{40, 40, 40, 255};
     target(160, 90, Size(80, 60), Color4B(40, 40, 40, 255));
