@@ -164,6 +164,7 @@ public:
     const std::vector<Screen>& screens() const { return m_screens; }
     const std::vector<std::string>& menuLoaderPercentages() const { return m_menuPercentages; }
     const std::vector<std::string>& matchLoaderPercentages() const { return m_matchPercentages; }
+    int matchLoaderSteps() const { return m_matchLoaderSteps; }
     int framesToMainMenu() const { return m_framesToMainMenu; }
     int matchFrames() const { return m_matchFrames; }
     int tutorialTaps() const { return m_tutorialTaps; }
@@ -300,6 +301,7 @@ public:
             return fail("play opened a loader of kind " +
                         std::to_string(find<FyLoadresScene>()->getLoadingType()));
         screen("match_loader");
+        m_matchLoaderSteps = find<FyLoadresScene>()->getTotalSteps();
         if (!stepThroughLoader(&m_matchPercentages, "the match", [this] { return matchLayer(); }))
             return false;
         return enterMatch();
@@ -450,15 +452,18 @@ private:
         return false;
     }
 
-    // The loader's label after each of its 0.05 s steps, until `arrived` finds the next screen.
+    // The loader's label after each of its steps, frame by frame until `arrived` finds the
+    // next screen.
     template <class Next>
     bool stepThroughLoader(std::vector<std::string>* percentages, const std::string& next, Next arrived) {
         FyLoadresScene* loader = find<FyLoadresScene>();
         if (!loader) return fail("no loader on the way to " + next);
-        for (int i = 0; i < 60 && !arrived(); ++i) {
-            step(3);
-            if (find<FyLoadresScene>() == loader)
-                percentages->push_back(loader->getPercentLabel()->getString());
+        int seen = loader->getStepsDone();
+        for (int i = 0; i < 180 && !arrived(); ++i) {
+            step();
+            if (find<FyLoadresScene>() != loader || loader->getStepsDone() == seen) continue;
+            seen = loader->getStepsDone();
+            percentages->push_back(loader->getPercentLabel()->getString());
         }
         return stepUntil([&] { return arrived() != nullptr; }, 30, next);
     }
@@ -496,6 +501,7 @@ private:
     size_t m_logMark = 0;
     std::vector<std::string> m_menuPercentages;
     std::vector<std::string> m_matchPercentages;
+    int m_matchLoaderSteps = 0;
     int m_framesToMainMenu = 0;
     int m_matchFrames = 0;
     int m_tutorialTaps = 0;

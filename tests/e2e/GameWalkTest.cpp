@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdio>
+
 #include <string>
 #include <vector>
 
@@ -31,6 +33,13 @@ std::string describe(const std::vector<GameWalk::Screen>& screens) {
     std::string text;
     for (const GameWalk::Screen& screen : screens)
         for (const std::string& line : screen.missing) text += screen.name + ": " + line + "\n";
+    return text;
+}
+
+// The loader's label for `done` of `total` steps.
+std::string percent(int done, int total) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.f%%", static_cast<double>(done) / total * 100.0);
     return text;
 }
 
@@ -81,10 +90,13 @@ protected:
             ADD_FAILURE() << walk.error();
             return kept;
         }
-        // The match loader: clearing, then the atlases (one or two skill atlases and twelve).
-        const std::vector<std::string>& match = walk.matchLoaderPercentages();
-        EXPECT_EQ(match.empty() ? "" : match.back(), "100%") << joined(match);
-        EXPECT_GE(match.size(), 13u) << joined(match);
+        // The match loader: the clearing step shows nothing new, then one step per atlas (one or
+        // two skill atlases and twelve more).
+        const int total = walk.matchLoaderSteps();
+        EXPECT_TRUE(total == 14 || total == 15) << total;
+        std::vector<std::string> matchExpected = {"0%"};
+        for (int done = 2; done <= total; ++done) matchExpected.push_back(percent(done, total));
+        EXPECT_EQ(walk.matchLoaderPercentages(), matchExpected) << joined(walk.matchLoaderPercentages());
         EXPECT_EQ(FyPublicData::getInstance()->playerSkillAnim,
                   FyPublicData::getInstance()->getCheckedEquip(true, FyEquipTypeHero));
 
