@@ -235,7 +235,9 @@ public:
 
     bool menuLoaderToMainMenu() {
         const unsigned long start = harness().frame();
-        if (!stepThroughLoader(&m_menuPercentages, "the main menu", [this] { return find<FyMainScene>(); }))
+        if (!stepThroughLoader(
+                &m_menuPercentages, "the main menu", [this] { return find<FyMainScene>(); },
+                "menu_loader_half"))
             return false;
         m_framesToMainMenu = static_cast<int>(harness().frame() - start);
         return true;
@@ -302,7 +304,8 @@ public:
                         std::to_string(find<FyLoadresScene>()->getLoadingType()));
         screen("match_loader");
         m_matchLoaderSteps = find<FyLoadresScene>()->getTotalSteps();
-        if (!stepThroughLoader(&m_matchPercentages, "the match", [this] { return matchLayer(); }))
+        if (!stepThroughLoader(
+                &m_matchPercentages, "the match", [this] { return matchLayer(); }, "match_loader_half"))
             return false;
         return enterMatch();
     }
@@ -406,7 +409,9 @@ public:
             return fail("no loader of role selection");
         screen("role_loader");
         std::vector<std::string> percentages;
-        if (!stepThroughLoader(&percentages, "role selection", [this] { return roleLayer(); })) return false;
+        if (!stepThroughLoader(
+                &percentages, "role selection", [this] { return roleLayer(); }, "role_loader_half"))
+            return false;
         step(30);
         screen("role_selection_again");
         return true;
@@ -455,7 +460,8 @@ private:
     // The loader's label after each of its steps, frame by frame until `arrived` finds the
     // next screen.
     template <class Next>
-    bool stepThroughLoader(std::vector<std::string>* percentages, const std::string& next, Next arrived) {
+    bool stepThroughLoader(std::vector<std::string>* percentages, const std::string& next, Next arrived,
+                           const std::string& halfName) {
         FyLoadresScene* loader = find<FyLoadresScene>();
         if (!loader) return fail("no loader on the way to " + next);
         int seen = loader->getStepsDone();
@@ -464,6 +470,8 @@ private:
             if (find<FyLoadresScene>() != loader || loader->getStepsDone() == seen) continue;
             seen = loader->getStepsDone();
             percentages->push_back(loader->getPercentLabel()->getString());
+            // The bar half full, for the pictures.
+            if (seen == loader->getTotalSteps() / 2) screen(halfName);
         }
         return stepUntil([&] { return arrived() != nullptr; }, 30, next);
     }
