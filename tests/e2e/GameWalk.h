@@ -156,6 +156,9 @@ public:
         std::vector<std::string> missing;
     };
 
+    // Frames a player looks at a tutorial step before tapping its button.
+    static constexpr int kTutorialLook = 30;
+
     GameWalk(ProgramRun& run, const std::string& language) : m_run(run), m_language(language) {
         if (const char* folder = std::getenv("BADMINTON_WALK_SCREENS")) m_shotFolder = folder;
     }
@@ -168,6 +171,7 @@ public:
     int framesToMainMenu() const { return m_framesToMainMenu; }
     int matchFrames() const { return m_matchFrames; }
     int tutorialTaps() const { return m_tutorialTaps; }
+    bool firstMatchWasTutorial() const { return m_bFirstMatchTutorial; }
     // Whether the match's end screens were there to walk through; without them the walk goes
     // on from the loaders those screens open.
     bool endScreensWired() const { return m_endScreensWired; }
@@ -312,21 +316,24 @@ public:
 
     // --- the match ---------------------------------------------------------------------------
 
-    // Plays the match to its end with the bot on player 1; the tutorial's steps, when its mask
-    // is up, are done by tapping the button inside the mask's open circle.
+    // Plays the match to its end. A tutorial's steps, while its mask is up, are done by tapping
+    // the button inside the mask's open circle after a look at the step; the bot plays player 1
+    // from the first real rally on, so the match ends quickly.
     bool playMatch(int limit = 16000) {
         const unsigned long start = harness().frame();
         bool shotRally = false;
+        int lookedAt = 0;
         for (int i = 0; i < limit && !m_match->isMatchOver(); ++i) {
-            if (FyMaskLayer* mask = find<FyMaskLayer>(); mask && mask->isVisible() && mask->isDimmed()) {
-                if (m_tutorialTaps == 0) screen("tutorial");
+            FyMaskLayer* mask = find<FyMaskLayer>();
+            lookedAt = mask && mask->isVisible() && mask->isDimmed() ? lookedAt + 1 : 0;
+            if (lookedAt == kTutorialLook) {
+                screen("tutorial_step" + std::to_string(++m_tutorialTaps));
                 harness().tap(mask->convertToWorldSpace(mask->getCenter()));
-                ++m_tutorialTaps;
-                step(10);
-                continue;
+                lookedAt = 0;  // a step that did not take the tap gets another
             }
+            if (!m_match->isTutorial()) joinBot();
             step();
-            if (!shotRally && harness().frame() - start == 600) {
+            if (!shotRally && m_bBotJoined && harness().frame() - m_botJoinedFrame == 600) {
                 screen("match_rally");
                 shotRally = true;
             }
@@ -479,11 +486,20 @@ private:
     bool enterMatch() {
         m_match = matchLayer();
         if (!m_match) return fail("no match");
-        // The bot plays player 1 through the match's own buttons, so the match ends quickly.
-        if (FyAutoplayBot* bot = FyAutoplayBot::create(m_match)) m_match->addChild(bot);
+        m_bBotJoined = false;
+        if (m_matchesEntered == 0) m_bFirstMatchTutorial = m_match->isTutorial();
+        if (!m_match->isTutorial()) joinBot();
         step();
         screen(m_matchesEntered++ == 0 ? "match" : "rematch");
         return true;
+    }
+
+    // The bot plays player 1 through the match's own buttons.
+    void joinBot() {
+        if (m_bBotJoined) return;
+        if (FyAutoplayBot* bot = FyAutoplayBot::create(m_match)) m_match->addChild(bot);
+        m_bBotJoined = true;
+        m_botJoinedFrame = harness().frame();
     }
 
     bool tapPauseButton() {
@@ -515,6 +531,9 @@ private:
     int m_tutorialTaps = 0;
     int m_matchesEntered = 0;
     bool m_endScreensWired = false;
+    bool m_bBotJoined = false;
+    bool m_bFirstMatchTutorial = false;
+    unsigned long m_botJoinedFrame = 0;
     bool m_unlockShot = false;
     FyGameScene* m_match = nullptr;
 };

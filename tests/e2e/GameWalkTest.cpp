@@ -105,6 +105,10 @@ protected:
             return kept;
         }
         EXPECT_GT(FyPrefs::read(FyPrefs::kScoreCount), scoreBefore) << "the match recorded no score";
+        // A tutorial is done by tapping what its mask points at, one step after another.
+        if (walk.firstMatchWasTutorial()) {
+            EXPECT_GE(walk.tutorialTaps(), 4);
+        }
         if (walk.endScreensWired()) {
             // The result screen pays the match's coins.
             EXPECT_GE(FyPublicData::getInstance()->getGold(), afterPurchase + FyGameResultLayer::kMinCoins);
