@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -26,6 +27,15 @@ double peakMegabytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+double residentMegabytes() {
+    long pages = 0, resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(statm);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
 // No window and no sound card, as in CI: the figures do not depend on the desk.
@@ -137,12 +147,23 @@ void BM_WholeWalkPeakMemory(benchmark::State& state) {
         e2e::TempFolder data;
         e2e::ProgramRun run(data.path(), false, engine::Size(1136, 640));
         e2e::GameWalk walk(run, "en");
-        bool walked = walk.launchToMainMenu();
+        // The memory in use after each part of the walk, to see which part raises the peak.
+        std::string parts;
+        auto part = [&](const char* name, bool ok) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%s %.0f MB, ", name, residentMegabytes());
+            parts += text;
+            return ok;
+        };
+        bool walked = part("main menu", walk.launchToMainMenu());
         FyRewardUtils::payCoins(2000);
-        walked = walked && walk.startToRoleSelection() && walk.roleToEquipment() &&
-                 walk.buyAndWear(FyEquipTypeHat, 4) && walk.playToMatch() && walk.playMatch() &&
-                 walk.matchEndToResult() && walk.rematchThroughSkillLoader() &&
-                 walk.matchBackToRoleSelection() && walk.roleBackToMainMenu() && walk.exitDialogToQuit();
+        walked = walked && part("equipment", walk.startToRoleSelection() && walk.roleToEquipment()) &&
+                 part("bought", walk.buyAndWear(FyEquipTypeHat, 4)) && part("match", walk.playToMatch()) &&
+                 part("match over", walk.playMatch() && walk.matchEndToResult()) &&
+                 part("rematch", walk.rematchThroughSkillLoader()) &&
+                 part("role selection", walk.matchBackToRoleSelection()) &&
+                 part("main menu", walk.roleBackToMainMenu()) && walk.exitDialogToQuit();
+        std::printf("whole walk, memory in use after: %s\n", parts.c_str());
         if (!walked) {
             state.SkipWithError(walk.error().c_str());
             break;
