@@ -38,6 +38,13 @@ SDL_Rect toSdlRect(const Rect& r) {
     return SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
+bool allOpaque(const DrawVertex* vertices, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (vertices[i].color.a != 255) return false;
+    }
+    return true;
+}
+
 Rect intersection(const Rect& a, const Rect& b) {
     float x0 = std::max(a.getMinX(), b.getMinX());
     float y0 = std::max(a.getMinY(), b.getMinY());
@@ -111,6 +118,15 @@ void SdlRenderer::initCommon() {
         SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
     m_additiveSupported = probe && SDL_SetTextureBlendMode(probe, SDL_BLENDMODE_ADD) == 0;
     if (probe) SDL_DestroyTexture(probe);
+    // SDL's software renderer fills a blended solid triangle through a temporary surface it
+    // allocates every time; one white texel tinted by the vertex colours draws the same
+    // without that.
+    m_whiteTexel = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    const uint32_t white = 0xFFFFFFFFu;
+    if (m_whiteTexel && SDL_UpdateTexture(m_whiteTexel, nullptr, &white, 4) != 0) {
+        SDL_DestroyTexture(m_whiteTexel);
+        m_whiteTexel = nullptr;
+    }
     if (!m_additiveSupported)
         log("SdlRenderer: additive blending unsupported, drawing it as normal blending");
 }
@@ -118,6 +134,7 @@ void SdlRenderer::initCommon() {
 SdlRenderer::~SdlRenderer() {
     Texture::removeObserver(this);
     dropAllUploads();
+    if (m_whiteTexel) SDL_DestroyTexture(m_whiteTexel);
     if (m_renderer) SDL_DestroyRenderer(m_renderer);
     if (m_surface) SDL_FreeSurface(m_surface);
 }
@@ -145,7 +162,16 @@ Vec2 SdlRenderer::designToPixel(const Vec2& point) const {
 SDL_Texture* SdlRenderer::uploadFor(const Texture* texture, bool grey) {
     auto key = std::make_pair(texture, grey);
     auto it = m_uploads.find(key);
-    if (it != m_uploads.end() && it->second.generation == texture->getGeneration()) return it->second.texture;
+    if (it != m_uploads.end() && it->second.generation == texture->getGeneration()) {
+        Upload& upload = it->second;
+        if (upload.contentVersion == texture->getContentVersion()) return upload.texture;
+        // The pixels changed in place: so does the upload, unless it is a grey copy.
+        SDL_Surface* source = texture->getSurface();
+        if (!grey && SDL_UpdateTexture(upload.texture, nullptr, source->pixels, source->pitch) == 0) {
+            upload.contentVersion = texture->getContentVersion();
+            return upload.texture;
+        }
+    }
     if (it != m_uploads.end()) {
         SDL_DestroyTexture(it->second.texture);
         m_uploads.erase(it);
@@ -159,7 +185,7 @@ SDL_Texture* SdlRenderer::uploadFor(const Texture* texture, bool grey) {
         return nullptr;
     }
     if (!m_surface) SDL_SetTextureScaleMode(uploaded, SDL_ScaleModeLinear);
-    m_uploads[key] = Upload{uploaded, texture->getGeneration()};
+    m_uploads[key] = Upload{uploaded, texture->getGeneration(), texture->getContentVersion()};
     return uploaded;
 }
 
@@ -187,6 +213,12 @@ void SdlRenderer::drawTriangles(const Texture* texture, const DrawVertex* vertic
     SDL_BlendMode mode = sdlBlendMode(blend);
     if (mode == SDL_BLENDMODE_ADD && !m_additiveSupported) mode = SDL_BLENDMODE_BLEND;
 
+    // Blending a pixel of alpha 255 over anything gives that pixel: a copy does the same.
+    if (mode == SDL_BLENDMODE_BLEND && m_opaqueCopies && allOpaque(vertices, vertexCount) &&
+        (!texture || !texture->getSurface() || texture->isOpaque())) {
+        mode = SDL_BLENDMODE_NONE;
+    }
+
     SDL_Texture* uploaded = nullptr;
     if (texture && texture->getSurface()) {
         bool grey = program && program->getKind() == ShaderProgram::Kind::Grey;
@@ -209,6 +241,12 @@ void SdlRenderer::drawTriangles(const Texture* texture, const DrawVertex* vertic
         m_vertexScratch[i].color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
         m_vertexScratch[i].tex_coord = SDL_FPoint{v.texCoord.x, v.texCoord.y};
     }
+    if (m_clearPending &&
+        !(mode == SDL_BLENDMODE_NONE && uploaded && coversTargetOpaquely(indices, indexCount))) {
+        clearNow();
+        if (!uploaded) SDL_SetRenderDrawBlendMode(m_renderer, mode);
+    }
+    m_clearPending = false;
     if (reachesFarOutside(pixels)) {
         if (!clipUprightRectangle(pixels)) {
             clipToTarget(indices, indexCount, pixels);
@@ -219,6 +257,12 @@ void SdlRenderer::drawTriangles(const Texture* texture, const DrawVertex* vertic
     }
     if (uploaded && coversUnderTwoTexels(texture, vertices, vertexCount)) {
         drawTrianglesOneByOne(uploaded, indices, indexCount);
+        return;
+    }
+    if (!uploaded && mode != SDL_BLENDMODE_NONE && m_surface && m_whiteTexel) {
+        for (SDL_Vertex& v : m_vertexScratch) v.tex_coord = SDL_FPoint{0.5f, 0.5f};
+        SDL_SetTextureBlendMode(m_whiteTexel, mode);
+        drawTrianglesOneByOne(m_whiteTexel, indices, indexCount);
         return;
     }
     if (SDL_RenderGeometry(m_renderer, uploaded, m_vertexScratch.data(),
@@ -422,13 +466,61 @@ void SdlRenderer::clear(const Color4B& color) {
     if (!m_renderer) return;
     m_clipStack.clear();
     SDL_RenderSetClipRect(m_renderer, nullptr);
+    m_pendingClearColor = color;
+    m_clearPending = true;
+}
+
+void SdlRenderer::clearNow() {
+    m_clearPending = false;
+    const Color4B& color = m_pendingClearColor;
+    SDL_Rect clip;
+    const bool clipped = SDL_RenderIsClipEnabled(m_renderer);
+    if (clipped) SDL_RenderGetClipRect(m_renderer, &clip);
+    SDL_RenderSetClipRect(m_renderer, nullptr);
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
     SDL_RenderClear(m_renderer);
+    if (clipped) SDL_RenderSetClipRect(m_renderer, &clip);
+}
+
+// Two triangles over the four corners of a rectangle, split along a diagonal, that reaches
+// past every edge of the target: nothing of the clear would be left to see.
+bool SdlRenderer::coversTargetOpaquely(const int* indices, int indexCount) const {
+    if (m_vertexScratch.size() != 4 || !m_clipStack.empty()) return false;
+    const Size pixels = pixelSize();
+    int shared = 0;
+    int corners[4] = {0, 0, 0, 0};  // which corner (bit 0: right, bit 1: bottom) each vertex is
+    for (size_t i = 0; i < 4; ++i) {
+        const SDL_FPoint& p = m_vertexScratch[i].position;
+        const bool left = p.x <= 0.0f, right = p.x >= pixels.width;
+        const bool top = p.y <= 0.0f, bottom = p.y >= pixels.height;
+        if (left == right || top == bottom) return false;
+        corners[i] = (right ? 1 : 0) | (bottom ? 2 : 0);
+    }
+    int seen = 0;
+    for (int corner : corners) seen |= 1 << corner;
+    if (seen != 0xF) return false;
+    if (!indices || indexCount != 6) return false;
+    for (int k = 0; k < 6; ++k) {
+        if (indices[k] < 0 || indices[k] > 3) return false;
+    }
+    // The vertices both triangles use must be opposite corners.
+    int first = 0, second = 0;
+    for (int k = 0; k < 3; ++k) first |= 1 << indices[k];
+    for (int k = 3; k < 6; ++k) second |= 1 << indices[k];
+    const int both = first & second;
+    int a = -1, b = -1;
+    for (int v = 0; v < 4; ++v) {
+        if (!(both & (1 << v))) continue;
+        ++shared;
+        (a < 0 ? a : b) = v;
+    }
+    return shared == 2 && (first | second) == 0xF && (corners[a] ^ corners[b]) == 3;
 }
 
 void SdlRenderer::finishFrame() {
     if (!m_renderer) return;
+    if (m_clearPending) clearNow();
     if (!m_clipStack.empty()) {
         log("SdlRenderer: %zu clip rects left pushed at the end of the frame", m_clipStack.size());
         m_clipStack.clear();
@@ -452,13 +544,27 @@ SDL_Surface* SdlRenderer::readPixels(bool straightAlpha) const {
     int w = static_cast<int>(size.width), h = static_cast<int>(size.height);
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!out) return nullptr;
-    if (SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out->pixels, out->pitch) != 0) {
-        log("SdlRenderer: cannot read the pixels: %s", SDL_GetError());
+    if (!readPixelsInto(out, straightAlpha)) {
         SDL_FreeSurface(out);
         return nullptr;
     }
-    if (straightAlpha) unscaleByAlpha(out);
     return out;
+}
+
+bool SdlRenderer::readPixelsInto(SDL_Surface* out, bool straightAlpha) const {
+    if (!m_renderer || !out) return false;
+    if (m_clearPending) const_cast<SdlRenderer*>(this)->clearNow();
+    const Size size = pixelSize();
+    if (out->w != static_cast<int>(size.width) || out->h != static_cast<int>(size.height) ||
+        out->format->format != SDL_PIXELFORMAT_RGBA32) {
+        return false;
+    }
+    if (SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out->pixels, out->pitch) != 0) {
+        log("SdlRenderer: cannot read the pixels: %s", SDL_GetError());
+        return false;
+    }
+    if (straightAlpha) unscaleByAlpha(out);
+    return true;
 }
 
 bool SdlRenderer::saveToPNG(const std::string& path) const {

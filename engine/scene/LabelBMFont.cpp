@@ -279,8 +279,10 @@ void LabelBMFont::draw(Renderer& renderer, const AffineTransform& transform, uin
     for (size_t page = 0; page < m_pages.size(); ++page) {
         Texture* texture = m_pages[page];
         if (!texture) continue;
-        std::vector<DrawVertex> vertices;
-        std::vector<int> indices;
+        std::vector<DrawVertex>& vertices = m_drawVertices;
+        std::vector<int>& indices = m_drawIndices;
+        vertices.clear();
+        indices.clear();
         for (const GlyphQuad& q : m_quads) {
             if (static_cast<size_t>(q.page) != page) continue;
             Vec2 coords[4];
