@@ -262,6 +262,8 @@ void FyGameScene::addTaunt(bool isPlayer1) {
     if (label) {
         const engine::Size size = bubble->getContentSize();
         label->setPosition(Vec2(size.width / 2, size.height / 2 + 10.0f));
+        // The bubble is white: the taunt is written in ink, not in the label's own white.
+        label->setColor(engine::Color3B(60, 40, 30));
         bubble->addChild(label);
     }
     if (!isPlayer1) {
