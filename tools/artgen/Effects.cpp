@@ -165,18 +165,30 @@ void dizzy(cairo_t* cr, const Job& job) {
 void touch(cairo_t* cr, const Job& job) {
     double w = job.w(), h = job.h();
     bool pressed = job.frame % 2 == 1;
-    double dy = pressed ? 8 : 0;
+    // The hint is placed on the button's centre with its own centre, so the fingertip sits on the
+    // picture's centre and the hand hangs below it; the lifted frame holds the tip a little lower.
+    double tipX = w / 2, tipY = h / 2 + (pressed ? 0 : 10);
     if (pressed) {
-        ellipse(cr, w * 0.4, h * 0.16, w * 0.3, h * 0.12);
-        setColour(cr, kWhite.withAlpha(0.6));
+        ellipse(cr, tipX, tipY, 22, 14);
+        setColour(cr, kWhite.withAlpha(0.7));
         cairo_set_line_width(cr, 3);
         cairo_stroke(cr);
     }
-    // A pointing hand: finger up towards the button, palm below.
-    roundedRect(cr, w * 0.3, h * 0.12 + dy, w * 0.2, h * 0.5, w * 0.1);
-    fillStroke(cr, Rgba{1, 0.88, 0.75, 1}, kInk, 3);
-    roundedRect(cr, w * 0.25, h * 0.45 + dy, w * 0.55, h * 0.42, w * 0.18);
-    fillStroke(cr, Rgba{1, 0.88, 0.75, 1}, kInk, 3);
+    const Rgba skin{1, 0.88, 0.75, 1};
+    const double fw = 18;
+    // Curled fingers and the palm, then the pointing finger over them.
+    roundedRect(cr, tipX - fw / 2 - 4, tipY + 44, fw + 34, 50, 14);
+    fillStroke(cr, skin, kInk, 3);
+    for (int k = 0; k < 3; ++k) {
+        roundedRect(cr, tipX + fw / 2 - 2 + k * 0.0, tipY + 40 + k * 13, 26, 14, 7);
+        fillStroke(cr, skin, kInk, 2.5);
+    }
+    roundedRect(cr, tipX - fw / 2, tipY, fw, 66, fw / 2);
+    fillStroke(cr, skin, kInk, 3);
+    // The nail marks which end is the tip.
+    roundedRect(cr, tipX - 5, tipY + 4, 10, 10, 4);
+    setColour(cr, Rgba{1, 0.96, 0.92, 1});
+    cairo_fill(cr);
 }
 
 void hitEffect(cairo_t* cr, const Job& job) {

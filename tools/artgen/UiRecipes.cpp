@@ -116,6 +116,13 @@ void label(cairo_t* cr, const Job& job) {
 
 void button(cairo_t* cr, const Job& job) {
     double w = job.w(), h = job.h();
+    // centre_y= draws a square button in a taller picture with its centre at that fraction of the
+    // height from the bottom, where a layout that anchors the picture off-centre expects the button.
+    double centreY = job.entry.number("centre_y", 0);
+    if (centreY > 0 && h > w) {
+        cairo_translate(cr, 0, h * (1 - centreY) - w / 2);
+        h = w;
+    }
     bool pressed = job.entry.flag("pressed");
     bool disabled = job.entry.flag("disabled");
     std::string shape = job.entry.param("shape", "pill");
