@@ -63,6 +63,18 @@ void panel(cairo_t* cr, const Job& job) {
         style.outline = 3;
         drawTextInBox(cr, title, style, w * 0.3, bw, w * 0.4, th, false);
     }
+    // title_icon= puts a picture instead of words on the title pill, for panels shared by both languages.
+    std::string titleIcon = job.entry.param("title_icon");
+    if (!titleIcon.empty()) {
+        double th = std::min(56.0, h * 0.14);
+        roundedRect(cr, w * 0.32, bw, w * 0.36, th, th / 2);
+        fillStroke(cr, kGold, kInk, 3);
+        drawIcon(cr, titleIcon, w / 2, bw + th / 2, th * 0.8, kWhite);
+        for (double sx : {w * 0.32 + th * 0.55, w * 0.68 - th * 0.55}) {
+            star(cr, sx, bw + th / 2, th * 0.26, th * 0.11, 5);
+            fillStroke(cr, kWhite, kInk, 1.5);
+        }
+    }
     std::string icon = job.entry.param("icon");
     if (icon == "stars") {
         drawIcon(cr, "stars", w / 2, h * 0.3, h * 0.5, kGold);
@@ -308,17 +320,30 @@ void logo(cairo_t* cr, const Job& job) {
     small.fill = kWhite;
     small.outline = 4;
     drawTextInBox(cr, "BADMINTON", small, w * 0.08, h * 0.6, w * 0.84, h * 0.28, false);
+    // The shuttlecock, whole inside the picture: a cork, a skirt whose open end is a rounded rim of
+    // feathers, and the feather shafts.
     cairo_save(cr);
-    cairo_translate(cr, w * 0.13, h * 0.3);
+    cairo_translate(cr, w * 0.15, h * 0.36);
     cairo_rotate(cr, -M_PI * 0.8);  // skirt towards the upper left
-    ellipse(cr, 0, 0, h * 0.07, h * 0.07);
-    fillStroke(cr, kRed, kInk, 3);
-    cairo_move_to(cr, h * 0.05, -h * 0.06);
-    cairo_line_to(cr, h * 0.24, -h * 0.14);
-    cairo_line_to(cr, h * 0.24, h * 0.14);
-    cairo_line_to(cr, h * 0.05, h * 0.06);
+    const double r = h * 0.065, len = h * 0.22, half = h * 0.12;
+    cairo_move_to(cr, r * 0.6, -r * 0.8);
+    cairo_line_to(cr, len, -half);
+    cairo_curve_to(cr, len + half * 0.45, -half * 0.5, len + half * 0.45, half * 0.5, len, half);
+    cairo_line_to(cr, r * 0.6, r * 0.8);
     cairo_close_path(cr);
     fillStroke(cr, kWhite, kInk, 3);
+    setColour(cr, kInk.withAlpha(0.45));
+    cairo_set_line_width(cr, 1.5);
+    for (double f : {-0.5, 0.0, 0.5}) {
+        cairo_move_to(cr, r, f * r * 0.8);
+        cairo_line_to(cr, len + half * 0.3 * (1 - std::fabs(f)), f * half);
+    }
+    cairo_stroke(cr);
+    cairo_rectangle(cr, len * 0.42, -half * 0.62, len * 0.08, half * 1.24);
+    setColour(cr, kRed);
+    cairo_fill(cr);
+    ellipse(cr, 0, 0, r, r);
+    fillStroke(cr, kRed, kInk, 3);
     cairo_restore(cr);
 }
 
@@ -540,7 +565,9 @@ void resultBackground(cairo_t* cr, const Job& job) {
         cairo_fill(cr);
     }
     cairo_restore(cr);
-    roundedRect(cr, w * 0.08, h * 0.62, w * 0.84, h * 0.3, 20);
+    // The band behind the score and coin row only: at 640 and 768 high that row sits at 69 % and
+    // 73 % of the picture's height.
+    roundedRect(cr, w * 0.12, h * 0.645, w * 0.76, h * 0.155, 20);
     setColour(cr, Rgba{0, 0, 0, 0.25});
     cairo_fill(cr);
 }
