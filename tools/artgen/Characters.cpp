@@ -579,43 +579,96 @@ void part(cairo_t* cr, const Job& job) {
 
 // ---- the dressed preview (faces left) ----
 
-void body(cairo_t* cr, const Job& job) {
-    const Character& c = character(job.index);
-    double w = job.w();
+void skillGlyph(cairo_t* cr, int index, double cx, double cy, double s);
+
+// The character in its own sports kit: a vest with its skill's emblem, shorts, wristbands and
+// sneakers in its colours. The preview dresses it in the worn items, which cover the kit.
+void bodyFigure(cairo_t* cr, const Character& c, int index, double w, double drop) {
     // Picture coordinates: frame centre offset (0, +30) puts the picture centre at (w/2, 95).
     auto X = [&](double fx) { return w / 2 + fx; };
     auto Y = [&](double fy) { return 125 - fy; };
-    Rgba under = c.accent.lighter(0.3);
-    // Arms (skin) behind and in front.
+    Rgba kit = c.accent;
+    Rgba trim = c.accent.lighter(0.55);
+    // Arms (skin) behind and in front, with wristbands.
     for (double ax : {-28.0, 24.0}) {
         roundedRect(cr, X(ax - 6), Y(44), 12, 60, 6);
         outlineFill(cr, c.skin.darker(ax > 0 ? 0.1 : 0), 2);
+        roundedRect(cr, X(ax - 6.5), Y(-6), 13, 7, 2);
+        outlineFill(cr, trim, 1.5);
         ellipse(cr, X(ax), Y(-16), 7, 7);
         outlineFill(cr, c.skin, 2);
     }
-    // Legs and bare feet.
+    // Legs, socks and sneakers; the legs reach down by `drop` to the stand of the preview.
     for (double lx : {-13.0, 9.0}) {
-        roundedRect(cr, X(lx - 7), Y(4), 14, 66, 6);
+        roundedRect(cr, X(lx - 7), Y(4), 14, 66 + drop, 6);
         outlineFill(cr, c.skin, 2);
-        ellipse(cr, X(lx - 5), Y(-63), 10, 5);
-        outlineFill(cr, c.skin, 2);
+        cairo_rectangle(cr, X(lx - 6), Y(-42 - drop), 12, 9);
+        setColour(cr, kWhite);
+        cairo_fill(cr);
+        roundedRect(cr, X(lx - 14), Y(-51 - drop), 22, 11, 5);
+        outlineFill(cr, kit.darker(0.2), 2);
+        cairo_rectangle(cr, X(lx - 13), Y(-58 - drop), 20, 3);
+        setColour(cr, kWhite);
+        cairo_fill(cr);
     }
-    // Torso in a vest and briefs of the character's colour.
+    // Vest with trimmed edges and the skill's emblem, shorts below.
     roundedRect(cr, X(-22), Y(46), 42, 50, 12);
     outlineFill(cr, c.skin, 2);
-    roundedRect(cr, X(-20), Y(40), 38, 40, 10);
-    outlineFill(cr, under, 2);
-    roundedRect(cr, X(-22), Y(6), 42, 14, 6);
-    outlineFill(cr, c.accent, 2);
+    roundedRect(cr, X(-21), Y(44), 40, 46, 10);
+    outlineFill(cr, kit, 2);
+    cairo_rectangle(cr, X(-21), Y(8), 40, 5);
+    setColour(cr, trim);
+    cairo_fill(cr);
+    ellipse(cr, X(-1), Y(24), 12, 12);
+    fillStroke(cr, kit.darker(0.35), kWhite, 2);
+    skillGlyph(cr, index, X(-1), Y(24), 26);
+    roundedRect(cr, X(-23), Y(6), 44, 22, 6);
+    outlineFill(cr, kit.darker(0.3), 2);
+    cairo_rectangle(cr, X(-1.5), Y(-2), 3, 14);
+    setColour(cr, trim);
+    cairo_fill(cr);
     roundedRect(cr, X(-7), Y(60), 12, 16, 4);  // neck
     outlineFill(cr, c.skin.darker(0.08), 2);
     head(cr, c, X(-2), Y(84), 27, -1);
+}
+
+void body(cairo_t* cr, const Job& job) {
+    const Character& c = character(job.index);
+    double w = job.w(), h = job.h();
+    Image figure(job.w(), job.h());
+    {
+        Pen pen(figure);
+        // drop= lengthens the legs; the picture is 2 x drop taller and its top stays where it was.
+        double drop = job.entry.number("drop", 0);
+        cairo_translate(pen, 0, drop);
+        bodyFigure(pen, c, job.index, w, drop);
+    }
+    cairo_surface_flush(figure.surface());
+    // A light rim round the whole figure keeps its outline visible on the unlock screen's black.
+    setColour(cr, Rgba{1, 0.96, 0.85, 0.9});
+    for (int k = 0; k < 16; ++k) {
+        double a = k * M_PI / 8;
+        cairo_mask_surface(cr, figure.surface(), 2.5 * std::cos(a), 2.5 * std::sin(a));
+    }
+    cairo_set_source_surface(cr, figure.surface(), 0, 0);
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_fill(cr);
 }
 
 void preview(cairo_t* cr, const Job& job) {
     std::string which = job.entry.param("part");
     int i = job.index;
     double w = job.w(), h = job.h();
+    // drop= matches the body's longer legs: the picture is 2 x drop taller round the same centre;
+    // trousers keep their top and reach drop further down, shoes are drawn drop lower.
+    double drop = job.entry.number("drop", 0);
+    if (which == "shoes") {
+        cairo_translate(cr, 0, 2 * drop);
+        h -= 2 * drop;
+    } else if (which == "pants") {
+        cairo_translate(cr, 0, drop);
+        h -= drop;
+    }
     if (which == "hat") {
         // The picture's centre sits 85 above the preview's centre, the skull's centre (radius 27) 84, 1 px
         // below it. The dome sits 12 above the skull's centre, as on the match puppet, so that brims stay
@@ -731,13 +784,9 @@ void profile(cairo_t* cr, const Job& job) {
     cairo_restore(cr);
 }
 
-void skillIcon(cairo_t* cr, const Job& job) {
-    const Character& c = character(job.index);
-    double w = job.w(), h = job.h(), s = std::min(w, h);
-    ellipse(cr, w / 2, h / 2, s / 2 - 2, s / 2 - 2);
-    fillStroke(cr, c.accent, kWhite, 3);
-    double cx = w / 2, cy = h / 2;
-    switch (job.index % 10) {
+// The picture of a character's skill, in a box of size s centred on (cx, cy).
+void skillGlyph(cairo_t* cr, int index, double cx, double cy, double s) {
+    switch (index % 10) {
         case 0:
             drawIcon(cr, "fist", cx, cy, s * 0.6, kWhite);
             break;
@@ -800,6 +849,14 @@ void skillIcon(cairo_t* cr, const Job& job) {
             cairo_stroke(cr);
             break;
     }
+}
+
+void skillIcon(cairo_t* cr, const Job& job) {
+    const Character& c = character(job.index);
+    double w = job.w(), h = job.h(), s = std::min(w, h);
+    ellipse(cr, w / 2, h / 2, s / 2 - 2, s / 2 - 2);
+    fillStroke(cr, c.accent, kWhite, 3);
+    skillGlyph(cr, job.index, w / 2, h / 2, s);
 }
 
 void tauntFace(cairo_t* cr, const Job& job) {

@@ -278,6 +278,11 @@ void bubble(cairo_t* cr, const Job& job) {
         cairo_move_to(cr, w * 0.7, y0 + 2);
         cairo_line_to(cr, w * 0.82, 2);
         cairo_line_to(cr, w * 0.84, y0 + 2);
+    } else if (job.entry.param("tail") ==
+               "corner") {  // out of the lower left corner, towards a head beside it
+        cairo_move_to(cr, w * 0.08, y0 + bh * 0.55);
+        cairo_line_to(cr, 2, h - 2);
+        cairo_line_to(cr, w * 0.22, y0 + bh - 2);
     } else {
         cairo_move_to(cr, w * 0.28, y0 + bh - 2);
         cairo_line_to(cr, w * 0.2, h - 2);
@@ -590,12 +595,21 @@ void hudPanel(cairo_t* cr, const Job& job) {
     cairo_fill(cr);
 }
 
+// The preview's podium: its top face lies along the picture's top edge, where the preview's soles are.
 void stand(cairo_t* cr, const Job& job) {
     double w = job.w(), h = job.h();
-    ellipse(cr, w / 2, h * 0.6, w / 2 - 3, h * 0.38);
+    const double rx = w / 2 - 3, topY = 9, ry = 7.5;
+    cairo_move_to(cr, 3, topY);
+    cairo_line_to(cr, 3, h - 3 - ry);
+    cairo_curve_to(cr, 3, h - 1, w - 3, h - 1, w - 3, h - 3 - ry);
+    cairo_line_to(cr, w - 3, topY);
+    cairo_close_path(cr);
     fillStroke(cr, Rgba{0.45, 0.3, 0.6, 1}, kInk, 3);
-    ellipse(cr, w / 2, h * 0.42, w / 2 - 8, h * 0.3);
+    ellipse(cr, w / 2, topY, rx, ry);
     fillStroke(cr, Rgba{0.65, 0.5, 0.85, 1}, kInk, 2);
+    ellipse(cr, w / 2, topY, rx * 0.7, ry * 0.55);
+    setColour(cr, kWhite.withAlpha(0.18));
+    cairo_fill(cr);
 }
 
 void rays(cairo_t* cr, const Job& job) {
