@@ -9,6 +9,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-wqy-microhei
   libgtest-dev libgmock-dev libbenchmark-dev
   vorbis-tools lame sox
+  openjdk-17-jdk-headless   # javac, java and jni.h: the JNI host and its Java test
 )
 
 missing=()
