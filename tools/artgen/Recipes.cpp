@@ -73,9 +73,10 @@ void paintCoin(cairo_t* cr, const IconBox& b) {
 void paintCoins(cairo_t* cr, const IconBox& b) {
     int n = b.name == "coins" ? 3 : 6;
     for (int i = 0; i < n; ++i) {
-        double r = b.name == "coins" ? b.s * 0.55 : b.s * 0.42;
+        double r = b.name == "coins" ? b.s * 0.55 : b.s * 0.38;
+        // The pile's two rows sit half a step either side of the middle, so neither leaves the picture.
         double x = b.name == "coins" ? b.cx - b.s * 0.5 + i * b.s * 0.5
-                                     : b.cx + (i % 3 - 1) * r * 1.3 + (i / 3) * r * 0.6;
+                                     : b.cx + (i % 3 - 1) * r * 1.3 + (i / 3 - 0.5) * r * 0.6;
         double y = b.name == "coins" ? b.cy : b.cy + b.s * 0.3 - (i / 3) * r * 1.1;
         drawCoin(cr, x, y, r);
     }

@@ -737,7 +737,8 @@ void adIcon(cairo_t* cr, const Job& job) {
     TextStyle style;
     style.size = h * 0.22;
     style.outline = 2;
-    drawTextCentred(cr, std::to_string(job.index + 1), style, w * 0.82, h * 0.24);
+    // Ad task N shows icon N, so the icon's number is the task's.
+    drawTextCentred(cr, std::to_string(job.index), style, w * 0.82, h * 0.24);
 }
 
 }  // namespace
