@@ -66,7 +66,7 @@ void panel(cairo_t* cr, const Job& job) {
     // title_icon= puts a picture instead of words on the title pill, for panels shared by both languages.
     std::string titleIcon = job.entry.param("title_icon");
     if (!titleIcon.empty()) {
-        double th = std::min(56.0, h * 0.14);
+        double th = job.entry.number("title_h", std::min(56.0, h * 0.14));
         roundedRect(cr, w * 0.32, bw, w * 0.36, th, th / 2);
         fillStroke(cr, kGold, kInk, 3);
         drawIcon(cr, titleIcon, w / 2, bw + th / 2, th * 0.8, kWhite);
