@@ -722,23 +722,26 @@ void winBall(cairo_t* cr, const Job& job) {
 }
 
 // The icons of the advertisement tasks: a coin-filled screen in a different colour per task.
+// A screen on a stand with a coin, in the upper part: the row puts its reward number over the
+// icon's bottom, which stays clear for it.
 void adIcon(cairo_t* cr, const Job& job) {
     double w = job.w(), h = job.h();
     Rgba c = hsv(job.index * 36 + 120, 0.6, 0.85);
-    roundedRect(cr, 4, 8, w - 8, h - 20, 8);
+    const double cardBottom = h * 0.6;
+    roundedRect(cr, 6, 3, w - 12, cardBottom - 3, 8);
     fillStroke(cr, c, kInk, 3);
-    cairo_move_to(cr, w * 0.35, h - 12);
-    cairo_line_to(cr, w * 0.65, h - 12);
-    cairo_line_to(cr, w * 0.7, h - 3);
-    cairo_line_to(cr, w * 0.3, h - 3);
+    cairo_move_to(cr, w * 0.38, cardBottom);
+    cairo_line_to(cr, w * 0.62, cardBottom);
+    cairo_line_to(cr, w * 0.66, h * 0.7);
+    cairo_line_to(cr, w * 0.34, h * 0.7);
     cairo_close_path(cr);
     fillStroke(cr, c.darker(0.3), kInk, 2);
-    drawCoin(cr, w / 2, h * 0.45, h * 0.2);
+    drawCoin(cr, w / 2, h * 0.33, h * 0.17);
     TextStyle style;
-    style.size = h * 0.22;
+    style.size = h * 0.2;
     style.outline = 2;
     // Ad task N shows icon N, so the icon's number is the task's.
-    drawTextCentred(cr, std::to_string(job.index), style, w * 0.82, h * 0.24);
+    drawTextCentred(cr, std::to_string(job.index), style, w * 0.8, h * 0.16);
 }
 
 }  // namespace

@@ -1,0 +1,107 @@
+// Each screen composed from its real layout, in both languages at every design size: no picture or
+// label leaves the screen, no two labels cover each other, and a label that meets a picture lies
+// wholly on it (a caption on its button, a number in its box) rather than running under its edge.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <tuple>
+
+#include "ScreenCatalog.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+
+namespace screens {
+namespace {
+
+// Overlaps the layouts mean: (screen, first name, second name); "*" stands for any screen.
+struct Allowed {
+    const char* screen;
+    const char* a;
+    const char* b;
+};
+// A name ending in '*' stands for every name that starts with what comes before it.
+const Allowed kAllowed[] = {
+    // The ad task row sets its reward number over the icon's foot, which the icon keeps clear.
+    {"adtasks", "adtasklayer_itemicon*", "+*"},
+};
+
+bool nameMatches(const std::string& name, const std::string& pattern) {
+    if (!pattern.empty() && pattern.back() == '*')
+        return name.rfind(pattern.substr(0, pattern.size() - 1), 0) == 0;
+    return name == pattern;
+}
+
+bool allowed(const std::string& screen, const NodeBox& a, const NodeBox& b) {
+    for (const Allowed& entry : kAllowed) {
+        if (std::string(entry.screen) != "*" && screen != entry.screen) continue;
+        if ((nameMatches(a.name, entry.a) && nameMatches(b.name, entry.b)) ||
+            (nameMatches(a.name, entry.b) && nameMatches(b.name, entry.a)))
+            return true;
+    }
+    return false;
+}
+
+bool related(const NodeBox& a, const NodeBox& b) {
+    return std::find(a.ancestors.begin(), a.ancestors.end(), b.node) != a.ancestors.end() ||
+           std::find(b.ancestors.begin(), b.ancestors.end(), a.node) != b.ancestors.end();
+}
+
+// Pictures as large as a good part of the screen are backgrounds, dimming or panels that things
+// are meant to lie on.
+bool isBackdrop(const NodeBox& box, const engine::Size& screen) {
+    return box.box.size.width * box.box.size.height > 0.25f * screen.width * screen.height;
+}
+
+using Shape = std::tuple<size_t, size_t, bool>;  // screen, size, Chinese
+
+class ScreenLayout : public ::testing::TestWithParam<Shape> {};
+
+TEST_P(ScreenLayout, PicturesAndLabelsStayOnScreenAndApart) {
+    const ScreenCase& screen = screenCatalog()[std::get<0>(GetParam())];
+    const engine::Size size = designSizes()[std::get<1>(GetParam())];
+    ScreenStage stage(size, std::get<2>(GetParam()), screen.atlases);
+    screen.build(stage);
+    const std::vector<NodeBox> boxes = collectBoxes(stage.harness().runningScene(), stage.pictureNames());
+    ASSERT_FALSE(boxes.empty());
+    for (const std::string& line : stage.log()) {
+        for (const char* missing : {"not found", "cannot read", "lacks its texture", "Resource not found"})
+            EXPECT_EQ(line.find(missing), std::string::npos) << line;
+    }
+    const engine::Rect window(0, 0, size.width, size.height);
+    for (const NodeBox& box : boxes) {
+        const bool larger = box.box.size.width >= size.width || box.box.size.height >= size.height;
+        if (larger) continue;  // a background cut by the narrower screens
+        EXPECT_TRUE(contains(window, box.box, 2)) << describe(box) << " leaves the screen";
+    }
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const NodeBox& a = boxes[i];
+        if (a.kind != NodeBox::Kind::Label) continue;
+        for (size_t j = 0; j < boxes.size(); ++j) {
+            const NodeBox& b = boxes[j];
+            if (i == j || related(a, b) || !overlaps(a.box, b.box, 1) || allowed(screen.name, a, b)) continue;
+            if (b.kind == NodeBox::Kind::Label) {
+                if (j > i) ADD_FAILURE() << describe(a) << " covers " << describe(b);
+            } else if (!isBackdrop(b, size) && !contains(b.box, a.box, 2)) {
+                ADD_FAILURE() << describe(a) << " runs over the edge of " << describe(b);
+            }
+        }
+    }
+}
+
+std::string shapeName(const ::testing::TestParamInfo<Shape>& info) {
+    const engine::Size size = designSizes()[std::get<1>(info.param)];
+    return screenCatalog()[std::get<0>(info.param)].name + "_" +
+           std::to_string(static_cast<int>(size.width)) + "x" +
+           std::to_string(static_cast<int>(size.height)) + (std::get<2>(info.param) ? "_zh" : "_en");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenLayout,
+                         ::testing::Combine(::testing::Range<size_t>(0, screenCatalog().size()),
+                                            ::testing::Range<size_t>(0, designSizes().size()),
+                                            ::testing::Bool()),
+                         shapeName);
+
+}  // namespace
+}  // namespace screens
