@@ -72,8 +72,9 @@ bool matchMockup(const Library& lib, const std::string& outDir, std::string& err
     put("btn_taskicon.png", tw * 0.4 + 20, H * 0.91)->scale = 0.8;
     put("btn_turntable.png", tw * 0.4 + 20, H * 0.91 - th * 0.4 - 20 - th * 0.4)->scale = 0.8;
     put("1player.png", W / 2 - 300, 200 + 220);
-    // The opening taunt is player 1's: the bubble stands unmirrored beside it, its tail towards the head.
-    put("dialog1.png", W / 2 - 200, 300);
+    // The opening taunt is player 1's: anchored near its left end, the bubble stands beside the head
+    // with its corner tail towards it.
+    put("dialog1.png", W / 2 - 200, 300, 0.28, 0.5);
     visit(cr, root);
     return savePage(page, outDir + "/mockup_match.png", error);
 }
