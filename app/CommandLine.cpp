@@ -1,137 +1,134 @@
 #include "CommandLine.h"
 
-#include <cerrno>
-#include <cstdlib>
+#include <CLI/CLI.hpp>
+
+#include <charconv>
+#include <limits>
+#include <memory>
 
 namespace {
 
-bool parseUnsigned(const std::string& text, unsigned long* value) {
-    if (text.empty() || text[0] == '-') return false;
-    char* end = nullptr;
-    errno = 0;
-    unsigned long parsed = std::strtoul(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0') return false;
-    *value = parsed;
-    return true;
+constexpr int kCharacters = 10;
+
+const char* kKeysText =
+    "Keys: Left/Right or A/D move, Up/W/Space jump, J or Enter swing, K or Shift skill,\n"
+    "Escape back, P pause, F11 full screen. The mouse is a touch.\n";
+
+// Whole decimal numbers only: no sign on unsigned values, no blanks, no "0x", no overflow.
+// CLI11 converts with strtoull(base 0), which takes " -1", "0x10" and "010"; this check runs
+// first and hands it the number written canonically.
+template <class Number>
+CLI::Validator wholeNumber(const char* name) {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            Number value{};
+            const char* end = text.data() + text.size();
+            auto [stop, failure] = std::from_chars(text.data(), end, value);
+            if (text.empty() || failure != std::errc() || stop != end)
+                return "'" + text + "' is not a whole number";
+            text = std::to_string(value);
+            return std::string();
+        },
+        name);
 }
 
-bool parseSigned(const std::string& text, long* value) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    long parsed = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0') return false;
-    *value = parsed;
-    return true;
+CLI::Validator notEmpty(const char* name) {
+    return CLI::Validator(
+        [](std::string& text) -> std::string { return text.empty() ? "an empty value" : std::string(); },
+        name);
+}
+
+// The one table of options: the parser and the usage text both come from it.
+std::unique_ptr<CLI::App> makeParser(const std::string& program, ProgramOptions* options) {
+    auto app = std::make_unique<CLI::App>("A side-view badminton game.", program);
+    app->set_help_flag("-h,--help", "show this text");
+    app->option_defaults()->disable_flag_override();
+    app->get_formatter()->column_width(24);
+
+    app->add_flag("--headless", options->headless, "run without a window (also when there is no display)");
+    app->add_option("--frames", options->frames, "stop after N frames (60 frames a second)")
+        ->option_text("N")
+        ->transform(wholeNumber<unsigned long>("N"))
+        ->check(CLI::Range(1ul, std::numeric_limits<unsigned long>::max(), "N > 0"));
+    app->add_option_function<long>(
+           "--seed",
+           [options](long seed) {
+               options->seed = seed;
+               options->seedGiven = true;
+           },
+           "seed the game's random numbers")
+        ->option_text("S")
+        ->transform(wholeNumber<long>("S"));
+    app->add_flag("--autoplay", options->autoplay, "a bot plays the human side");
+    app->add_option("--screenshot", options->screenshot, "save the last frame as PNG")
+        ->option_text("FILE")
+        ->check(notEmpty("FILE"));
+    app->add_option("--lang", options->lang, "language of the texts and pictures")
+        ->option_text("en|zh")
+        ->check(CLI::IsMember({"en", "zh"}));
+    app->add_option("--data-dir", options->dataDir,
+                    "where settings and progress are kept\n"
+                    "(default $XDG_DATA_HOME/badminton or ~/.local/share/badminton)")
+        ->option_text("DIR")
+        ->check(notEmpty("DIR"));
+    app->add_option("--res", options->resDir, "the resource folder (default: the build's res/, then ./res)")
+        ->option_text("DIR")
+        ->check(notEmpty("DIR"));
+    app->add_flag("--fullscreen", options->fullscreen, "start in full screen");
+    app->add_flag("--match", options->match, "straight into a match; a one-line JSON summary at its end");
+    CLI::Option* record = app->add_option("--record", options->record, "write every input to FILE")
+                              ->option_text("FILE")
+                              ->check(notEmpty("FILE"));
+    app->add_option("--replay", options->replay, "play the inputs recorded in FILE back")
+        ->option_text("FILE")
+        ->check(notEmpty("FILE"))
+        ->excludes(record);
+    CLI::Option* simulate =
+        app->add_option("--simulate", options->simulate, "play N whole bot matches headless")
+            ->option_text("N")
+            ->transform(wholeNumber<unsigned long>("N"))
+            ->check(CLI::Range(1ul, 1000000ul, "N in 1-1000000"));
+    app->add_option_function<std::string>(
+           "--opponent",
+           [options](const std::string& which) {
+               options->opponent = which == "all" ? ProgramOptions::kAllOpponents : std::stoi(which);
+           },
+           "the opponent of the simulation (0-9), or all in turn")
+        ->option_text("K|all")
+        ->check(CLI::IsMember({"all", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}))
+        ->needs(simulate);
+    app->add_option_function<int>(
+           "--hero", [options](int hero) { options->hero = hero; }, "the bot's character (0-9)")
+        ->option_text("H")
+        ->transform(wholeNumber<int>("H"))
+        ->check(CLI::Range(0, kCharacters - 1, "H in 0-9"));
+    app->add_option("--report", options->report, "write the simulation's results to FILE as JSON")
+        ->option_text("FILE")
+        ->check(notEmpty("FILE"))
+        ->needs(simulate);
+    app->add_flag("--showcase", options->showcase, "show the engine showcase");
+    app->footer(kKeysText);
+    return app;
 }
 
 }  // namespace
 
 bool parseCommandLine(int argc, char** argv, ProgramOptions* options, std::string* error) {
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        std::string value;
-        // Both "--frames 10" and "--frames=10".
-        size_t equals = arg.find('=');
-        bool inlineValue = arg.rfind("--", 0) == 0 && equals != std::string::npos;
-        if (inlineValue) {
-            value = arg.substr(equals + 1);
-            arg = arg.substr(0, equals);
-        }
-        auto takeValue = [&]() -> bool {
-            if (inlineValue) return true;
-            if (i + 1 >= argc) {
-                *error = arg + " needs a value";
-                return false;
-            }
-            value = argv[++i];
-            return true;
-        };
-        auto noValue = [&]() -> bool {
-            if (!inlineValue) return true;
-            *error = arg + " takes no value";
-            return false;
-        };
-
-        if (arg == "--help" || arg == "-h") {
-            if (!noValue()) return false;
-            options->help = true;
-        } else if (arg == "--headless") {
-            if (!noValue()) return false;
-            options->headless = true;
-        } else if (arg == "--fullscreen") {
-            if (!noValue()) return false;
-            options->fullscreen = true;
-        } else if (arg == "--autoplay") {
-            if (!noValue()) return false;
-            options->autoplay = true;
-        } else if (arg == "--frames") {
-            if (!takeValue()) return false;
-            if (!parseUnsigned(value, &options->frames) || options->frames == 0) {
-                *error = "--frames needs a positive whole number, not '" + value + "'";
-                return false;
-            }
-        } else if (arg == "--seed") {
-            if (!takeValue()) return false;
-            if (!parseSigned(value, &options->seed)) {
-                *error = "--seed needs a whole number, not '" + value + "'";
-                return false;
-            }
-            options->seedGiven = true;
-        } else if (arg == "--screenshot") {
-            if (!takeValue()) return false;
-            if (value.empty()) {
-                *error = "--screenshot needs a file name";
-                return false;
-            }
-            options->screenshot = value;
-        } else if (arg == "--lang") {
-            if (!takeValue()) return false;
-            if (value != "en" && value != "zh") {
-                *error = "--lang is en or zh, not '" + value + "'";
-                return false;
-            }
-            options->lang = value;
-        } else if (arg == "--data-dir") {
-            if (!takeValue()) return false;
-            if (value.empty()) {
-                *error = "--data-dir needs a folder";
-                return false;
-            }
-            options->dataDir = value;
-        } else if (arg == "--res") {
-            if (!takeValue()) return false;
-            if (value.empty()) {
-                *error = "--res needs a folder";
-                return false;
-            }
-            options->resDir = value;
-        } else {
-            *error = "unknown option '" + std::string(argv[i]) + "'";
-            return false;
-        }
+    ProgramOptions parsed;
+    auto parser = makeParser(argc > 0 ? argv[0] : "badminton", &parsed);
+    try {
+        parser->parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        parsed.help = true;
+    } catch (const CLI::ParseError& failure) {
+        *error = failure.what();
+        return false;
     }
+    *options = parsed;
     return true;
 }
 
 std::string usageText(const char* program) {
-    return std::string("Usage: ") + program +
-           " [options]\n"
-           "A side-view badminton game.\n"
-           "\n"
-           "Options:\n"
-           "  --headless          run without a window (also when there is no display)\n"
-           "  --frames N          stop after N frames (60 frames a second)\n"
-           "  --seed S            seed the game's random numbers\n"
-           "  --autoplay          a bot plays the human side\n"
-           "  --screenshot FILE   save the last frame as PNG\n"
-           "  --lang en|zh        language of the texts and pictures\n"
-           "  --data-dir DIR      where settings and progress are kept\n"
-           "                      (default $XDG_DATA_HOME/badminton or ~/.local/share/badminton)\n"
-           "  --res DIR           the resource folder (default: the build's res/, then ./res)\n"
-           "  --fullscreen        start in full screen\n"
-           "  --help              show this text\n"
-           "\n"
-           "Keys: Left/Right or A/D move, Up/W/Space jump, J or Enter swing, K or Shift skill,\n"
-           "Escape back, P pause, F11 full screen. The mouse is a touch.\n";
+    ProgramOptions unused;
+    return makeParser(program, &unused)->help();
 }

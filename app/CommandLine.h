@@ -1,9 +1,13 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 // What the command line asks of the program.
 struct ProgramOptions {
+    // --opponent all: every opponent in turn.
+    static constexpr int kAllOpponents = -1;
+
     bool headless = false;
     bool fullscreen = false;
     bool autoplay = false;
@@ -15,10 +19,18 @@ struct ProgramOptions {
     std::string lang;  // "en", "zh" or empty for the system's
     std::string dataDir;
     std::string resDir;
+    bool match = false;           // straight into a match
+    bool showcase = false;        // the engine showcase instead of the game
+    std::string record;           // write every input to this file
+    std::string replay;           // play the inputs of this file back
+    unsigned long simulate = 0;   // whole bot matches to play headless; 0: none
+    std::optional<int> opponent;  // 0..9 or kAllOpponents
+    std::optional<int> hero;      // 0..9
+    std::string report;           // the simulation's JSON report
 };
 
 // Parses argv; false with `*error` set for an unknown option, a missing or bad value.
 bool parseCommandLine(int argc, char** argv, ProgramOptions* options, std::string* error);
 
-// The usage text for --help and for bad options.
+// The usage text for --help and for bad options, made from the same table as the parser.
 std::string usageText(const char* program);

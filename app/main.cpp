@@ -20,6 +20,7 @@
 #include "engine/platform/UserDefault.h"
 #include "shell/AdsManager.h"
 #include "shell/DesktopHost.h"
+#include "shell/FyAppIdentity.h"
 
 namespace fs = std::filesystem;
 
@@ -57,6 +58,14 @@ int usageError(const char* program, const std::string& error) {
     return 2;
 }
 
+// Options the parser knows whose features are still being built: refused rather than ignored.
+const char* unavailableOption(const ProgramOptions& options) {
+    if (!options.record.empty()) return "--record";
+    if (!options.replay.empty()) return "--replay";
+    if (options.simulate > 0) return "--simulate";
+    return nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -68,6 +77,11 @@ int main(int argc, char** argv) {
         std::fputs(usageText(program).c_str(), stdout);
         return 0;
     }
+    if (const char* option = unavailableOption(options)) {
+        std::fprintf(stderr, "%s: %s is not available yet\n", program, option);
+        return 2;
+    }
+    FyAppIdentity::applyToEngine();
     if (!setResourceRoots(options, &error)) return usageError(program, error);
     if (!options.dataDir.empty()) {
         std::error_code ignored;
@@ -84,6 +98,7 @@ int main(int argc, char** argv) {
     config.fullscreen = options.fullscreen;
     config.maxFrames = options.frames;
     config.screenshotPath = options.screenshot;
+    config.title = FyAppIdentity::kTitle;
 
     int code = 0;
     {

@@ -62,19 +62,19 @@ public:
     // Stores the task's status (only the status) for the task of the same taskid.
     bool setTaskInfo(int group, FyTaskBaseInfo task);
     // Each marks every task of the group whose target `value` reaches as completed, stores
-    // it and reports "TaskFinish" to the host. A task that could not be stored stays in
-    // progress, unreported, and completes at a later call.
-    void setUnlockCharacter(int group, int value);
-    void setUnlockEquipment(int group, int value);
-    void setUnlockAICharacter(int group, int value);
-    void setCoinsStatus(int group, int value);
-    void setSkillToHitBallStatus(int group, int value);
-    void setJumpToHitBallStatus(int group, int value);
-    void setScoreStatus(int group, int value);
-    void setLoseBallStatus(int group, int value);
-    void setWinBallStatus(int group, int value);
+    // it and reports "TaskFinish" to the host; the names say which counter the caller reports.
+    // A task that could not be stored stays in progress, unreported, and completes at a later call.
+    void setUnlockCharacter(int group, int value) { checkTasks(group, value, true); }
+    void setUnlockEquipment(int group, int value) { checkTasks(group, value, true); }
+    void setUnlockAICharacter(int group, int value) { checkTasks(group, value, true); }
+    void setCoinsStatus(int group, int value) { checkTasks(group, value, true); }
+    void setSkillToHitBallStatus(int group, int value) { checkTasks(group, value, true); }
+    void setJumpToHitBallStatus(int group, int value) { checkTasks(group, value, true); }
+    void setScoreStatus(int group, int value) { checkTasks(group, value, true); }
+    void setLoseBallStatus(int group, int value) { checkTasks(group, value, true); }
+    void setWinBallStatus(int group, int value) { checkTasks(group, value, true); }
     // The same completion without the report.
-    void setTaskCount(int group, int value);
+    void setTaskCount(int group, int value) { checkTasks(group, value, false); }
     int getCompletedTaskCount();
 
     // --- ad tasks ------------------------------------------------------------------------

@@ -36,6 +36,25 @@ void logWrongType(const std::string& field) {
     }
 }
 
+// One field of the task in memory and in its row; `member` is null for a field of the other
+// type or none.
+template <class Value>
+bool storeAdTaskField(sqlite3* database, FyAdTaskBaseInfo* task, const std::string& field,
+                      Value FyAdTaskBaseInfo::*member, const Value& value) {
+    if (!task) return false;
+    if (!member) {
+        logWrongType(field);
+        return false;
+    }
+    if (!database) return false;
+    FySqlStatement update(database, "update adtask set " + field + " = ? where adTaskID = ?");
+    update.bind(1, value).bind(2, task->adTaskID);
+    // Memory follows the file: what was not stored is not shown either.
+    if (!update.execute()) return false;
+    task->*member = value;
+    return true;
+}
+
 }  // namespace
 
 void FyPublicData::initAdTaskInfo() {
@@ -75,37 +94,11 @@ FyAdTaskBaseInfo* FyPublicData::findAdTask(int id) {
 }
 
 bool FyPublicData::setAdTaskInfo(int id, const std::string& field, int value) {
-    FyAdTaskBaseInfo* task = findAdTask(id);
-    if (!task) return false;
-    int FyAdTaskBaseInfo::*member = intField(field);
-    if (!member) {
-        logWrongType(field);
-        return false;
-    }
-    if (!database) return false;
-    FySqlStatement update(database, "update adtask set " + field + " = ? where adTaskID = ?");
-    update.bind(1, value).bind(2, id);
-    // Memory follows the file: what was not stored is not shown either.
-    if (!update.execute()) return false;
-    task->*member = value;
-    return true;
+    return storeAdTaskField(database, findAdTask(id), field, intField(field), value);
 }
 
 bool FyPublicData::setAdTaskInfo(int id, const std::string& field, const std::string& value) {
-    FyAdTaskBaseInfo* task = findAdTask(id);
-    if (!task) return false;
-    std::string FyAdTaskBaseInfo::*member = textField(field);
-    if (!member) {
-        logWrongType(field);
-        return false;
-    }
-    if (!database) return false;
-    FySqlStatement update(database, "update adtask set " + field + " = ? where adTaskID = ?");
-    update.bind(1, value).bind(2, id);
-    // Memory follows the file: what was not stored is not shown either.
-    if (!update.execute()) return false;
-    task->*member = value;
-    return true;
+    return storeAdTaskField(database, findAdTask(id), field, textField(field), value);
 }
 
 bool FyPublicData::setAdTaskInfo(int id, const std::string& field, const char* value) {

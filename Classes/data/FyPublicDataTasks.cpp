@@ -116,37 +116,6 @@ void FyPublicData::checkTasks(int group, int value, bool report) {
     }
 }
 
-void FyPublicData::setUnlockCharacter(int group, int value) {
-    checkTasks(group, value, true);
-}
-void FyPublicData::setUnlockEquipment(int group, int value) {
-    checkTasks(group, value, true);
-}
-void FyPublicData::setUnlockAICharacter(int group, int value) {
-    checkTasks(group, value, true);
-}
-void FyPublicData::setCoinsStatus(int group, int value) {
-    checkTasks(group, value, true);
-}
-void FyPublicData::setSkillToHitBallStatus(int group, int value) {
-    checkTasks(group, value, true);
-}
-void FyPublicData::setJumpToHitBallStatus(int group, int value) {
-    checkTasks(group, value, true);
-}
-void FyPublicData::setScoreStatus(int group, int value) {
-    checkTasks(group, value, true);
-}
-void FyPublicData::setLoseBallStatus(int group, int value) {
-    checkTasks(group, value, true);
-}
-void FyPublicData::setWinBallStatus(int group, int value) {
-    checkTasks(group, value, true);
-}
-void FyPublicData::setTaskCount(int group, int value) {
-    checkTasks(group, value, false);
-}
-
 // Visits the same task ids as the completion check and the task screen (0 .. size-1), so the
 // badge never counts a reward that no screen offers.
 int FyPublicData::getCompletedTaskCount() {

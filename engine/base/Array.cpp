@@ -5,7 +5,9 @@
 
 namespace engine {
 
-Array* Array::create() { return static_cast<Array*>((new Array())->autorelease()); }
+Array* Array::create() {
+    return static_cast<Array*>((new Array())->autorelease());
+}
 
 Array* Array::createWithCapacity(unsigned capacity) {
     Array* array = create();
@@ -13,7 +15,9 @@ Array* Array::createWithCapacity(unsigned capacity) {
     return array;
 }
 
-Array::~Array() { removeAllObjects(); }
+Array::~Array() {
+    removeAllObjects();
+}
 
 void Array::addObject(Ref* object) {
     if (!object) return;
@@ -47,16 +51,22 @@ void Array::removeAllObjects() {
     for (Ref* object : old) object->release();
 }
 
-Ref* Array::objectAtIndex(unsigned index) const { return index < m_objects.size() ? m_objects[index] : nullptr; }
+Ref* Array::objectAtIndex(unsigned index) const {
+    return index < m_objects.size() ? m_objects[index] : nullptr;
+}
 
-Ref* Array::lastObject() const { return m_objects.empty() ? nullptr : m_objects.back(); }
+Ref* Array::lastObject() const {
+    return m_objects.empty() ? nullptr : m_objects.back();
+}
 
 Ref* Array::randomObject() const {
     if (m_objects.empty()) return nullptr;
     return m_objects[static_cast<size_t>(lrand48()) % m_objects.size()];
 }
 
-bool Array::containsObject(const Ref* object) const { return indexOfObject(object) >= 0; }
+bool Array::containsObject(const Ref* object) const {
+    return indexOfObject(object) >= 0;
+}
 
 int Array::indexOfObject(const Ref* object) const {
     auto it = std::find(m_objects.begin(), m_objects.end(), object);

@@ -5,9 +5,13 @@
 
 namespace engine {
 
-Dictionary* Dictionary::create() { return static_cast<Dictionary*>((new Dictionary())->autorelease()); }
+Dictionary* Dictionary::create() {
+    return static_cast<Dictionary*>((new Dictionary())->autorelease());
+}
 
-Dictionary::~Dictionary() { removeAllObjects(); }
+Dictionary::~Dictionary() {
+    removeAllObjects();
+}
 
 void Dictionary::setObject(Ref* object, const std::string& key) {
     if (!object) return;
@@ -49,7 +53,9 @@ Dictionary* Dictionary::dictionaryForKey(const std::string& key) const {
     return dynamic_cast<Dictionary*>(objectForKey(key));
 }
 
-Array* Dictionary::arrayForKey(const std::string& key) const { return dynamic_cast<Array*>(objectForKey(key)); }
+Array* Dictionary::arrayForKey(const std::string& key) const {
+    return dynamic_cast<Array*>(objectForKey(key));
+}
 
 std::vector<std::string> Dictionary::allKeys() const {
     std::vector<std::string> keys;

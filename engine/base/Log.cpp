@@ -2,7 +2,8 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <vector>
+
+#include "engine/base/FormatText.h"
 
 namespace engine {
 
@@ -13,21 +14,14 @@ LogSink& sink() {
 }
 }  // namespace
 
-void setLogSink(LogSink newSink) { sink() = std::move(newSink); }
+void setLogSink(LogSink newSink) {
+    sink() = std::move(newSink);
+}
 
 void log(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string line;
-    if (length > 0) {
-        std::vector<char> buffer(static_cast<size_t>(length) + 1);
-        std::vsnprintf(buffer.data(), buffer.size(), format, args);
-        line.assign(buffer.data(), static_cast<size_t>(length));
-    }
+    std::string line = formatText(format, args);
     va_end(args);
     if (line.empty() || line.back() != '\n') line.push_back('\n');
     if (sink()) {
@@ -37,6 +31,8 @@ void log(const char* format, ...) {
     }
 }
 
-void assertFailed(const char* message) { log("Assert failed: %s", message ? message : ""); }
+void assertFailed(const char* message) {
+    log("Assert failed: %s", message ? message : "");
+}
 
 }  // namespace engine

@@ -17,7 +17,7 @@ void assertFailed(const char* message);
 
 }  // namespace engine
 
-#define ENGINE_ASSERT(condition, message)                         \
-    do {                                                          \
-        if (!(condition)) ::engine::assertFailed(message);        \
+#define ENGINE_ASSERT(condition, message)                  \
+    do {                                                   \
+        if (!(condition)) ::engine::assertFailed(message); \
     } while (0)

@@ -1,17 +1,23 @@
 #include "engine/base/Value.h"
 
 #include <cstdarg>
-#include <cstdio>
 #include <cstdlib>
-#include <vector>
+
+#include "engine/base/FormatText.h"
 
 namespace engine {
 
-Bool* Bool::create(bool value) { return static_cast<Bool*>((new Bool(value))->autorelease()); }
+Bool* Bool::create(bool value) {
+    return static_cast<Bool*>((new Bool(value))->autorelease());
+}
 
-Integer* Integer::create(int value) { return static_cast<Integer*>((new Integer(value))->autorelease()); }
+Integer* Integer::create(int value) {
+    return static_cast<Integer*>((new Integer(value))->autorelease());
+}
 
-Float* Float::create(float value) { return static_cast<Float*>((new Float(value))->autorelease()); }
+Float* Float::create(float value) {
+    return static_cast<Float*>((new Float(value))->autorelease());
+}
 
 String* String::create(const std::string& text) {
     return static_cast<String*>((new String(text))->autorelease());
@@ -20,25 +26,22 @@ String* String::create(const std::string& text) {
 String* String::createWithFormat(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string text;
-    if (length > 0) {
-        std::vector<char> buffer(static_cast<size_t>(length) + 1);
-        std::vsnprintf(buffer.data(), buffer.size(), format, args);
-        text.assign(buffer.data(), static_cast<size_t>(length));
-    }
+    std::string text = formatText(format, args);
     va_end(args);
     return create(text);
 }
 
-int String::intValue() const { return std::atoi(m_text.c_str()); }
+int String::intValue() const {
+    return std::atoi(m_text.c_str());
+}
 
-float String::floatValue() const { return static_cast<float>(std::atof(m_text.c_str())); }
+float String::floatValue() const {
+    return static_cast<float>(std::atof(m_text.c_str()));
+}
 
-double String::doubleValue() const { return std::atof(m_text.c_str()); }
+double String::doubleValue() const {
+    return std::atof(m_text.c_str());
+}
 
 bool String::boolValue() const {
     if (m_text.empty()) return false;

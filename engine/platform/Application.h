@@ -24,7 +24,8 @@ struct ApplicationConfig {
     unsigned long maxFrames = 0;
     // The last frame is saved here as PNG (drawn offscreen, in either mode).
     std::string screenshotPath;
-    std::string title = "Badminton";
+    // The window's title; the program passes its name.
+    std::string title;
     // The window's first size; also the frame size of a headless run.
     Size windowSize{1136, 640};
 };

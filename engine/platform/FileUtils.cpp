@@ -1,5 +1,6 @@
 #include "engine/platform/FileUtils.h"
 
+#include <errno.h>  // program_invocation_short_name
 #include <pwd.h>
 #include <unistd.h>
 
@@ -25,6 +26,11 @@ FileUtils*& instanceSlot() {
     return instance;
 }
 
+std::string& dataFolderNameSlot() {
+    static std::string name;
+    return name;
+}
+
 std::string withTrailingSlash(std::string directory) {
     if (!directory.empty() && directory.back() != '/') directory.push_back('/');
     return directory;
@@ -48,10 +54,10 @@ std::string homeDirectory() {
 }
 
 // XDG asks that a relative $XDG_DATA_HOME be ignored.
-std::string defaultWritablePath() {
+std::string defaultWritablePath(const std::string& folderName) {
     std::string xdg = environment("XDG_DATA_HOME");
-    if (!xdg.empty() && xdg.front() == '/') return withTrailingSlash(xdg) + "badminton/";
-    return withTrailingSlash(homeDirectory()) + ".local/share/badminton/";
+    if (!xdg.empty() && xdg.front() == '/') return withTrailingSlash(xdg) + folderName + "/";
+    return withTrailingSlash(homeDirectory()) + ".local/share/" + folderName + "/";
 }
 
 bool readWhole(const std::string& path, std::vector<uint8_t>* bytes) {
@@ -134,7 +140,9 @@ std::string FileUtils::getStringFromFile(const std::string& name) const {
 }
 
 std::string FileUtils::getWritablePath() const {
-    if (m_writablePath.empty()) m_writablePath = defaultWritablePath();
+    if (m_writablePath.empty())
+        m_writablePath = defaultWritablePath(dataFolderNameSlot().empty() ? program_invocation_short_name
+                                                                          : dataFolderNameSlot());
     // Checked on every call: the folder may have been removed since (tests, the user).
     std::error_code error;
     fs::create_directories(m_writablePath, error);
@@ -144,6 +152,15 @@ std::string FileUtils::getWritablePath() const {
             error.message().c_str());
     }
     return m_writablePath;
+}
+
+void FileUtils::setDataFolderName(const std::string& name) {
+    // A name, not a path: it must not climb out of the data home.
+    if (name.find('/') != std::string::npos || name == "." || name == "..") {
+        log("FileUtils: '%s' is not a folder name", name.c_str());
+        return;
+    }
+    dataFolderNameSlot() = name;
 }
 
 void FileUtils::setWritablePath(const std::string& directory) {

@@ -31,11 +31,15 @@ public:
     std::vector<uint8_t> getFileData(const std::string& name, bool* ok = nullptr) const;
     std::string getStringFromFile(const std::string& name) const;
 
-    // The program's data folder, ending in '/': --data-dir, else $XDG_DATA_HOME/badminton/,
-    // else ~/.local/share/badminton/. Created on first use.
+    // The program's data folder, ending in '/': the one set, else $XDG_DATA_HOME/<name>/, else
+    // ~/.local/share/<name>/, where <name> is the data folder name (default: the program's file
+    // name). Created on first use.
     std::string getWritablePath() const;
     // An empty directory goes back to the default.
     void setWritablePath(const std::string& directory);
+    // The folder name of the default data folder; the program passes its own. A setting of
+    // the program: it outlives the instance.
+    static void setDataFolderName(const std::string& name);
 
     // XML property lists: dict, array, string, integer, real, true, false (autoreleased;
     // null with a log line when missing or malformed). `path` is a resource name or an

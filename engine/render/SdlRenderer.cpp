@@ -15,7 +15,9 @@ namespace engine {
 namespace {
 // Float error leaves edges a hair short of a pixel boundary (5.9999 instead of 6), which the
 // software rasteriser then misses by a whole column; 1/256 pixel is far below anything visible.
-float snapToSubpixel(float pixel) { return std::round(pixel * 256.0f) / 256.0f; }
+float snapToSubpixel(float pixel) {
+    return std::round(pixel * 256.0f) / 256.0f;
+}
 }  // namespace
 
 namespace {
@@ -88,7 +90,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int width, int height)
     return renderer;
 }
 
-SdlRenderer::SdlRenderer(SDL_Window* window) : m_window(window) {
+SdlRenderer::SdlRenderer(SDL_Window* window) {
     if (!window) {
         log("SdlRenderer: no window");
         return;

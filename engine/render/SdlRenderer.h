@@ -95,7 +95,6 @@ private:
 
     SDL_Renderer* m_renderer = nullptr;
     SDL_Surface* m_surface = nullptr;  // offscreen target only
-    SDL_Window* m_window = nullptr;
     Size m_designSize;
     bool m_additiveSupported = true;
     // Keyed by texture and whether it is the grey copy.

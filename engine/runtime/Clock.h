@@ -31,7 +31,10 @@ public:
     explicit ManualClock(TimeOfDay start = {1767225600, 0}) : m_start(start) {}
     TimeOfDay now() const override;
     double monotonicSeconds() const override { return m_monotonic; }
-    void advance(double seconds) { m_monotonic += seconds; m_sinceStart += seconds; }
+    void advance(double seconds) {
+        m_monotonic += seconds;
+        m_sinceStart += seconds;
+    }
     void set(TimeOfDay time) {
         m_start = time;
         m_sinceStart = 0.0;

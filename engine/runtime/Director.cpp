@@ -72,7 +72,8 @@ Director::~Director() {
 // --- scenes --------------------------------------------------------------------------------
 
 void Director::runWithScene(Scene* scene) {
-    ENGINE_ASSERT(scene != nullptr, "This command can only be used to start the Director. There is already a scene present.");
+    ENGINE_ASSERT(scene != nullptr,
+                  "This command can only be used to start the Director. There is already a scene present.");
     ENGINE_ASSERT(m_runningScene == nullptr, "running scene should be null");
     if (!scene || m_runningScene) return;
     scene->retain();
@@ -141,7 +142,8 @@ void Director::applyPendingScene() {
     }
 
     // A finished fade hands over to its incoming scene, which has already entered.
-    if (auto* fade = dynamic_cast<TransitionFade*>(m_runningScene); fade && fade->isFinished() && !m_nextScene) {
+    if (auto* fade = dynamic_cast<TransitionFade*>(m_runningScene);
+        fade && fade->isFinished() && !m_nextScene) {
         Scene* incoming = fade->handOverInScene();
         incoming->retain();
         m_sceneStack.back() = incoming;
@@ -215,8 +217,12 @@ Vec2 Director::convertWindowToDesign(const Vec2& pixel) const {
 
 // --- clock ---------------------------------------------------------------------------------
 
-void Director::setClock(Clock* clock) { m_clock = clock; }
+void Director::setClock(Clock* clock) {
+    m_clock = clock;
+}
 
-const Clock& Director::getClock() const { return m_clock ? *m_clock : *m_systemClock; }
+const Clock& Director::getClock() const {
+    return m_clock ? *m_clock : *m_systemClock;
+}
 
 }  // namespace engine

@@ -71,7 +71,8 @@ public:
     // --- sizes -----------------------------------------------------------------------------
     void setFrameSize(const Size& pixels);
     const Size& getFrameSize() const { return m_frameSize; }
-    void setDesignResolutionSize(float width, float height, ResolutionPolicy policy = ResolutionPolicy::ExactFit);
+    void setDesignResolutionSize(float width, float height,
+                                 ResolutionPolicy policy = ResolutionPolicy::ExactFit);
     const Size& getDesignResolutionSize() const { return m_designSize; }
     // The window in design units; under exact fit the whole design area.
     Size getWinSize() const { return m_designSize; }

@@ -26,6 +26,7 @@ public:
     static MenuItemToggle* create(MenuItem* item);
     ~MenuItemToggle() override;
 
+    using MenuItem::initWithTarget;
     virtual bool initWithTarget(Ref* target, SEL_MenuHandler selector, const std::vector<MenuItem*>& items);
 
     void addSubItem(MenuItem* item);

@@ -27,7 +27,7 @@ MotionStreak* MotionStreak::create(float fade, float minSegment, float stroke, c
 }
 
 MotionStreak* MotionStreak::createWithSpriteFrame(float fade, float minSegment, float stroke,
-                                                 const Color3B& color, SpriteFrame* frame) {
+                                                  const Color3B& color, SpriteFrame* frame) {
     MotionStreak* streak = create(fade, minSegment, stroke, color, frame ? frame->getTexture() : nullptr);
     if (streak && frame) streak->setTextureRect(frame->getRect(), frame->isRotated());
     return streak;
@@ -64,7 +64,8 @@ void MotionStreak::setTextureRect(const Rect& rect, bool rotated) {
 }
 
 Vec2 MotionStreak::texCoordAt(float across, float along) const {
-    if (!m_texture || m_textureRect.size.width <= 0 || m_textureRect.size.height <= 0) return Vec2(across, along);
+    if (!m_texture || m_textureRect.size.width <= 0 || m_textureRect.size.height <= 0)
+        return Vec2(across, along);
     float width = static_cast<float>(m_texture->getPixelsWide());
     float height = static_cast<float>(m_texture->getPixelsHigh());
     if (width <= 0 || height <= 0) return Vec2(across, along);
@@ -111,8 +112,10 @@ void MotionStreak::buildRibbon(const AffineTransform& parentTransform, uint8_t o
         auto alpha = static_cast<uint8_t>(std::lround(life * static_cast<float>(opacity)));
         Color4B vertexColor(color, alpha);
         float v = static_cast<float>(i) / static_cast<float>(n - 1);
-        m_vertices.push_back({parentTransform.apply(path[i].position + across), texCoordAt(0, v), vertexColor});
-        m_vertices.push_back({parentTransform.apply(path[i].position - across), texCoordAt(1, v), vertexColor});
+        m_vertices.push_back(
+            {parentTransform.apply(path[i].position + across), texCoordAt(0, v), vertexColor});
+        m_vertices.push_back(
+            {parentTransform.apply(path[i].position - across), texCoordAt(1, v), vertexColor});
         if (i > 0) {
             int base = (i - 1) * 2;
             m_indices.insert(m_indices.end(), {base, base + 1, base + 2, base + 1, base + 3, base + 2});

@@ -25,8 +25,8 @@ public:
     static MotionStreak* create(float fade, float minSegment, float stroke, const Color3B& color,
                                 Texture* texture);
     // The ribbon textured with one frame of an atlas.
-    static MotionStreak* createWithSpriteFrame(float fade, float minSegment, float stroke, const Color3B& color,
-                                               SpriteFrame* frame);
+    static MotionStreak* createWithSpriteFrame(float fade, float minSegment, float stroke,
+                                               const Color3B& color, SpriteFrame* frame);
     ~MotionStreak() override;
 
     // Forgets every point: the next ribbon starts where the streak is then.

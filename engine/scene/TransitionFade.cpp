@@ -9,7 +9,8 @@
 
 namespace engine {
 
-TransitionFade* TransitionFade::create(float duration, Scene* incoming, Scene* outgoing, const Color3B& color) {
+TransitionFade* TransitionFade::create(float duration, Scene* incoming, Scene* outgoing,
+                                       const Color3B& color) {
     auto* transition = new TransitionFade();
     if (!incoming || !transition->init()) {
         delete transition;
@@ -73,7 +74,9 @@ bool TransitionFade::onTouchBegan(Touch*) {
     return true;
 }
 
-void TransitionFade::update(float dt) { m_elapsed = std::min(m_elapsed + dt, m_duration); }
+void TransitionFade::update(float dt) {
+    m_elapsed = std::min(m_elapsed + dt, m_duration);
+}
 
 void TransitionFade::visit(Renderer& renderer, const AffineTransform& parentTransform, uint8_t parentOpacity,
                            const Color3B& parentColor) {

@@ -37,9 +37,13 @@ void Harness::step(int frames) {
     }
 }
 
-void Harness::stepSeconds(float seconds) { step(static_cast<int>(std::lround(seconds / kFrameTime))); }
+void Harness::stepSeconds(float seconds) {
+    step(static_cast<int>(std::lround(seconds / kFrameTime)));
+}
 
-unsigned long Harness::frame() const { return Director::getInstance()->getTotalFrames(); }
+unsigned long Harness::frame() const {
+    return Director::getInstance()->getTotalFrames();
+}
 
 Touch* Harness::touchFor(int id, const Vec2& point, bool create) {
     auto it = m_touches.find(id);
@@ -65,10 +69,18 @@ void Harness::forgetTouch(int id) {
 void Harness::dispatch(Phase phase, const std::vector<Touch*>& touches) {
     TouchDispatcher* dispatcher = Director::getInstance()->getTouchDispatcher();
     switch (phase) {
-        case Phase::Began: dispatcher->touchesBegan(touches); break;
-        case Phase::Moved: dispatcher->touchesMoved(touches); break;
-        case Phase::Ended: dispatcher->touchesEnded(touches); break;
-        case Phase::Cancelled: dispatcher->touchesCancelled(touches); break;
+        case Phase::Began:
+            dispatcher->touchesBegan(touches);
+            break;
+        case Phase::Moved:
+            dispatcher->touchesMoved(touches);
+            break;
+        case Phase::Ended:
+            dispatcher->touchesEnded(touches);
+            break;
+        case Phase::Cancelled:
+            dispatcher->touchesCancelled(touches);
+            break;
     }
 }
 
@@ -137,7 +149,9 @@ void Harness::multiTouchUp(const std::map<int, Vec2>& fingers) {
     for (const auto& entry : fingers) forgetTouch(entry.first);
 }
 
-void Harness::pressKey(KeyCode key) { Director::getInstance()->getKeypadDispatcher()->dispatchKeyPressed(key); }
+void Harness::pressKey(KeyCode key) {
+    Director::getInstance()->getKeypadDispatcher()->dispatchKeyPressed(key);
+}
 
 void Harness::releaseKey(KeyCode key) {
     Director::getInstance()->getKeypadDispatcher()->dispatchKeyReleased(key);
@@ -158,10 +172,13 @@ bool Harness::screenshot(const std::string& path, const Size& pixels) const {
     return renderer->saveToPNG(path);
 }
 
-Scene* Harness::runningScene() const { return Director::getInstance()->getRunningScene(); }
+Scene* Harness::runningScene() const {
+    return Director::getInstance()->getRunningScene();
+}
 
 namespace {
-void collect(Node* node, const std::function<bool(Node*)>& predicate, std::vector<Node*>& out, bool firstOnly) {
+void collect(Node* node, const std::function<bool(Node*)>& predicate, std::vector<Node*>& out,
+             bool firstOnly) {
     if (!node) return;
     if (predicate(node)) {
         out.push_back(node);

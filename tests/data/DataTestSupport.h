@@ -16,6 +16,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "shell/AdsManager.h"
+#include "shell/FyAppIdentity.h"
 
 namespace datatest {
 
@@ -92,6 +93,7 @@ inline std::string packagedDatabase() {
 class DataTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        FyAppIdentity::applyToEngine();
         char pattern[] = "/tmp/badminton-data-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_root = pattern;

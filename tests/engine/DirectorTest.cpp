@@ -38,7 +38,8 @@ public:
     }
 
 protected:
-    JournalScene(std::vector<std::string>* journal, std::string name) : m_journal(journal), m_name(std::move(name)) {}
+    JournalScene(std::vector<std::string>* journal, std::string name)
+        : m_journal(journal), m_name(std::move(name)) {}
     void note(const std::string& what) { m_journal->push_back(m_name + ":" + what); }
 
 private:
@@ -124,9 +125,9 @@ TEST(Director, PushAndPopRestoreTheSuspendedScene) {
     director->popScene();
     harness.step(1);
     EXPECT_EQ(director->getRunningScene(), base);
-    EXPECT_EQ(journal, (std::vector<std::string>{"base:enter", "base:entered", "base:exit", "top:enter",
-                                                 "top:entered", "top:exit", "base:enter", "base:entered",
-                                                 "top:deleted"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"base:enter", "base:entered", "base:exit", "top:enter", "top:entered",
+                                        "top:exit", "base:enter", "base:entered", "top:deleted"}));
 }
 
 TEST(Director, WindowPixelsMapToDesignUnitsUnderExactFit) {
@@ -138,10 +139,10 @@ TEST(Director, WindowPixelsMapToDesignUnitsUnderExactFit) {
         engine::Vec2 design;
     };
     const Case cases[] = {
-        {{1024, 768}, {0, 0}, {0, 640}},          // 4:3 window: top left
-        {{1024, 768}, {512, 384}, {568, 320}},    // centre
-        {{1024, 768}, {1024, 768}, {1136, 0}},    // bottom right
-        {{1920, 1080}, {960, 270}, {568, 480}},   // 16:9 window, a quarter down
+        {{1024, 768}, {0, 0}, {0, 640}},         // 4:3 window: top left
+        {{1024, 768}, {512, 384}, {568, 320}},   // centre
+        {{1024, 768}, {1024, 768}, {1136, 0}},   // bottom right
+        {{1920, 1080}, {960, 270}, {568, 480}},  // 16:9 window, a quarter down
     };
     for (const Case& c : cases) {
         director->setFrameSize(c.frame);

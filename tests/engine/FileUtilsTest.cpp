@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <errno.h>  // program_invocation_short_name
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -118,6 +120,8 @@ TEST_F(FileUtilsTest, MissingResourcesAndDirectoriesReadAsNothing) {
 }
 
 TEST_F(FileUtilsTest, WritableDirectoryFollowsDataDirThenXdgThenHome) {
+    // The program names its data folder; the engine has no name of its own for it.
+    FileUtils::setDataFolderName("ballgame");
     const std::string home = (m_temp / "home").string();
     const std::string xdg = (m_temp / "xdg").string();
     struct Case {
@@ -129,11 +133,11 @@ TEST_F(FileUtilsTest, WritableDirectoryFollowsDataDirThenXdgThenHome) {
         {"data dir wins", (m_temp / "deep/data").string(), xdg.c_str(),
          (m_temp / "deep/data").string() + "/"},
         {"data dir with slash", (m_temp / "d2/").string(), nullptr, (m_temp / "d2").string() + "/"},
-        {"xdg", std::nullopt, xdg.c_str(), xdg + "/badminton/"},
-        {"empty data dir means the default", std::string(), xdg.c_str(), xdg + "/badminton/"},
-        {"empty xdg", std::nullopt, "", home + "/.local/share/badminton/"},
-        {"relative xdg is ignored", std::nullopt, "relative/dir", home + "/.local/share/badminton/"},
-        {"no xdg", std::nullopt, nullptr, home + "/.local/share/badminton/"},
+        {"xdg", std::nullopt, xdg.c_str(), xdg + "/ballgame/"},
+        {"empty data dir means the default", std::string(), xdg.c_str(), xdg + "/ballgame/"},
+        {"empty xdg", std::nullopt, "", home + "/.local/share/ballgame/"},
+        {"relative xdg is ignored", std::nullopt, "relative/dir", home + "/.local/share/ballgame/"},
+        {"no xdg", std::nullopt, nullptr, home + "/.local/share/ballgame/"},
     };
     ScopedEnv homeEnv("HOME", home.c_str());
     for (const Case& c : cases) {
@@ -144,6 +148,21 @@ TEST_F(FileUtilsTest, WritableDirectoryFollowsDataDirThenXdgThenHome) {
         EXPECT_EQ(files()->getWritablePath(), c.expected);
         EXPECT_TRUE(fs::is_directory(c.expected));
     }
+    FileUtils::setDataFolderName("");
+}
+
+TEST_F(FileUtilsTest, DataFolderNameDefaultsToTheProgramsNameAndIsNeverAPath) {
+    const std::string xdg = (m_temp / "xdg").string();
+    ScopedEnv xdgEnv("XDG_DATA_HOME", xdg.c_str());
+    FileUtils::destroyInstance();
+    EXPECT_EQ(files()->getWritablePath(), xdg + "/" + program_invocation_short_name + "/");
+    LogCapture log;
+    for (const char* bad : {"../escape", "a/b", "..", "."}) {
+        FileUtils::setDataFolderName(bad);
+        EXPECT_TRUE(log.contains(std::string("FileUtils: '") + bad + "' is not a folder name")) << bad;
+    }
+    FileUtils::destroyInstance();
+    EXPECT_EQ(files()->getWritablePath(), xdg + "/" + program_invocation_short_name + "/");
 }
 
 TEST_F(FileUtilsTest, AWritableDirectoryThatCannotBeCreatedIsLoggedOnce) {

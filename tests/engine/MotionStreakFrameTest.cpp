@@ -18,8 +18,8 @@ namespace {
 // Keeps the texture coordinates of everything drawn.
 class RecordingRenderer : public engine::Renderer {
 public:
-    void drawTriangles(const engine::Texture*, const engine::DrawVertex* vertices, int vertexCount, const int*,
-                       int, const engine::BlendFunc&, const engine::ShaderProgram*) override {
+    void drawTriangles(const engine::Texture*, const engine::DrawVertex* vertices, int vertexCount,
+                       const int*, int, const engine::BlendFunc&, const engine::ShaderProgram*) override {
         for (int i = 0; i < vertexCount; ++i) texCoords.push_back(vertices[i].texCoord);
     }
     void pushClipRect(const engine::Rect&) override {}

@@ -45,7 +45,8 @@ public:
     void tick(float) { m_journal->push_back(m_name + ":tick"); }
 
 private:
-    ProbeNode(std::vector<std::string>* journal, std::string name) : m_journal(journal), m_name(std::move(name)) {}
+    ProbeNode(std::vector<std::string>* journal, std::string name)
+        : m_journal(journal), m_name(std::move(name)) {}
     std::vector<std::string>* m_journal;
     std::string m_name;
 };

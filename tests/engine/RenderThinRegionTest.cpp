@@ -4,8 +4,8 @@
 
 #include <SDL.h>
 
-#include "RenderTestSupport.h"
 #include <vector>
+#include "RenderTestSupport.h"
 
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/Texture.h"

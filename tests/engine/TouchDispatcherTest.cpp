@@ -92,7 +92,7 @@ struct HandlerSetup {
 struct OrderCase {
     const char* description;
     std::vector<HandlerSetup> handlers;  // in registration order
-    Journal expectedBegan;              // who is asked, in order
+    Journal expectedBegan;               // who is asked, in order
 };
 
 void PrintTo(const OrderCase& c, std::ostream* out) {

@@ -18,7 +18,7 @@ using namespace widget_test;
 
 // Two bones; "Loop" is 12 frames (0.5 s at 24 fps) and loops, "Once" is 6 frames (0.25 s).
 const char* kExport = R"({
-  "format": "badminton-armature", "version": 1, "frameRate": 24, "atlases": [],
+  "format": "test-armature", "version": 1, "frameRate": 24, "atlases": [],
   "armature": {"name": "box", "bones": [
     {"name": "back", "display": "back.png", "x": 1, "y": 2, "rotation": 0, "scaleX": 1, "scaleY": 1, "opacity": 255},
     {"name": "lid", "display": "lid.png", "x": 0, "y": 10, "rotation": 0, "scaleX": 1, "scaleY": 1, "opacity": 255}]},
@@ -47,6 +47,8 @@ class WidgetArmatureTest : public WidgetTest {
 protected:
     void SetUp() override {
         WidgetTest::SetUp();
+        // The engine takes whatever format name the program gives it.
+        ArmatureDataManager::setFormatTag("test-armature");
         SpriteFrameCache::getInstance()->addSpriteFrame(
             SpriteFrame::create(solid(4, 4, kRed, "back-texture"), Rect(0, 0, 4, 4)), "back.png");
         SpriteFrameCache::getInstance()->addSpriteFrame(
@@ -55,6 +57,7 @@ protected:
     }
     void TearDown() override {
         ArmatureDataManager::destroyInstance();
+        ArmatureDataManager::setFormatTag("");
         WidgetTest::TearDown();
     }
     Armature* onStage() {
@@ -179,7 +182,12 @@ TEST_F(WidgetArmatureTest, BadExportsAndNamesAreLoggedAndRefused) {
     EXPECT_EQ(logsMentioning("broken.ExportJson is not valid JSON"), 1);
     EXPECT_FALSE(
         manager->addArmatureFromJson(R"({"format": "other", "version": 1})", "", "other.ExportJson"));
-    EXPECT_EQ(logsMentioning("other.ExportJson is not a version 1 armature export"), 1);
+    EXPECT_EQ(logsMentioning("other.ExportJson is not a version 1 test-armature export"), 1);
+    // Until the program names its format, every export is refused.
+    ArmatureDataManager::setFormatTag("");
+    EXPECT_FALSE(manager->addArmatureFromJson(kExport, "", "again.ExportJson"));
+    EXPECT_EQ(logsMentioning("no export format set, again.ExportJson refused"), 1);
+    ArmatureDataManager::setFormatTag("test-armature");
     EXPECT_FALSE(manager->addArmatureFileInfo("missing.ExportJson"));
     EXPECT_EQ(logsMentioning("missing.ExportJson"), 1);
     EXPECT_EQ(Armature::create("nothing"), nullptr);
@@ -198,6 +206,7 @@ TEST_F(WidgetArmatureTest, BadExportsAndNamesAreLoggedAndRefused) {
 
 TEST_F(WidgetArmatureTest, TheGiftBoxExportLoadsWithItsAtlasAndOpens) {
     FileUtils::getInstance()->setSearchPaths({std::string(BADMINTON_RES_DIR) + "/"});
+    ArmatureDataManager::setFormatTag("badminton-armature");  // what artgen writes
     ASSERT_TRUE(ArmatureDataManager::getInstance()->addArmatureFileInfo(
         "giftbox/giftboxAnim0.png", "giftbox/giftboxAnim0.plist", "giftbox/giftboxAnim.ExportJson"));
     Armature* box = Armature::create("giftboxAnim");

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "ArtSupport.h"
+#include "support/MissingPrerequisite.h"
 
 using namespace art_test;
 
@@ -395,7 +396,7 @@ TEST(Atlases, TheGiftBoxAtlasesHoldItsPicturesAndArmatureParts) {
 // Every item row of the packaged database has its pictures in all the families that show it.
 TEST(Atlases, EveryItemOfTheDatabaseHasItsPictures) {
     std::string sql = slurp(assetsDir() + "/db/20_equipment.sql");
-    if (sql.empty()) GTEST_SKIP() << "no equipment SQL to compare with";
+    if (sql.empty()) SKIP_UNLESS_CI("no equipment SQL to compare with");
     struct Kind {
         const char* table;
         std::vector<std::pair<std::string, std::string>> families;  // atlas, pattern

@@ -57,11 +57,13 @@ class EngineLoad : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::FileUtils::getInstance()->setSearchPaths({resDir()});
+        engine::ArmatureDataManager::setFormatTag("badminton-armature");  // what artgen writes
         engine::setLogSink([this](const std::string& line) { logged.push_back(line); });
     }
     void TearDown() override {
         engine::setLogSink({});
         engine::ArmatureDataManager::destroyInstance();
+        engine::ArmatureDataManager::setFormatTag("");
         engine::SpriteFrameCache::destroyInstance();
         engine::TextureCache::destroyInstance();
         engine::BMFontConfiguration::purgeCache();

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/MissingPrerequisite.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -42,7 +44,7 @@ struct ToolRun {
 class SoundBuild : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!fs::exists(soundgenBinary())) GTEST_SKIP() << "soundgen not found at " << soundgenBinary();
+        if (!fs::exists(soundgenBinary())) SKIP_UNLESS_CI("soundgen not found at " << soundgenBinary());
         m_base = fs::temp_directory_path() / ("soundgen_test_" + std::to_string(getpid()));
         fs::remove_all(m_base);
         fs::create_directories(m_base);

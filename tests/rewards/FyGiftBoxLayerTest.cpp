@@ -230,6 +230,7 @@ TEST_F(FyGiftBoxLayerTest, ClosingWhileItOpensReportsNothingAndDrawsNothingLater
 
 TEST_F(FyGiftBoxLayerTest, TheBoxIdlesClosedAndTheOpenButtonNudges) {
     FyGiftBoxLayer* layer = openBox();
+    ASSERT_NE(layer->getArmature(), nullptr);
     EXPECT_EQ(layer->getArmature()->getAnimation()->getCurrentMovementID(), "Animation2");
     EXPECT_FALSE(layer->getPlayButton()->isVisible());
     EXPECT_FALSE(layer->getPlayButton()->isEnabled());

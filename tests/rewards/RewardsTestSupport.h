@@ -35,6 +35,7 @@
 #include "engine/scene/armature/ArmatureDataManager.h"
 #include "engine/testing/Harness.h"
 #include "shell/AdsManager.h"
+#include "shell/FyAppIdentity.h"
 
 namespace rewards_test {
 
@@ -99,6 +100,8 @@ protected:
     engine::LanguageType m_language = engine::LanguageType::English;
 
     void SetUp() override {
+        // The game's names (the gift box's armature format among them), as the program sets them.
+        FyAppIdentity::applyToEngine();
         char pattern[] = "/tmp/badminton-rewards-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_root = pattern;

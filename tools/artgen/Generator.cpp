@@ -129,14 +129,28 @@ bool runDirective(const Directive& d, const Inventory& inventory, const Options&
         return writeBitmapFont(d, fontCharacters(options, d), options.outDir, error);
     }
     if (d.kind == "strip") return writeImage(options.outDir + "/" + d.path, drawDigitStrip(d), error);
-    if (d.kind == "armature") {
-        std::string atlas = d.param("atlas");
-        std::string atlasName = fs::path(atlas).filename().string() + ".plist";
-        return writeText(options.outDir + "/" + d.path,
-                         giftBoxArmatureJson(atlasName, atlasFrameSizes(inventory, atlas)), error);
-    }
-    if (d.kind == "particle") {
-        return writeText(options.outDir + "/" + d.path, turntableParticlePlist(d.param("texture")), error);
+    if (d.kind == "armature" || d.kind == "particle") {
+        bool ok = false;
+        std::string sourcePath = options.artDir + "/" + d.param("source");
+        std::string source = readFile(sourcePath, ok);
+        if (!ok || d.param("source").empty()) {
+            error = "cannot read the source of " + d.path + " (" + sourcePath + ")";
+            return false;
+        }
+        std::string text;
+        bool built = false;
+        if (d.kind == "armature") {
+            std::string atlas = d.param("atlas");
+            std::string atlasName = fs::path(atlas).filename().string() + ".plist";
+            built = giftBoxArmatureJson(source, atlasName, atlasFrameSizes(inventory, atlas), text, error);
+        } else {
+            built = turntableParticlePlist(source, d.param("texture"), text, error);
+        }
+        if (!built) {
+            error = sourcePath + ": " + error;
+            return false;
+        }
+        return writeText(options.outDir + "/" + d.path, text, error);
     }
     error = "unknown directive " + d.kind;
     return false;

@@ -13,22 +13,48 @@ bool savePage(const Image& page, const std::string& path, std::string& error) {
     return true;
 }
 
+// One mock-up: a page of the screen's size drawn y up like the game, and the tree of pictures put
+// on it. A slate backdrop shows where a screen's own pictures leave the page bare.
+class MockupPage {
+public:
+    enum class Backdrop { None, Slate };
+
+    MockupPage(const Library& lib, double width, double height, Backdrop backdrop)
+        : m_lib(lib), m_image(static_cast<int>(width), static_cast<int>(height)), m_pen(m_image) {
+        if (backdrop == Backdrop::Slate) {
+            cairo_set_source_rgb(m_pen, 0.2, 0.25, 0.3);
+            cairo_paint(m_pen);
+        }
+        cairo_translate(m_pen, 0, height);
+        cairo_scale(m_pen, 1, -1);
+    }
+
+    cairo_t* cr() const { return m_pen; }
+    Node& root() { return m_root; }
+    // The picture at (x, y) of the page by its anchor point.
+    Node* put(const std::string& name, double x, double y, double ax = 0.5, double ay = 0.5) {
+        return m_root.add(m_lib.get(name), x, y, ax, ay, 0);
+    }
+    void drawTree() { visit(m_pen, m_root); }
+    bool save(const std::string& path, std::string& error) const { return savePage(m_image, path, error); }
+
+private:
+    const Library& m_lib;
+    Image m_image;
+    Pen m_pen;
+    Node m_root;
+};
+
 // The match screen at 1136 x 640 put together from the pictures, at the positions the match uses.
 bool matchMockup(const Library& lib, const std::string& outDir, std::string& error) {
     const double W = 1136, H = 640;
-    Image page(static_cast<int>(W), static_cast<int>(H));
-    Pen cr(page);
-    cairo_translate(cr, 0, H);
-    cairo_scale(cr, 1, -1);
-    Node root;
-    auto put = [&](const char* name, double x, double y, double ax = 0.5, double ay = 0.5) {
-        return root.add(lib.get(name), x, y, ax, ay, 0);
-    };
-    put("gamelayer/gamelayerbg0.png", W / 2, 0, 0.5, 0);
-    put("BallNet0001.png", W / 2, 196, 0.5, 0.25);
+    MockupPage page(lib, W, H, MockupPage::Backdrop::None);
+    Node& root = page.root();
+    page.put("gamelayer/gamelayerbg0.png", W / 2, 0, 0.5, 0);
+    page.put("BallNet0001.png", W / 2, 196, 0.5, 0.25);
     for (int side = 0; side < 2; ++side) {
         double x = side == 0 ? W / 2 - 300 : W / 2 + 300;
-        Node* shadow = put("projection.png", x + (side == 0 ? 8 : -8), 171);
+        Node* shadow = page.put("projection.png", x + (side == 0 ? 8 : -8), 171);
         shadow->z = 0;
         auto player = puppet(lib, side == 0 ? 1 : 6, side == 0 ? 4 : 11, kStand);
         player->x = x;
@@ -36,10 +62,10 @@ bool matchMockup(const Library& lib, const std::string& outDir, std::string& err
         if (side == 1) player->scaleX = -1;
         root.children.push_back(std::move(player));
     }
-    Node* ball = put("shuttlecock2.png", W / 2 - 120, 380);
+    Node* ball = page.put("shuttlecock2.png", W / 2 - 120, 380);
     ball->rotation = 35;
-    Node* left = put("scoreboardl.png", W / 2, H * 0.9, 1, 0.5);
-    Node* right = put("scoreboardr.png", W / 2, H * 0.9, 0, 0.5);
+    Node* left = page.put("scoreboardl.png", W / 2, H * 0.9, 1, 0.5);
+    Node* right = page.put("scoreboardr.png", W / 2, H * 0.9, 0, 0.5);
     for (Node* panel : {left, right}) {
         bool isLeft = panel == left;
         double pw = panel->image->width(), ph = panel->image->height();
@@ -56,27 +82,27 @@ bool matchMockup(const Library& lib, const std::string& outDir, std::string& err
                   0)
             ->scaleX = isLeft ? 0.6 : -0.3;
     }
-    put("scoreboardbg.png", W / 2, H * 0.91);
+    page.put("scoreboardbg.png", W / 2, H * 0.91);
     const double padY = 100 + 45;
-    put("btn_move.png", W * 0.15, padY, 0.5, 0.21);
-    put("btn_move.png", W * 0.35, padY, 0.5, 0.21)->scaleX = -1;
-    put("btn_jump.png", W * 0.675, padY);
-    put("btn_hit.png", W * 0.85, padY);
-    put("btn_skill.png", W * 0.925, 300);
-    put("automodebg.png", W * 0.925, H * 0.7);
-    put("btn_auto_off.png", W * 0.925, H * 0.7);
+    page.put("btn_move.png", W * 0.15, padY, 0.5, 0.21);
+    page.put("btn_move.png", W * 0.35, padY, 0.5, 0.21)->scaleX = -1;
+    page.put("btn_jump.png", W * 0.675, padY);
+    page.put("btn_hit.png", W * 0.85, padY);
+    page.put("btn_skill.png", W * 0.925, 300);
+    page.put("automodebg.png", W * 0.925, H * 0.7);
+    page.put("btn_auto_off.png", W * 0.925, H * 0.7);
     const Image* pause = lib.get("btn_pause.png");
-    put("btn_pause.png", W - (pause ? pause->width() : 0) / 2.0 - 20, H * 0.91);
+    page.put("btn_pause.png", W - (pause ? pause->width() : 0) / 2.0 - 20, H * 0.91);
     const Image* task = lib.get("btn_taskicon.png");
     double tw = task ? task->width() : 0, th = task ? task->height() : 0;
-    put("btn_taskicon.png", tw * 0.4 + 20, H * 0.91)->scale = 0.8;
-    put("btn_turntable.png", tw * 0.4 + 20, H * 0.91 - th * 0.4 - 20 - th * 0.4)->scale = 0.8;
-    put("1player.png", W / 2 - 300, 200 + 220);
+    page.put("btn_taskicon.png", tw * 0.4 + 20, H * 0.91)->scale = 0.8;
+    page.put("btn_turntable.png", tw * 0.4 + 20, H * 0.91 - th * 0.4 - 20 - th * 0.4)->scale = 0.8;
+    page.put("1player.png", W / 2 - 300, 200 + 220);
     // The opening taunt is player 1's: anchored near its left end, the bubble stands beside the head
     // with its corner tail towards it.
-    put("dialog1.png", W / 2 - 200, 300, 0.28, 0.5);
-    visit(cr, root);
-    return savePage(page, outDir + "/mockup_match.png", error);
+    page.put("dialog1.png", W / 2 - 200, 300, 0.28, 0.5);
+    page.drawTree();
+    return page.save(outDir + "/mockup_match.png", error);
 }
 
 double widthOf(const Library& lib, const std::string& name) {
@@ -92,23 +118,16 @@ double heightOf(const Library& lib, const std::string& name) {
 // Role selection at 960 x 640: two panels, arrows, stars, locks and the buttons.
 bool roleMockup(const Library& lib, const std::string& outDir, std::string& error) {
     const double W = 960, H = 640;
-    Image page(static_cast<int>(W), static_cast<int>(H));
-    Pen cr(page);
-    cairo_translate(cr, 0, H);
-    cairo_scale(cr, 1, -1);
-    Node root;
-    auto put = [&](const std::string& name, double x, double y, double ax = 0.5, double ay = 0.5) {
-        return root.add(lib.get(name), x, y, ax, ay, 0);
-    };
-    put("rolelayer/rolelayerbg.png", W / 2, H / 2);
-    put("roleselect.png", W / 2, H - 36);
-    put("goldnumbg.png", 30, H - 36, 0, 0.5);
-    put("goldicon.png", 30, H - 36);
-    put("rolelayer/vslight.png", W / 2, 0.7 * H);
+    MockupPage page(lib, W, H, MockupPage::Backdrop::None);
+    page.put("rolelayer/rolelayerbg.png", W / 2, H / 2);
+    page.put("roleselect.png", W / 2, H - 36);
+    page.put("goldnumbg.png", 30, H - 36, 0, 0.5);
+    page.put("goldicon.png", 30, H - 36);
+    page.put("rolelayer/vslight.png", W / 2, 0.7 * H);
     const double pw = widthOf(lib, "rolebg.png"), ph = heightOf(lib, "rolebg.png");
     const int heroes[2] = {3, 8};
     for (int side = 0; side < 2; ++side) {
-        Node* panel = put("rolebg.png", side == 0 ? 0.23125 * W : 0.76875 * W, 0.5 * H);
+        Node* panel = page.put("rolebg.png", side == 0 ? 0.23125 * W : 0.76875 * W, 0.5 * H);
         panel->add(lib.get(side == 0 ? "you.png" : "ai.png"), 0.5 * pw, 0.93 * ph, 0.5, 0.5, 0);
         Node* iconBg =
             panel->add(lib.get("skilliconbg.png"), (side == 0 ? 0.9 : 0.1) * pw, 0.93 * ph, 0.5, 0.5, 0, 1);
@@ -129,44 +148,40 @@ bool roleMockup(const Library& lib, const std::string& outDir, std::string& erro
     }
     double bw = widthOf(lib, "btn_back.png"), bh = heightOf(lib, "btn_back.png");
     double bx = W - 10 - bw / 2, by = H - 10 - bh / 2;
-    put("btn_back.png", bx, by);
-    put("btn_taskicon2_en.png", bx - bw / 2 - 40 - widthOf(lib, "btn_taskicon2_en.png") / 2, by);
-    put("btn_next.png", W - 10 - widthOf(lib, "btn_next.png") / 2, heightOf(lib, "btn_next.png") / 2 + 10);
-    put("btn_arrow.png", 0.042 * W, 0.4 * H);
-    Node* r1 = put("btn_arrow.png", 0.42 * W, 0.4 * H);
+    page.put("btn_back.png", bx, by);
+    page.put("btn_taskicon2_en.png", bx - bw / 2 - 40 - widthOf(lib, "btn_taskicon2_en.png") / 2, by);
+    page.put("btn_next.png", W - 10 - widthOf(lib, "btn_next.png") / 2,
+             heightOf(lib, "btn_next.png") / 2 + 10);
+    page.put("btn_arrow.png", 0.042 * W, 0.4 * H);
+    Node* r1 = page.put("btn_arrow.png", 0.42 * W, 0.4 * H);
     r1->scale = -1;
-    put("btn_arrow.png", 0.58 * W, 0.4 * H);
-    put("btn_arrow.png", 0.958 * W, 0.4 * H)->scaleX = -1;
-    visit(cr, root);
-    return savePage(page, outDir + "/mockup_role.png", error);
+    page.put("btn_arrow.png", 0.58 * W, 0.4 * H);
+    page.put("btn_arrow.png", 0.958 * W, 0.4 * H)->scaleX = -1;
+    page.drawTree();
+    return page.save(outDir + "/mockup_role.png", error);
 }
 
 // The equipment screen at 960 x 640: the two panels, type buttons, bars, the item grid and the preview.
 bool equipMockup(const Library& lib, const std::string& outDir, std::string& error) {
     const double W = 960, H = 640;
-    Image page(static_cast<int>(W), static_cast<int>(H));
-    Pen cr(page);
-    cairo_translate(cr, 0, H);
-    cairo_scale(cr, 1, -1);
-    Node root;
-    auto put = [&](const std::string& name, double x, double y, double ax = 0.5, double ay = 0.5) {
-        return root.add(lib.get(name), x, y, ax, ay, 0);
-    };
-    put("rolelayer/rolelayerbg.png", W / 2, H / 2);
-    put("goldnumbg.png", 30, H - 36, 0, 0.5);
-    put("goldicon.png", 30, H - 36);
+    MockupPage page(lib, W, H, MockupPage::Backdrop::None);
+    Node& root = page.root();
+    page.put("rolelayer/rolelayerbg.png", W / 2, H / 2);
+    page.put("goldnumbg.png", 30, H - 36, 0, 0.5);
+    page.put("goldicon.png", 30, H - 36);
     const double roleW = widthOf(lib, "equiprolebg.png"), roleH = heightOf(lib, "equiprolebg.png");
     const double listW = widthOf(lib, "equiplistbg.png"), listH = heightOf(lib, "equiplistbg.png");
     const double m = (W - roleW - listW) / 2;
-    Node* role = put("equiprolebg.png", m + roleW + 0.2, 0.18 * H, 1, 0);
-    Node* list = put("equiplistbg.png", m + roleW - 0.2, 0.18 * H, 0, 0);
+    Node* role = page.put("equiprolebg.png", m + roleW + 0.2, 0.18 * H, 1, 0);
+    Node* list = page.put("equiplistbg.png", m + roleW - 0.2, 0.18 * H, 0, 0);
     role->add(lib.get("tai.png"), roleW / 2, listH / 2 - heightOf(lib, "tai.png") - 80, 0.5, 0.5, 0);
     list->add(lib.get("equipselect.png"), 0.4 * listW, listH - 20 - heightOf(lib, "equipselect.png"), 0.5, 0,
               0);
     double bw = widthOf(lib, "btn_back.png"), bh = heightOf(lib, "btn_back.png");
-    put("btn_back.png", W - 10 - bw / 2, H - 10 - bh / 2);
-    put("btn_taskicon2_en.png", 0.3 * W, H - 36);
-    put("btn_play.png", W - 10 - widthOf(lib, "btn_play.png") / 2, heightOf(lib, "btn_play.png") / 2 + 10);
+    page.put("btn_back.png", W - 10 - bw / 2, H - 10 - bh / 2);
+    page.put("btn_taskicon2_en.png", 0.3 * W, H - 36);
+    page.put("btn_play.png", W - 10 - widthOf(lib, "btn_play.png") / 2,
+             heightOf(lib, "btn_play.png") / 2 + 10);
     const char* icons[3] = {"equippower.png", "equipspeed.png", "equiphanding.png"};
     const double rows[3] = {0.22, 0.14, 0.055};
     const double fills[3] = {0.7, 0.45, 0.9};
@@ -187,15 +202,15 @@ bool equipMockup(const Library& lib, const std::string& outDir, std::string& err
                   {"pants0002.png", x1 - w / 2, y1 - 12 - 1.5 * h},
                   {"shoes0009.png", x1 - w / 2, y1 - 14 - 2.5 * h}};
     for (int i = 0; i < 5; ++i) {
-        put(i == 0 ? "btn_equipitem_clicked.png" : "btn_equipitem.png", slots[i].x, slots[i].y);
-        put(slots[i].item, slots[i].x, slots[i].y);
+        page.put(i == 0 ? "btn_equipitem_clicked.png" : "btn_equipitem.png", slots[i].x, slots[i].y);
+        page.put(slots[i].item, slots[i].x, slots[i].y);
     }
     const double listMinX = m + roleW - 0.2, listMinY = 0.18 * H, listMidX = listMinX + listW / 2;
-    put("btn_nextpage.png", listMidX - 50, listMinY + 30);
-    put("btn_nextpage.png", listMidX + 100, listMinY + 30)->scaleX = -1;
+    page.put("btn_nextpage.png", listMidX - 50, listMinY + 30);
+    page.put("btn_nextpage.png", listMidX + 100, listMinY + 30)->scaleX = -1;
     for (int i = 0; i < 12; ++i) {
         double gx = listMinX + 60 + 100 * (i % 4), gy = listMinY + 50 + 278 - 134 * (i / 4);
-        Node* button = put("btn_equipitem.png", gx, gy, 0, 0);
+        Node* button = page.put("btn_equipitem.png", gx, gy, 0, 0);
         if (i == 2) button->add(lib.get("btn_equipitem_clicked.png"), w / 2, h / 2, 0.5, 0.5, 0);
         button->add(lib.get(formatIndex("hat%04d.png", i)), w / 2, h / 2, 0.5, 0.5, 0, 1);
         if (i > 5) button->add(lib.get("equiplock.png"), 0.9 * w, 0.1 * h, 1, 0, 0, 3);
@@ -204,8 +219,8 @@ bool equipMockup(const Library& lib, const std::string& outDir, std::string& err
     view->x = m + roleW / 2;
     view->y = 0.18 * H + roleH / 2;
     root.children.push_back(std::move(view));
-    visit(cr, root);
-    return savePage(page, outDir + "/mockup_equip.png", error);
+    page.drawTree();
+    return page.save(outDir + "/mockup_equip.png", error);
 }
 
 // The splash screen at 1136 x 640: the nine-slice frame stretched, the logo and the notice lines.
@@ -273,22 +288,11 @@ void stripText(cairo_t* cr, const Image* strip, int cellW, int cellH, char first
     }
 }
 
-Image yUpPage(double w, double h, cairo_t*& cr) {
-    Image page(static_cast<int>(w), static_cast<int>(h));
-    cr = cairo_create(page.surface());
-    cairo_set_source_rgb(cr, 0.2, 0.25, 0.3);
-    cairo_paint(cr);
-    cairo_translate(cr, 0, h);
-    cairo_scale(cr, 1, -1);
-    return page;
-}
-
 // The turntable over a dimmed match at 1136 x 640.
 bool turntableMockup(const Library& lib, const std::string& outDir, std::string& error) {
     const double W = 1136, H = 640;
-    cairo_t* cr = nullptr;
-    Image page = yUpPage(W, H, cr);
-    Node root;
+    MockupPage page(lib, W, H, MockupPage::Backdrop::Slate);
+    Node& root = page.root();
     root.add(lib.get("gamelayer/gamelayerbg1.png"), W / 2, 0, 0.5, 0, 0);
     const double bw = widthOf(lib, "turntable_bg.png"), bh = heightOf(lib, "turntable_bg.png");
     Node* bg = root.add(lib.get("turntable_bg.png"), W / 2, H / 2, 0.5, 0.5, 0);
@@ -310,17 +314,16 @@ bool turntableMockup(const Library& lib, const std::string& outDir, std::string&
     bg->add(lib.get("turntable_pointer.png"), bw / 2, bh, 0.5, 1, 0);
     root.add(lib.get("turntable_go.png"), W / 2, H / 2, 0.5, 0.5, 0);
     root.add(lib.get("turntable_close.png"), W / 2 + bw / 2, H / 2 + bh / 2 - 50, 0.5, 0.5, 0);
-    visit(cr, root);
-    cairo_destroy(cr);
-    return savePage(page, outDir + "/mockup_turntable.png", error);
+    page.drawTree();
+    return page.save(outDir + "/mockup_turntable.png", error);
 }
 
 // The task list at 960 x 640 with four rows, one of each state.
 bool taskMockup(const Library& lib, const std::string& outDir, std::string& error) {
     const double W = 960, H = 640;
-    cairo_t* cr = nullptr;
-    Image page = yUpPage(W, H, cr);
-    Node root;
+    MockupPage page(lib, W, H, MockupPage::Backdrop::Slate);
+    cairo_t* cr = page.cr();
+    Node& root = page.root();
     const double bw = widthOf(lib, "tasklayer/tasklayer_bg_en.png"),
                  bh = heightOf(lib, "tasklayer/tasklayer_bg_en.png");
     root.add(lib.get("tasklayer/tasklayer_bg_en.png"), W / 2, H / 2, 0.5, 0.5, 0);
@@ -341,7 +344,7 @@ bool taskMockup(const Library& lib, const std::string& outDir, std::string& erro
             row->add(lib.get(buttons[r]), 620, 50, 0.5, 0.5, 0);
         }
     }
-    visit(cr, root);
+    page.drawTree();
     for (int r = 0; r < 4; ++r) {
         double rx = bgMinX + 45, ry = bgMinY + 30 + 450 - (r + 1) * (rowH + 8);
         // The reward sits on the coin icon (its bottom at 22 - iconH / 2); the group number runs up the
@@ -366,16 +369,14 @@ bool taskMockup(const Library& lib, const std::string& outDir, std::string& erro
                         TextStyle{30, text.fill, text.fill, 0, FontFace::Latin}, 420, 51);
         cairo_restore(cr);
     }
-    cairo_destroy(cr);
-    return savePage(page, outDir + "/mockup_tasks.png", error);
+    return page.save(outDir + "/mockup_tasks.png", error);
 }
 
 // The gift box with its closed box at the armature's setup pose.
 bool giftMockup(const Library& lib, const std::string& outDir, std::string& error) {
     const double W = 1136, H = 640;
-    cairo_t* cr = nullptr;
-    Image page = yUpPage(W, H, cr);
-    Node root;
+    MockupPage page(lib, W, H, MockupPage::Backdrop::Slate);
+    Node& root = page.root();
     const double bw = widthOf(lib, "giftbox_bg.png"), bh = heightOf(lib, "giftbox_bg.png");
     Node* bg = root.add(lib.get("giftbox_bg.png"), W / 2, H / 2, 0.5, 0.5, 0);
     Node* arm = bg->add(nullptr, bw / 2, 0.6 * bh, 0, 0, 0);
@@ -385,9 +386,8 @@ bool giftMockup(const Library& lib, const std::string& outDir, std::string& erro
     const double cw = widthOf(lib, "giftbox_close.png"), ch = heightOf(lib, "giftbox_close.png");
     root.add(lib.get("giftbox_close.png"), W / 2 + bw / 2 - 0.6 * cw, H / 2 + bh / 2 - 0.6 * ch, 0.5, 0.5, 0);
     root.add(lib.get("giftbox_open.png"), W / 2, H / 2 - 0.32 * bh, 0.5, 0.5, 0);
-    visit(cr, root);
-    cairo_destroy(cr);
-    return savePage(page, outDir + "/mockup_giftbox.png", error);
+    page.drawTree();
+    return page.save(outDir + "/mockup_giftbox.png", error);
 }
 
 // Each skill effect (a late frame) on a standing player at the place the skill puts it.
@@ -406,8 +406,8 @@ bool effectsMockup(const Library& lib, const std::string& outDir, std::string& e
     };
     const int cellW = 260, cellH = 300;
     const double W = cellW * 5, H = cellH * 2;
-    cairo_t* cr = nullptr;
-    Image page = yUpPage(W, H, cr);
+    MockupPage page(lib, W, H, MockupPage::Backdrop::Slate);
+    cairo_t* cr = page.cr();
     for (int i = 0; i < 10; ++i) {
         double ox = (i % 5) * cellW + cellW / 2.0 + 40, oy = (1 - i / 5) * cellH + 85;
         cairo_rectangle(cr, (i % 5) * cellW + 2, (1 - i / 5) * cellH + 2, cellW - 4, cellH - 4);
@@ -426,70 +426,58 @@ bool effectsMockup(const Library& lib, const std::string& outDir, std::string& e
         root.children.push_back(std::move(player));
         visit(cr, root);
     }
-    cairo_destroy(cr);
-    return savePage(page, outDir + "/mockup_effects.png", error);
+    return page.save(outDir + "/mockup_effects.png", error);
 }
 
 // The result screen of a won match at 960 x 640, and the main menu at 1136 x 640.
 bool resultAndMenuMockups(const Library& lib, const std::string& outDir, std::string& error) {
     {
         const double W = 960, H = 640;
-        cairo_t* cr = nullptr;
-        Image page = yUpPage(W, H, cr);
-        Node root;
-        auto put = [&](const std::string& name, double x, double y, double ax = 0.5, double ay = 0.5) {
-            return root.add(lib.get(name), x, y, ax, ay, 0);
-        };
-        put("gamelayer/resultwinbg.png", W / 2, H / 2);
-        put("resultwin.png", W / 2, H * 0.75);
-        put("profile0004.png", W / 2, H * 0.58625);
-        Node* vs = put("resultvsbg.png", W / 2, H * 0.4375);
+        MockupPage page(lib, W, H, MockupPage::Backdrop::Slate);
+        cairo_t* cr = page.cr();
+        page.put("gamelayer/resultwinbg.png", W / 2, H / 2);
+        page.put("resultwin.png", W / 2, H * 0.75);
+        page.put("profile0004.png", W / 2, H * 0.58625);
+        Node* vs = page.put("resultvsbg.png", W / 2, H * 0.4375);
         vs->scale = 0.9;
         double vw = widthOf(lib, "resultvsbg.png"), vh = heightOf(lib, "resultvsbg.png");
         vs->add(lib.get("resultvs.png"), vw / 2, vh / 2, 0.5, 0.5, 0);
-        put("resultscore.png", W * 0.4, H * 0.34, 1, 0.5);
-        put("resultgold.png", W * 0.6, H * 0.34, 1, 0.5);
+        page.put("resultscore.png", W * 0.4, H * 0.34, 1, 0.5);
+        page.put("resultgold.png", W * 0.6, H * 0.34, 1, 0.5);
         double rw = widthOf(lib, "btn_resultreturn.png"), rh = heightOf(lib, "btn_resultreturn.png");
-        put("btn_resultreturn.png", rw / 2 + 20, rh / 2 + 20);
-        put("btn_resultresume.png", W - 20 - rw / 2, rh / 2 + 20);
-        visit(cr, root);
+        page.put("btn_resultreturn.png", rw / 2 + 20, rh / 2 + 20);
+        page.put("btn_resultresume.png", W - 20 - rw / 2, rh / 2 + 20);
+        page.drawTree();
         const Image* vsnum = lib.get("gamelayer/resultvsnum.png");
         stripText(cr, vsnum, 37, 44, '+', "2", W / 2 - vw * 0.9 * 0.2, H * 0.4375, 0.5);
         stripText(cr, vsnum, 37, 44, '+', "1", W / 2 + vw * 0.9 * 0.2, H * 0.4375, 0.5);
         const Image* num = lib.get("gamelayer/resultnum.png");
         stripText(cr, num, 17, 24, '+', "2450", W * 0.41, H * 0.34, 0);
         stripText(cr, num, 17, 24, '+', "87", W * 0.61, H * 0.34, 0);
-        cairo_destroy(cr);
-        if (!savePage(page, outDir + "/mockup_result.png", error)) return false;
+        if (!page.save(outDir + "/mockup_result.png", error)) return false;
     }
     const double W = 1136, H = 640;
-    cairo_t* cr = nullptr;
-    Image page = yUpPage(W, H, cr);
-    Node root;
-    auto put = [&](const std::string& name, double x, double y) {
-        return root.add(lib.get(name), x, y, 0.5, 0.5, 0);
-    };
-    put("mainlayer/mainlayerbg.png", W / 2, H / 2);
-    put("logo.png", 0.725 * W, 0.725 * H);
-    put("btn_start.png", 0.725 * W, 0.275 * H);
+    MockupPage page(lib, W, H, MockupPage::Backdrop::Slate);
+    page.put("mainlayer/mainlayerbg.png", W / 2, H / 2);
+    page.put("logo.png", 0.725 * W, 0.725 * H);
+    page.put("btn_start.png", 0.725 * W, 0.275 * H);
     double sw = widthOf(lib, "btn_setting.png"), sh = heightOf(lib, "btn_setting.png");
     double sx = sw / 2 + 20, sy = H - 20 - sh / 2;
-    put("btn_setting.png", sx, sy);
+    page.put("btn_setting.png", sx, sy);
     double aw = widthOf(lib, "mainlayer_adtask.png");
-    Node* ad = put("mainlayer_adtask.png", sx + sw / 2 + 20 + aw / 2, sy);
+    Node* ad = page.put("mainlayer_adtask.png", sx + sw / 2 + 20 + aw / 2, sy);
     ad->add(lib.get("mainlayer_freecoin.png"), aw / 2, 15, 0.5, 0.5, 0);
-    put("btn_feedback.png", widthOf(lib, "btn_feedback.png") / 2 + 20,
-        sy - sh / 2 - 20 - heightOf(lib, "btn_feedback.png") / 2);
+    page.put("btn_feedback.png", widthOf(lib, "btn_feedback.png") / 2 + 20,
+             sy - sh / 2 - 20 - heightOf(lib, "btn_feedback.png") / 2);
     double hw = widthOf(lib, "btn_help.png"), hh = heightOf(lib, "btn_help.png");
     double hx = W - 20 - hw / 2, hy = H - 20 - hh / 2;
-    put("btn_help.png", hx, hy);
-    Node* task = put("btn_taskicon1.png", hx, hy - hh / 2 - 20 - heightOf(lib, "btn_taskicon1.png") / 2);
+    page.put("btn_help.png", hx, hy);
+    Node* task = page.put("btn_taskicon1.png", hx, hy - hh / 2 - 20 - heightOf(lib, "btn_taskicon1.png") / 2);
     task->scale = 0.8;
     task->add(lib.get("task_tips.png"), 0.75 * widthOf(lib, "btn_taskicon1.png"),
               0.25 * heightOf(lib, "btn_taskicon1.png"), 0.5, 0.5, 0);
-    visit(cr, root);
-    cairo_destroy(cr);
-    return savePage(page, outDir + "/mockup_mainmenu.png", error);
+    page.drawTree();
+    return page.save(outDir + "/mockup_mainmenu.png", error);
 }
 
 }  // namespace

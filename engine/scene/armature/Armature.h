@@ -21,6 +21,7 @@ public:
     // Null (logged) when no export defined `name`.
     static Armature* create(const std::string& name);
     ~Armature() override;
+    using Node::init;
     bool init(const std::string& name);
 
     ArmatureAnimation* getAnimation() { return m_animation.get(); }

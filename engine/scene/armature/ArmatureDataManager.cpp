@@ -104,6 +104,21 @@ void ArmatureDataManager::destroyInstance() {
     g_instance = nullptr;
 }
 
+namespace {
+std::string& formatTagSlot() {
+    static std::string tag;
+    return tag;
+}
+}  // namespace
+
+void ArmatureDataManager::setFormatTag(const std::string& tag) {
+    formatTagSlot() = tag;
+}
+
+const std::string& ArmatureDataManager::getFormatTag() {
+    return formatTagSlot();
+}
+
 bool ArmatureDataManager::addArmatureFileInfo(const std::string& image, const std::string& plist,
                                               const std::string& configFile) {
     if (!SpriteFrameCache::getInstance()->isFileLoaded(plist)) {
@@ -129,8 +144,13 @@ bool ArmatureDataManager::addArmatureFromJson(const std::string& jsonText, const
         log("Armature: %s is not valid JSON", source.c_str());
         return false;
     }
-    if (text(doc, "format") != "badminton-armature" || number(doc, "version", 0.0f) != 1.0f) {
-        log("Armature: %s is not a version 1 armature export", source.c_str());
+    const std::string& formatTag = getFormatTag();
+    if (formatTag.empty()) {
+        log("Armature: no export format set, %s refused", source.c_str());
+        return false;
+    }
+    if (text(doc, "format") != formatTag || number(doc, "version", 0.0f) != 1.0f) {
+        log("Armature: %s is not a version 1 %s export", source.c_str(), formatTag.c_str());
         return false;
     }
     ArmatureData data;

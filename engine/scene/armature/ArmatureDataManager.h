@@ -29,6 +29,11 @@ public:
     // Null when no export defined that armature.
     const ArmatureData* getArmatureData(const std::string& name) const;
 
+    // The "format" an export must carry (the program's exporter names it); until it is set,
+    // every export is refused. A setting of the program: it outlives the manager.
+    static void setFormatTag(const std::string& tag);
+    static const std::string& getFormatTag();
+
 private:
     ArmatureDataManager() = default;
 

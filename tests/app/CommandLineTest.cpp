@@ -1,0 +1,199 @@
+// The command line: what it accepts, what it refuses, and what the program does with a refusal.
+#include "CommandLine.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/MissingPrerequisite.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Parse {
+    bool ok = false;
+    ProgramOptions options;
+    std::string error;
+};
+
+Parse parse(std::vector<std::string> args) {
+    args.insert(args.begin(), "badminton");
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    Parse result;
+    result.ok = parseCommandLine(static_cast<int>(argv.size()), argv.data(), &result.options, &result.error);
+    return result;
+}
+
+std::string joined(const std::vector<std::string>& args) {
+    std::string text;
+    for (const std::string& arg : args) text += "[" + arg + "] ";
+    return text;
+}
+
+}  // namespace
+
+TEST(CommandLine, AcceptsEveryOptionOfTheTableIntoItsField) {
+    const struct {
+        std::vector<std::string> args;
+        std::function<bool(const ProgramOptions&)> holds;
+    } cases[] = {
+        {{}, [](const ProgramOptions& o) { return o.frames == 0 && !o.seedGiven && !o.help && !o.opponent; }},
+        {{"--frames", "10"}, [](const ProgramOptions& o) { return o.frames == 10; }},
+        {{"--frames=10"}, [](const ProgramOptions& o) { return o.frames == 10; }},
+        {{"--frames", "010"}, [](const ProgramOptions& o) { return o.frames == 10; }},  // decimal, not octal
+        {{"--frames", "18446744073709551615"},
+         [](const ProgramOptions& o) { return o.frames == 18446744073709551615ul; }},
+        {{"--seed", "-5"}, [](const ProgramOptions& o) { return o.seedGiven && o.seed == -5; }},
+        {{"--seed=0"}, [](const ProgramOptions& o) { return o.seedGiven && o.seed == 0; }},
+        {{"--headless", "--fullscreen", "--autoplay", "--match", "--showcase"},
+         [](const ProgramOptions& o) {
+             return o.headless && o.fullscreen && o.autoplay && o.match && o.showcase;
+         }},
+        {{"--screenshot", "out.png", "--lang", "zh", "--data-dir", "d", "--res", "r"},
+         [](const ProgramOptions& o) {
+             return o.screenshot == "out.png" && o.lang == "zh" && o.dataDir == "d" && o.resDir == "r";
+         }},
+        {{"--record", "r.txt"},
+         [](const ProgramOptions& o) { return o.record == "r.txt" && o.replay.empty(); }},
+        {{"--replay", "r.txt"},
+         [](const ProgramOptions& o) { return o.replay == "r.txt" && o.record.empty(); }},
+        {{"--simulate", "200", "--opponent", "all", "--hero", "3", "--report", "r.json"},
+         [](const ProgramOptions& o) {
+             return o.simulate == 200 && o.opponent == ProgramOptions::kAllOpponents && o.hero == 3 &&
+                    o.report == "r.json";
+         }},
+        {{"--simulate", "1", "--opponent", "9", "--hero", "0"},
+         [](const ProgramOptions& o) { return o.opponent == 9 && o.hero == 0; }},
+        {{"--help"}, [](const ProgramOptions& o) { return o.help; }},
+        {{"-h"}, [](const ProgramOptions& o) { return o.help; }},
+    };
+    for (const auto& c : cases) {
+        Parse result = parse(c.args);
+        ASSERT_TRUE(result.ok) << joined(c.args) << result.error;
+        EXPECT_TRUE(c.holds(result.options)) << joined(c.args);
+    }
+}
+
+TEST(CommandLine, RefusesBadNumbersAndOptionsNamingTheOption) {
+    const struct {
+        std::vector<std::string> args;
+        const char* named;  // the error names this
+    } cases[] = {
+        {{"--frames", " -1"}, "--frames"},
+        {{"--frames", "-1"}, "--frames"},
+        {{"--frames", "0"}, "--frames"},
+        {{"--frames", "0x10"}, "--frames"},
+        {{"--frames", "1e3"}, "--frames"},
+        {{"--frames", "10 "}, "--frames"},
+        {{"--frames", "+10"}, "--frames"},
+        {{"--frames", "18446744073709551616"}, "--frames"},
+        {{"--frames", ""}, "--frames"},
+        {{"--frames"}, "--frames"},
+        {{"--frames", "5", "--frames", "6"}, "--frames"},
+        {{"--seed", "abc"}, "--seed"},
+        {{"--seed", "9223372036854775808"}, "--seed"},
+        {{"--seed", "1.5"}, "--seed"},
+        {{"--lang", "fr"}, "--lang"},
+        {{"--screenshot", ""}, "--screenshot"},
+        {{"--data-dir="}, "--data-dir"},
+        {{"--res", ""}, "--res"},
+        {{"--headless=1"}, "headless"},
+        {{"--simulate", "0"}, "--simulate"},
+        {{"--simulate", "-3"}, "--simulate"},
+        {{"--opponent", "3"}, "--simulate"},
+        {{"--report", "r.json"}, "--simulate"},
+        {{"--simulate", "1", "--opponent", "10"}, "--opponent"},
+        {{"--simulate", "1", "--opponent", "ALL"}, "--opponent"},
+        {{"--hero", "10"}, "--hero"},
+        {{"--hero", "-1"}, "--hero"},
+        {{"--record", "a", "--replay", "b"}, "--replay"},
+        {{"--bogus"}, "--bogus"},
+        {{"stray"}, "stray"},
+    };
+    for (const auto& c : cases) {
+        Parse result = parse(c.args);
+        EXPECT_FALSE(result.ok) << joined(c.args);
+        EXPECT_NE(result.error.find(c.named), std::string::npos) << joined(c.args) << "-> " << result.error;
+    }
+}
+
+TEST(CommandLine, UsageListsEveryOptionAndTheKeys) {
+    std::string usage = usageText("badminton");
+    for (const char* option :
+         {"--help", "--headless", "--frames N", "--seed S", "--autoplay", "--screenshot FILE", "--lang en|zh",
+          "--data-dir DIR", "--res DIR", "--fullscreen", "--match", "--record FILE", "--replay FILE",
+          "--simulate N", "--opponent K|all", "--hero H", "--report FILE", "--showcase"}) {
+        EXPECT_NE(usage.find(option), std::string::npos) << option << " missing from\n" << usage;
+    }
+    EXPECT_NE(usage.find("Usage: badminton"), std::string::npos) << usage;
+    EXPECT_NE(usage.find("Keys: "), std::string::npos) << usage;
+}
+
+namespace {
+
+struct ProgramRun {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs the real program headless with `args` (shell words) and a throwaway data folder.
+ProgramRun runProgram(const std::string& args) {
+    fs::path base = fs::temp_directory_path() / ("badminton_cli_" + std::to_string(getpid()));
+    fs::create_directories(base);
+    std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_DATA_HOME='" + base.string() + "' '" +
+                      std::string(BADMINTON_PROGRAM) + "' " + args + " >'" + (base / "out").string() +
+                      "' 2>'" + (base / "err").string() + "'";
+    ProgramRun run;
+    int status = std::system(cmd.c_str());
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = slurp(base / "out");
+    run.err = slurp(base / "err");
+    fs::remove_all(base);
+    return run;
+}
+
+}  // namespace
+
+TEST(Program, ABadOptionExitsWithTwoAndTheUsageOnStandardError) {
+    if (!fs::exists(BADMINTON_PROGRAM)) SKIP_UNLESS_CI("the program is not built at " << BADMINTON_PROGRAM);
+    for (const char* args : {"--frames ' -1'", "--bogus", "--lang fr", "--headless=yes"}) {
+        ProgramRun run = runProgram(args);
+        EXPECT_EQ(run.status, 2) << args;
+        EXPECT_NE(run.err.find("Usage: "), std::string::npos) << args << ":\n" << run.err;
+        EXPECT_EQ(run.out, "") << args;
+    }
+}
+
+TEST(Program, HelpGoesToStandardOutputAndExitsWithZero) {
+    if (!fs::exists(BADMINTON_PROGRAM)) SKIP_UNLESS_CI("the program is not built at " << BADMINTON_PROGRAM);
+    ProgramRun run = runProgram("--help");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, usageText(BADMINTON_PROGRAM));
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(Program, OptionsWhoseFeaturesAreNotBuiltYetAreRefused) {
+    if (!fs::exists(BADMINTON_PROGRAM)) SKIP_UNLESS_CI("the program is not built at " << BADMINTON_PROGRAM);
+    for (const char* args : {"--record r.txt", "--replay r.txt", "--simulate 3 --opponent all"}) {
+        ProgramRun run = runProgram(std::string("--headless --frames 1 ") + args);
+        EXPECT_EQ(run.status, 2) << args;
+        EXPECT_NE(run.err.find("not available yet"), std::string::npos) << args << ":\n" << run.err;
+    }
+}
