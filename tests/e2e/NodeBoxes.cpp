@@ -5,13 +5,17 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <SDL.h>
 #include "engine/platform/FileUtils.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/Texture.h"
+
+#include "engine/runtime/Director.h"
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/LabelTTF.h"
+#include "engine/scene/LayerColor.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/ScrollView.h"
 #include "engine/scene/Sprite.h"
@@ -71,49 +75,82 @@ engine::Rect intersection(const engine::Rect& a, const engine::Rect& b) {
     return engine::Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
 }
 
-// `clip` is the window of the innermost scroll view round the node: only what lies in it shows.
-void walk(const engine::Node* node, const PictureNames& names, std::vector<const engine::Node*>& path,
-          engine::Rect clip, std::vector<NodeBox>& out) {
-    if (!node->isVisible() || node->getOpacity() == 0) return;
-    const engine::Size& size = node->getContentSize();
-    engine::Rect world =
-        node->nodeToWorldTransform().applyToRect(engine::Rect(0, 0, size.width, size.height));
-    if (const auto* scroll = dynamic_cast<const engine::ScrollView*>(node)) {
-        const engine::Size& view = scroll->getViewSize();
-        clip = intersection(
-            clip, node->nodeToWorldTransform().applyToRect(engine::Rect(0, 0, view.width, view.height)));
-    }
-    if (world.size.width > 0 && world.size.height > 0) {
-        world = intersection(world, clip);
-        if (world.size.width <= 0 || world.size.height <= 0) {
-            // Scrolled out of sight; its children may still reach into the window.
-            path.push_back(node);
-            for (const engine::Node* child : node->getChildren()) walk(child, names, path, clip, out);
-            path.pop_back();
-            return;
+struct Walk {
+    const PictureNames& names;
+    engine::Rect window;
+    std::vector<const engine::Node*> path;
+    std::vector<NodeBox> out;
+    int plane = 0;
+};
+
+// Whether the sprite's picture is opaque at a few points spread over it.
+bool opaquePicture(const engine::Sprite* sprite) {
+    const SDL_Surface* surface = sprite->getTexture() ? sprite->getTexture()->getSurface() : nullptr;
+    if (!surface || surface->format->BytesPerPixel != 4) return false;
+    const engine::Rect& r = sprite->getTextureRect();
+    for (float fx : {0.1f, 0.5f, 0.9f}) {
+        for (float fy : {0.1f, 0.5f, 0.9f}) {
+            const int x = static_cast<int>(r.origin.x + fx * r.size.width);
+            const int y = static_cast<int>(r.origin.y + fy * r.size.height);
+            if (x < 0 || y < 0 || x >= surface->w || y >= surface->h) return false;
+            Uint32 pixel = *reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                            y * surface->pitch + x * 4);
+            Uint8 red, green, blue, alpha;
+            SDL_GetRGBA(pixel, surface->format, &red, &green, &blue, &alpha);
+            if (alpha < 250) return false;
         }
     }
+    return true;
+}
+
+// `clip` is the window of the innermost scroll view round the node: only what lies in it shows.
+void walk(const engine::Node* node, uint8_t parentOpacity, engine::Rect clip, Walk& w) {
+    if (!node->isVisible()) return;
+    const uint8_t opacity = node->displayedOpacity(parentOpacity);
+    const engine::Size& size = node->getContentSize();
+    const engine::AffineTransform toWorld = node->nodeToWorldTransform();
+    engine::Rect world = toWorld.applyToRect(engine::Rect(0, 0, size.width, size.height));
+    if (const auto* scroll = dynamic_cast<const engine::ScrollView*>(node)) {
+        const engine::Size& view = scroll->getViewSize();
+        clip = intersection(clip, toWorld.applyToRect(engine::Rect(0, 0, view.width, view.height)));
+    }
+    const std::vector<engine::Node*>& children = node->sortedChildren();
+    size_t i = 0;
+    w.path.push_back(node);
+    for (; i < children.size() && children[i]->getZOrder() < 0; ++i) walk(children[i], opacity, clip, w);
+    w.path.pop_back();
+
+    // The node itself, between its children behind and in front, as the renderer draws it.
+    const bool drawn = opacity > 0 && world.size.width > 0 && world.size.height > 0;
+    const bool cover = drawn && contains(world, w.window, 1) && contains(clip, w.window, 1);
     std::string text;
-    if (labelText(node, text)) {
-        if (!text.empty() && size.width > 0) out.push_back({NodeBox::Kind::Label, text, world, node, path});
-        return;
+    const auto* sprite = dynamic_cast<const engine::Sprite*>(node);
+    const bool label = labelText(node, text);
+    if (cover && (sprite || dynamic_cast<const engine::LayerColor*>(node))) {
+        if (sprite && !label && opacity == 255 && opaquePicture(sprite)) w.out.clear();  // hidden for good
+        ++w.plane;
     }
-    if (const auto* sprite = dynamic_cast<const engine::Sprite*>(node)) {
-        if (sprite->getTexture() && size.width > 0 && size.height > 0)
-            out.push_back({NodeBox::Kind::Picture, names.nameOf(node), world, node, path});
+    const engine::Rect shown = intersection(world, clip);
+    if (drawn && shown.size.width > 0 && shown.size.height > 0) {
+        if (label && !text.empty()) {
+            w.out.push_back({NodeBox::Kind::Label, text, shown, node, w.path, w.plane});
+        } else if (!label && sprite && sprite->getTexture()) {
+            w.out.push_back({NodeBox::Kind::Picture, w.names.nameOf(node), shown, node, w.path, w.plane});
+        }
     }
-    path.push_back(node);
-    for (const engine::Node* child : node->getChildren()) walk(child, names, path, clip, out);
-    path.pop_back();
+    if (label) return;
+    w.path.push_back(node);
+    for (; i < children.size(); ++i) walk(children[i], opacity, clip, w);
+    w.path.pop_back();
 }
 
 }  // namespace
 
 std::vector<NodeBox> collectBoxes(const engine::Node* root, const PictureNames& names) {
-    std::vector<NodeBox> out;
-    std::vector<const engine::Node*> path;
-    if (root) walk(root, names, path, engine::Rect(-1e6f, -1e6f, 2e6f, 2e6f), out);
-    return out;
+    const engine::Size window = engine::Director::getInstance()->getVisibleSize();
+    Walk w{names, engine::Rect(0, 0, window.width, window.height), {}, {}, 0};
+    if (root) walk(root, 255, engine::Rect(-1e6f, -1e6f, 2e6f, 2e6f), w);
+    return w.out;
 }
 
 bool overlaps(const engine::Rect& a, const engine::Rect& b, float tolerance) {

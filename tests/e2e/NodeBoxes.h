@@ -20,6 +20,9 @@ struct NodeBox {
     engine::Rect box;  // axis-aligned, in world (design) units
     const engine::Node* node = nullptr;
     std::vector<const engine::Node*> ancestors;  // from the scene down to the parent
+    // Each picture or layer that covers the whole window (a screen's background, a dialog's dimming)
+    // starts a new plane: what lies in a lower plane is meant to be under what lies in a higher one.
+    int plane = 0;
 };
 
 // Names the pictures of the atlases given (plists under the resource folder) and of single files.
@@ -37,8 +40,9 @@ private:
     std::vector<Entry> m_entries;
 };
 
-// Every drawn node under `root` whose node and ancestors are visible and not fully transparent.
-// Labels are leaves: their glyphs are not listed one by one.
+// Every drawn node under `root`, in drawing order, whose node and ancestors are visible and whose
+// displayed opacity is not zero, cut to the scroll views round it. Labels are leaves: their glyphs
+// are not listed one by one. What an opaque full-window picture drawn later hides is left out.
 std::vector<NodeBox> collectBoxes(const engine::Node* root, const PictureNames& names);
 
 bool overlaps(const engine::Rect& a, const engine::Rect& b, float tolerance = 0);

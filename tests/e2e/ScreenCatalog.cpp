@@ -9,6 +9,9 @@
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/armature/Armature.h"
+#include "menus/FyEquipLayer.h"
+#include "menus/FyMainScene.h"
+#include "menus/FyPlayerScene.h"
 #include "rewards/FyAdTaskLayer.h"
 #include "rewards/FyAdTaskRewardLayer.h"
 #include "rewards/FyGameTurntableLayer.h"
@@ -27,6 +30,13 @@ void longTimePlayer() {
     FyPrefs::write(FyPrefs::kScoreCount, 8765432);
     data->setScoreStatus(FyTaskGroupScore, 8765432);
     FyPrefs::write(FyPrefs::kUnlockRoleCount, 10);
+}
+
+void tapNode(ScreenStage& stage, const engine::Node* node) {
+    if (!node) return;
+    const engine::Size& size = node->getContentSize();
+    stage.harness().tap(node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2)));
+    stage.harness().step();
 }
 
 // A plain screen to open a dialog over, so that its dimming shows.
@@ -76,6 +86,45 @@ void spinTo(ScreenStage& stage, FyGameTurntableLayer* layer, int prize) {
 std::vector<ScreenCase> buildCatalog() {
     using A = ScreenStage::Atlases;
     std::vector<ScreenCase> all;
+    all.push_back({"main", A::Menus, [](ScreenStage& stage) {
+                       longTimePlayer();
+                       stage.run(FyMainScene::createScene());
+                       stage.harness().stepSeconds(0.5f);
+                   }});
+    all.push_back({"settings", A::Menus, [](ScreenStage& stage) {
+                       stage.run(FyMainScene::createScene());
+                       tapNode(stage, stage.harness().findByType<FyMainScene>()->getSettingItem());
+                       stage.harness().stepSeconds(0.5f);
+                   }});
+    all.push_back({"exit", A::Menus, [](ScreenStage& stage) {
+                       stage.run(FyMainScene::createScene());
+                       stage.harness().pressBack();
+                       stage.harness().stepSeconds(0.5f);
+                   }});
+    all.push_back({"help", A::Menus, [](ScreenStage& stage) {
+                       stage.run(FyMainScene::createScene());
+                       tapNode(stage, stage.harness().findByType<FyMainScene>()->getHelpItem());
+                       stage.harness().stepSeconds(0.6f);
+                   }});
+    all.push_back({"role", A::Menus, [](ScreenStage& stage) {
+                       longTimePlayer();
+                       stage.run(FyPlayerScene::createScene());
+                       stage.harness().stepSeconds(0.5f);
+                   }});
+    all.push_back({"equip", A::Menus, [](ScreenStage& stage) {
+                       longTimePlayer();
+                       stage.run(FyPlayerScene::createScene());
+                       stage.harness().findByType<FyPlayerScene>()->addEquipLayer();
+                       stage.harness().stepSeconds(0.5f);
+                   }});
+    all.push_back({"item_buy", A::Menus, [](ScreenStage& stage) {
+                       stage.run(FyPlayerScene::createScene());
+                       FyPlayerScene* scene = stage.harness().findByType<FyPlayerScene>();
+                       scene->addEquipLayer();
+                       stage.harness().stepSeconds(0.5f);
+                       tapNode(stage, scene->getEquipLayer()->getItemButton(7));
+                       stage.harness().stepSeconds(0.5f);
+                   }});
     all.push_back({"tasks", A::Menus, [](ScreenStage& stage) {
                        longTimePlayer();
                        openDialog(

@@ -21,13 +21,16 @@ struct Allowed {
     const char* a;
     const char* b;
 };
-// A name ending in '*' stands for every name that starts with what comes before it.
+// A name ending in '*' stands for every name that starts with what comes before it, "#" for a number.
 const Allowed kAllowed[] = {
     // The ad task row sets its reward number over the icon's foot, which the icon keeps clear.
     {"adtasks", "adtasklayer_itemicon*", "+*"},
+    // The count of finished tasks rides on a badge at the task button's corner.
+    {"*", "btn_taskicon2_*", "#"},
 };
 
 bool nameMatches(const std::string& name, const std::string& pattern) {
+    if (pattern == "#") return !name.empty() && name.find_first_not_of("0123456789") == std::string::npos;
     if (!pattern.empty() && pattern.back() == '*')
         return name.rfind(pattern.substr(0, pattern.size() - 1), 0) == 0;
     return name == pattern;
@@ -42,6 +45,15 @@ bool allowed(const std::string& screen, const NodeBox& a, const NodeBox& b) {
     }
     return false;
 }
+
+// Pictures the layouts place side by side, which must not touch on any screen size: the cases
+// players met.
+const Allowed kApart[] = {
+    {"role", "rolelayer/vslight*", "rolebg.png"},
+    {"role", "rolelayer/vslight*", "skilliconbg.png"},
+    {"equip", "btn_back.png", "equiplistbg.png"},
+    {"equip", "btn_back.png", "equiprolebg.png"},
+};
 
 bool related(const NodeBox& a, const NodeBox& b) {
     return std::find(a.ancestors.begin(), a.ancestors.end(), b.node) != a.ancestors.end() ||
@@ -80,13 +92,36 @@ TEST_P(ScreenLayout, PicturesAndLabelsStayOnScreenAndApart) {
         if (a.kind != NodeBox::Kind::Label) continue;
         for (size_t j = 0; j < boxes.size(); ++j) {
             const NodeBox& b = boxes[j];
-            if (i == j || related(a, b) || !overlaps(a.box, b.box, 1) || allowed(screen.name, a, b)) continue;
+            if (i == j || a.plane != b.plane || related(a, b) || !overlaps(a.box, b.box, 1) ||
+                allowed(screen.name, a, b))
+                continue;
             if (b.kind == NodeBox::Kind::Label) {
                 if (j > i) ADD_FAILURE() << describe(a) << " covers " << describe(b);
             } else if (!isBackdrop(b, size) && !contains(b.box, a.box, 2)) {
                 ADD_FAILURE() << describe(a) << " runs over the edge of " << describe(b);
             }
         }
+    }
+}
+
+TEST_P(ScreenLayout, PicturesPlacedSideBySideDoNotTouch) {
+    const ScreenCase& screen = screenCatalog()[std::get<0>(GetParam())];
+    const engine::Size size = designSizes()[std::get<1>(GetParam())];
+    ScreenStage stage(size, std::get<2>(GetParam()), screen.atlases);
+    screen.build(stage);
+    const std::vector<NodeBox> boxes = collectBoxes(stage.harness().runningScene(), stage.pictureNames());
+    for (const Allowed& rule : kApart) {
+        if (screen.name != rule.screen) continue;
+        int pairs = 0;
+        for (const NodeBox& a : boxes) {
+            if (!nameMatches(a.name, rule.a)) continue;
+            for (const NodeBox& b : boxes) {
+                if (!nameMatches(b.name, rule.b)) continue;
+                ++pairs;
+                EXPECT_FALSE(overlaps(a.box, b.box, 1)) << describe(a) << " touches " << describe(b);
+            }
+        }
+        EXPECT_GT(pairs, 0) << "no " << rule.a << " beside " << rule.b;
     }
 }
 
