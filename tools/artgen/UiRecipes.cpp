@@ -75,6 +75,24 @@ void panel(cairo_t* cr, const Job& job) {
             fillStroke(cr, kWhite, kInk, 1.5);
         }
     }
+    // deco=court fills a panel's lower part with a net between two rackets, faint, for a panel whose
+    // controls sit in its upper part.
+    if (job.entry.param("deco") == "court") {
+        const double cy = h * 0.7, s = std::min(h * 0.36, 80.0);
+        cairo_save(cr);
+        cairo_rectangle(cr, w * 0.12, cy + s * 0.45, w * 0.76, 4);
+        setColour(cr, border.withAlpha(0.25));
+        cairo_fill(cr);
+        drawIcon(cr, "racket", w * 0.3, cy, s, border.withAlpha(0.3));
+        drawIcon(cr, "racket", w * 0.7, cy, s, border.withAlpha(0.3));
+        cairo_rectangle(cr, w / 2 - 2, cy - s * 0.35, 4, s * 0.8);
+        cairo_fill(cr);
+        for (int k = 0; k < 4; ++k) {
+            cairo_rectangle(cr, w / 2 - 10, cy - s * 0.35 + k * s * 0.12, 20, 1.5);
+        }
+        cairo_fill(cr);
+        cairo_restore(cr);
+    }
     std::string icon = job.entry.param("icon");
     if (icon == "stars") {
         drawIcon(cr, "stars", w / 2, h * 0.3, h * 0.5, kGold);
