@@ -12,7 +12,8 @@ constexpr int kCharacters = 10;
 
 const char* kKeysText =
     "Keys: Left/Right or A/D move, Up/W/Space jump, J or Enter swing, K or Shift skill,\n"
-    "Escape back, P pause, F11 full screen. The mouse is a touch.\n";
+    "Escape back, P pause, F11 full screen. The mouse is a touch.\n"
+    "A game controller: d-pad or left stick move, A jump, X swing, Y skill, Start pause, B back.\n";
 
 // Whole decimal numbers only: no sign on unsigned values, no blanks, no "0x", no overflow.
 // CLI11 converts with strtoull(base 0), which takes " -1", "0x10" and "010"; this check runs
@@ -75,7 +76,8 @@ std::unique_ptr<CLI::App> makeParser(const std::string& program, ProgramOptions*
         ->option_text("DIR")
         ->check(notEmpty("DIR"));
     app->add_flag("--fullscreen", options->fullscreen, "start in full screen");
-    app->add_flag("--match", options->match, "straight into a match; a one-line JSON summary at its end");
+    app->add_flag("--match", options->match,
+                  "straight into a match; a one-line JSON summary at its end\n(and exit, when headless)");
     CLI::Option* record = app->add_option("--record", options->record, "write every input to FILE")
                               ->option_text("FILE")
                               ->check(notEmpty("FILE"));

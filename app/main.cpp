@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "MatchApp.h"
 #include "ShowcaseApp.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Application.h"
@@ -19,6 +20,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "shell/AdsManager.h"
+#include "shell/AppDelegate.h"
 #include "shell/DesktopHost.h"
 #include "shell/FyAppIdentity.h"
 
@@ -26,7 +28,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// --res, else the build's resource folder, else ./res; only folders that exist.
+// Where an installed program keeps its resources: beside it, or in the share folder of its
+// prefix.
+std::vector<std::string> installedResourceFolders() {
+    std::vector<std::string> folders;
+    if (char* base = SDL_GetBasePath()) {
+        const fs::path here(base);
+        SDL_free(base);
+        folders.push_back((here / "res").string());
+        folders.push_back((here / ".." / "share" / "badminton" / "res").lexically_normal().string());
+    }
+    return folders;
+}
+
+// --res, else the folder beside the program, else the build's resource folder, else ./res; only
+// folders that exist.
 bool setResourceRoots(const ProgramOptions& options, std::string* error) {
     std::vector<std::string> roots;
     std::error_code ignored;
@@ -37,12 +53,18 @@ bool setResourceRoots(const ProgramOptions& options, std::string* error) {
         }
         roots.push_back(fs::absolute(options.resDir, ignored).string());
     } else {
-        for (const char* candidate : {BADMINTON_RES_DIR, "res"}) {
-            if (fs::is_directory(candidate, ignored))
+        std::vector<std::string> candidates = installedResourceFolders();
+        candidates.push_back(BADMINTON_RES_DIR);
+        candidates.push_back("res");
+        for (const std::string& candidate : candidates) {
+            if (fs::is_directory(candidate, ignored)) {
                 roots.push_back(fs::absolute(candidate, ignored).string());
+                break;
+            }
         }
         if (roots.empty())
-            engine::log("Resources: no res folder found (looked in %s and ./res)", BADMINTON_RES_DIR);
+            engine::log("Resources: no res folder found (looked beside the program, in %s and ./res)",
+                        BADMINTON_RES_DIR);
     }
     engine::FileUtils::getInstance()->setSearchPaths(roots);
     return true;
@@ -91,7 +113,8 @@ int main(int argc, char** argv) {
     // The host answers from this (the main) thread, once the writable directory is known.
     AdsManager::setHost(std::make_unique<DesktopHost>());
     // The game's one random source; without --seed every run differs.
-    srand48(options.seedGiven ? options.seed : static_cast<long>(std::time(nullptr)));
+    const long seed = options.seedGiven ? options.seed : static_cast<long>(std::time(nullptr));
+    srand48(seed);
 
     engine::ApplicationConfig config;
     config.headless = options.headless;
@@ -102,8 +125,15 @@ int main(int argc, char** argv) {
 
     int code = 0;
     {
-        ShowcaseApp delegate;
-        engine::Application application(delegate, config);
+        std::unique_ptr<engine::ApplicationDelegate> delegate;
+        if (options.showcase)
+            delegate = std::make_unique<ShowcaseApp>();
+        else if (options.match)
+            // The seed in its summary repeats the run, given or not.
+            delegate = std::make_unique<MatchApp>(options.autoplay, seed);
+        else
+            delegate = std::make_unique<AppDelegate>();
+        engine::Application application(*delegate, config);
         code = application.run();
     }
     // What changed in the last frame is saved too.

@@ -29,6 +29,7 @@
 #include "menus/FyPropsDescLayer.h"
 #include "rewards/FyTaskLayer.h"
 #include "shell/AdsManager.h"
+#include "shell/FyLoadresScene.h"
 
 namespace {
 
@@ -578,8 +579,13 @@ void FyEquipLayer::onClickPlay(engine::Ref*) {
     startMatch();
 }
 
+// A second tap while the loader is on its way must not start another one.
 void FyEquipLayer::startMatch() {
-    engine::log("FyEquipLayer::startMatch: the match loader is not built yet");
+    if (m_bMatchStarting) return;
+    engine::Scene* loader = FyLoadresScene::createScene(FyLoadingMatch);
+    if (!loader) return;
+    m_bMatchStarting = true;
+    engine::Director::getInstance()->replaceScene(loader);
 }
 
 void FyEquipLayer::onClickBack(engine::Ref*) {

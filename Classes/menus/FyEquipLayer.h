@@ -121,4 +121,5 @@ protected:
     engine::MenuItemSprite* m_pPlayItem = nullptr;
     engine::Sprite* m_pTaskBadge = nullptr;
     engine::LabelAtlas* m_pTaskCountLabel = nullptr;
+    bool m_bMatchStarting = false;
 };

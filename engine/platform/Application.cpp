@@ -39,6 +39,8 @@ Application::Application(ApplicationDelegate& delegate, ApplicationConfig config
 Application::~Application() {
     closeWindow();
     // Only what this class started: the audio engine closes its own device.
+    m_input.closeControllers();
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) && m_sdlStarted) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (SDL_WasInit(SDL_INIT_VIDEO) && m_sdlStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (m_sdlStarted) SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_TIMER);
     if (s_running == this) s_running = nullptr;
@@ -93,6 +95,9 @@ bool Application::openWindow() {
         return false;
     }
     Director::getInstance()->setRenderer(m_renderer.get());
+    // Controllers only with a window: a headless run hears nothing but its own input.
+    // Each controller already plugged in arrives as an added event.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) log("Controller: none (%s)", SDL_GetError());
     return true;
 }
 
@@ -237,6 +242,7 @@ void Application::handleWindowEvent(const SDL_WindowEvent& event) {
                 Size(static_cast<float>(event.data1), static_cast<float>(event.data2)));
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
             enterBackground();
             break;
         case SDL_WINDOWEVENT_RESTORED:

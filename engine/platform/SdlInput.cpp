@@ -81,7 +81,7 @@ bool SdlInput::handleEvent(const SDL_Event& event) {
             key(event.key);
             return true;
         default:
-            return false;
+            return m_controllers.handleEvent(event);
     }
 }
 

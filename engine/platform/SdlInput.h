@@ -7,6 +7,7 @@
 #include <map>
 
 #include "engine/base/Geometry.h"
+#include "engine/platform/SdlGameController.h"
 #include "engine/runtime/KeyCode.h"
 
 namespace engine {
@@ -36,6 +37,9 @@ public:
     // Cancels every touch that is down (focus lost, background).
     void cancelAllTouches();
     unsigned activeTouchCount() const { return static_cast<unsigned>(m_touches.size()); }
+    const SdlGameController& controllers() const { return m_controllers; }
+    // Before the controller subsystem stops.
+    void closeControllers() { m_controllers.closeAll(); }
 
 private:
     enum class Phase { Began, Moved, Ended, Cancelled };
@@ -52,6 +56,7 @@ private:
 
     std::map<int, Touch*> m_touches;  // retained while down
     std::map<SDL_FingerID, int> m_fingerTouchIds;
+    SdlGameController m_controllers;
 };
 
 }  // namespace engine

@@ -23,6 +23,16 @@ enum class KeyCode {
     Back,
     Menu,
     F11,
+    // A game controller's d-pad (and left stick) and buttons, by their place on the pad.
+    GamepadLeft,
+    GamepadRight,
+    GamepadUp,
+    GamepadDown,
+    GamepadA,
+    GamepadB,
+    GamepadX,
+    GamepadY,
+    GamepadStart,
 };
 
 }  // namespace engine

@@ -87,7 +87,7 @@ void KeypadDispatcher::removeAllDelegates() {
 void KeypadDispatcher::dispatchKeyPressed(KeyCode key) {
     const std::vector<EntryPtr> snapshot = m_impl->entries;
     Impl::dispatch(snapshot, [key](KeypadDelegate* d) { d->onKeyPressed(key); });
-    if (key == KeyCode::Escape || key == KeyCode::Back) {
+    if (key == KeyCode::Escape || key == KeyCode::Back || key == KeyCode::GamepadB) {
         Impl::dispatch(snapshot, [](KeypadDelegate* d) { d->keyBackClicked(); });
     } else if (key == KeyCode::Menu) {
         Impl::dispatch(snapshot, [](KeypadDelegate* d) { d->keyMenuClicked(); });

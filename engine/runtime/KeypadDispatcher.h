@@ -30,7 +30,7 @@ public:
     void removeDelegate(KeypadDelegate* delegate);
     void removeAllDelegates();
 
-    // Escape and Back also raise keyBackClicked; Menu raises keyMenuClicked.
+    // Escape, Back and a game controller's B also raise keyBackClicked; Menu raises keyMenuClicked.
     void dispatchKeyPressed(KeyCode key);
     void dispatchKeyReleased(KeyCode key);
 

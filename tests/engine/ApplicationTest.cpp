@@ -229,6 +229,9 @@ TEST(ApplicationTest, WindowEventsResizeTheFrameAndMinimiseGoesToTheBackground) 
         pushMouseButton(SDL_MOUSEBUTTONUP, 512, 192);
         pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
         pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+        // A hidden window is away too, and showing it again brings it back.
+        pushWindowEvent(SDL_WINDOWEVENT_HIDDEN);
+        pushWindowEvent(SDL_WINDOWEVENT_SHOWN);
         engine::Director::getInstance()->getScheduler()->schedule(
             [&](float) { frameSeen = engine::Director::getInstance()->getFrameSize(); }, delegate.counter,
             "frame", 0.0f, engine::kRepeatForever, 0.0f, false);
@@ -240,8 +243,8 @@ TEST(ApplicationTest, WindowEventsResizeTheFrameAndMinimiseGoesToTheBackground) 
     ASSERT_EQ(recorder.taps.size(), 1u);
     EXPECT_NEAR(recorder.taps[0].x, 568, 1e-3);
     EXPECT_NEAR(recorder.taps[0].y, 480, 1e-3);
-    EXPECT_EQ(delegate.backgrounds, 1);
-    EXPECT_EQ(delegate.foregrounds, 1);
+    EXPECT_EQ(delegate.backgrounds, 2);
+    EXPECT_EQ(delegate.foregrounds, 2);
 }
 
 TEST(ApplicationTest, HeadlessRunEndsEvenWhenTheLoopStopsInTheBackground) {

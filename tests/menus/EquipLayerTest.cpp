@@ -17,6 +17,7 @@
 #include "menus/FyRoleLayer.h"
 #include "rewards/FyTaskItemLayer.h"
 #include "rewards/FyTaskLayer.h"
+#include "shell/FyLoadresScene.h"
 
 namespace menus_test {
 namespace {
@@ -316,7 +317,11 @@ TEST_F(EquipLayerTest, PlayAndTasksReportTheirEventsAndBackClosesTheScreen) {
     tap(layer->getPlayItem());
     EXPECT_EQ(effectCount("startGame.ogg"), 1);
     EXPECT_EQ(m_host->countEvent("ClickButtonStartGane"), 1);
-    EXPECT_TRUE(logged("FyEquipLayer::startMatch"));
+    // Play hands over to the loader that prepares the match.
+    harness().step();
+    FyLoadresScene* loader = find<FyLoadresScene>();
+    ASSERT_NE(loader, nullptr);
+    EXPECT_EQ(loader->getLoadingType(), FyLoadingMatch);
 }
 
 TEST_F(EquipLayerTest, CollectingATaskRewardOnTheTasksScreenUpdatesCoinsAndBadge) {

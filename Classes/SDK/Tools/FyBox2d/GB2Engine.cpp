@@ -71,6 +71,12 @@ void GB2Engine::setWorldContactListener(GB2WorldContactListener* listener) {
 
 void GB2Engine::update(float dt) {
     if (m_paused || !m_world) return;
+    stepWorld(dt);
+    syncAndCollectDeletions(dt);
+}
+
+void GB2Engine::stepWorld(float dt) {
+    if (!m_world) return;
     if (dt > 0.0f) {
         b2TimeStep step;
         step.dt = dt;
@@ -82,7 +88,6 @@ void GB2Engine::update(float dt) {
         m_controllers->Step(step);
     }
     m_world->Step(dt, kVelocityIterations, kPositionIterations);
-    syncAndCollectDeletions(dt);
 }
 
 void GB2Engine::syncAndCollectDeletions(float dt) {

@@ -38,6 +38,10 @@ public:
 
     // One frame of physics; `dt` is the frame time exactly as the scheduler passes it.
     void update(float dt);
+    // The two halves of update, for measuring the bare step: controllers then b2World::Step;
+    // then the visual sync of every node and the deletions they asked for.
+    void stepWorld(float dt);
+    void syncNodes(float dt) { syncAndCollectDeletions(dt); }
 
     // While paused a frame does nothing at all; the scheduler keeps calling update.
     void pause() { m_paused = true; }

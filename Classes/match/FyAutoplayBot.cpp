@@ -1,0 +1,144 @@
+#include "match/FyAutoplayBot.h"
+
+#include <cmath>
+
+#include "engine/runtime/Director.h"
+#include "engine/scene/MenuItem.h"
+#include "engine/scene/Sprite.h"
+#include "match/FyGameScene.h"
+#include "match/actors/FyGameBall.h"
+#include "match/actors/FyGamePlayer.h"
+
+using gbox2d::PTM_RATIO;
+
+namespace {
+// The gravity of the court, in pixels per second squared, and the frame.
+constexpr float kGravity = 50.0f * PTM_RATIO;
+constexpr float kFrame = 1.0f / 60.0f;
+// The air slows the shuttlecock roughly this much a second (fitted to its flight).
+constexpr float kDragPerSecond = 1.6f;
+}  // namespace
+
+FyAutoplayBot* FyAutoplayBot::create(FyGameScene* match) {
+    auto* bot = new FyAutoplayBot();
+    if (bot->initBot(match)) {
+        bot->autorelease();
+        return bot;
+    }
+    delete bot;
+    return nullptr;
+}
+
+bool FyAutoplayBot::initBot(FyGameScene* match) {
+    if (!match || !Node::init()) return false;
+    m_pMatch = match;
+    scheduleUpdate();
+    return true;
+}
+
+void FyAutoplayBot::tap(FyMatchControl control) {
+    const int index = static_cast<int>(control);
+    if (m_bTapped[index]) return;
+    m_bTapped[index] = m_pMatch->pressControl(control);
+}
+
+void FyAutoplayBot::releaseTaps() {
+    for (int i = 0; i < 7; ++i) {
+        if (!m_bTapped[i]) continue;
+        m_pMatch->releaseControl(static_cast<FyMatchControl>(i));
+        m_bTapped[i] = false;
+    }
+}
+
+void FyAutoplayBot::hold(int direction) {
+    if (direction == m_nHeldDirection) return;
+    if (m_nHeldDirection != 0) {
+        m_pMatch->releaseControl(m_nHeldDirection < 0 ? FyMatchControl::Left : FyMatchControl::Right);
+    }
+    m_nHeldDirection = 0;
+    if (direction != 0 &&
+        m_pMatch->pressControl(direction < 0 ? FyMatchControl::Left : FyMatchControl::Right)) {
+        m_nHeldDirection = direction;
+    }
+}
+
+void FyAutoplayBot::walkTowards(float targetX, float playerX) {
+    constexpr float kDeadZone = 8.0f;
+    if (targetX < playerX - kDeadZone) {
+        hold(-1);
+    } else if (targetX > playerX + kDeadZone) {
+        hold(1);
+    } else {
+        hold(0);
+    }
+}
+
+// Where the shuttlecock will come down to the height of the racket, by stepping a simple
+// flight with gravity and drag; the shuttlecock's own x when it is not coming down.
+float FyAutoplayBot::predictedReachX(float playerY) const {
+    FyGameBall* ball = m_pMatch->getBall();
+    float x = ball->getLocationX();
+    float y = ball->getLocationY();
+    const b2Body* head = ball->getHeadBody();
+    if (!head) return x;
+    float vx = head->GetLinearVelocity().x * PTM_RATIO;
+    float vy = head->GetLinearVelocity().y * PTM_RATIO;
+    const float reachY = playerY + 60.0f;
+    for (int frame = 0; frame < 240; ++frame) {
+        if (vy < 0.0f && y <= reachY) break;
+        vy -= kGravity * kFrame;
+        const float slow = 1.0f - kDragPerSecond * kFrame;
+        vx *= slow;
+        vy *= slow;
+        x += vx * kFrame;
+        y += vy * kFrame;
+    }
+    return x;
+}
+
+void FyAutoplayBot::update(float /*dt*/) {
+    releaseTaps();
+    FyGamePlayer* player = m_pMatch->getPlayer1();
+    FyGameBall* ball = m_pMatch->getBall();
+    if (!player || !ball || !player->getVisualNode() || m_pMatch->isMatchOver()) {
+        hold(0);
+        return;
+    }
+    if (m_pMatch->getSkillButton() && m_pMatch->getSkillButton()->isVisible()) tap(FyMatchControl::Skill);
+
+    const engine::Vec2 p = player->getVisualNode()->getPosition();
+    const float half = engine::Director::getInstance()->getWinSize().width / 2;
+    if (m_pMatch->getBallStatus() == 0) {
+        hold(0);
+        if (m_pMatch->isPointOver() || m_pMatch->isRallyStopped()) return;
+        if (++m_nServeWait >= kServeDelay) {
+            tap(FyMatchControl::Swing);
+            m_nServeWait = 0;
+        }
+        return;
+    }
+    m_nServeWait = 0;
+    if (m_pMatch->getBallStatus() != 2 || m_pMatch->isPointOver() || !ball->active()) {
+        hold(0);
+        return;
+    }
+    const float bx = ball->getLocationX();
+    const float by = ball->getLocationY();
+    const float landing = predictedReachX(p.y);
+    if (player->m_bHitDone) {
+        // Our shot is out: wait in the middle of our half for the return.
+        walkTowards(landing < half ? landing - 30.0f : half - 260.0f, p.x);
+        return;
+    }
+    // Stand a little behind where it comes down, so that it meets the racket in front.
+    walkTowards(std::fmin(landing - 30.0f, half - 50.0f), p.x);
+    const float dx = bx - p.x;
+    const float distance = std::hypot(dx, by - p.y);
+    const b2Body* head = ball->getHeadBody();
+    const bool falling = head && head->GetLinearVelocity().y < 0.0f;
+    if (bx > half) return;
+    if (!player->m_bInAir && falling && std::fabs(dx) < 120.0f && by > p.y + 170.0f && by < p.y + 280.0f) {
+        tap(FyMatchControl::Jump);
+    }
+    if (!player->m_bSwinging && distance < 170.0f) tap(FyMatchControl::Swing);
+}

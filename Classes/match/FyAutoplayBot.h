@@ -1,0 +1,38 @@
+#pragma once
+
+#include "engine/scene/Node.h"
+#include "match/FyMatchInput.h"
+
+class FyGameScene;
+
+// Plays player 1 by pressing and releasing the match's buttons, one more input source beside
+// touches, keys and a controller: walks under the shuttlecock, jumps for high balls, swings
+// when it comes within reach, serves, and presses the skill button when it shows. It reads
+// what a player sees (where the shuttlecock and the players are) and never moves anything
+// itself. Added to the match layer; it follows the layer's frames.
+class FyAutoplayBot : public engine::Node {
+public:
+    static FyAutoplayBot* create(FyGameScene* match);
+    bool initBot(FyGameScene* match);
+
+    void update(float dt) override;
+    const char* typeName() const override { return "FyAutoplayBot"; }
+
+    // Frames the bot waits with the shuttlecock in hand before serving.
+    static constexpr int kServeDelay = 30;
+
+protected:
+    FyAutoplayBot() = default;
+
+private:
+    void tap(FyMatchControl control);
+    void releaseTaps();
+    void walkTowards(float targetX, float playerX);
+    void hold(int direction);  // -1 left, 0 none, +1 right
+    float predictedReachX(float playerY) const;
+
+    FyGameScene* m_pMatch = nullptr;  // the parent; not retained
+    int m_nHeldDirection = 0;
+    int m_nServeWait = 0;
+    bool m_bTapped[7] = {false, false, false, false, false, false, false};
+};

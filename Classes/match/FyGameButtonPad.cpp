@@ -1,0 +1,159 @@
+#include "match/FyGameButtonPad.h"
+
+#include "engine/runtime/Director.h"
+#include "engine/runtime/Touch.h"
+#include "match/FyGameButton.h"
+#include "match/FyGameButtonPadDelegate.h"
+
+FyGameButtonPad* FyGameButtonPad::create(FyGameButton* b1, FyGameButton* b2, FyGameButton* b3,
+                                         FyGameButton* b4, FyGameButton* b5, FyGameButton* b6,
+                                         FyGameButtonPadDelegate* delegate) {
+    auto* pad = new FyGameButtonPad();
+    if (pad->initPad({b1, b2, b3, b4, b5, b6}, delegate)) {
+        pad->autorelease();
+        return pad;
+    }
+    delete pad;
+    return nullptr;
+}
+
+FyGameButtonPad* FyGameButtonPad::create(FyGameButton* b3, FyGameButton* b4, FyGameButton* b5,
+                                         FyGameButton* b6, FyGameButtonPadDelegate* delegate) {
+    return create(nullptr, nullptr, b3, b4, b5, b6, delegate);
+}
+
+FyGameButtonPad* FyGameButtonPad::create(FyGameButton* b1, FyGameButton* b2, FyGameButton* b3,
+                                         FyGameButton* b4, FyGameButton* b5,
+                                         FyGameButtonPadDelegate* delegate) {
+    return create(b1, b2, b3, b4, b5, nullptr, delegate);
+}
+
+bool FyGameButtonPad::initPad(const std::vector<FyGameButton*>& buttons, FyGameButtonPadDelegate* delegate) {
+    if (!Layer::init()) return false;
+    m_pDelegate = delegate;
+    const ButtonType types[] = {BTN_DIR1, BTN_DIR2, BTN_LEFT, BTN_RIGHT, BTN_A, BTN_B};
+    for (size_t i = 0; i < buttons.size() && i < 6; ++i) {
+        if (!buttons[i]) continue;
+        buttons[i]->setButtonType(types[i]);
+        addChild(buttons[i]);
+    }
+    ignoreAnchorPointForPosition(true);
+    setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    setContentSize(engine::Director::getInstance()->getWinSize());
+    setTouchMode(engine::TouchMode::AllAtOnce);
+    setTouchPriority(-128);
+    setTouchEnabled(true);
+    return true;
+}
+
+engine::MenuItem* FyGameButtonPad::itemForTouch(const engine::Vec2& point) const {
+    for (engine::Node* child : getChildren()) {
+        auto* item = dynamic_cast<engine::MenuItem*>(child);
+        if (!item || !item->isVisible()) continue;
+        const engine::Vec2 local = item->convertToNodeSpace(point);
+        const engine::Size& size = item->getContentSize();
+        if (engine::Rect(0.0f, 0.0f, size.width, size.height).containsPoint(local)) return item;
+    }
+    return nullptr;
+}
+
+engine::MenuItem* FyGameButtonPad::itemForTouch(const engine::Touch* touch) const {
+    return itemForTouch(touch->getLocation());
+}
+
+FyGameButton* FyGameButtonPad::buttonOfType(ButtonType type) const {
+    for (engine::Node* child : getChildren()) {
+        auto* button = dynamic_cast<FyGameButton*>(child);
+        if (button && button->getButtonType() == type) return button;
+    }
+    return nullptr;
+}
+
+void FyGameButtonPad::onPressed(ButtonType type) {
+    if (!m_pDelegate) return;
+    if (isActionButton(type)) {
+        m_pDelegate->onPressedAB(type);
+    } else {
+        m_pDelegate->onPressedLR(type);
+    }
+}
+
+void FyGameButtonPad::onReleased(ButtonType type) {
+    if (!m_pDelegate) return;
+    if (isActionButton(type)) {
+        m_pDelegate->onReleasedAB(type);
+    } else {
+        m_pDelegate->onReleasedLR(type);
+    }
+}
+
+bool FyGameButtonPad::takesInput() const {
+    if (!m_bEnabled) return false;
+    for (const engine::Node* node = this; node; node = node->getParent()) {
+        if (!node->isVisible()) return false;
+    }
+    return true;
+}
+
+static ButtonType typeOf(engine::MenuItem* item) {
+    auto* button = dynamic_cast<FyGameButton*>(item);
+    return button ? button->getButtonType() : BTN_DIR1;
+}
+
+bool FyGameButtonPad::press(engine::MenuItem* item) {
+    if (!item || !item->isEnabled()) return false;
+    item->selected();
+    onPressed(typeOf(item));
+    return true;
+}
+
+bool FyGameButtonPad::release(engine::MenuItem* item) {
+    if (!item || !item->isEnabled()) return false;
+    item->unselected();
+    onReleased(typeOf(item));
+    return true;
+}
+
+bool FyGameButtonPad::pressButton(ButtonType type) {
+    FyGameButton* button = buttonOfType(type);
+    if (!takesInput() || !button || !button->isVisible()) return false;
+    return press(button);
+}
+
+bool FyGameButtonPad::releaseButton(ButtonType type) {
+    FyGameButton* button = buttonOfType(type);
+    if (!takesInput() || !button || !button->isVisible()) return false;
+    return release(button);
+}
+
+void FyGameButtonPad::onTouchesBegan(const std::vector<engine::Touch*>& touches) {
+    for (engine::Touch* touch : touches) {
+        if (!takesInput()) return;
+        press(itemForTouch(touch));
+    }
+}
+
+void FyGameButtonPad::onTouchesMoved(const std::vector<engine::Touch*>& touches) {
+    for (engine::Touch* touch : touches) {
+        if (!takesInput()) return;
+        engine::MenuItem* current = itemForTouch(touch->getLocation());
+        engine::MenuItem* previous = itemForTouch(touch->getPreviousLocation());
+        // Sliding off a button lets go of it, even of one switched off meanwhile.
+        if (current != previous && previous) {
+            previous->unselected();
+            onReleased(typeOf(previous));
+        }
+        if (current && current != previous) press(current);
+    }
+}
+
+void FyGameButtonPad::onTouchesEnded(const std::vector<engine::Touch*>& touches) {
+    for (engine::Touch* touch : touches) {
+        if (!takesInput()) return;
+        release(itemForTouch(touch));
+    }
+}
+
+void FyGameButtonPad::onTouchesCancelled(const std::vector<engine::Touch*>& touches) {
+    onTouchesEnded(touches);
+}

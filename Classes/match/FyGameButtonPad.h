@@ -1,0 +1,66 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/scene/Layer.h"
+#include "match/FyButtonType.h"
+
+namespace engine {
+class MenuItem;
+class Touch;
+}  // namespace engine
+class FyGameButton;
+class FyGameButtonPadDelegate;
+
+// The match's on-screen buttons under several fingers at once: a full-screen layer taking
+// every touch of a phase as one set, without swallowing, reporting presses and releases by
+// button kind to its delegate. Keys, a game controller and the bot press the same buttons
+// through pressButton/releaseButton, which apply exactly the rules a finger meets.
+class FyGameButtonPad : public engine::Layer {
+public:
+    static FyGameButtonPad* create(FyGameButton* b1, FyGameButton* b2, FyGameButton* b3, FyGameButton* b4,
+                                   FyGameButton* b5, FyGameButton* b6, FyGameButtonPadDelegate* delegate);
+    static FyGameButtonPad* create(FyGameButton* b3, FyGameButton* b4, FyGameButton* b5, FyGameButton* b6,
+                                   FyGameButtonPadDelegate* delegate);
+    static FyGameButtonPad* create(FyGameButton* b1, FyGameButton* b2, FyGameButton* b3, FyGameButton* b4,
+                                   FyGameButton* b5, FyGameButtonPadDelegate* delegate);
+    bool initPad(const std::vector<FyGameButton*>& buttons, FyGameButtonPadDelegate* delegate);
+
+    virtual bool getEnabled() const { return m_bEnabled; }
+    virtual void setEnabled(bool enabled) { m_bEnabled = enabled; }
+    FyGameButtonPadDelegate* getDelegate() const { return m_pDelegate; }
+
+    // The first visible menu item, in the order added, whose own rectangle holds the point.
+    engine::MenuItem* itemForTouch(const engine::Vec2& point) const;
+    engine::MenuItem* itemForTouch(const engine::Touch* touch) const;
+    // The button of that kind, or null.
+    FyGameButton* buttonOfType(ButtonType type) const;
+
+    void onPressed(ButtonType type);
+    void onReleased(ButtonType type);
+
+    // A finger that is not a finger: the button of `type` is pressed or released as a touch
+    // beginning or ending on it would be (pad shown and enabled, button visible and enabled).
+    // True when the press or release reached the delegate.
+    bool pressButton(ButtonType type);
+    bool releaseButton(ButtonType type);
+
+    void onTouchesBegan(const std::vector<engine::Touch*>& touches) override;
+    void onTouchesMoved(const std::vector<engine::Touch*>& touches) override;
+    void onTouchesEnded(const std::vector<engine::Touch*>& touches) override;
+    void onTouchesCancelled(const std::vector<engine::Touch*>& touches) override;
+
+    const char* typeName() const override { return "FyGameButtonPad"; }
+
+protected:
+    FyGameButtonPad() = default;
+
+private:
+    // Visible, enabled and every ancestor visible.
+    bool takesInput() const;
+    bool press(engine::MenuItem* item);
+    bool release(engine::MenuItem* item);
+
+    bool m_bEnabled = true;
+    FyGameButtonPadDelegate* m_pDelegate = nullptr;
+};

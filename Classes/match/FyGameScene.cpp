@@ -1,0 +1,339 @@
+// The match screen's set-up and lifecycle: construction, the static screen, the court built
+// when the screen enters, teardown, and the per-frame update in its fixed order.
+#include "match/FyGameScene.h"
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <string>
+
+#include "FyAudioManager.h"
+#include "FyGameUtils.h"
+#include "FyInterNational.h"
+#include "GB2Engine.h"
+#include "GB2ShapeCache.h"
+#include "b2BuoyancyController.h"
+#include "data/FyEquipType.h"
+#include "data/FyPreferenceKeys.h"
+#include "data/FyPublicData.h"
+#include "engine/actions/Actions.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/NotificationCenter.h"
+#include "engine/scene/LabelTTF.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "match/FyGameButtonPad.h"
+#include "match/actors/FyGameBall.h"
+#include "match/actors/FyGameNet.h"
+#include "match/actors/FyGamePlayer.h"
+#include "match/actors/FyGameRacket.h"
+#include "match/actors/FyGameWall.h"
+
+using engine::Vec2;
+using gbox2d::PTM_RATIO;
+
+std::string FyGameScene::s_taunts[7] = {"Have at you!", "Come on!",       "Beat you!",    "Who is afraid!",
+                                        "ungelivable!", "Challenge you!", "admit defeat!"};
+
+namespace {
+// A uniform draw in [0, 1) from the game's one random source.
+double uniform() {
+    return static_cast<double>(lrand48()) * (1.0 / 2147483648.0);
+}
+}  // namespace
+
+engine::Scene* FyGameScene::createScene() {
+    engine::Scene* scene = engine::Scene::create();
+    FyGameScene* layer = create();
+    if (!scene || !layer) return nullptr;
+    scene->addChild(layer);
+    return scene;
+}
+
+FyGameScene* FyGameScene::create() {
+    auto* layer = new FyGameScene();
+    if (layer->init()) {
+        layer->autorelease();
+        return layer;
+    }
+    delete layer;
+    return nullptr;
+}
+
+FyGameScene* FyGameScene::fromScene(engine::Scene* scene) {
+    if (!scene) return nullptr;
+    for (engine::Node* child : scene->getChildren()) {
+        if (auto* match = dynamic_cast<FyGameScene*>(child)) return match;
+    }
+    return nullptr;
+}
+
+void FyGameScene::preloadResources() {
+    FyPublicData* data = FyPublicData::getInstance();
+    const int hero1 = data->getCheckedEquip(true, FyEquipTypeHero);
+    const int hero2 = data->getCheckedEquip(false, FyEquipTypeHero);
+    data->playerSkillAnim = hero1;
+    data->aiSkillAnim = hero2;
+    std::vector<std::string> atlases;
+    char name[64];
+    std::snprintf(name, sizeof name, "skillanims/skillanim%d", hero1);
+    atlases.push_back(name);
+    if (hero2 != hero1) {
+        std::snprintf(name, sizeof name, "skillanims/skillanim%d", hero2);
+        atlases.push_back(name);
+    }
+    for (const char* atlas :
+         {"halo0", "halo1", "gamelayer/gamelayer", "gamelayer/gamepause", "gamelayer/gameresult",
+          "gamelayer/smallanims", "gamelayer/bodyitems", "rolelayer/roleitems", "tasklayer/tasklayer",
+          "equiplayer/equipitems", "turntablelayer/turntablelayer"}) {
+        atlases.push_back(atlas);
+    }
+    atlases.push_back("common/" + FyInterNational::instance()->getFileName("common"));
+    auto* cache = engine::SpriteFrameCache::getInstance();
+    for (const std::string& atlas : atlases) cache->addSpriteFramesWithFile(atlas + ".plist");
+}
+
+FyGameScene::FyGameScene() {
+    m_winSize = engine::Director::getInstance()->getWinSize();
+    initCurrScore();
+    initTurntableTime();
+    for (int i = 0; i < 7; ++i) {
+        s_taunts[i] = FyInterNational::getLocalizedString("t_starttips" + std::to_string(i + 1));
+    }
+}
+
+FyGameScene::~FyGameScene() {
+    // The world goes with the screen: every body and the air's controller; the next match
+    // starts a fresh one.
+    if (gbox2d::GB2Engine::hasInstance()) gbox2d::GB2Engine::sharedInstance()->deleteME();
+    FyGameWall::releaseUnused();
+}
+
+void FyGameScene::initCurrScore() {
+    m_score1.reset(FyPublicData::getInstance()->getScore());
+    if (m_score1.getCurrentValue() != 0) {
+        m_score2.reset(m_score1.getCurrentValue() + static_cast<int>((uniform() * 2.0 - 1.0) * 1000.0));
+    } else {
+        m_score2.reset(0);
+    }
+}
+
+bool FyGameScene::init() {
+    if (!Layer::init()) return false;
+    m_pControlLayer = engine::Layer::create();
+    addChild(m_pControlLayer, 2000);
+
+    char background[64];
+    std::snprintf(background, sizeof background, "gamelayer/gamelayerbg%d.png",
+                  FyPublicData::getInstance()->getBackGroundIndex());
+    if (engine::Sprite* bg = FyGameUtils::createSprite(background)) {
+        bg->setAnchorPoint(Vec2(0.5f, 0.0f));
+        bg->setPosition(Vec2(m_winSize.width / 2, 0.0f));
+        addChild(bg, -1);
+    }
+    initControlMenu();
+    initOptionsMenu();
+    initProgressBar();
+    initScoreBoard();
+    intiWinBallFlag();
+    return true;
+}
+
+void FyGameScene::onEnter() {
+    Layer::onEnter();
+    m_nStartFrame = engine::Director::getInstance()->getTotalFrames();
+    initWorld();
+    initListener();
+    auto* centre = engine::NotificationCenter::getInstance();
+    centre->addObserver(this, callfuncO_selector(FyGameScene::onShowSwitchInAd), "showSwitchInAd");
+    centre->addObserver(this, callfuncO_selector(FyGameScene::onShowUnlockScreenAd), "showUnlockScreenAd");
+    centre->addObserver(this, callfuncO_selector(FyGameScene::onNotifyAdClicked), "notifyAdClicked");
+    FyPublicData::getInstance()->ballLanded = false;
+    FyPublicData::getInstance()->hitLocked = false;
+    m_bTutorial = readTutorialPending();
+    if (FyPrefs::read(FyPrefs::kIsNewer)) FyPrefs::write(FyPrefs::kIsNewer, false);
+}
+
+void FyGameScene::onEnterTransitionDidFinish() {
+    Layer::onEnterTransitionDidFinish();
+    setKeypadEnabled(true);
+    showRound();
+    schedule(schedule_selector(FyGameScene::updateTurnTableTime), 1.0f);
+    scheduleOnce(schedule_selector(FyGameScene::showGiftBoxLayer), 2.0f);
+    scheduleOnce(schedule_selector(FyGameScene::showNullOperationAd), 30.0f);
+    FyAudioManager* audio = FyAudioManager::getInstance();
+    if (audio->isMusicSwitch()) audio->playBgMusic("sound/game.mp3");
+}
+
+void FyGameScene::onExit() {
+    Layer::onExit();
+    removeListener();
+    auto* centre = engine::NotificationCenter::getInstance();
+    centre->removeObserver(this, "showSwitchInAd");
+    centre->removeObserver(this, "showUnlockScreenAd");
+    centre->removeObserver(this, "notifyAdClicked");
+    unschedule(schedule_selector(FyGameScene::updateTurnTableTime));
+    storeTurntableTime();
+}
+
+void FyGameScene::removeListener() {
+    auto* centre = engine::NotificationCenter::getInstance();
+    centre->removeObserver(this, "PLAYER1WIN");
+    centre->removeObserver(this, "PLAYER2WIN");
+}
+
+void FyGameScene::initListener() {
+    auto* centre = engine::NotificationCenter::getInstance();
+    centre->addObserver(this, callfuncO_selector(FyGameScene::player1Win), "PLAYER1WIN");
+    centre->addObserver(this, callfuncO_selector(FyGameScene::player2Win), "PLAYER2WIN");
+}
+
+void FyGameScene::setGameButtonPadEnable(bool enabled) {
+    if (FyGameButtonPad* pad = getButtonPad()) pad->setEnabled(enabled);
+}
+
+FyGameButtonPad* FyGameScene::getButtonPad() const {
+    if (!m_pControlLayer) return nullptr;
+    return dynamic_cast<FyGameButtonPad*>(m_pControlLayer->getChildByTag(kTagPad));
+}
+
+// --- the court -------------------------------------------------------------------------------
+
+void FyGameScene::initWorld() {
+    gbox2d::GB2Engine::sharedInstance()->getworld()->SetGravity(b2Vec2(0.0f, -50.0f));
+    gbox2d::GB2ShapeCache::sharedGB2ShapeCache()->addShapesWithFile("HeroPhysics.plist");
+    createGameWall();
+    createGameNet();
+    createGamePlayer1();
+    createGamePlayer2();
+    createGameBall(m_pGamePlayer1 ? playerPosition(m_pGamePlayer1) : Vec2());
+    createBuoyance();
+}
+
+void FyGameScene::createGameWall() {
+    // Kept by its own class until the world has gone; never added to the layer.
+    if (FyGameWall* wall = FyGameWall::create()) wall->setVisualPosition(Vec2(100.0f, 135.0f));
+}
+
+void FyGameScene::createGameNet() {
+    FyGameNet* net = FyGameNet::create("BallNet", "BallNet0001.png");
+    if (!net) return;
+    net->setPhysicsPosition(b2Vec2(m_winSize.width / 2 / PTM_RATIO, 196.0f / PTM_RATIO));
+    addChild(net);
+}
+
+void FyGameScene::createGamePlayer1() {
+    m_pGamePlayer1 = FyGamePlayer::create(true, "A");
+    if (!m_pGamePlayer1) return;
+    m_pGamePlayer1->setPhysicsPosition(
+        b2Vec2((m_winSize.width / 2 - 300.0f) / PTM_RATIO, 350.0f / PTM_RATIO));
+    if (m_pGamePlayer1->getVisualNode()) m_pGamePlayer1->getVisualNode()->setZOrder(1000);
+    m_pGamePlayer1->showTip();
+    addChild(m_pGamePlayer1, 999);
+    m_pRacket1 = FyGameRacket::create("racket");
+    if (m_pRacket1) addChild(m_pRacket1);
+    addTaunt(true);
+}
+
+void FyGameScene::createGamePlayer2() {
+    m_pGamePlayer2 = FyGamePlayer::create(false, "G");
+    if (!m_pGamePlayer2) return;
+    m_pGamePlayer2->setPhysicsPosition(
+        b2Vec2((m_winSize.width / 2 + 300.0f) / PTM_RATIO, 350.0f / PTM_RATIO));
+    if (engine::Sprite* visual = m_pGamePlayer2->getVisualNode()) {
+        visual->setScaleX(-1.0f);
+        visual->setZOrder(1000);
+    }
+    addChild(m_pGamePlayer2, 999);
+    m_pRacket2 = FyGameRacket::create("racket");
+    if (m_pRacket2) addChild(m_pRacket2);
+    addTaunt(false);
+}
+
+void FyGameScene::addTaunt(bool isPlayer1) {
+    engine::Sprite* bubble = FyGameUtils::createSprite("dialog1.png");
+    if (!bubble) return;
+    const float side = isPlayer1 ? -1.0f : 1.0f;
+    bubble->setPosition(Vec2(m_winSize.width / 2 + side * 200.0f, 300.0f));
+    const std::string& taunt = s_taunts[static_cast<int>(uniform() * 7.0) % 7];
+    engine::LabelTTF* label = engine::LabelTTF::create(taunt, "Helvetica", 22.0f);
+    if (label) {
+        const engine::Size size = bubble->getContentSize();
+        label->setPosition(Vec2(size.width / 2, size.height / 2 + 10.0f));
+        bubble->addChild(label);
+    }
+    if (!isPlayer1) {
+        bubble->setScaleX(-1.0f);
+        // Mirrored twice, so that the text reads normally.
+        if (label) label->setScaleX(-1.0f);
+    }
+    addChild(bubble);
+    bubble->runAction(engine::Sequence::create(engine::DelayTime::create(2.0f), engine::FadeOut::create(0.5f),
+                                               engine::RemoveSelf::create()));
+}
+
+void FyGameScene::createGameBall(const Vec2& /*point*/) {
+    m_pGameBall = FyGameBall::create();
+    if (!m_pGameBall) return;
+    // The picture is attached with its own z order: over the players, not under them.
+    if (m_pGameBall->getVisualNode()) m_pGameBall->getVisualNode()->setZOrder(2000);
+    addChild(m_pGameBall, 2000);
+}
+
+void FyGameScene::createBuoyance() {
+    if (!m_pGameBall || !m_pGameBall->getBody()) return;
+    b2BuoyancyControllerDef def;
+    def.normal.Set(0.0f, 0.2f);
+    def.offset = 4.375f;
+    def.density = 0.3f;
+    def.velocity.Set(0.0f, 0.0f);
+    def.linearDrag = 2.0f;
+    def.angularDrag = 6.0f;
+    def.useDensity = false;
+    def.useWorldGravity = true;
+    def.gravity.Set(0.0f, 0.0f);
+    b2Controller* air = gbox2d::GB2Engine::sharedInstance()->createController(&def);
+    if (air) air->AddBody(m_pGameBall->getBody());
+}
+
+// --- the frame -------------------------------------------------------------------------------
+
+void FyGameScene::update(float dt) {
+    updateProgressBar();
+    updateScore();
+    updatePlayer1Move(dt);
+    if (m_bPointOver || m_bRallyStopped) return;
+    if (isPlayer1HitSuccess(dt)) updatePlayer1Hit(nullptr);
+    if (isPlayer2HitSuccess(dt)) updatePlayer2Hit(nullptr);
+    updateRacket1Swing(dt);
+    updateRacket2Swing(dt);
+    if (m_nBallStatus != 2 || !m_pGameBall) return;
+    addPlayer1Power(0.1f);
+    addPlayer2Power(0.1f);
+    const float x = m_pGameBall->getLocationX();
+    const float half = m_winSize.width / 2;
+    if (!m_bTutorial && x > half) {
+        updatePlayer2AutoHit();
+        updatePlayer2AutoMove(dt);
+        addPlayer2Power(0.02f);
+    }
+    if (x < half) addPlayer1Power(0.02f);
+    if (m_bAutoMode && x < half) updatePlayer1AutoMove(dt);
+}
+
+// --- small helpers ---------------------------------------------------------------------------
+
+void FyGameScene::playEffect(const char* name) const {
+    FyAudioManager* audio = FyAudioManager::getInstance();
+    if (audio->isSoundSwitch()) audio->playGameEffect(name);
+}
+
+Vec2 FyGameScene::playerPosition(const FyGamePlayer* player) const {
+    return player && player->getVisualNode() ? player->getVisualNode()->getPosition() : Vec2();
+}
+
+Vec2 FyGameScene::ballPosition() const {
+    return m_pGameBall ? Vec2(m_pGameBall->getLocationX(), m_pGameBall->getLocationY()) : Vec2();
+}

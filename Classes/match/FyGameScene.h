@@ -1,0 +1,298 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "FyNumber.h"
+#include "engine/scene/Layer.h"
+#include "match/FyGameButtonPadDelegate.h"
+#include "match/FyMatchInput.h"
+#include "match/FyMatchSummary.h"
+
+namespace engine {
+class LabelAtlas;
+class LayerColor;
+class Menu;
+class MenuItem;
+class MenuItemToggle;
+class Node;
+class ProgressTimer;
+class Scene;
+class Sprite;
+}  // namespace engine
+class FyGameBall;
+class FyGameButtonPad;
+class FyGamePlayer;
+class FyGameRacket;
+class SuperBall;
+
+// The match screen: the court, both players with their rackets, the shuttlecock under the air,
+// the heads-up display and the pad, and every timer of a best-of-three match. Player 1 is the
+// human on the left, player 2 the computer on the right. One class; its parts live in
+// FyGameScene*.cpp by concern (set-up, rally, hitting, power, opponent, controls).
+class FyGameScene : public engine::Layer, public FyGameButtonPadDelegate, public FyMatchInput {
+public:
+    static engine::Scene* createScene();
+    static FyGameScene* create();
+    // The match layer of a scene made by createScene, or null.
+    static FyGameScene* fromScene(engine::Scene* scene);
+    // Loads the atlases the match draws from (the resource loader does the same before it
+    // opens a match).
+    static void preloadResources();
+    ~FyGameScene() override;
+
+    bool init() override;
+    void onEnter() override;
+    void onEnterTransitionDidFinish() override;
+    void onExit() override;
+    void update(float dt) override;
+    void keyBackClicked() override;
+    void onKeyPressed(engine::KeyCode key) override;
+    void onKeyReleased(engine::KeyCode key) override;
+
+    void removeListener();
+    void setGameButtonPadEnable(bool enabled);
+
+    // --- input (FyMatchInput) -----------------------------------------------------------------
+    bool pressControl(FyMatchControl control) override;
+    bool releaseControl(FyMatchControl control) override;
+
+    // --- pad delegate -------------------------------------------------------------------------
+    void onPressedLR(ButtonType type) override;
+    void onReleasedLR(ButtonType type) override;
+    void onPressedAB(ButtonType type) override;
+    void onReleasedAB(ButtonType type) override;
+
+    // --- set-up -------------------------------------------------------------------------------
+    void initCurrScore();
+    void initWorld();
+    void createGameWall();
+    void createGameNet();
+    void createGamePlayer1();
+    void createGamePlayer2();
+    void createGameBall(const engine::Vec2& point);
+    void createBuoyance();
+    void initListener();
+    void initControlMenu();
+    void initOptionsMenu();
+
+    // --- rally, scoring and rounds ------------------------------------------------------------
+    void kickOff();
+    void changeBallStatus();
+    void player1KickOff(engine::Ref* obj);
+    void player2KickOff(engine::Ref* obj);
+    void player1Win(engine::Ref* obj);
+    void player2Win(engine::Ref* obj);
+    bool compareResult();
+    void player1WinReay();
+    void player2WinReay();
+    void addCurrScore1(bool jump);
+    void addCurrScore2(bool jump);
+    void showWinLose(bool won);
+    void showWinBallFlag(engine::Ref* isPlayer1);
+    void intiWinBallFlag();
+    void initScoreBoard();
+    void reset();
+    void replay();
+    void showRound();
+    void showRoundEnd();
+    void playWhistleSound();
+    void setGameOver(engine::Ref* isWin);
+    void updateScore();
+
+    // --- hitting ------------------------------------------------------------------------------
+    void swing(bool isPlayer1);
+    bool isPlayer1HitSuccess(float dt);
+    bool isPlayer2HitSuccess(float dt);
+    void updatePlayer1Hit(engine::Ref* obj);
+    void updatePlayer2Hit(engine::Ref* obj);
+    void player1HitOk();
+    void player2HitOk();
+    void setHitFinish();
+    void updateRacket1Swing(float dt);
+    void updateRacket2Swing(float dt);
+
+    // --- power, skills and super hit ----------------------------------------------------------
+    void addPlayer1Power(float value);
+    void addPlayer2Power(float value);
+    void updateProgressBar();
+    void onClickSkillRelease(engine::Ref* sender);
+    void player1SuperHit();
+    void player2SuperHit();
+    void showPlayerEffect(engine::Node* playerVisual);
+    void showSuperBall(engine::Ref* isPlayer1);
+    void setBallSpeedFaster(engine::Ref* superBall);
+    void showSkillAnimation(engine::Ref* isPlayer1Target);
+    void initProgressBar();
+
+    // --- opponent -----------------------------------------------------------------------------
+    void updatePlayer2AutoHit();
+    void updatePlayer2AutoMove(float dt);
+    void updatePlayer1AutoMove(float dt);
+
+    // --- controls -----------------------------------------------------------------------------
+    void updatePlayer1Move(float dt);
+    void menuCallback(engine::Ref* sender);
+    void changeOptionMode();
+
+    // --- seams the tutorial, in-match rewards, pause and end screens fill in ------------------
+    // The tutorial's first step and its later steps; each does nothing while no tutorial
+    // overlay exists.
+    void showNewerTutorial1();
+    void tutorial2();
+    void tutorial3();
+    void tutorial4();
+    void tutorial5();
+    void tutorial6();
+    void showTips();
+    // Whether this match runs the tutorial. No tutorial overlay is built yet, so a match is
+    // never a tutorial and "IsNewerTutorial" is left for the match that will show it.
+    bool readTutorialPending();
+    // The task and turntable buttons of the top menu.
+    void initRewardButtons(engine::Menu* topMenu);
+    void initTurntableTime();
+    void updateTurnTableTime(float dt);
+    void storeTurntableTime();
+    void showGiftBoxLayer(float dt);
+    void showNullOperationAd(float dt);
+    void callbackGetTaskRewards(engine::Ref* sender);
+    void onShowSwitchInAd(engine::Ref* obj);
+    void onShowUnlockScreenAd(engine::Ref* obj);
+    void onNotifyAdClicked(engine::Ref* obj);
+    // The pause menu (the back key and the pause button both lead here).
+    void showPauseMenu();
+    // The screens after setGameOver's records.
+    void showUnlockLayer(int character);
+    void showRateGuideLayer();
+    void showGameResultLayer(bool won);
+
+    // --- what the program and tests read ------------------------------------------------------
+    // Called once, right after setGameOver has written the match's records.
+    void setMatchOverHandler(std::function<void(const FyMatchSummary&)> handler) {
+        m_matchOverHandler = std::move(handler);
+    }
+    const FyMatchSummary& getSummary() const { return m_summary; }
+    bool isMatchOver() const { return m_bMatchOver; }
+    FyGamePlayer* getPlayer1() const { return m_pGamePlayer1; }
+    FyGamePlayer* getPlayer2() const { return m_pGamePlayer2; }
+    FyGameBall* getBall() const { return m_pGameBall; }
+    FyGameButtonPad* getButtonPad() const;
+    engine::MenuItem* getSkillButton() const { return m_pSkillButton; }
+    engine::Layer* getControlLayer() const { return m_pControlLayer; }
+    int getBallStatus() const { return m_nBallStatus; }
+    bool isServing() const { return m_bServing; }
+    bool isPointOver() const { return m_bPointOver; }
+    bool isRallyStopped() const { return m_bRallyStopped; }
+    bool isAutoMode() const { return m_bAutoMode; }
+    bool isTutorial() const { return m_bTutorial; }
+    bool isPowerFrozen() const { return m_bPowerFrozen; }
+    int getMoveDir() const { return m_nMoveDir; }
+    int getPoints1() const { return m_nPoints1; }
+    int getPoints2() const { return m_nPoints2; }
+    int getRoundsWon1() const { return m_nRoundsWon1; }
+    int getRoundsWon2() const { return m_nRoundsWon2; }
+    int getJumpHits() const { return m_nJumpHits; }
+    int getSuperHits() const { return m_nSuperHits; }
+    int getAIHitTries() const { return m_nAIHitTries; }
+    float getHitWindow1() const { return m_fHitWindow1; }
+    float getHitWindow2() const { return m_fHitWindow2; }
+    FyNumber& getScore1() { return m_score1; }
+    FyNumber& getScore2() { return m_score2; }
+
+    // The opening taunts, localised by every construction.
+    static std::string s_taunts[7];
+
+    // Child tags of the scene and of the control layer.
+    static constexpr int kTagDimLayer = 5;
+    static constexpr int kTagPad = 0;
+    static constexpr int kTagLeftButton = 1;
+    static constexpr int kTagRightButton = 2;
+    static constexpr int kTagJumpButton = 3;
+    static constexpr int kTagSwingButton = 4;
+    static constexpr int kTagPauseButton = 14;
+    static constexpr int kTagAutoToggle = 15;
+
+protected:
+    FyGameScene();
+
+private:
+    ButtonType padButtonFor(FyMatchControl control) const;
+    bool pressMenuItem(engine::MenuItem* item);
+    bool isMenuItemShown(engine::MenuItem* item) const;
+    void addTaunt(bool isPlayer1);
+    void setFlameVisible(bool isPlayer1, bool visible);
+    void movePlayer2ToServe();
+    void recordRoundStatistics();
+    void addToCounter(const char* key, int added, void (*report)(int total));
+    void runUnlockLadder(bool* unlocked, int* character);
+    void showHitEffects(const engine::Vec2& at, float vx, float vy);
+    void playJumpHitSound(bool isPlayer1);
+    void startSuperHit(bool isPlayer1);
+    void finishMatch(bool won);
+    void playEffect(const char* name) const;
+    engine::Vec2 playerPosition(const FyGamePlayer* player) const;
+    engine::Vec2 ballPosition() const;
+
+    FyGamePlayer* m_pGamePlayer1 = nullptr;
+    FyGamePlayer* m_pGamePlayer2 = nullptr;
+    FyGameBall* m_pGameBall = nullptr;
+    FyGameRacket* m_pRacket1 = nullptr;
+    FyGameRacket* m_pRacket2 = nullptr;
+    engine::Size m_winSize;
+    int m_nBallStatus = 0;
+    bool m_bServing = true;
+    bool m_bPointOver = false;
+    bool m_bRallyStopped = false;
+    bool m_bAutoMode = false;
+    bool m_bTutorial = false;
+    bool m_bPowerFrozen = false;
+    bool m_bFullPowerSounded = false;
+    bool m_bNoOperation = true;
+    int m_nMoveDir = 0;
+    float m_fRacket1Angle = 0.0f;
+    float m_fRacket2Angle = 0.0f;
+    float m_fHitWindow1 = 0.0f;
+    float m_fHitWindow2 = 0.0f;
+    FyNumber m_score1;
+    FyNumber m_score2;
+    int m_nPoints1 = 0;
+    int m_nPoints2 = 0;
+    int m_nJumpHits = 0;
+    int m_nSuperHits = 0;
+    int m_nRoundsWon1 = 0;
+    int m_nRoundsWon2 = 0;
+    int m_nAIHitTries = 0;
+    int m_nTurntableCount = 0;
+    int m_nTurntableSeconds = 0;
+    engine::Layer* m_pControlLayer = nullptr;
+
+    // HUD.
+    engine::Sprite* m_pScoreBoard = nullptr;
+    engine::LabelAtlas* m_pPointsLabel1 = nullptr;
+    engine::LabelAtlas* m_pPointsLabel2 = nullptr;
+    engine::LabelAtlas* m_pScoreLabel1 = nullptr;
+    engine::LabelAtlas* m_pScoreLabel2 = nullptr;
+    engine::ProgressTimer* m_pPowerBar1 = nullptr;
+    engine::ProgressTimer* m_pPowerBar2 = nullptr;
+    engine::Sprite* m_pFire1 = nullptr;
+    engine::Sprite* m_pFire2 = nullptr;
+    engine::Sprite* m_pWinFlags1[2] = {nullptr, nullptr};
+    engine::Sprite* m_pWinFlags2[2] = {nullptr, nullptr};
+    engine::MenuItem* m_pSkillButton = nullptr;
+    engine::MenuItemToggle* m_pAutoToggle = nullptr;
+    engine::MenuItem* m_pPauseButton = nullptr;
+    engine::Sprite* m_pTaskTips = nullptr;
+    engine::LabelAtlas* m_pTaskNum = nullptr;
+    engine::MenuItem* m_pTurntableButton = nullptr;
+    engine::Node* m_pTurntableTime = nullptr;
+    engine::Sprite* m_pTurntableNew = nullptr;
+    engine::Node* m_pMaskLayer = nullptr;
+    engine::Sprite* m_pTouchHint = nullptr;
+
+    // What the match reports when it ends.
+    FyMatchSummary m_summary;
+    unsigned long m_nStartFrame = 0;
+    bool m_bMatchOver = false;
+    std::function<void(const FyMatchSummary&)> m_matchOverHandler;
+};

@@ -1,0 +1,284 @@
+// Controls: the pad and its delegate, the skill button's place, the top menu's auto toggle and
+// pause button, and the one door (pressControl/releaseControl) for keys, controller and bot.
+#include "FyGameUtils.h"
+#include "FyMenuItemScale.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Device.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/MenuItemSprite.h"
+#include "engine/scene/MenuItemToggle.h"
+#include "engine/scene/Sprite.h"
+#include "match/FyGameButton.h"
+#include "match/FyGameButtonPad.h"
+#include "match/FyGameScene.h"
+#include "match/FyKeyBindings.h"
+#include "match/actors/FyGamePlayer.h"
+
+using engine::Vec2;
+
+namespace {
+bool chinese() {
+    return engine::getCurrentLanguage() == engine::LanguageType::Chinese;
+}
+
+FyGameButton* makeButton(const char* normal, const char* pressed, bool mirrored) {
+    engine::Sprite* up = FyGameUtils::createSprite(normal);
+    engine::Sprite* down = FyGameUtils::createSprite(pressed);
+    if (!up) return nullptr;
+    if (mirrored) {
+        up->setFlipX(true);
+        if (down) down->setFlipX(true);
+    }
+    return FyGameButton::create(up, down);
+}
+}  // namespace
+
+// --- building --------------------------------------------------------------------------------
+
+void FyGameScene::initControlMenu() {
+    engine::Menu* menu = engine::Menu::create();
+    menu->setPosition(Vec2(0.0f, 0.0f));
+    addChild(menu, 1);
+    const Vec2 autoAt(m_winSize.width * 0.925f, m_winSize.height * 0.7f);
+    if (engine::Sprite* back = FyGameUtils::createSprite("automodebg.png")) {
+        back->setAnchorPoint(Vec2(0.5f, 0.5f));
+        back->setPosition(autoAt);
+        addChild(back);
+    }
+    m_pAutoToggle =
+        FyGameUtils::createMenuItemToggle(chinese() ? "btn_auto_on_cn.png" : "btn_auto_on.png",
+                                          chinese() ? "btn_auto_off_cn.png" : "btn_auto_off.png", this,
+                                          menu_selector(FyGameScene::menuCallback), menu, 1.0f, m_bAutoMode);
+    if (m_pAutoToggle) {
+        m_pAutoToggle->setPosition(autoAt);
+        m_pAutoToggle->setEnabled(false);
+        m_pAutoToggle->setTag(kTagAutoToggle);
+    }
+    FyMenuItemScale* pause = FyGameUtils::createMenuItemScale(
+        "btn_pause.png", this, menu_selector(FyGameScene::menuCallback), menu, 1.0f, true);
+    if (pause) {
+        pause->setPosition(
+            Vec2(m_winSize.width - pause->getContentSize().width / 2 - 20.0f, m_winSize.height * 0.91f));
+        pause->setTag(kTagPauseButton);
+    }
+    m_pPauseButton = pause;
+    initRewardButtons(menu);
+    showTips();
+}
+
+void FyGameScene::initOptionsMenu() {
+    FyGameButton* left = makeButton("btn_move.png", "btn_move_clicked.png", false);
+    FyGameButton* right = makeButton("btn_move.png", "btn_move_clicked.png", true);
+    FyGameButton* jump = makeButton("btn_jump.png", "btn_jump_clicked.png", false);
+    FyGameButton* hit = makeButton("btn_hit.png", "btn_hit_clicked.png", false);
+    struct Place {
+        FyGameButton* button;
+        Vec2 anchor;
+        float x;
+        int tag;
+    };
+    for (const Place& place : {Place{left, Vec2(0.5f, 0.21f), 0.15f, kTagLeftButton},
+                               Place{right, Vec2(0.5f, 0.21f), 0.35f, kTagRightButton},
+                               Place{jump, Vec2(0.5f, 0.5f), 0.675f, kTagJumpButton},
+                               Place{hit, Vec2(0.5f, 0.5f), 0.85f, kTagSwingButton}}) {
+        if (!place.button) continue;
+        place.button->setAnchorPoint(place.anchor);
+        place.button->setPosition(Vec2(m_winSize.width * place.x, 100.0f));
+        place.button->setTag(place.tag);
+    }
+    FyGameButtonPad* pad = FyGameButtonPad::create(left, right, jump, hit, this);
+    if (pad) {
+        pad->setPosition(Vec2(0.0f, 45.0f));
+        pad->setEnabled(false);
+        m_pControlLayer->addChild(pad, 1001, kTagPad);
+    }
+    engine::Menu* menu = engine::Menu::create();
+    menu->setPosition(Vec2(0.0f, 0.0f));
+    m_pSkillButton =
+        FyGameUtils::createMenuItemSprite(chinese() ? "btn_skill_cn.png" : "btn_skill.png",
+                                          chinese() ? "btn_skill_clicked_cn.png" : "btn_skill_clicked.png",
+                                          this, menu_selector(FyGameScene::onClickSkillRelease), menu, 1.0f);
+    if (m_pSkillButton) {
+        m_pSkillButton->setPosition(Vec2(m_winSize.width * 0.925f, 300.0f));
+        m_pSkillButton->setVisible(false);
+    }
+    m_pControlLayer->addChild(menu, 1002);
+}
+
+// --- the pad's delegate ----------------------------------------------------------------------
+
+void FyGameScene::onPressedLR(ButtonType type) {
+    engine::log("on direction btn down %d", static_cast<int>(type));
+    if (type == BTN_LEFT) {
+        m_bNoOperation = false;
+        m_nMoveDir = 1;
+    } else if (type == BTN_RIGHT) {
+        m_bNoOperation = false;
+        m_nMoveDir = 2;
+    }
+    if (m_pMaskLayer) {
+        m_pMaskLayer->setVisible(false);
+        if (m_pTouchHint) m_pTouchHint->setVisible(false);
+    }
+}
+
+void FyGameScene::onReleasedLR(ButtonType type) {
+    engine::log("on direction btn up %d", static_cast<int>(type));
+    m_nMoveDir = 0;
+    if (type == BTN_LEFT) tutorial2();
+    if (type == BTN_RIGHT) tutorial3();
+}
+
+void FyGameScene::onPressedAB(ButtonType type) {
+    if (type == BTN_A) {
+        m_bNoOperation = false;
+        if (m_bTutorial && m_pGamePlayer1) m_pGamePlayer1->jump();
+        if (m_pMaskLayer) {
+            if (m_pTouchHint) m_pTouchHint->setVisible(false);
+            m_pMaskLayer->setVisible(false);
+        }
+        if (m_nBallStatus == 2 && m_pGamePlayer1) m_pGamePlayer1->jump();
+    } else if (type == BTN_B) {
+        m_bNoOperation = false;
+        swing(true);
+        if (m_pMaskLayer) {
+            if (m_pTouchHint) m_pTouchHint->setVisible(false);
+            m_pMaskLayer->setVisible(false);
+        }
+    }
+}
+
+void FyGameScene::onReleasedAB(ButtonType type) {
+    if (type == BTN_A) tutorial4();
+}
+
+void FyGameScene::updatePlayer1Move(float dt) {
+    if (m_bAutoMode || !m_pGamePlayer1) return;
+    const bool reversed = m_pGamePlayer1->getHandReverse();
+    switch (m_nMoveDir) {
+        case 0:
+            m_pGamePlayer1->setType(PlayerStand);
+            break;
+        case 1:
+            reversed ? m_pGamePlayer1->moveRight(dt, 0.0f, false) : m_pGamePlayer1->moveLeft(dt, 0.0f, false);
+            break;
+        case 2:
+            reversed ? m_pGamePlayer1->moveLeft(dt, 0.0f, false) : m_pGamePlayer1->moveRight(dt, 0.0f, false);
+            break;
+        default:
+            // Locked while a super hit is launched.
+            break;
+    }
+}
+
+// --- top menu --------------------------------------------------------------------------------
+
+void FyGameScene::menuCallback(engine::Ref* sender) {
+    playEffect("sound/normalClick.ogg");
+    auto* item = dynamic_cast<engine::Node*>(sender);
+    if (!item) return;
+    if (item->getTag() == kTagPauseButton) keyBackClicked();
+    if (item->getTag() == kTagAutoToggle) changeOptionMode();
+}
+
+void FyGameScene::changeOptionMode() {
+    if (!m_pControlLayer) return;
+    m_bAutoMode = !m_bAutoMode;
+    FyGameButtonPad* pad = getButtonPad();
+    if (!pad) return;
+    for (int tag : {kTagLeftButton, kTagRightButton}) {
+        if (auto* button = dynamic_cast<FyGameButton*>(pad->getChildByTag(tag))) {
+            button->setVisible(!m_bAutoMode);
+            button->setEnabled(!m_bAutoMode);
+        }
+    }
+    if (engine::Node* jump = pad->getChildByTag(kTagJumpButton)) {
+        jump->setPosition(Vec2(m_winSize.width * (m_bAutoMode ? 0.125f : 0.625f), 100.0f));
+    }
+}
+
+// --- every input source that is not a finger -------------------------------------------------
+
+ButtonType FyGameScene::padButtonFor(FyMatchControl control) const {
+    switch (control) {
+        case FyMatchControl::Left:
+            return BTN_LEFT;
+        case FyMatchControl::Right:
+            return BTN_RIGHT;
+        case FyMatchControl::Jump:
+            return BTN_A;
+        default:
+            return BTN_B;
+    }
+}
+
+bool FyGameScene::isMenuItemShown(engine::MenuItem* item) const {
+    if (!item || !item->isEnabled()) return false;
+    for (const engine::Node* node = item; node; node = node->getParent()) {
+        if (!node->isVisible()) return false;
+        if (auto* menu = dynamic_cast<const engine::Menu*>(node); menu && !menu->isEnabled()) return false;
+    }
+    return true;
+}
+
+bool FyGameScene::pressMenuItem(engine::MenuItem* item) {
+    if (!isMenuItemShown(item)) return false;
+    item->selected();
+    return true;
+}
+
+bool FyGameScene::pressControl(FyMatchControl control) {
+    switch (control) {
+        case FyMatchControl::Left:
+        case FyMatchControl::Right:
+        case FyMatchControl::Jump:
+        case FyMatchControl::Swing: {
+            FyGameButtonPad* pad = getButtonPad();
+            return pad && pad->pressButton(padButtonFor(control));
+        }
+        case FyMatchControl::Skill:
+            return pressMenuItem(m_pSkillButton);
+        case FyMatchControl::Pause:
+            return pressMenuItem(m_pPauseButton);
+        case FyMatchControl::Back:
+            if (!isKeypadEnabled()) return false;
+            keyBackClicked();
+            return true;
+    }
+    return false;
+}
+
+bool FyGameScene::releaseControl(FyMatchControl control) {
+    switch (control) {
+        case FyMatchControl::Left:
+        case FyMatchControl::Right:
+        case FyMatchControl::Jump:
+        case FyMatchControl::Swing: {
+            FyGameButtonPad* pad = getButtonPad();
+            return pad && pad->releaseButton(padButtonFor(control));
+        }
+        case FyMatchControl::Skill:
+        case FyMatchControl::Pause: {
+            // A menu item acts when the finger lifts on it, if it is still there to be pressed.
+            engine::MenuItem* item = control == FyMatchControl::Skill ? m_pSkillButton : m_pPauseButton;
+            if (!item || !item->isSelected()) return false;
+            item->unselected();
+            if (!isMenuItemShown(item)) return false;
+            item->activate();
+            return true;
+        }
+        case FyMatchControl::Back:
+            return false;
+    }
+    return false;
+}
+
+void FyGameScene::onKeyPressed(engine::KeyCode key) {
+    FyMatchControl control;
+    if (matchControlForKey(key, &control)) pressControl(control);
+}
+
+void FyGameScene::onKeyReleased(engine::KeyCode key) {
+    FyMatchControl control;
+    if (matchControlForKey(key, &control)) releaseControl(control);
+}

@@ -1,0 +1,328 @@
+// Hitting: a swing opens a short window, the reach test runs every frame while it lasts, and an
+// accepted hit gives the shuttlecock the hitter's shot. The racket bodies only show the swing.
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "FyGameUtils.h"
+#include "data/FyEquipType.h"
+#include "data/FyPublicData.h"
+#include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
+#include "engine/base/Value.h"
+#include "engine/scene/Sprite.h"
+#include "match/FyGameButtonPad.h"
+#include "match/FyGameScene.h"
+#include "match/actors/FyGameBall.h"
+#include "match/actors/FyGamePlayer.h"
+#include "match/actors/FyGameRacket.h"
+
+using engine::Vec2;
+using gbox2d::PTM_RATIO;
+
+namespace {
+constexpr float kPi = 3.14159265358979f;
+constexpr float kRadiansPerDegree = kPi / 180.0f;
+
+double uniform() {
+    return static_cast<double>(lrand48()) * (1.0 / 2147483648.0);
+}
+float randomMod(long n) {
+    return static_cast<float>(lrand48() % n);
+}
+
+// Closer than 300 pixels to the net the jump hit turns into a drive; no deeper than 70.
+float netDepth(float value) {
+    return std::clamp(value, -70.0f, 0.0f);
+}
+}  // namespace
+
+// --- the swing -------------------------------------------------------------------------------
+
+void FyGameScene::swing(bool isPlayer1) {
+    FyGamePlayer* player = isPlayer1 ? m_pGamePlayer1 : m_pGamePlayer2;
+    if (!player || !m_pGameBall) return;
+    playEffect("sound/swing_spike.ogg");
+    player->m_bSwinging = true;
+    const Vec2 p = playerPosition(player);
+    if (isPlayer1) {
+        engine::log("m_pGamePlayer1 swing,shuttlecock %.2f,player y %.2f", m_pGameBall->getLocationX(), p.y);
+        if (m_nBallStatus == 0) {
+            m_nBallStatus = 2;
+            changeBallStatus();
+            m_pGameBall->setTransform(b2Vec2((p.x + 60.0f) / PTM_RATIO, (p.y + 60.0f) / PTM_RATIO), 0.0f);
+        }
+    } else if (m_nBallStatus == 1) {
+        m_nBallStatus = 2;
+        changeBallStatus();
+        m_pGameBall->setTransform(b2Vec2((p.x - 60.0f) / PTM_RATIO, (p.y + 80.0f) / PTM_RATIO), 0.0f);
+    }
+    const float threshold = p.y + (isPlayer1 ? 60.0f : 90.0f);
+    const bool high = m_pGameBall->getLocationY() > threshold;
+    player->setType(high ? PlayerSwingHigh : PlayerSwingLow);
+    player->m_bHighSwing = high;
+    float& angle = isPlayer1 ? m_fRacket1Angle : m_fRacket2Angle;
+    if (isPlayer1) {
+        angle = high ? 90.0f : -260.0f;
+        m_fHitWindow1 = 0.4f;
+    } else {
+        angle = high ? -90.0f : 260.0f;
+        m_fHitWindow2 = 0.3f;
+    }
+}
+
+// --- reach tests -----------------------------------------------------------------------------
+
+bool FyGameScene::isPlayer1HitSuccess(float dt) {
+    if (!m_pGamePlayer1 || !m_pGameBall || m_pGamePlayer1->m_bHitDone) return false;
+    m_fHitWindow1 -= dt;
+    if (m_fHitWindow1 <= 0.0f) return false;
+    if (!m_pGameBall->active()) return false;
+    const Vec2 ball =
+        m_pGameBall->getVisualNode() ? m_pGameBall->getVisualNode()->getPosition() : ballPosition();
+    if (!m_bServing && ball.x > m_winSize.width / 2) return false;
+    const Vec2 p = playerPosition(m_pGamePlayer1);
+    const float reach = ball.x < p.x ? 130.0f : 160.0f;
+    return ball.distance(p) < reach;
+}
+
+bool FyGameScene::isPlayer2HitSuccess(float dt) {
+    if (!m_pGamePlayer2 || !m_pGameBall || m_pGamePlayer2->m_bHitDone) return false;
+    m_fHitWindow2 -= dt;
+    if (m_fHitWindow2 <= 0.0f) return false;
+    if (!m_pGameBall->active()) return false;
+    const Vec2 ball =
+        m_pGameBall->getVisualNode() ? m_pGameBall->getVisualNode()->getPosition() : ballPosition();
+    const Vec2 p = playerPosition(m_pGamePlayer2);
+    const float reach = ball.x > p.x ? 130.0f : 160.0f;
+    if (ball.distance(p) >= reach) return false;
+    // One accepted test per swing.
+    m_fHitWindow2 = 0.0f;
+    return true;
+}
+
+// --- acceptance ------------------------------------------------------------------------------
+
+void FyGameScene::updatePlayer1Hit(engine::Ref* /*obj*/) {
+    if (!m_pGamePlayer1 || !m_pGamePlayer2 || !m_pGameBall) return;
+    FyPublicData* data = FyPublicData::getInstance();
+    if (m_bPointOver || data->ballLanded || data->hitLocked || !m_pGamePlayer1->m_bSwinging) return;
+    m_pGamePlayer1->setKickoff(false);
+    m_pGamePlayer1->m_bSwinging = false;
+    m_pGamePlayer1->m_bHitDone = true;
+    m_pGamePlayer2->m_bHitDone = false;
+    data->hitLocked = true;
+    m_summary.hits[0] += 1;
+    m_pGamePlayer1->runAction(engine::CallFunc::create([this] { player1HitOk(); }));
+}
+
+void FyGameScene::updatePlayer2Hit(engine::Ref* /*obj*/) {
+    if (!m_pGamePlayer1 || !m_pGamePlayer2 || !m_pGameBall) return;
+    FyPublicData* data = FyPublicData::getInstance();
+    const bool success = m_bServing ? true : m_pGamePlayer2->isHitSuccess();
+    m_nAIHitTries += 1;
+    if (!(m_nAIHitTries <= 3 || success) || data->hitLocked || data->ballLanded ||
+        !m_pGamePlayer2->m_bSwinging) {
+        return;
+    }
+    m_pGamePlayer2->m_bSwinging = false;
+    m_pGamePlayer2->m_bHitDone = true;
+    m_pGamePlayer1->m_bHitDone = false;
+    data->hitLocked = true;
+    m_summary.hits[1] += 1;
+    m_pGamePlayer2->runAction(engine::CallFunc::create([this] { player2HitOk(); }));
+}
+
+void FyGameScene::setHitFinish() {
+    FyPublicData::getInstance()->hitLocked = false;
+}
+
+// --- the shots -------------------------------------------------------------------------------
+
+void FyGameScene::player1HitOk() {
+    if (!m_pGamePlayer1 || !m_pGamePlayer2 || !m_pGameBall) return;
+    runAction(engine::Sequence::create(engine::DelayTime::create(0.1f),
+                                       engine::CallFunc::create([this] { setHitFinish(); })));
+    if (m_bTutorial && m_pGamePlayer1->getSuperHit()) {
+        player1SuperHit();
+        runAction(engine::Sequence::create(engine::DelayTime::create(4.0f),
+                                           engine::CallFunc::create([this] { replay(); })));
+        setGameButtonPadEnable(false);
+        return;
+    }
+    if (!m_bServing && m_pGamePlayer1->getSuperHit()) {
+        m_score1.add(300 + static_cast<int>(lrand48() % 100));
+        m_nSuperHits += 1;
+        player1SuperHit();
+        return;
+    }
+    m_bServing = false;
+    showSkillAnimation(engine::Bool::create(false));
+    playEffect("sound/sound_shot_clear.ogg");
+    const b2Vec2 at = m_pGameBall->physicsPosition();
+    m_pGameBall->setLinearVelocity(b2Vec2(0.0f, 0.0f));
+
+    const float half = m_winSize.width / 2;
+    const float px = playerPosition(m_pGamePlayer1).x;
+    const bool jumping = m_pGamePlayer1->m_bInAir;
+    float vx = 0.0f;
+    float vy = 0.0f;
+    if (!jumping) {
+        vx = 1.1f * (35.0f + 0.05f * (half - px));
+        vy = 0.9f * (55.0f + randomMod(30));
+        m_pGamePlayer2->checkJump();
+    } else {
+        playJumpHitSound(true);
+        const float X = at.x * PTM_RATIO;
+        const float Y = at.y * PTM_RATIO;
+        const float S =
+            m_pGamePlayer1->getPower() + (static_cast<float>(m_pGamePlayer1->getFySkillType()) + 1.0f) * 3.0f;
+        float d = netDepth(half - 300.0f - X);
+        // The angle comes out of atan2f in radians and is read as degrees, as the shot has
+        // always been tuned: jump hits fly nearly flat, spread by the racket's handing.
+        const float v = static_cast<float>(uniform() * 2.0 - 1.0);
+        const float theta =
+            std::atan2(Y - 300.0f, half - X) + v * (50.0f - m_pGamePlayer1->m_fHanding) * 0.1f;
+        if (uniform() > 0.6) d = 0.0f;
+        const float a = theta * kRadiansPerDegree;
+        const float vx0 = S * std::cos(a);
+        const float vy0 = S * std::sin(a);
+        const double clear = uniform();
+        if (std::fabs(d) <= 0.0001f) {
+            if (clear < 0.2) {
+                vx = 35.0f + 0.05f * (half - px);
+                vy = 50.0f + randomMod(30);
+            } else {
+                vx = vx0 + 10.0f + randomMod(20) - d / 5.0f;
+                vy = vy0 + 20.0f + randomMod(10);
+            }
+        } else if (clear < 0.1) {
+            vx = 35.0f + 0.05f * (half - px);
+            vy = 50.0f + randomMod(30);
+        } else {
+            vx = vx0 + randomMod(25) - d / 4.4f;
+            vy = vy0 - randomMod(10) + d * 0.5f;
+        }
+        m_nJumpHits += 1;
+    }
+    engine::log("m_pGamePlayer1 vx = %.2f, vy = %.2f", vx, vy);
+    m_pGameBall->setTransform(at, std::atan2(vy, vx) + kPi / 2);
+    m_pGameBall->setLinearVelocity(b2Vec2(vx, vy));
+    showHitEffects(Vec2(at.x * PTM_RATIO, at.y * PTM_RATIO), vx, vy);
+    addPlayer1Power(1.8f);
+    addCurrScore1(jumping);
+}
+
+void FyGameScene::player2HitOk() {
+    if (!m_pGamePlayer1 || !m_pGamePlayer2 || !m_pGameBall) return;
+    runAction(engine::Sequence::create(engine::DelayTime::create(0.1f),
+                                       engine::CallFunc::create([this] { setHitFinish(); })));
+    addPlayer2Power(1.8f);
+    if (!m_bServing && m_pGamePlayer2->getSuperHit()) {
+        player2SuperHit();
+        return;
+    }
+    playEffect("sound/sound_shot_clear.ogg");
+    m_bServing = false;
+    showSkillAnimation(engine::Bool::create(true));
+    m_pGameBall->setLinearVelocity(b2Vec2(0.0f, 0.0f));
+    const b2Vec2 at = m_pGameBall->physicsPosition();
+
+    const float half = m_winSize.width / 2;
+    const float px = playerPosition(m_pGamePlayer2).x;
+    float vx = 0.0f;
+    float vy = 0.0f;
+    if (!m_pGamePlayer2->m_bInAir) {
+        addCurrScore2(false);
+        vx = -35.0f - 0.05f * (px - half);
+        vy = 55.0f + randomMod(30);
+    } else {
+        addCurrScore2(true);
+        playJumpHitSound(false);
+        const float X = at.x * PTM_RATIO;
+        const float S =
+            m_pGamePlayer2->getPower() + (static_cast<float>(m_pGamePlayer2->getFySkillType()) + 1.0f) * 3.0f;
+        const float d = netDepth(X - (half + 300.0f));
+        const float v = static_cast<float>(uniform() * 2.0 - 1.0);
+        const float theta =
+            std::atan2(at.y * PTM_RATIO - 300.0f, X - half) + v * (50.0f - m_pGamePlayer2->m_fHanding) * 0.1f;
+        const float a = theta * kRadiansPerDegree;
+        if (std::fabs(d) <= 0.0001f) {
+            vx = -(S * std::cos(a) + 10.0f + randomMod(20) - d / 5.0f);
+            vy = S * std::sin(a) + 20.0f + randomMod(10);
+        } else {
+            vx = -(S * std::cos(a) + randomMod(20) - d / 5.0f);
+            vy = 0.0f;
+        }
+    }
+    m_pGameBall->setTransform(at, std::atan2(vy, vx) + kPi / 2);
+    m_pGameBall->setLinearVelocity(b2Vec2(vx, vy));
+    showHitEffects(Vec2(at.x * PTM_RATIO, at.y * PTM_RATIO), vx, vy);
+}
+
+void FyGameScene::playJumpHitSound(bool isPlayer1) {
+    FyPublicData* data = FyPublicData::getInstance();
+    const int character = data->getCheckedEquip(isPlayer1, FyEquipTypeHero);
+    if (!data->isMan(character)) {
+        playEffect("sound/jumpHit_Female.ogg");
+    } else {
+        playEffect(character <= 0 ? "sound/screamMale.ogg" : "sound/jumpHit_Male.ogg");
+    }
+}
+
+void FyGameScene::showHitEffects(const Vec2& at, float vx, float vy) {
+    const float degrees = std::atan2(vy, vx) * gbox2d::kDegreesPerRadian;
+    if (engine::Sprite* flash = FyGameUtils::createSprite("hiteff.png")) {
+        flash->setPosition(at);
+        flash->setRotation(degrees + 90.0f);
+        flash->setBlendFunc(engine::BlendFunc{engine::BlendFunc::ONE, engine::BlendFunc::ONE});
+        addChild(flash);
+        flash->runAction(
+            engine::Sequence::create(engine::ScaleTo::create(0.2f, 2.5f), engine::RemoveSelf::create()));
+    }
+    if (engine::Sprite* spark = FyGameUtils::createSprite("BigSpark_mc0001.png")) {
+        spark->setAnchorPoint(Vec2(0.5f, 0.0f));
+        spark->setPosition(at);
+        spark->setRotation(degrees);
+        addChild(spark);
+        engine::Animate* animate = FyGameUtils::createAnimate("BigSpark_mc00", 1, 6, 0.1f);
+        if (animate) {
+            spark->runAction(engine::Sequence::create(animate, engine::RemoveSelf::create()));
+        } else {
+            spark->removeFromParent();
+        }
+    }
+}
+
+// --- rackets ---------------------------------------------------------------------------------
+
+void FyGameScene::updateRacket1Swing(float /*dt*/) {
+    if (!m_pGamePlayer1 || !m_pRacket1) return;
+    FyGamePlayer* player = m_pGamePlayer1;
+    if (player->m_bHighSwing) {
+        if (m_fRacket1Angle > -140.0f) m_fRacket1Angle -= 10.0f;
+        if (m_fRacket1Angle <= -140.0f) player->m_bSwinging = false;
+    } else {
+        if (m_fRacket1Angle < -10.0f) m_fRacket1Angle += 15.0f;
+        if (m_fRacket1Angle >= -10.0f) player->m_bSwinging = false;
+    }
+    const Vec2 p = playerPosition(player);
+    m_pRacket1->setTransform(b2Vec2(p.x / PTM_RATIO, (p.y + 40.0f) / PTM_RATIO),
+                             m_fRacket1Angle * kRadiansPerDegree);
+}
+
+void FyGameScene::updateRacket2Swing(float /*dt*/) {
+    if (!m_pGamePlayer2 || !m_pRacket2) return;
+    FyGamePlayer* player = m_pGamePlayer2;
+    if (player->m_bHighSwing) {
+        if (m_fRacket2Angle < 140.0f) m_fRacket2Angle += 10.0f;
+        if (m_fRacket2Angle >= 140.0f) player->m_bSwinging = false;
+    } else {
+        if (m_fRacket2Angle > 10.0f) m_fRacket2Angle -= 10.0f;
+        if (m_fRacket2Angle <= 10.0f) player->m_bSwinging = false;
+    }
+    const Vec2 p = playerPosition(player);
+    m_pRacket2->setTransform(b2Vec2(p.x / PTM_RATIO, (p.y + 40.0f) / PTM_RATIO),
+                             m_fRacket2Angle * kRadiansPerDegree);
+}

@@ -1,0 +1,521 @@
+// Rally, scoring and rounds: serve preparation, points, the end of a round and of the match,
+// the banner between rounds, the scoreboard and round markers, and the match's records.
+#include <stdlib.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "FyGameUtils.h"
+#include "FyInterNational.h"
+#include "data/FyEquipType.h"
+#include "data/FyPreferenceKeys.h"
+#include "data/FyPublicData.h"
+#include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
+#include "engine/base/Value.h"
+#include "engine/platform/Device.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/LabelAtlas.h"
+#include "engine/scene/LabelBMFont.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/MenuItemToggle.h"
+#include "engine/scene/ProgressTimer.h"
+#include "engine/scene/Sprite.h"
+#include "match/FyGameButtonPad.h"
+#include "match/FyGameScene.h"
+#include "match/actors/FyGameBall.h"
+#include "match/actors/FyGamePlayer.h"
+#include "shell/AdsManager.h"
+
+using engine::Vec2;
+using gbox2d::PTM_RATIO;
+
+namespace {
+bool chinese() {
+    return engine::getCurrentLanguage() == engine::LanguageType::Chinese;
+}
+
+std::string twoDigits(int value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d", value);
+    return text;
+}
+
+bool boxedBool(engine::Ref* value) {
+    auto* boxed = dynamic_cast<engine::Bool*>(value);
+    return boxed && boxed->getValue();
+}
+}  // namespace
+
+// --- serve preparation -----------------------------------------------------------------------
+
+void FyGameScene::kickOff() {
+    m_bRallyStopped = false;
+    m_nAIHitTries = 0;
+    changeBallStatus();
+    FyPublicData::getInstance()->ballLanded = false;
+    const float half = m_winSize.width / 2;
+    for (FyGamePlayer* player : {m_pGamePlayer1, m_pGamePlayer2}) {
+        if (!player) continue;
+        const float x = player == m_pGamePlayer1 ? half - 300.0f : half + 300.0f;
+        player->setPhysicsPosition(b2Vec2(x / PTM_RATIO, 171.0f / PTM_RATIO));
+        player->awake();
+        player->setKickOffReady();
+    }
+    if (m_pGameBall) {
+        m_pGameBall->setKickOffReady();
+        m_pGameBall->setVisible(false);
+        m_pGameBall->setTransform(b2Vec2(0.0f, 0.0f), 0.0f);
+    }
+    if (m_pSkillButton) m_pSkillButton->setVisible(false);
+}
+
+void FyGameScene::changeBallStatus() {
+    FyGameButtonPad* pad = getButtonPad();
+    engine::Node* jumpButton = pad ? pad->getChildByTag(kTagJumpButton) : nullptr;
+    switch (m_nBallStatus) {
+        case 0:
+        case 1: {
+            const bool player1Serves = m_nBallStatus == 0;
+            if (m_pGameBall) {
+                m_pGameBall->setActive(false);
+                m_pGameBall->setVisible(false);
+            }
+            if (m_pGamePlayer1) {
+                m_pGamePlayer1->setKickoff(player1Serves);
+                m_pGamePlayer1->m_bHitDone = !player1Serves;
+            }
+            if (m_pGamePlayer2) {
+                m_pGamePlayer2->setKickoff(!player1Serves);
+                m_pGamePlayer2->m_bHitDone = player1Serves;
+            }
+            m_bServing = true;
+            if (player1Serves && jumpButton) jumpButton->setVisible(false);
+            break;
+        }
+        case 2:
+            if (m_pGameBall) {
+                m_pGameBall->setActive(true);
+                m_pGameBall->setVisible(true);
+            }
+            if (m_pGamePlayer1) m_pGamePlayer1->setKickoff(false);
+            if (m_pGamePlayer2) m_pGamePlayer2->setKickoff(false);
+            if (jumpButton) jumpButton->setVisible(true);
+            break;
+        default:
+            break;
+    }
+}
+
+void FyGameScene::player1KickOff(engine::Ref* /*obj*/) {
+    swing(true);
+}
+
+void FyGameScene::player2KickOff(engine::Ref* /*obj*/) {
+    swing(false);
+}
+
+void FyGameScene::movePlayer2ToServe() {
+    if (!m_pGamePlayer2) return;
+    const float x = m_winSize.width / 2 + 170.0f + static_cast<float>(lrand48() % 60);
+    m_pGamePlayer2->setTransform(b2Vec2(x / PTM_RATIO, m_pGamePlayer2->physicsPosition().y), 0.0f);
+}
+
+// --- points ----------------------------------------------------------------------------------
+
+void FyGameScene::player1Win(engine::Ref* /*obj*/) {
+    if (m_bPointOver) return;
+    m_bRallyStopped = true;
+    playEffect("sound/score.ogg");
+    m_nPoints1 += 1;
+    if (m_pPointsLabel1) m_pPointsLabel1->setString(twoDigits(m_nPoints1));
+    showSkillAnimation(engine::Bool::create(true));
+    showWinLose(true);
+    m_bPointOver = true;
+    if (!compareResult() && m_pGameBall) {
+        m_pGameBall->runAction(engine::Sequence::create(
+            engine::DelayTime::create(2.0f), engine::CallFunc::create([this] { player1WinReay(); })));
+    }
+}
+
+void FyGameScene::player2Win(engine::Ref* /*obj*/) {
+    if (m_bPointOver) return;
+    m_bRallyStopped = true;
+    if (m_bTutorial) {
+        if (m_pGameBall) {
+            m_pGameBall->runAction(engine::Sequence::create(
+                engine::DelayTime::create(2.0f), engine::CallFunc::create([this] { player1WinReay(); })));
+        }
+        return;
+    }
+    addPlayer1Power(20.0f);
+    playEffect("sound/score.ogg");
+    showSkillAnimation(engine::Bool::create(false));
+    showWinLose(false);
+    m_bPointOver = true;
+    m_nPoints2 += 1;
+    if (m_pPointsLabel2) m_pPointsLabel2->setString(twoDigits(m_nPoints2));
+    if (!compareResult() && m_pGameBall) {
+        m_pGameBall->runAction(engine::Sequence::create(
+            engine::DelayTime::create(2.0f), engine::CallFunc::create([this] { player2WinReay(); })));
+    }
+}
+
+void FyGameScene::player1WinReay() {
+    m_bPointOver = false;
+    m_bServing = true;
+    kickOff();
+    m_nBallStatus = 0;
+    changeBallStatus();
+    FyPublicData::getInstance()->ballLanded = false;
+    if (m_bTutorial) {
+        tutorial5();
+        return;
+    }
+    addPlayer2Power(20.0f);
+    playEffect("sound/E_LEVELUP.ogg");
+}
+
+void FyGameScene::player2WinReay() {
+    kickOff();
+    m_nBallStatus = 1;
+    changeBallStatus();
+    m_bPointOver = false;
+    movePlayer2ToServe();
+    FyPublicData::getInstance()->ballLanded = false;
+    runAction(engine::Sequence::create(engine::DelayTime::create(0.3f),
+                                       engine::CallFunc::create([this] { player2KickOff(nullptr); })));
+}
+
+// --- rounds ----------------------------------------------------------------------------------
+
+void FyGameScene::addToCounter(const char* key, int added, void (*report)(int total)) {
+    const int total = FyPrefs::read(FyPrefs::IntKey{key, 0}) + added;
+    report(total);
+    FyPrefs::write(FyPrefs::IntKey{key, 0}, total);
+    FyPrefs::flush();
+}
+
+void FyGameScene::recordRoundStatistics() {
+    addToCounter(FyPrefs::kJumpToHitCount.name, m_nJumpHits,
+                 [](int total) { FyPublicData::getInstance()->setJumpToHitBallStatus(5, total); });
+    addToCounter(FyPrefs::kSkillToHitCount.name, m_nSuperHits,
+                 [](int total) { FyPublicData::getInstance()->setSkillToHitBallStatus(6, total); });
+    addToCounter(FyPrefs::kWinBallCount.name, m_nPoints1,
+                 [](int total) { FyPublicData::getInstance()->setWinBallStatus(7, total); });
+    addToCounter(FyPrefs::kLoseBallCount.name, m_nPoints2,
+                 [](int total) { FyPublicData::getInstance()->setLoseBallStatus(8, total); });
+    callbackGetTaskRewards(this);
+}
+
+bool FyGameScene::compareResult() {
+    bool player1Won = false;
+    if (m_nPoints1 == 5) {
+        player1Won = true;
+    } else if (m_nPoints2 != 5) {
+        return false;
+    }
+    recordRoundStatistics();
+    m_summary.points.push_back({m_nPoints1, m_nPoints2});
+    m_summary.jumpHits += m_nJumpHits;
+    m_summary.superHits += m_nSuperHits;
+    const int won = player1Won ? ++m_nRoundsWon1 : ++m_nRoundsWon2;
+    if (won == 2) {
+        FyGamePlayer* loser = player1Won ? m_pGamePlayer2 : m_pGamePlayer1;
+        engine::Sprite* face = FyGameUtils::createSprite("face.png");
+        if (face && loser && loser->getVisualNode()) {
+            face->setPosition(Vec2(80.0f, 160.0f));
+            loser->getVisualNode()->addChild(face);
+        }
+        // The boxed value is made when the callback runs: nothing is held if it never does.
+        runAction(engine::Sequence::create(
+            engine::DelayTime::create(1.5f),
+            engine::CallFunc::create([this, player1Won] { setGameOver(engine::Bool::create(player1Won)); })));
+        return true;
+    }
+    reset();
+    m_nBallStatus = (m_nRoundsWon1 + m_nRoundsWon2) % 2;
+    runAction(engine::Sequence::create(
+        engine::DelayTime::create(2.5f),
+        engine::CallFunc::create([this, player1Won] { showWinBallFlag(engine::Bool::create(player1Won)); })));
+    return true;
+}
+
+void FyGameScene::reset() {
+    m_nMoveDir = 0;
+    m_nPoints1 = m_nPoints2 = 0;
+    m_nJumpHits = m_nSuperHits = 0;
+    for (FyGamePlayer* player : {m_pGamePlayer1, m_pGamePlayer2}) {
+        if (!player) continue;
+        player->m_fPowerValue = 0.0f;
+        player->removeHalo();
+        player->setSuperHit(false);
+        player->setKickoff(false);
+    }
+    setFlameVisible(true, false);
+    setFlameVisible(false, false);
+    if (m_pPowerBar1) m_pPowerBar1->setPercentage(0.0f);
+    if (m_pPowerBar2) m_pPowerBar2->setPercentage(0.0f);
+    if (m_pPointsLabel1) m_pPointsLabel1->setString("00");
+    if (m_pPointsLabel2) m_pPointsLabel2->setString("00");
+    m_bPointOver = false;
+    FyPublicData::getInstance()->hitLocked = false;
+    if (m_pGamePlayer2) m_pGamePlayer2->m_bHitDone = false;
+    setGameButtonPadEnable(false);
+}
+
+void FyGameScene::replay() {
+    m_score1.reset(0);
+    m_score2.reset(0);
+    m_nRoundsWon1 = m_nRoundsWon2 = 0;
+    m_nBallStatus = 0;
+    m_summary = FyMatchSummary();
+    reset();
+    showRound();
+}
+
+// --- scoreboard and round markers ------------------------------------------------------------
+
+void FyGameScene::initScoreBoard() {
+    m_pScoreBoard = FyGameUtils::createSprite("scoreboardbg.png");
+    if (!m_pScoreBoard) return;
+    m_pScoreBoard->setAnchorPoint(Vec2(0.5f, 0.5f));
+    m_pScoreBoard->setPosition(Vec2(m_winSize.width / 2, m_winSize.height * 0.91f));
+    addChild(m_pScoreBoard);
+    const engine::Size size = m_pScoreBoard->getContentSize();
+    m_pPointsLabel1 = engine::LabelAtlas::create("00", "gamelayer/scorenum.png", 32, 54, '+');
+    m_pPointsLabel2 = engine::LabelAtlas::create("00", "gamelayer/scorenum.png", 32, 54, '+');
+    if (m_pPointsLabel1) {
+        m_pPointsLabel1->setAnchorPoint(Vec2(1.0f, 0.5f));
+        m_pPointsLabel1->setPosition(Vec2(size.width * 0.425f, size.height * 0.5f));
+        m_pScoreBoard->addChild(m_pPointsLabel1);
+    }
+    if (m_pPointsLabel2) {
+        m_pPointsLabel2->setAnchorPoint(Vec2(0.0f, 0.5f));
+        m_pPointsLabel2->setPosition(Vec2(size.width * 0.575f, size.height * 0.5f));
+        m_pScoreBoard->addChild(m_pPointsLabel2);
+    }
+}
+
+void FyGameScene::intiWinBallFlag() {
+    if (!m_pWinFlags1[0]) {
+        const float y = m_winSize.height * 0.8f;
+        const Vec2 places1[2] = {Vec2(m_winSize.width * 0.3f - 40.0f, y), Vec2(m_winSize.width * 0.3f, y)};
+        const Vec2 places2[2] = {Vec2(m_winSize.width * 0.7f + 40.0f, y), Vec2(m_winSize.width * 0.7f, y)};
+        for (int i = 0; i < 2; ++i) {
+            m_pWinFlags1[i] = FyGameUtils::createSprite("shuttlecock3.png");
+            m_pWinFlags2[i] = FyGameUtils::createSprite("shuttlecock3.png");
+            for (auto [flag, place] :
+                 {std::pair{m_pWinFlags1[i], places1[i]}, std::pair{m_pWinFlags2[i], places2[i]}}) {
+                if (!flag) continue;
+                flag->setScale(0.6f);
+                flag->setVisible(false);
+                flag->setPosition(place);
+                addChild(flag);
+            }
+        }
+        return;
+    }
+    for (int i = 0; i < 2; ++i) {
+        if (m_pWinFlags1[i]) m_pWinFlags1[i]->setVisible(i < m_nRoundsWon1);
+        if (m_pWinFlags2[i]) m_pWinFlags2[i]->setVisible(i < m_nRoundsWon2);
+    }
+}
+
+void FyGameScene::showWinBallFlag(engine::Ref* isPlayer1) {
+    if (m_pGameBall) m_pGameBall->setVisible(false);
+    const bool first = boxedBool(isPlayer1);
+    const Vec2 centre(m_winSize.width / 2, m_winSize.height / 2);
+    const int index = (first ? m_nRoundsWon1 : m_nRoundsWon2) - 1;
+    engine::Sprite* target =
+        (index >= 0 && index < 2) ? (first ? m_pWinFlags1 : m_pWinFlags2)[index] : nullptr;
+    const Vec2 end = target ? target->getPosition() : centre;
+    engine::log("end position %f,%f", end.x, end.y);
+    engine::Sprite* flying = FyGameUtils::createSprite("shuttlecock3.png");
+    if (!flying) {
+        intiWinBallFlag();
+        showRound();
+        return;
+    }
+    flying->setPosition(centre);
+    flying->setScale(3.0f);
+    addChild(flying);
+    const float d = std::hypot(end.x - centre.x, end.y - centre.y) / 500.0f;
+    flying->runAction(engine::Sequence::create(
+        engine::Spawn::create(engine::EaseOut::create(engine::MoveTo::create(d, end), d),
+                              engine::EaseOut::create(engine::ScaleTo::create(d, 0.6f), d)),
+        engine::CallFunc::create([this] { intiWinBallFlag(); }), engine::DelayTime::create(1.0f),
+        engine::CallFunc::create([this] { showRound(); })));
+}
+
+// --- the banner ------------------------------------------------------------------------------
+
+void FyGameScene::showRound() {
+    engine::LayerColor* banner =
+        engine::LayerColor::create(engine::Color4B(0, 0, 0, 210), m_winSize.width, 128.0f);
+    if (!banner) return;
+    banner->ignoreAnchorPointForPosition(false);
+    banner->setAnchorPoint(Vec2(0.5f, 0.5f));
+    banner->setPosition(Vec2(m_winSize.width / 2, m_winSize.height / 2));
+    banner->setScaleY(0.1f);
+    addChild(banner, 1002);
+    const std::string text =
+        FyInterNational::getLocalizedString("t_round") + std::to_string(m_nRoundsWon1 + m_nRoundsWon2 + 1);
+    if (engine::LabelBMFont* label = engine::LabelBMFont::create(text, "readyFont/readyfont.fnt")) {
+        label->setAnchorPoint(Vec2(0.5f, 0.5f));
+        label->setPosition(Vec2(m_winSize.width / 2, 64.0f));
+        banner->addChild(label);
+    }
+    banner->runAction(engine::Sequence::create(
+        engine::EaseIn::create(engine::ScaleTo::create(0.3f, 1.0f, 1.0f), 0.3f),
+        engine::DelayTime::create(1.0f),
+        engine::EaseIn::create(engine::ScaleTo::create(0.3f, 1.0f, 0.05f), 0.3f),
+        engine::CallFunc::create([this] { playWhistleSound(); }), engine::DelayTime::create(0.2f),
+        engine::CallFunc::create([this] { showRoundEnd(); }), engine::RemoveSelf::create()));
+}
+
+void FyGameScene::playWhistleSound() {
+    playEffect("sound/whistle.ogg");
+}
+
+void FyGameScene::showRoundEnd() {
+    setGameButtonPadEnable(true);
+    unscheduleUpdate();
+    scheduleUpdate();
+    m_bRallyStopped = false;
+    kickOff();
+    m_bTutorial = readTutorialPending();
+    if (m_bTutorial) {
+        FyPrefs::write(FyPrefs::kIsNewerTutorial, false);
+        FyPrefs::flush();
+        showNewerTutorial1();
+        if (m_pGamePlayer2) m_pGamePlayer2->setVisible(false);
+        return;
+    }
+    if (m_pAutoToggle) m_pAutoToggle->setEnabled(true);
+    if (m_pGamePlayer2) m_pGamePlayer2->setVisible(true);
+    if (m_nBallStatus == 1) {
+        movePlayer2ToServe();
+        FyPublicData::getInstance()->ballLanded = false;
+        runAction(engine::Sequence::create(engine::DelayTime::create(0.3f),
+                                           engine::CallFunc::create([this] { player2KickOff(nullptr); })));
+    }
+}
+
+// --- display ---------------------------------------------------------------------------------
+
+void FyGameScene::showWinLose(bool won) {
+    const char* name =
+        won ? (chinese() ? "win_cn.png" : "win.png") : (chinese() ? "lose_cn.png" : "lose.png");
+    engine::Sprite* picture = FyGameUtils::createSprite(name);
+    if (!picture) return;
+    picture->setOpacity(0);
+    picture->setPosition(Vec2(m_winSize.width / 2, m_winSize.height / 2));
+    addChild(picture, 2000);
+    picture->runAction(engine::Sequence::create(
+        engine::DelayTime::create(0.5f), engine::CallFunc::create([picture] { picture->setOpacity(255); }),
+        engine::FadeOut::create(2.0f), engine::RemoveSelf::create()));
+}
+
+void FyGameScene::addCurrScore1(bool jump) {
+    m_score1.add(jump ? 300 + static_cast<int>(lrand48() % 100) : 150 + static_cast<int>(lrand48() % 50));
+}
+
+void FyGameScene::addCurrScore2(bool jump) {
+    m_score2.add(jump ? 300 + static_cast<int>(lrand48() % 100) : 150 + static_cast<int>(lrand48() % 50));
+}
+
+void FyGameScene::updateScore() {
+    // Every frame a tick; the label is rebuilt only when its text changes.
+    for (auto [label, number] :
+         {std::pair{m_pScoreLabel1, &m_score1}, std::pair{m_pScoreLabel2, &m_score2}}) {
+        const std::string text = std::to_string(number->getTickValue());
+        if (label && label->getString() != text) label->setString(text);
+    }
+}
+
+// --- the match's end -------------------------------------------------------------------------
+
+void FyGameScene::runUnlockLadder(bool* unlocked, int* character) {
+    FyPublicData* data = FyPublicData::getInstance();
+    int u1 = FyPrefs::read(FyPrefs::kUnlock1);
+    int u2 = FyPrefs::read(FyPrefs::kUnlock2);
+    *unlocked = false;
+    *character = u1;
+    if (!m_pGamePlayer2 || u2 != static_cast<int>(m_pGamePlayer2->getFySkillType())) return;
+    u2 += 1;
+    if (u2 >= 10) {
+        // The ladder's last rung: the next character, unless every one is already playable.
+        *unlocked = u1 < 9;
+        u1 = u1 < 9 ? u1 + 1 : 9;
+        data->setCheckedEquip(true, FyEquipTypeHero, u1);
+        data->setCheckedEquip(false, FyEquipTypeHero, 0);
+        u2 = 0;
+    }
+    FyPrefs::write(FyPrefs::kUnlock1, u1);
+    FyPrefs::write(FyPrefs::kUnlock2, u2);
+    FyPrefs::flush();
+    data->setUnlockCharacter(0, u1 + 1);
+    FyPrefs::write(FyPrefs::kUnlockRoleCount, u1 + 1);
+    FyPrefs::flush();
+    if (u2 >= u1) {
+        data->setUnlockAICharacter(2, u1 + 1);
+        FyPrefs::write(FyPrefs::kUnlockAiRoleCount, u1 + 1);
+        FyPrefs::flush();
+    }
+    callbackGetTaskRewards(this);
+    *character = u1;
+}
+
+void FyGameScene::setGameOver(engine::Ref* isWin) {
+    const bool won = boxedBool(isWin);
+    setKeypadEnabled(false);
+    const int total = FyPrefs::read(FyPrefs::kScoreCount) + m_score1.getCurrentValue();
+    FyPrefs::write(FyPrefs::kScoreCount, total);
+    FyPrefs::flush();
+    AdsManager::submitScore(total);
+    FyPublicData::getInstance()->setScoreStatus(3, total);
+    callbackGetTaskRewards(this);
+
+    AdsManager* ads = AdsManager::getInstance();
+    bool unlocked = false;
+    int character = 0;
+    if (won) {
+        playEffect("sound/win.ogg");
+        ads->winningStreak += 1;
+        ads->losingStreak = 0;
+        m_score1.add(500);
+        runUnlockLadder(&unlocked, &character);
+    } else {
+        playEffect("sound/lose.ogg");
+        ads->losingStreak += 1;
+        ads->winningStreak = 0;
+    }
+    finishMatch(won);
+
+    if (unlocked) {
+        engine::log("unlock");
+        showUnlockLayer(character);
+    } else if (won) {
+        if (FyPrefs::read(FyPrefs::kClickRateButton) || ads->winningStreak % 3 != 0) {
+            showGameResultLayer(true);
+        } else {
+            showRateGuideLayer();
+        }
+    } else {
+        if (AdsManager::isExistInterstitial(8)) {
+            AdsManager::showInterstitial();
+            AdsManager::uploadEvent("GameLoseAd");
+        }
+        showGameResultLayer(false);
+    }
+}
+
+void FyGameScene::finishMatch(bool won) {
+    m_bMatchOver = true;
+    m_summary.winner = won ? 1 : 2;
+    m_summary.rounds = {m_nRoundsWon1, m_nRoundsWon2};
+    m_summary.score = m_score1.getCurrentValue();
+    m_summary.frames = engine::Director::getInstance()->getTotalFrames() - m_nStartFrame;
+    if (m_matchOverHandler) m_matchOverHandler(m_summary);
+}

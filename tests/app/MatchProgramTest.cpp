@@ -1,0 +1,89 @@
+// The program's --match: a headless autoplay match to its end, one JSON line, exit 0; the same
+// seed gives the same line.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string out;
+};
+
+ProgramRun runProgram(const std::string& arguments) {
+    ProgramRun run;
+    const std::string command = std::string(BADMINTON_PROGRAM) + " " + arguments + " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 4096> buffer{};
+    while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe)) run.out += buffer.data();
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+class MatchProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/badminton-program-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_root = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(m_root, ignored);
+    }
+    ProgramRun playMatch(long seed, const std::string& folder) {
+        return runProgram("--match --autoplay --headless --seed " + std::to_string(seed) + " --data-dir " +
+                          m_root + "/" + folder);
+    }
+    std::string m_root;
+};
+
+TEST_F(MatchProgramTest, HeadlessAutoplayMatchPrintsItsLineAndExits) {
+    const ProgramRun run = playMatch(1, "a");
+    ASSERT_EQ(run.exitCode, 0);
+    ASSERT_FALSE(run.out.empty());
+    EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << "one line: " << run.out;
+    const nlohmann::json line = nlohmann::json::parse(run.out);
+    const int winner = line.at("winner").get<int>();
+    ASSERT_TRUE(winner == 1 || winner == 2);
+    EXPECT_EQ(line.at("rounds").at(winner - 1).get<int>(), 2);
+    const auto& points = line.at("points");
+    ASSERT_EQ(points.size(),
+              static_cast<size_t>(line["rounds"][0].get<int>() + line["rounds"][1].get<int>()));
+    for (const auto& round : points) EXPECT_TRUE(round[0] == 5 || round[1] == 5);
+    EXPECT_GT(line.at("frames").get<int>(), 0);
+    EXPECT_EQ(line.at("hits").size(), 2u);
+    EXPECT_TRUE(line.contains("score"));
+    EXPECT_TRUE(line.contains("jumpHits"));
+    EXPECT_TRUE(line.contains("superHits"));
+    EXPECT_EQ(line.at("seed").get<int>(), 1);
+    // Its records are in the data folder it was given.
+    EXPECT_TRUE(fs::exists(m_root + "/a/badminton.db"));
+}
+
+TEST_F(MatchProgramTest, SameSeedSameLine) {
+    const ProgramRun first = playMatch(4, "a");
+    const ProgramRun second = playMatch(4, "b");
+    ASSERT_EQ(first.exitCode, 0);
+    EXPECT_EQ(first.out, second.out);
+}
+
+TEST_F(MatchProgramTest, HelpNamesTheMatchOption) {
+    const ProgramRun run = runProgram("--help");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.out.find("--match"), std::string::npos);
+    EXPECT_NE(run.out.find("--autoplay"), std::string::npos);
+}
+
+}  // namespace

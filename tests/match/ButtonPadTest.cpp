@@ -1,0 +1,205 @@
+// The pad under several fingers, and the same cases through keys and a controller's buttons:
+// every source presses the same buttons under the same rules.
+#include <algorithm>
+
+#include "MatchTestSupport.h"
+#include "engine/runtime/KeyCode.h"
+#include "engine/scene/MenuItem.h"
+
+namespace match_test {
+namespace {
+
+using engine::KeyCode;
+using engine::Vec2;
+
+class ButtonPadTest : public MatchTest {
+protected:
+    void SetUp() override {
+        MatchTest::SetUp();
+        startMatch();
+        ASSERT_TRUE(pad()->getEnabled());
+    }
+    Vec2 left() const { return buttonCentre(FyGameScene::kTagLeftButton); }
+    Vec2 right() const { return buttonCentre(FyGameScene::kTagRightButton); }
+    Vec2 jump() const { return buttonCentre(FyGameScene::kTagJumpButton); }
+    Vec2 swing() const { return buttonCentre(FyGameScene::kTagSwingButton); }
+};
+
+TEST_F(ButtonPadTest, HoldingLeftWhileTappingSwingMovesAndSwings) {
+    const float start = x1();
+    m_harness->touchDown(left(), 1);
+    m_harness->step(10);
+    EXPECT_EQ(m_match->getMoveDir(), 1);
+    m_harness->touchDown(swing(), 2);
+    EXPECT_TRUE(player1()->m_bSwinging);
+    EXPECT_EQ(m_match->getBallStatus(), 2) << "the swing served";
+    m_harness->touchUp(swing(), 2);
+    m_harness->step(5);
+    EXPECT_EQ(m_match->getMoveDir(), 1) << "lifting the swing finger keeps walking";
+    m_harness->touchUp(left(), 1);
+    EXPECT_EQ(m_match->getMoveDir(), 0);
+    EXPECT_LT(x1(), start);
+}
+
+TEST_F(ButtonPadTest, SlidingFromLeftOntoRightReleasesLeftAndPressesRight) {
+    m_harness->touchDown(left(), 1);
+    EXPECT_EQ(m_match->getMoveDir(), 1);
+    m_log->clear();
+    m_harness->touchMove(right(), 1);
+    EXPECT_EQ(m_match->getMoveDir(), 2);
+    ASSERT_GE(m_log->lines().size(), 2u);
+    EXPECT_TRUE(m_log->contains("on direction btn up 4"));
+    EXPECT_TRUE(m_log->contains("on direction btn down 8"));
+    const auto up = std::find_if(m_log->lines().begin(), m_log->lines().end(), [](const std::string& l) {
+        return l.find("btn up 4") != std::string::npos;
+    });
+    const auto down = std::find_if(m_log->lines().begin(), m_log->lines().end(), [](const std::string& l) {
+        return l.find("btn down 8") != std::string::npos;
+    });
+    EXPECT_LT(up, down) << "release first, then press";
+    EXPECT_TRUE(
+        dynamic_cast<engine::MenuItem*>(pad()->getChildByTag(FyGameScene::kTagRightButton))->isSelected());
+    EXPECT_FALSE(
+        dynamic_cast<engine::MenuItem*>(pad()->getChildByTag(FyGameScene::kTagLeftButton))->isSelected());
+}
+
+TEST_F(ButtonPadTest, ATouchBeganOutsideEveryButtonPressesTheButtonItSlidesOnto) {
+    m_harness->touchDown(Vec2(kWidth / 2, kHeight / 2), 1);
+    EXPECT_EQ(m_match->getMoveDir(), 0);
+    m_harness->touchMove(right(), 1);
+    EXPECT_EQ(m_match->getMoveDir(), 2);
+}
+
+TEST_F(ButtonPadTest, ADisabledPadIgnoresTouchesReleasesIncluded) {
+    m_harness->touchDown(left(), 1);
+    ASSERT_EQ(m_match->getMoveDir(), 1);
+    m_match->setGameButtonPadEnable(false);
+    m_harness->touchUp(left(), 1);
+    EXPECT_EQ(m_match->getMoveDir(), 1);
+    m_harness->touchDown(right(), 2);
+    EXPECT_EQ(m_match->getMoveDir(), 1);
+    EXPECT_FALSE(m_match->pressControl(FyMatchControl::Right));
+    EXPECT_EQ(m_match->getMoveDir(), 1);
+}
+
+TEST_F(ButtonPadTest, AutoModeHidesTheDirectionsAndMovesTheJumpButton) {
+    m_match->changeOptionMode();
+    ASSERT_TRUE(m_match->isAutoMode());
+    m_harness->touchDown(left(), 1);
+    EXPECT_EQ(m_match->getMoveDir(), 0);
+    EXPECT_FALSE(m_match->pressControl(FyMatchControl::Left));
+    EXPECT_FLOAT_EQ(pad()->getChildByTag(FyGameScene::kTagJumpButton)->getPositionX(), kWidth * 0.125f);
+    m_match->changeOptionMode();
+    EXPECT_FLOAT_EQ(pad()->getChildByTag(FyGameScene::kTagJumpButton)->getPositionX(), kWidth * 0.625f);
+    EXPECT_TRUE(pad()->getChildByTag(FyGameScene::kTagLeftButton)->isVisible());
+}
+
+TEST_F(ButtonPadTest, JumpButtonHiddenUntilTheServe) {
+    EXPECT_FALSE(pad()->getChildByTag(FyGameScene::kTagJumpButton)->isVisible());
+    EXPECT_FALSE(m_match->pressControl(FyMatchControl::Jump));
+    serveByPlayer1();
+    EXPECT_TRUE(pad()->getChildByTag(FyGameScene::kTagJumpButton)->isVisible());
+}
+
+// --- keys and controller -------------------------------------------------------------------
+
+struct KeySet {
+    const char* name;
+    KeyCode left, right, swing;
+};
+
+class KeysTest : public ButtonPadTest, public ::testing::WithParamInterface<KeySet> {};
+
+void PrintTo(const KeySet& k, std::ostream* os) {
+    *os << k.name;
+}
+
+TEST_P(KeysTest, HoldingADirectionKeyWhileTappingSwingMovesAndSwings) {
+    const KeySet& k = GetParam();
+    const float start = x1();
+    m_harness->pressKey(k.left);
+    m_harness->step(10);
+    EXPECT_EQ(m_match->getMoveDir(), 1);
+    m_harness->pressKey(k.swing);
+    EXPECT_TRUE(player1()->m_bSwinging);
+    m_harness->releaseKey(k.swing);
+    m_harness->step(5);
+    EXPECT_EQ(m_match->getMoveDir(), 1);
+    m_harness->releaseKey(k.left);
+    EXPECT_EQ(m_match->getMoveDir(), 0);
+    EXPECT_LT(x1(), start);
+}
+
+TEST_P(KeysTest, TwoDirectionKeysAreTwoFingers) {
+    const KeySet& k = GetParam();
+    m_harness->pressKey(k.left);
+    m_harness->pressKey(k.right);
+    EXPECT_EQ(m_match->getMoveDir(), 2) << "the later press wins";
+    m_harness->releaseKey(k.left);
+    EXPECT_EQ(m_match->getMoveDir(), 0) << "releasing either stops";
+    EXPECT_TRUE(
+        dynamic_cast<engine::MenuItem*>(pad()->getChildByTag(FyGameScene::kTagRightButton))->isSelected());
+    m_harness->releaseKey(k.right);
+    EXPECT_FALSE(
+        dynamic_cast<engine::MenuItem*>(pad()->getChildByTag(FyGameScene::kTagRightButton))->isSelected());
+}
+
+TEST_P(KeysTest, KeysMeetTheDisabledPadAsFingersDo) {
+    const KeySet& k = GetParam();
+    m_harness->pressKey(k.left);
+    m_match->setGameButtonPadEnable(false);
+    m_harness->releaseKey(k.left);
+    EXPECT_EQ(m_match->getMoveDir(), 1);
+    m_harness->pressKey(k.right);
+    EXPECT_EQ(m_match->getMoveDir(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeysTest,
+                         ::testing::Values(KeySet{"Arrows", KeyCode::Left, KeyCode::Right, KeyCode::J},
+                                           KeySet{"Letters", KeyCode::A, KeyCode::D, KeyCode::Enter},
+                                           KeySet{"Controller", KeyCode::GamepadLeft, KeyCode::GamepadRight,
+                                                  KeyCode::GamepadX}),
+                         [](const ::testing::TestParamInfo<KeySet>& info) { return info.param.name; });
+
+TEST_F(ButtonPadTest, JumpKeysJumpOnlyWithTheShuttlecockInPlay) {
+    for (KeyCode key : {KeyCode::Up, KeyCode::W, KeyCode::Space, KeyCode::GamepadA}) {
+        m_harness->pressKey(key);
+        m_harness->releaseKey(key);
+        EXPECT_FALSE(player1()->m_bInAir);
+    }
+    serveByPlayer1();
+    m_harness->step(30);
+    m_harness->pressKey(KeyCode::Space);
+    EXPECT_TRUE(player1()->m_bInAir);
+    m_harness->releaseKey(KeyCode::Space);
+}
+
+TEST_F(ButtonPadTest, SkillKeyPressesTheSkillButtonOnlyWhenItShows) {
+    for (KeyCode key : {KeyCode::K, KeyCode::Shift, KeyCode::GamepadY}) {
+        m_harness->pressKey(key);
+        m_harness->releaseKey(key);
+        EXPECT_FALSE(player1()->getSuperHit());
+    }
+    serveByPlayer1();
+    player1()->m_fPowerValue = 100.5f;
+    m_harness->step(1);
+    ASSERT_TRUE(m_match->getSkillButton()->isVisible());
+    m_harness->pressKey(KeyCode::GamepadY);
+    EXPECT_FALSE(player1()->getSuperHit()) << "a button acts when it is let go";
+    m_harness->releaseKey(KeyCode::GamepadY);
+    EXPECT_TRUE(player1()->getSuperHit());
+    EXPECT_FALSE(m_match->getSkillButton()->isVisible());
+}
+
+TEST_F(ButtonPadTest, TouchAndKeyOnOneButtonAreTwoFingers) {
+    m_harness->touchDown(left(), 1);
+    m_harness->pressKey(KeyCode::Left);
+    EXPECT_EQ(m_match->getMoveDir(), 1);
+    m_harness->releaseKey(KeyCode::Left);
+    EXPECT_EQ(m_match->getMoveDir(), 0);
+    m_harness->touchUp(left(), 1);
+    EXPECT_EQ(m_match->getMoveDir(), 0);
+}
+
+}  // namespace
+}  // namespace match_test
