@@ -3,7 +3,10 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <map>
+#include <tuple>
 
 #include <SDL.h>
 #include "engine/platform/FileUtils.h"
@@ -103,6 +106,54 @@ bool opaquePicture(const engine::Sprite* sprite) {
     return true;
 }
 
+// The part of a sprite's picture that shows, in node space: what is not transparent. A picture
+// with nothing opaque gives an empty rect; a rotated frame its whole quad.
+engine::Rect visiblePart(const engine::Sprite* sprite) {
+    const engine::Rect quad = sprite->quadRect();
+    const SDL_Surface* surface = sprite->getTexture() ? sprite->getTexture()->getSurface() : nullptr;
+    if (!surface || surface->format->BytesPerPixel != 4 || sprite->isTextureRectRotated() ||
+        quad.size.width < 0 || quad.size.height < 0)
+        return quad;
+    struct Key {
+        const void* surface;
+        float x, y, w, h;
+        bool operator<(const Key& o) const {
+            return std::tie(surface, x, y, w, h) < std::tie(o.surface, o.x, o.y, o.w, o.h);
+        }
+    };
+    static std::map<Key, engine::Rect> cache;  // in texture pixels, y down
+    const engine::Rect& r = sprite->getTextureRect();
+    const Key key{surface, r.origin.x, r.origin.y, r.size.width, r.size.height};
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        int x0 = INT_MAX, y0 = INT_MAX, x1 = -1, y1 = -1;
+        const int left = static_cast<int>(r.origin.x), top = static_cast<int>(r.origin.y);
+        const int right = std::min(surface->w, left + static_cast<int>(r.size.width));
+        const int bottom = std::min(surface->h, top + static_cast<int>(r.size.height));
+        for (int y = std::max(0, top); y < bottom; ++y) {
+            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                              y * surface->pitch);
+            for (int x = std::max(0, left); x < right; ++x) {
+                Uint8 red, green, blue, alpha;
+                SDL_GetRGBA(row[x], surface->format, &red, &green, &blue, &alpha);
+                if (alpha <= 16) continue;
+                x0 = std::min(x0, x - left);
+                y0 = std::min(y0, y - top);
+                x1 = std::max(x1, x - left);
+                y1 = std::max(y1, y - top);
+            }
+        }
+        const engine::Rect part = x1 < 0 ? engine::Rect() : engine::Rect(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+        it = cache.emplace(key, part).first;
+    }
+    const engine::Rect& part = it->second;
+    if (part.size.width <= 0) return engine::Rect();
+    // Texture rows run down, node space runs up.
+    return engine::Rect(quad.origin.x + part.origin.x,
+                        quad.origin.y + (r.size.height - part.origin.y - part.size.height), part.size.width,
+                        part.size.height);
+}
+
 // `clip` is the window of the innermost scroll view round the node: only what lies in it shows.
 void walk(const engine::Node* node, uint8_t parentOpacity, engine::Rect clip, Walk& w) {
     if (!node->isVisible()) return;
@@ -135,7 +186,10 @@ void walk(const engine::Node* node, uint8_t parentOpacity, engine::Rect clip, Wa
         if (label && !text.empty()) {
             w.out.push_back({NodeBox::Kind::Label, text, shown, node, w.path, w.plane});
         } else if (!label && sprite && sprite->getTexture()) {
-            w.out.push_back({NodeBox::Kind::Picture, w.names.nameOf(node), shown, node, w.path, w.plane});
+            const engine::Rect part = visiblePart(sprite);
+            const engine::Rect inked = intersection(toWorld.applyToRect(part), clip);
+            if (part.size.width > 0 && inked.size.width > 0 && inked.size.height > 0)
+                w.out.push_back({NodeBox::Kind::Picture, w.names.nameOf(node), inked, node, w.path, w.plane});
         }
     }
     if (label) return;

@@ -17,7 +17,7 @@ struct NodeBox {
     enum class Kind { Picture, Label };
     Kind kind = Kind::Picture;
     std::string name;  // frame or file name of a picture, text of a label
-    engine::Rect box;  // axis-aligned, in world (design) units
+    engine::Rect box;  // axis-aligned, in world (design) units; a picture's opaque part only
     const engine::Node* node = nullptr;
     std::vector<const engine::Node*> ancestors;  // from the scene down to the parent
     // Each picture or layer that covers the whole window (a screen's background, a dialog's dimming)

@@ -2,13 +2,23 @@
 
 #include <stdlib.h>
 
+#include "FyInterNational.h"
+#include "data/FyEquipType.h"
 #include "data/FyPreferenceKeys.h"
 #include "data/FyPublicData.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "engine/scene/armature/Armature.h"
+#include "match/FyGameButtonPad.h"
+#include "match/FyGamePauseLayer.h"
+#include "match/FyGameResultLayer.h"
+#include "match/FyGameScene.h"
+#include "match/FyMaskLayer.h"
+#include "match/FyRateLayer.h"
+#include "match/FyUnlockLayer.h"
 #include "menus/FyEquipLayer.h"
 #include "menus/FyMainScene.h"
 #include "menus/FyPlayerScene.h"
@@ -17,6 +27,10 @@
 #include "rewards/FyGameTurntableLayer.h"
 #include "rewards/FyGiftBoxLayer.h"
 #include "rewards/FyTaskLayer.h"
+#include "shell/FyLoadingScene.h"
+#include "shell/FyLoadingType.h"
+#include "shell/FyLoadresScene.h"
+#include "shell/FyStartLayer.h"
 
 namespace screens {
 namespace {
@@ -83,9 +97,117 @@ void spinTo(ScreenStage& stage, FyGameTurntableLayer* layer, int prize) {
     stage.harness().stepSeconds(8.5f);
 }
 
+// A match under way: past its first banner, with a five-digit score on both sides; the tutorial
+// is taken as done unless asked for.
+FyGameScene* startMatch(ScreenStage& stage, bool tutorial, float seconds) {
+    FyPrefs::write(FyPrefs::kIsNewerTutorial, tutorial);
+    FyPublicData* data = FyPublicData::getInstance();
+    data->setScore(12345);
+    data->setCheckedEquip(true, FyEquipTypeHero, 3);
+    data->setCheckedEquip(false, FyEquipTypeHero, 6);
+    FyGameScene::preloadResources();
+    engine::Scene* scene = FyGameScene::createScene();
+    FyGameScene* match = FyGameScene::fromScene(scene);
+    stage.run(scene);
+    stage.harness().stepSeconds(seconds);
+    return match;
+}
+
+// A dialog of the match over the match, where the match puts it.
+template <class Make>
+void openOverMatch(ScreenStage& stage, Make make, int z, int tag) {
+    FyGameScene* match = startMatch(stage, false, 2.5f);
+    if (!match) return;
+    if (engine::Node* dialog = make()) match->addChild(dialog, z, tag);
+    stage.harness().stepSeconds(1.0f);
+}
+
+// A tutorial step as the match shows it: the mask's circle and text round a pad button and the
+// finger on it.
+// Tag 0 points at the skill button, shown for the step, at its own place.
+void tutorialStep(ScreenStage& stage, int buttonTag, const char* key) {
+    FyGameScene* match = startMatch(stage, false, 2.5f);
+    if (!match || !match->getButtonPad()) return;
+    engine::Node* button =
+        buttonTag == 0 ? match->getSkillButton() : match->getButtonPad()->getChildByTag(buttonTag);
+    if (!button) return;
+    button->setVisible(true);
+    const engine::Vec2 at = button->getPosition() + engine::Vec2(0, buttonTag == 0 ? 0 : 45);
+    FyMaskLayer* mask = FyMaskLayer::create();
+    if (!mask) return;
+    mask->drawCircle(70, at);
+    mask->setString(FyInterNational::getLocalizedString(key));
+    match->addChild(mask, 10000);
+    if (engine::Sprite* finger = engine::Sprite::createWithSpriteFrameName("touch0000.png")) {
+        finger->setPosition(at);
+        match->addChild(finger, 10000);
+    }
+    stage.harness().step();
+}
+
 std::vector<ScreenCase> buildCatalog() {
     using A = ScreenStage::Atlases;
     std::vector<ScreenCase> all;
+    all.push_back({"splash", A::Menus, [](ScreenStage& stage) {
+                       stage.run(FyStartLayer::createScene());
+                       stage.harness().step(10);
+                   }});
+    all.push_back({"loader_menus", A::Menus, [](ScreenStage& stage) {
+                       stage.run(FyLoadresScene::createScene(FyLoadingMainMenu));
+                       stage.harness().step(12);
+                   }});
+    all.push_back({"loader_match", A::Menus, [](ScreenStage& stage) {
+                       stage.run(FyLoadresScene::createScene(FyLoadingMatch));
+                       stage.harness().step(12);
+                   }});
+    all.push_back({"loader_next_match", A::Match, [](ScreenStage& stage) {
+                       stage.run(FyLoadingScene::createScene());
+                       stage.harness().step(30);
+                   }});
+    all.push_back({"match_start", A::Match, [](ScreenStage& stage) { startMatch(stage, false, 1.0f); }});
+    all.push_back({"match", A::Match, [](ScreenStage& stage) { startMatch(stage, false, 3.0f); }});
+    all.push_back({"tutorial_left", A::Match,
+                   [](ScreenStage& stage) { tutorialStep(stage, FyGameScene::kTagLeftButton, "t_left"); }});
+    all.push_back({"tutorial_right", A::Match,
+                   [](ScreenStage& stage) { tutorialStep(stage, FyGameScene::kTagRightButton, "t_right"); }});
+    all.push_back({"tutorial_jump", A::Match,
+                   [](ScreenStage& stage) { tutorialStep(stage, FyGameScene::kTagJumpButton, "t_jump"); }});
+    all.push_back({"tutorial_swing", A::Match,
+                   [](ScreenStage& stage) { tutorialStep(stage, FyGameScene::kTagSwingButton, "t_swing"); }});
+    all.push_back(
+        {"tutorial_power", A::Match, [](ScreenStage& stage) { tutorialStep(stage, 0, "t_power"); }});
+    all.push_back({"tutorial_superhit", A::Match, [](ScreenStage& stage) {
+                       tutorialStep(stage, FyGameScene::kTagSwingButton, "t_superhit");
+                   }});
+    all.push_back({"pause", A::Match, [](ScreenStage& stage) {
+                       openOverMatch(
+                           stage, [] { return FyGamePauseLayer::create(); }, 2000, 13);
+                   }});
+    all.push_back({"result_win", A::Match, [](ScreenStage& stage) {
+                       openOverMatch(
+                           stage,
+                           [] {
+                               return FyGameResultLayer::create(ResultData{23456, 2, 1});
+                           },
+                           2000, 10);
+                   }});
+    all.push_back({"result_lose", A::Match, [](ScreenStage& stage) {
+                       openOverMatch(
+                           stage,
+                           [] {
+                               return FyGameResultLayer::create(ResultData{880, 0, 2});
+                           },
+                           2000, 10);
+                   }});
+    all.push_back({"rate", A::Match, [](ScreenStage& stage) {
+                       openOverMatch(
+                           stage, [] { return FyRateLayer::create(); }, 2000, 9);
+                   }});
+    all.push_back({"unlock", A::Match, [](ScreenStage& stage) {
+                       openOverMatch(
+                           stage, [] { return FyUnlockLayer::create(); }, 2000, 12);
+                       stage.harness().stepSeconds(0.3f);
+                   }});
     all.push_back({"main", A::Menus, [](ScreenStage& stage) {
                        longTimePlayer();
                        stage.run(FyMainScene::createScene());

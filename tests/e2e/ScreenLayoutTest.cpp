@@ -49,10 +49,10 @@ bool allowed(const std::string& screen, const NodeBox& a, const NodeBox& b) {
 // Pictures the layouts place side by side, which must not touch on any screen size: the cases
 // players met.
 const Allowed kApart[] = {
-    {"role", "rolelayer/vslight*", "rolebg.png"},
-    {"role", "rolelayer/vslight*", "skilliconbg.png"},
-    {"equip", "btn_back.png", "equiplistbg.png"},
-    {"equip", "btn_back.png", "equiprolebg.png"},
+    // The opening taunt stands beside player 1's head and under the first round's banner.
+    {"match_start", "dialog1.png", "head*"},      {"match_start", "dialog1.png", "g_h*"},
+    {"role", "rolelayer/vslight*", "rolebg.png"}, {"role", "rolelayer/vslight*", "skilliconbg.png"},
+    {"equip", "btn_back.png", "equiplistbg.png"}, {"equip", "btn_back.png", "equiprolebg.png"},
 };
 
 bool related(const NodeBox& a, const NodeBox& b) {

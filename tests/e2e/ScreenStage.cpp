@@ -6,6 +6,7 @@
 
 #include "FyAudioManager.h"
 #include "FyInterNational.h"
+#include "GB2Engine.h"
 #include "data/FyPublicData.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -20,6 +21,7 @@
 #include "engine/runtime/Director.h"
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/armature/ArmatureDataManager.h"
+#include "match/actors/FyGameWall.h"
 #include "shell/AdsManager.h"
 #include "shell/Host.h"
 
@@ -96,6 +98,8 @@ ScreenStage::ScreenStage(const engine::Size& designSize, bool chinese, Atlases a
 
 ScreenStage::~ScreenStage() {
     m_harness.reset();
+    if (gbox2d::GB2Engine::hasInstance()) gbox2d::GB2Engine::sharedInstance()->deleteME();
+    FyGameWall::releaseUnused();
     FyPublicData::releaseInstance();
     FyAudioManager::releaseInstance();
     engine::AudioEngine::end();

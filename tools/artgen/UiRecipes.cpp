@@ -288,7 +288,22 @@ void stamp(cairo_t* cr, const Job& job) {
 // A speech bubble with its tail pointing down (or up for tail=top).
 void bubble(cairo_t* cr, const Job& job) {
     double w = job.w(), h = job.h();
-    bool top = job.entry.param("tail") == "top";
+    const std::string tailAt = job.entry.param("tail");
+    if (tailAt == "side") {
+        // Below and beside a head up to its left: the tail leaves the upper left edge towards it.
+        const double tw = 16, x0 = tw, bw = w - tw - 3;
+        roundedRect(cr, x0, 3, bw, h - 6, (h - 6) * 0.35);
+        cairo_move_to(cr, x0 + 4, h * 0.22);
+        cairo_line_to(cr, 2, h * 0.06);
+        cairo_line_to(cr, x0 + 4, h * 0.48);
+        cairo_close_path(cr);
+        fillStroke(cr, kWhite, kInk, 3);
+        roundedRect(cr, x0 + 3, 6, bw - 6, h - 12, (h - 12) * 0.32);  // hides the seam
+        setColour(cr, kWhite);
+        cairo_fill(cr);
+        return;
+    }
+    bool top = tailAt == "top";
     double tail = h * 0.2;
     double y0 = top ? tail : 2, bh = h - tail - 2;
     roundedRect(cr, 3, y0, w - 6, bh, bh * 0.35);
@@ -296,11 +311,6 @@ void bubble(cairo_t* cr, const Job& job) {
         cairo_move_to(cr, w * 0.7, y0 + 2);
         cairo_line_to(cr, w * 0.82, 2);
         cairo_line_to(cr, w * 0.84, y0 + 2);
-    } else if (job.entry.param("tail") ==
-               "corner") {  // out of the lower left corner, towards a head beside it
-        cairo_move_to(cr, w * 0.08, y0 + bh * 0.55);
-        cairo_line_to(cr, 2, h - 2);
-        cairo_line_to(cr, w * 0.22, y0 + bh - 2);
     } else {
         cairo_move_to(cr, w * 0.28, y0 + bh - 2);
         cairo_line_to(cr, w * 0.2, h - 2);
