@@ -1,5 +1,5 @@
 // Draws every screen of the game offscreen in English and Chinese at each design size into one folder:
-//   screen_composer OUTPUT_DIR
+//   screen_composer OUTPUT_DIR [NAME_PART]   (only the screens whose name holds NAME_PART)
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -7,14 +7,16 @@
 #include "ScreenCatalog.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_DIR\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s OUTPUT_DIR [NAME_PART]\n", argv[0]);
         return 2;
     }
     const std::string out = argv[1];
+    const std::string only = argc == 3 ? argv[2] : "";
     std::filesystem::create_directories(out);
     int failed = 0;
     for (const screens::ScreenCase& screen : screens::screenCatalog()) {
+        if (screen.name.find(only) == std::string::npos) continue;
         for (const engine::Size& size : screens::designSizes()) {
             for (bool chinese : {false, true}) {
                 const std::string name = screen.name + "_" + std::to_string(static_cast<int>(size.width)) +

@@ -286,8 +286,10 @@ void stamp(cairo_t* cr, const Job& job) {
 }
 
 // A speech bubble with its tail pointing down (or up for tail=top).
+// Speech bubbles are dark with a light rim: the match writes on them in the labels' default white.
 void bubble(cairo_t* cr, const Job& job) {
     double w = job.w(), h = job.h();
+    const Rgba face = Rgba{0.12, 0.13, 0.24, 0.94};
     const std::string tailAt = job.entry.param("tail");
     if (tailAt == "side") {
         // Below and beside a head up to its left: the tail leaves the upper left edge towards it.
@@ -297,9 +299,9 @@ void bubble(cairo_t* cr, const Job& job) {
         cairo_line_to(cr, 2, h * 0.06);
         cairo_line_to(cr, x0 + 4, h * 0.48);
         cairo_close_path(cr);
-        fillStroke(cr, kWhite, kInk, 3);
+        fillStroke(cr, face, kWhite, 3);
         roundedRect(cr, x0 + 3, 6, bw - 6, h - 12, (h - 12) * 0.32);  // hides the seam
-        setColour(cr, kWhite);
+        setColour(cr, face);
         cairo_fill(cr);
         return;
     }
@@ -317,9 +319,9 @@ void bubble(cairo_t* cr, const Job& job) {
         cairo_line_to(cr, w * 0.42, y0 + bh - 2);
     }
     cairo_close_path(cr);
-    fillStroke(cr, kWhite, kInk, 3);
+    fillStroke(cr, face, kWhite, 3);
     roundedRect(cr, 6, y0 + 3, w - 12, bh - 6, bh * 0.32);  // hides the seam between tail and bubble
-    setColour(cr, kWhite);
+    setColour(cr, face);
     cairo_fill(cr);
 }
 
