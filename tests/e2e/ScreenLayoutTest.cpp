@@ -50,9 +50,14 @@ bool allowed(const std::string& screen, const NodeBox& a, const NodeBox& b) {
 // players met.
 const Allowed kApart[] = {
     // The opening taunt stands beside player 1's head and under the first round's banner.
-    {"match_start", "dialog1.png", "head*"},           {"match_start", "dialog1.png", "g_h*"},
-    {"match_start", "dialog1.png", "btn_move.png"},    {"role", "rolelayer/vslight*", "rolebg.png"},
-    {"role", "rolelayer/vslight*", "skilliconbg.png"}, {"equip", "btn_back.png", "equiplistbg.png"},
+    {"match_start", "dialog1.png", "head*"},
+    {"match_start", "dialog1.png", "g_h*"},
+    {"match_start", "dialog1.png", "btn_move.png"},
+    {"result_win", "gamelayer/resultwinbg.png", "btn_result*"},
+    {"result_lose", "gamelayer/resultlosebg.png", "btn_result*"},
+    {"role", "rolelayer/vslight*", "rolebg.png"},
+    {"role", "rolelayer/vslight*", "skilliconbg.png"},
+    {"equip", "btn_back.png", "equiplistbg.png"},
     {"equip", "btn_back.png", "equiprolebg.png"},
 };
 

@@ -602,7 +602,7 @@ void resultBackground(cairo_t* cr, const Job& job) {
     cairo_restore(cr);
     // The band behind the score and coin row only: at 640 and 768 high that row sits at 69 % and
     // 73 % of the picture's height.
-    roundedRect(cr, w * 0.12, h * 0.645, w * 0.76, h * 0.155, 20);
+    roundedRect(cr, w * 0.08, h * 0.645, w * 0.84, h * 0.155, 20);
     setColour(cr, Rgba{0, 0, 0, 0.25});
     cairo_fill(cr);
 }
