@@ -205,8 +205,13 @@ std::vector<ScreenCase> buildCatalog() {
                    }});
     all.push_back({"unlock", A::Match, [](ScreenStage& stage) {
                        openOverMatch(
-                           stage, [] { return FyUnlockLayer::create(); }, 2000, 12);
-                       stage.harness().stepSeconds(0.3f);
+                           stage,
+                           [] {
+                               FyUnlockLayer* unlock = FyUnlockLayer::create();
+                               if (unlock) unlock->unlockAnimate(4);
+                               return unlock;
+                           },
+                           2000, 12);
                    }});
     all.push_back({"main", A::Menus, [](ScreenStage& stage) {
                        longTimePlayer();
