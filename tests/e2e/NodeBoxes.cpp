@@ -112,18 +112,19 @@ engine::Rect visiblePart(const engine::Sprite* sprite) {
     const engine::Rect quad = sprite->quadRect();
     const SDL_Surface* surface = sprite->getTexture() ? sprite->getTexture()->getSurface() : nullptr;
     if (!surface || surface->format->BytesPerPixel != 4 || sprite->isTextureRectRotated() ||
-        quad.size.width < 0 || quad.size.height < 0)
+        sprite->getTexture()->getKey().empty() || quad.size.width < 0 || quad.size.height < 0)
         return quad;
+    // By the texture's file, not its address: a later screen's texture may reuse a freed one's.
     struct Key {
-        const void* surface;
+        std::string file;
         float x, y, w, h;
         bool operator<(const Key& o) const {
-            return std::tie(surface, x, y, w, h) < std::tie(o.surface, o.x, o.y, o.w, o.h);
+            return std::tie(file, x, y, w, h) < std::tie(o.file, o.x, o.y, o.w, o.h);
         }
     };
     static std::map<Key, engine::Rect> cache;  // in texture pixels, y down
     const engine::Rect& r = sprite->getTextureRect();
-    const Key key{surface, r.origin.x, r.origin.y, r.size.width, r.size.height};
+    const Key key{sprite->getTexture()->getKey(), r.origin.x, r.origin.y, r.size.width, r.size.height};
     auto it = cache.find(key);
     if (it == cache.end()) {
         int x0 = INT_MAX, y0 = INT_MAX, x1 = -1, y1 = -1;
