@@ -36,6 +36,8 @@ public:
     int getCurrYear() override { return 2026; }
     int getCurrMonth() override { return 3; }
     int getCurrDay() override { return 5; }
+    // As the desktop's host does: the exit request is answered with the exit dialog.
+    void showExitAd() override { AdsManager::onShowExitLayer(); }
 };
 
 std::vector<std::string> atlasList(ScreenStage::Atlases atlases, bool chinese) {
