@@ -163,7 +163,9 @@ void button(cairo_t* cr, const Job& job) {
     }
     Rgba face = pressed ? fill.darker(0.22) : fill;
     double lw = std::max(2.0, std::min(w, h) * 0.05);
-    double drop = pressed ? 0 : std::min(w, h) * 0.06;
+    // An arrow is also shown turned upside down (scale -1 on both axes), so it has no drop shadow
+    // below it that would then show above it.
+    double drop = pressed || shape == "arrow" ? 0 : std::min(w, h) * 0.06;
     auto outline = [&](double dy) {
         if (shape == "circle") {
             double r = std::min(w, h) / 2 - lw - drop / 2;
