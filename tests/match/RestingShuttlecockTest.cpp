@@ -1,5 +1,5 @@
 // A shuttlecock that comes to rest on top of the net, out of every racket's reach, must still
-// end the rally: it lands where it lies. Before, such a match never scored again.
+// end the rally: it lands where it lies. The simulation found a match that never scored again.
 #include "MatchTestSupport.h"
 
 namespace match_test {
@@ -18,7 +18,6 @@ TEST_F(RestingShuttlecockTest, AtRestOnTheNetItLandsOnTheSideItLiesOn) {
     EXPECT_EQ(m_match->getPoints1(), 0);
     // It never reached the floor: the rest decided it.
     EXPECT_GT(ball()->getLocationY(), 200.0f);
-    EXPECT_TRUE(m_log->contains("came to rest off the floor"));
 }
 
 TEST_F(RestingShuttlecockTest, AShuttlecockInFlightOrHeldForAServeIsNotAtRest) {
@@ -28,7 +27,8 @@ TEST_F(RestingShuttlecockTest, AShuttlecockInFlightOrHeldForAServeIsNotAtRest) {
     EXPECT_FALSE(m_match->isPointOver());
     EXPECT_EQ(m_match->getPoints1() + m_match->getPoints2(), 0);
     serveByPlayer1();
-    EXPECT_FALSE(ball()->landIfAtRest());
+    m_harness->step(10);
+    EXPECT_FALSE(m_match->isPointOver()) << "a served shuttlecock is in flight";
 }
 
 }  // namespace

@@ -140,6 +140,32 @@ void FyGameBall::setTransform(const b2Vec2& position, float angle) {
 void FyGameBall::updateVisualFromPhysics(float dt) {
     GB2Node::updateVisualFromPhysics(dt);
     if (m_pTail && getBody()) m_pTail->setPosition(tailPoint());
+    checkRestingOnNet();
+}
+
+namespace {
+bool touchesNet(b2Body* body) {
+    if (!body) return false;
+    for (b2ContactEdge* edge = body->GetContactList(); edge; edge = edge->next) {
+        if (edge->contact->IsTouching() && dynamic_cast<FyGameNet*>(GB2Node::fromBody(edge->other)))
+            return true;
+    }
+    return false;
+}
+
+bool isStill(const b2Body* body) {
+    return !body ||
+           body->GetLinearVelocity().LengthSquared() < FyGameBall::kStillSpeed * FyGameBall::kStillSpeed;
+}
+}  // namespace
+
+void FyGameBall::checkRestingOnNet() {
+    // Lying still on the net tape, the shuttlecock would never reach the floor and the rally
+    // would never end: that is a landing on the half it rests over.
+    const bool resting =
+        isStill(getBody()) && isStill(m_pHeadBody) && (touchesNet(getBody()) || touchesNet(m_pHeadBody));
+    m_nFramesOnNet = resting ? m_nFramesOnNet + 1 : 0;
+    if (m_nFramesOnNet >= kNetRestFrames) land();
 }
 
 void FyGameBall::setVisible(bool visible) {
@@ -197,17 +223,6 @@ void FyGameBall::land() {
     const float halfWidth = engine::Director::getInstance()->getWinSize().width / 2.0f;
     const float x = getVisualNode() ? getVisualNode()->getPositionX() : getLocationX();
     engine::NotificationCenter::getInstance()->postNotification(x > halfWidth ? "PLAYER1WIN" : "PLAYER2WIN");
-}
-
-bool FyGameBall::landIfAtRest() {
-    // The physics engine lets a body sleep once it has been still for half a second.
-    if (!m_pHeadBody || m_bInactive || !m_bAlive || !m_pHeadBody->IsEnabled() || m_pHeadBody->IsAwake()) {
-        return false;
-    }
-    if (FyPublicData::getInstance()->ballLanded) return false;
-    engine::log("FyGameBall came to rest off the floor at (%.0f, %.0f)", getLocationX(), getLocationY());
-    land();
-    return FyPublicData::getInstance()->ballLanded;
 }
 
 void FyGameBall::beginContactWithFyGameNet(GB2Node* other, GB2Collision* /*collision*/) {

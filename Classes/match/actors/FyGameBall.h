@@ -43,10 +43,6 @@ public:
     void setInactive(bool inactive) { m_bInactive = inactive; }
     // Alive again and at rest, ready to be placed for a serve.
     void setKickOffReady();
-    // A shuttlecock in play that has come to rest without touching the floor (lying on top of
-    // the net, where no racket reaches it) lands where it lies; otherwise the rally would never
-    // end. True when it did.
-    bool landIfAtRest();
     // The head's position in pixels: where the shuttlecock is for hits and the opponent.
     float getLocationX() const;
     float getLocationY() const;
@@ -65,6 +61,9 @@ public:
     static constexpr float kHeadDensity = 2.0f;
     // The tail sits this far up the skirt's axis from the head's centre, in pixels.
     static constexpr float kTailOffset = 40.0f;
+    // Slower than this (m/s) counts as lying still; that long still on the net is a landing.
+    static constexpr float kStillSpeed = 0.05f;
+    static constexpr int kNetRestFrames = 30;
 
 protected:
     FyGameBall() = default;
@@ -74,11 +73,13 @@ private:
     void createHead();
     // Decides the rally by the half the shuttlecock came down on, once per rally.
     void land();
+    void checkRestingOnNet();
     void createTail();
     engine::Vec2 tailPoint() const;
 
     b2Body* m_pHeadBody = nullptr;
     bool m_bInactive = false;
+    int m_nFramesOnNet = 0;
     engine::MotionStreak* m_pTail = nullptr;
     FySkillType m_eSkillType = SkillNone;
     bool m_bRealBall = true;
