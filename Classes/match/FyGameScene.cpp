@@ -313,6 +313,7 @@ void FyGameScene::update(float dt) {
     updateRacket1Swing(dt);
     updateRacket2Swing(dt);
     if (m_nBallStatus != 2 || !m_pGameBall) return;
+    if (m_pGameBall->landIfAtRest()) return;
     addPlayer1Power(0.1f);
     addPlayer2Power(0.1f);
     const float x = m_pGameBall->getLocationX();

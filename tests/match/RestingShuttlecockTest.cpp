@@ -20,6 +20,24 @@ TEST_F(RestingShuttlecockTest, AtRestOnTheNetItLandsOnTheSideItLiesOn) {
     EXPECT_GT(ball()->getLocationY(), 200.0f);
 }
 
+TEST_F(RestingShuttlecockTest, ALandingRefusedWhileAHitWasTakenIsCountedOnceItLiesStill) {
+    startMatch();
+    serveByPlayer1();
+    // It reaches the floor while a hit is being taken: that landing is refused, and the floor
+    // contact does not begin again while it lies there (a simulated match stalled so).
+    placeBall(kWidth / 2 + 30.0f, 186.0f);
+    for (int frame = 0; frame < 20; ++frame) {
+        FyPublicData::getInstance()->hitLocked = true;
+        m_harness->step(1);
+    }
+    FyPublicData::getInstance()->hitLocked = false;
+    ASSERT_FALSE(m_match->isPointOver());
+    const int frames = framesUntil([&] { return m_match->isPointOver(); }, 300);
+    ASSERT_LT(frames, 300) << "the rally never ended";
+    EXPECT_EQ(m_match->getPoints1(), 1) << "it lies on player 2's half";
+    EXPECT_TRUE(m_log->contains("came to rest"));
+}
+
 TEST_F(RestingShuttlecockTest, AShuttlecockInFlightOrHeldForAServeIsNotAtRest) {
     startMatch();
     // Held for the serve: no point however long it waits.

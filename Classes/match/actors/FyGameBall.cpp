@@ -225,6 +225,17 @@ void FyGameBall::land() {
     engine::NotificationCenter::getInstance()->postNotification(x > halfWidth ? "PLAYER1WIN" : "PLAYER2WIN");
 }
 
+bool FyGameBall::landIfAtRest() {
+    // The physics engine lets a body sleep once it has been still for half a second.
+    if (!m_pHeadBody || m_bInactive || !m_bAlive || !m_pHeadBody->IsEnabled() || m_pHeadBody->IsAwake()) {
+        return false;
+    }
+    if (FyPublicData::getInstance()->ballLanded) return false;
+    engine::log("FyGameBall came to rest unlanded at (%.0f, %.0f)", getLocationX(), getLocationY());
+    land();
+    return FyPublicData::getInstance()->ballLanded;
+}
+
 void FyGameBall::beginContactWithFyGameNet(GB2Node* other, GB2Collision* /*collision*/) {
     if (auto* net = dynamic_cast<FyGameNet*>(other)) net->playNetAction();
 }

@@ -43,6 +43,10 @@ public:
     void setInactive(bool inactive) { m_bInactive = inactive; }
     // Alive again and at rest, ready to be placed for a serve.
     void setKickOffReady();
+    // A shuttlecock in play that has come to rest without its landing being counted (it touched
+    // the floor while a hit was being taken, which refuses the landing, and the contact does not
+    // begin again) lands where it lies; otherwise the rally would never end. True when it did.
+    bool landIfAtRest();
     // The head's position in pixels: where the shuttlecock is for hits and the opponent.
     float getLocationX() const;
     float getLocationY() const;
