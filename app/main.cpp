@@ -19,6 +19,7 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
+#include "match/FyAutoplayBot.h"
 #include "shell/AdsManager.h"
 #include "shell/AppDelegate.h"
 #include "shell/DesktopHost.h"
@@ -131,8 +132,11 @@ int main(int argc, char** argv) {
         else if (options.match)
             // The seed in its summary repeats the run, given or not.
             delegate = std::make_unique<MatchApp>(options.autoplay, seed);
-        else
+        else {
+            // The bot joins every match the game opens and follows its end screens on.
+            FyAutoplayBot::setPlaysEveryMatch(options.autoplay);
             delegate = std::make_unique<AppDelegate>();
+        }
         engine::Application application(*delegate, config);
         code = application.run();
     }

@@ -20,6 +20,13 @@ public:
 
     // Frames the bot waits with the shuttlecock in hand before serving.
     static constexpr int kServeDelay = 30;
+    // Frames it looks at a dialog or a tutorial step before it presses on.
+    static constexpr int kDialogDelay = 45;
+
+    // Set by the program for --autoplay in the whole game: every match the loaders open gets
+    // a bot, and the bot follows the end screens into the next match.
+    static void setPlaysEveryMatch(bool plays) { s_bPlaysEveryMatch = plays; }
+    static bool playsEveryMatch() { return s_bPlaysEveryMatch; }
 
 protected:
     FyAutoplayBot() = default;
@@ -30,9 +37,18 @@ private:
     void walkTowards(float targetX, float playerX);
     void hold(int direction);  // -1 left, 0 none, +1 right
     float predictedReachX(float playerY) const;
+    // What the match has raised over itself; true while the rally must wait for it.
+    bool handleDialogs();
+    bool waitedForDialog();
+    void playTutorialStep();
+    void playRally();
+
+    static bool s_bPlaysEveryMatch;
 
     FyGameScene* m_pMatch = nullptr;  // the parent; not retained
     int m_nHeldDirection = 0;
     int m_nServeWait = 0;
+    int m_nDialogWait = 0;
+    bool m_bLeftMatch = false;
     bool m_bTapped[7] = {false, false, false, false, false, false, false};
 };

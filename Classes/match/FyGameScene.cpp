@@ -24,6 +24,7 @@
 #include "engine/scene/LabelTTF.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "match/FyAutoplayBot.h"
 #include "match/FyGameButtonPad.h"
 #include "match/actors/FyGameBall.h"
 #include "match/actors/FyGameNet.h"
@@ -49,6 +50,10 @@ engine::Scene* FyGameScene::createScene() {
     FyGameScene* layer = create();
     if (!scene || !layer) return nullptr;
     scene->addChild(layer);
+    // --autoplay in the whole game: whichever loader opens the match, the bot plays it.
+    if (FyAutoplayBot::playsEveryMatch()) {
+        if (FyAutoplayBot* bot = FyAutoplayBot::create(layer)) layer->addChild(bot);
+    }
     return scene;
 }
 

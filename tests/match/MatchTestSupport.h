@@ -61,6 +61,11 @@ protected:
         m_harness = std::make_unique<engine::testing::Harness>(engine::Size(kWidth, kHeight));
         FyAudioManager::getInstance()->setSoundSwitch(false);
         FyAudioManager::getInstance()->setMusicSwitch(false);
+        // A fresh data folder starts with the tutorial and the first-play tip; these tests
+        // play the real match (the tutorial's own tests clear these again).
+        FyPrefs::write(FyPrefs::kIsNewerTutorial, false);
+        FyPrefs::write(FyPrefs::kFirstStartGame, false);
+        FyPrefs::flush();
     }
 
     void TearDown() override {
