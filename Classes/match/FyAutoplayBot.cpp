@@ -103,9 +103,9 @@ float FyAutoplayBot::predictedReachX(float playerY) const {
     return x;
 }
 
-bool FyAutoplayBot::waitedForDialog() {
-    if (++m_nDialogWait < kDialogDelay) return false;
-    m_nDialogWait = 0;
+bool FyAutoplayBot::waitedFor(int* counter) {
+    if (++*counter < kDialogDelay) return false;
+    *counter = 0;
     return true;
 }
 
@@ -123,7 +123,7 @@ bool shown(const engine::MenuItem* item) {
 // menu are a person's: the bot waits while they are open.
 bool FyAutoplayBot::handleDialogs() {
     if (auto* gift = dynamic_cast<FyGiftBoxLayer*>(m_pMatch->getChildByTag(FyGameScene::kTagGiftBoxLayer))) {
-        if (!waitedForDialog()) return true;
+        if (!waitedFor(&m_nDialogWait)) return true;
         if (shown(gift->getOpenButton())) {
             gift->getOpenButton()->activate();
         } else if (shown(gift->getPlayButton())) {
@@ -136,13 +136,13 @@ bool FyAutoplayBot::handleDialogs() {
         if (m_pMatch->getChildByTag(tag)) return true;
     }
     if (auto* rate = dynamic_cast<FyRateLayer*>(m_pMatch->getChildByTag(FyGameScene::kTagRateLayer))) {
-        if (s_bPlaysEveryMatch && waitedForDialog()) rate->onClickClose(nullptr);
+        if (s_bPlaysEveryMatch && waitedFor(&m_nDialogWait)) rate->onClickClose(nullptr);
         return true;
     }
     if (auto* result =
             dynamic_cast<FyGameResultLayer*>(m_pMatch->getChildByTag(FyGameScene::kTagResultLayer))) {
         // Once: the screen goes 0.05 s later.
-        if (s_bPlaysEveryMatch && !m_bLeftMatch && result->getMenu() && waitedForDialog()) {
+        if (s_bPlaysEveryMatch && !m_bLeftMatch && result->getMenu() && waitedFor(&m_nDialogWait)) {
             m_bLeftMatch = true;
             result->onClickPlay(nullptr);
         }
@@ -158,10 +158,10 @@ void FyAutoplayBot::playTutorialStep() {
     hold(0);
     FyMaskLayer* mask = m_pMatch->getMaskLayer();
     if (!mask || !mask->isDimmed()) {
-        m_nDialogWait = 0;
+        m_nStepWait = 0;
         return;
     }
-    if (!waitedForDialog()) return;
+    if (!waitedFor(&m_nStepWait)) return;
     switch (m_pMatch->getTutorialStep()) {
         case 1:
             tap(FyMatchControl::Left);

@@ -39,7 +39,7 @@ private:
     float predictedReachX(float playerY) const;
     // What the match has raised over itself; true while the rally must wait for it.
     bool handleDialogs();
-    bool waitedForDialog();
+    bool waitedFor(int* counter);
     void playTutorialStep();
     void playRally();
 
@@ -49,6 +49,7 @@ private:
     int m_nHeldDirection = 0;
     int m_nServeWait = 0;
     int m_nDialogWait = 0;
+    int m_nStepWait = 0;
     bool m_bLeftMatch = false;
     bool m_bTapped[7] = {false, false, false, false, false, false, false};
 };

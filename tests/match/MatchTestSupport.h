@@ -89,7 +89,14 @@ protected:
         ASSERT_NE(scene, nullptr);
         m_match = FyGameScene::fromScene(scene);
         ASSERT_NE(m_match, nullptr);
-        engine::Director::getInstance()->runWithScene(scene);
+        // A later match of the same test follows the screen before it, as the loaders do.
+        engine::Director* director = engine::Director::getInstance();
+        if (director->getRunningScene()) {
+            director->replaceScene(scene);
+            m_harness->step(1);
+        } else {
+            director->runWithScene(scene);
+        }
         if (untilRoundStart) m_harness->step(kBannerFrames);
     }
 
