@@ -1,8 +1,8 @@
 // The first launch's tutorial: the mask's open circle, the steps from the left button to the
 // super hit, and the replay into the real match; the first-play tip.
 #include "MatchTestSupport.h"
-#include "engine/runtime/NotificationCenter.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/runtime/NotificationCenter.h"
 #include "engine/scene/LabelTTF.h"
 #include "match/FyMaskLayer.h"
 
@@ -94,7 +94,8 @@ TEST_F(TutorialTest, FingersWalkTheStepsFromLeftToTheSuperHitAndIntoTheRealMatch
 
     // The super hit ends the tutorial: a new match from 0:0 with the opponent.
     press(buttonCentre(FyGameScene::kTagSwingButton));
-    const int toRealMatch = framesUntil([&] { return !m_match->isTutorial() && player2()->getVisualNode()->isVisible(); }, 900);
+    const int toRealMatch =
+        framesUntil([&] { return !m_match->isTutorial() && player2()->getVisualNode()->isVisible(); }, 900);
     ASSERT_LT(toRealMatch, 900);
     EXPECT_EQ(mask(), nullptr);
     EXPECT_EQ(m_match->getTouchHint(), nullptr);
@@ -119,7 +120,8 @@ TEST_F(TutorialTest, LosingAPointInTheTutorialIsNotCounted) {
 
 TEST_F(TutorialTest, FirstPlayTipShowsInTheFirstMatchOnlyAndGoesAfterFourAndAHalfSeconds) {
     auto tip = [&] {
-        engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("tipA.png");
+        engine::SpriteFrame* frame =
+            engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("tipA.png");
         return m_harness->find([frame](engine::Node* n) {
             auto* sprite = dynamic_cast<engine::Sprite*>(n);
             return frame && sprite && sprite->isFrameDisplayed(frame);
