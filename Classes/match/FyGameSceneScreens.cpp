@@ -497,6 +497,11 @@ void FyGameScene::keyBackClicked() {
         return;
     }
     if (getChildByTag(kTagResultLayer) || getChildByTag(kTagPauseLayer)) return;
+    // Keys reach the match past these dialogs too; a pause menu over them would resume the
+    // match under a dialog that is still open.
+    for (int tag : {kTagGiftBoxLayer, kTagRateLayer, kTagUnlockLayer}) {
+        if (getChildByTag(tag)) return;
+    }
     showPauseMenu();
 }
 

@@ -379,6 +379,26 @@ TEST_F(MatchOverlaysTest, BackKeyOnEveryLayer) {
     EXPECT_EQ(m_match->getChildByTag(FyGameScene::kTagPauseLayer), nullptr);
 }
 
+TEST_F(MatchOverlaysTest, BackKeyLeavesTheGiftBoxAndTheEndDialogsAlone) {
+    startMatch();
+    for (int tag : {FyGameScene::kTagGiftBoxLayer, FyGameScene::kTagRateLayer}) {
+        engine::Layer* dialog = tag == FyGameScene::kTagGiftBoxLayer
+                                    ? static_cast<engine::Layer*>(FyGiftBoxLayer::create())
+                                    : static_cast<engine::Layer*>(FyRateLayer::create());
+        m_match->addChild(dialog, FyGameScene::kDialogZ, tag);
+        m_match->pauseMatch();
+        m_harness->step(1);
+        m_harness->pressKey(engine::KeyCode::Escape);
+        m_harness->releaseKey(engine::KeyCode::Escape);
+        m_harness->pressBack();
+        m_harness->step(1);
+        EXPECT_EQ(m_match->getChildByTag(FyGameScene::kTagPauseLayer), nullptr) << tag;
+        EXPECT_TRUE(paused());
+        dialog->removeFromParentAndCleanup(true);
+        m_match->resumeMatch();
+    }
+}
+
 TEST_F(MatchOverlaysTest, BackKeyDoesNothingInTheTutorial) {
     FyPrefs::write(FyPrefs::kIsNewerTutorial, true);
     startMatch();
