@@ -1,115 +1,132 @@
 // Cost of one frame of a rally's physics and actors: the court, the net, two dressed players
 // and the shuttlecock under the air, stepped through the director as the match steps them,
-// with the shuttlecock served again whenever it lands.
+// with the shuttlecock served again whenever it lands. Beside it, the same world copied into
+// a bare Box2D world with the same air drag and no engine, stepped the same way; the program
+// ends by printing how many bare steps one rally frame costs.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
-#include <cmath>
-#include <filesystem>
-#include <memory>
+#include <time.h>
 
-#include "FyAudioManager.h"
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 #include "GB2Engine.h"
-#include "GB2ShapeCache.h"
+#include "MatchScene.h"
+#include "RallyScene.h"
 #include "b2BuoyancyController.h"
-#include "data/FyPublicData.h"
-#include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/platform/UserDefault.h"
-#include "engine/render/SpriteFrameCache.h"
-#include "engine/runtime/Director.h"
-#include "engine/scene/Layer.h"
-#include "engine/scene/Scene.h"
-#include "engine/testing/Harness.h"
+#include "b2WorldControllers.h"
+#include "match/FyGameScene.h"
 #include "match/actors/FyGameBall.h"
-#include "match/actors/FyGameNet.h"
-#include "match/actors/FyGamePlayer.h"
 #include "match/actors/FyGameWall.h"
-#include "shell/AdsManager.h"
 
 namespace {
 
-constexpr float kWidth = 1136.0f;
-constexpr float kPtm = gbox2d::PTM_RATIO;
+using bench::kPtm;
+using bench::Rally;
 
-class Rally {
+// A copy of a world's bodies, fixtures and revolute joints in a world of its own, with no
+// listener, no engine and no actors: what Box2D alone costs for the same scene.
+class BareWorld {
 public:
-    Rally() {
-        char pattern[] = "/tmp/badminton-bench-XXXXXX";
-        m_root = mkdtemp(pattern) ? pattern : "/tmp";
-        engine::FileUtils::getInstance()->setSearchPaths({BADMINTON_RES_DIR});
-        engine::FileUtils::getInstance()->setWritablePath(m_root + "/");
-        engine::setLogSink([](const std::string&) {});
-        srand48(1);
-        m_harness = std::make_unique<engine::testing::Harness>(engine::Size(kWidth, 640));
-        for (const char* atlas : {"gamelayer/gamelayer.plist", "gamelayer/bodyitems.plist", "halo0.plist",
-                                  "halo1.plist", "equiplayer/equipitems.plist"}) {
-            engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(atlas);
+    BareWorld(b2World* source, const b2Body* ball, const b2Body* wall) : m_world(source->GetGravity()) {
+        m_world.SetAllowSleeping(source->GetAllowSleeping());
+        std::unordered_map<const b2Body*, b2Body*> copies;
+        for (b2Body* body = source->GetBodyList(); body; body = body->GetNext())
+            copies[body] = copyBody(body);
+        for (b2Joint* joint = source->GetJointList(); joint; joint = joint->GetNext()) {
+            if (joint->GetType() != e_revoluteJoint) continue;
+            auto* revolute = static_cast<b2RevoluteJoint*>(joint);
+            b2RevoluteJointDef def;
+            def.bodyA = copies[joint->GetBodyA()];
+            def.bodyB = copies[joint->GetBodyB()];
+            def.localAnchorA = revolute->GetLocalAnchorA();
+            def.localAnchorB = revolute->GetLocalAnchorB();
+            def.referenceAngle = revolute->GetReferenceAngle();
+            def.collideConnected = joint->GetCollideConnected();
+            m_world.CreateJoint(&def);
+            // The shuttlecock's head is pinned to it; either body touching the floor lands it.
+            if (joint->GetBodyA() == ball) m_head = def.bodyB;
+            if (joint->GetBodyB() == ball) m_head = def.bodyA;
         }
-        FyAudioManager::getInstance()->setSoundSwitch(false);
-        gbox2d::GB2ShapeCache::sharedGB2ShapeCache()->addShapesWithFile("HeroPhysics.plist");
-        gbox2d::GB2Engine::sharedInstance()->getworld()->SetGravity(b2Vec2(0.0f, -50.0f));
-
-        engine::Scene* scene = engine::Scene::create();
-        engine::Layer* layer = engine::Layer::create();
-        scene->addChild(layer);
-        engine::Director::getInstance()->runWithScene(scene);
-        FyGameWall* wall = FyGameWall::create();
-        wall->setVisualPosition(engine::Vec2(100.0f, 135.0f));
-        FyGameNet* net = FyGameNet::create("BallNet", "BallNet0001.png");
-        net->setPhysicsPosition(b2Vec2(kWidth / 2 / kPtm, 196.0f / kPtm));
-        layer->addChild(net);
-        for (bool isPlayer1 : {true, false}) {
-            FyGamePlayer* player = FyGamePlayer::create(isPlayer1, isPlayer1 ? "A" : "G");
-            player->setPhysicsPosition(b2Vec2((isPlayer1 ? 268.0f : 868.0f) / kPtm, 200.0f / kPtm));
-            layer->addChild(player, 999);
-        }
-        m_ball = FyGameBall::create();
-        layer->addChild(m_ball, 2000);
-        b2BuoyancyControllerDef air;
-        air.normal.Set(0.0f, 0.2f);
-        air.offset = 4.375f;
-        air.density = 0.3f;
-        air.linearDrag = 2.0f;
-        air.angularDrag = 6.0f;
-        air.useWorldGravity = true;
-        gbox2d::GB2Engine::sharedInstance()->createController(&air)->AddBody(m_ball->getBody());
-        serve();
-    }
-    ~Rally() {
-        if (gbox2d::GB2Engine::hasInstance()) gbox2d::GB2Engine::sharedInstance()->deleteME();
-        FyGameWall::releaseUnused();
-        m_harness.reset();
-        FyPublicData::releaseInstance();
-        FyAudioManager::releaseInstance();
-        AdsManager::releaseInstance();
-        engine::UserDefault::destroyInstance();
-        engine::setLogSink({});
-        std::error_code ignored;
-        std::filesystem::remove_all(m_root, ignored);
+        m_ball = copies[ball];
+        m_wall = copies[wall];
+        m_controllers = std::make_unique<b2WorldControllers>(&m_world);
+        b2BuoyancyControllerDef air = Rally::airDef();
+        m_controllers->CreateController(&air)->AddBody(m_ball);
+        Rally::serve(m_ball, m_head);
     }
 
+    // The engine's step: the air, then the world; served again once the ball touches the floor.
     void frame() {
-        m_harness->step(1);
-        if (FyPublicData::getInstance()->ballLanded) serve();
+        constexpr float dt = 1.0f / 60.0f;
+        b2TimeStep step;
+        step.dt = dt;
+        step.inv_dt = 1.0f / dt;
+        step.dtRatio = 1.0f;
+        step.velocityIterations = gbox2d::GB2Engine::kVelocityIterations;
+        step.positionIterations = gbox2d::GB2Engine::kPositionIterations;
+        step.warmStarting = m_world.GetWarmStarting();
+        m_controllers->Step(step);
+        m_world.Step(dt, gbox2d::GB2Engine::kVelocityIterations, gbox2d::GB2Engine::kPositionIterations);
+        if (touchesWall()) Rally::serve(m_ball, m_head);
     }
 
 private:
-    // Player 1's ordinary shot from its serve position.
-    void serve() {
-        FyPublicData::getInstance()->ballLanded = false;
-        m_ball->setKickOffReady();
-        m_ball->setActive(true);
-        const b2Vec2 at(328.0f / kPtm, 260.0f / kPtm);
-        const float vx = 20.0f, vy = 60.0f;
-        m_ball->setLinearVelocity(b2Vec2(0.0f, 0.0f));
-        m_ball->setTransform(at, std::atan2(vy, vx) + 3.14159265f / 2);
-        m_ball->setLinearVelocity(b2Vec2(vx, vy));
+    b2Body* copyBody(const b2Body* body) {
+        b2BodyDef def;
+        def.type = body->GetType();
+        def.position = body->GetPosition();
+        def.angle = body->GetAngle();
+        def.linearVelocity = body->GetLinearVelocity();
+        def.angularVelocity = body->GetAngularVelocity();
+        def.linearDamping = body->GetLinearDamping();
+        def.angularDamping = body->GetAngularDamping();
+        def.allowSleep = body->IsSleepingAllowed();
+        def.awake = body->IsAwake();
+        def.fixedRotation = body->IsFixedRotation();
+        def.bullet = body->IsBullet();
+        def.enabled = body->IsEnabled();
+        def.gravityScale = body->GetGravityScale();
+        b2Body* copy = m_world.CreateBody(&def);
+        for (const b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
+            b2FixtureDef fixtureDef;
+            fixtureDef.shape = fixture->GetShape();
+            fixtureDef.density = fixture->GetDensity();
+            fixtureDef.friction = fixture->GetFriction();
+            fixtureDef.restitution = fixture->GetRestitution();
+            fixtureDef.isSensor = fixture->IsSensor();
+            fixtureDef.filter = fixture->GetFilterData();
+            copy->CreateFixture(&fixtureDef);
+        }
+        b2MassData mass;
+        body->GetMassData(&mass);
+        if (def.type == b2_dynamicBody) copy->SetMassData(&mass);
+        return copy;
     }
 
-    std::string m_root;
-    std::unique_ptr<engine::testing::Harness> m_harness;
-    FyGameBall* m_ball = nullptr;
+    bool touchesWall() const {
+        for (const b2Body* part : {m_ball, m_head}) {
+            if (!part) continue;
+            for (const b2ContactEdge* edge = part->GetContactList(); edge; edge = edge->next) {
+                if (edge->other == m_wall && edge->contact->IsTouching()) return true;
+            }
+        }
+        return false;
+    }
+
+    b2World m_world;
+    std::unique_ptr<b2WorldControllers> m_controllers;
+    b2Body* m_ball = nullptr;
+    b2Body* m_head = nullptr;
+    b2Body* m_wall = nullptr;
 };
 
 void BM_RallyFrame(benchmark::State& state) {
@@ -117,6 +134,111 @@ void BM_RallyFrame(benchmark::State& state) {
     for (auto _ : state) rally.frame();
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_RallyFrame);
+BENCHMARK(BM_RallyFrame)->Repetitions(5);
+
+void BM_BareBox2dFrame(benchmark::State& state) {
+    Rally rally;
+    BareWorld bare(rally.world(), rally.ballBody(), rally.wallBody());
+    for (auto _ : state) bare.frame();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BareBox2dFrame)->Repetitions(5);
+
+// Keeps each benchmark's CPU time per iteration, so that the ratio can be printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            // The quickest repetition: on a shared machine the others mostly measure the neighbours.
+            if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
+            const std::string name = run.run_name.function_name;
+            auto it = cpuPerIteration.find(name);
+            const double cpu = run.GetAdjustedCPUTime();
+            if (it == cpuPerIteration.end() || cpu < it->second) cpuPerIteration[name] = cpu;
+        }
+    }
+    std::map<std::string, double> cpuPerIteration;
+};
+
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The two side by side in short alternating stretches, so that both meet the same neighbours
+// on a shared machine; the median of the stretches' ratios.
+double interleavedRatio() {
+    Rally rally;
+    BareWorld bare(rally.world(), rally.ballBody(), rally.wallBody());
+    constexpr int kRounds = 31, kFrames = 3000;
+    std::vector<double> ratios;
+    for (int round = 0; round < kRounds; ++round) {
+        const double t0 = threadSeconds();
+        for (int i = 0; i < kFrames; ++i) rally.frame();
+        const double t1 = threadSeconds();
+        for (int i = 0; i < kFrames; ++i) bare.frame();
+        const double t2 = threadSeconds();
+        if (t2 > t1) ratios.push_back((t1 - t0) / (t2 - t1));
+    }
+    std::sort(ratios.begin(), ratios.end());
+    return ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+}
+
+// The same on the real match screen in play (the bot on the human side, the computer opponent,
+// the score and the pad), against its world copied bare.
+double realMatchRatio(double* matchMicros, double* bareMicros) {
+    bench::Match match;
+    if (!match.ok()) return 0.0;
+    b2World* world = gbox2d::GB2Engine::sharedInstance()->getworld();
+    const b2Body* floor = nullptr;
+    for (b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
+        auto* wall = dynamic_cast<FyGameWall*>(gbox2d::GB2Node::fromBody(body));
+        if (wall && wall->getBody() == body) floor = body;
+    }
+    if (!floor || !match.match()->getBall()) return 0.0;
+    BareWorld bare(world, match.match()->getBall()->getBody(), floor);
+    std::vector<double> ratios;
+    double matchSeconds = 0.0, bareSeconds = 0.0;
+    constexpr int kRounds = 15, kFrames = 600;
+    for (int round = 0; round < kRounds; ++round) {
+        const double t0 = threadSeconds();
+        match.harness().step(kFrames);
+        const double t1 = threadSeconds();
+        for (int i = 0; i < kFrames; ++i) bare.frame();
+        const double t2 = threadSeconds();
+        matchSeconds += t1 - t0;
+        bareSeconds += t2 - t1;
+        if (t2 > t1) ratios.push_back((t1 - t0) / (t2 - t1));
+    }
+    *matchMicros = matchSeconds / (kRounds * kFrames) * 1e6;
+    *bareMicros = bareSeconds / (kRounds * kFrames) * 1e6;
+    std::sort(ratios.begin(), ratios.end());
+    return ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+}
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto rally = reporter.cpuPerIteration.find("BM_RallyFrame");
+    auto bare = reporter.cpuPerIteration.find("BM_BareBox2dFrame");
+    if (rally != reporter.cpuPerIteration.end() && bare != reporter.cpuPerIteration.end() &&
+        bare->second > 0) {
+        std::printf("rally frame / bare Box2D step with air drag, quickest runs: %.2fx\n",
+                    rally->second / bare->second);
+    }
+    std::printf("rally frame / bare Box2D step with air drag, interleaved: %.2fx (target 1.25x)\n",
+                interleavedRatio());
+    double matchMicros = 0.0, bareMicros = 0.0;
+    const double matchRatio = realMatchRatio(&matchMicros, &bareMicros);
+    std::printf(
+        "real match frame in play (%.1f us) / bare Box2D step of its world (%.1f us), interleaved: %.2fx\n",
+        matchMicros, bareMicros, matchRatio);
+    benchmark::Shutdown();
+    return 0;
+}

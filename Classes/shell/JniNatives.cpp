@@ -1,7 +1,7 @@
 // What the Java side calls: the library's load hook, the activity's four callbacks and the
 // rendering surface's entry points (class "com/corvel/quillrush/PlumesideRenderer"). The
-// program registers its application delegate with MobileApplication::setDelegateFactory
-// before the first surface; without one the surface launches nothing (logged).
+// library launches the game's application delegate unless a host registered another with
+// MobileApplication::setDelegateFactory before it was loaded.
 
 #include <jni.h>
 
@@ -11,6 +11,8 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "shell/AdsManager.h"
+#include "shell/AppDelegate.h"
+#include "shell/FyAppIdentity.h"
 #include "shell/JniEnvironment.h"
 #include "shell/JniHost.h"
 #include "shell/MobileApplication.h"
@@ -45,6 +47,9 @@ extern "C" {
 
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
     JniEnvironment::setJavaVM(vm);
+    // The game's names and its own launch, unless the host registered a delegate of its own.
+    FyAppIdentity::applyToEngine();
+    MobileApplication::setDefaultDelegateFactory([] { return std::make_unique<AppDelegate>(); });
     JNIEnv* env = JniEnvironment::getEnv();
     if (env) {
         JniEnvironment::findClass(env, JniHost::kActivityClass);

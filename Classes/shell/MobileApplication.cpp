@@ -40,6 +40,10 @@ void MobileApplication::setDelegateFactory(DelegateFactory factory) {
     s_factory = std::move(factory);
 }
 
+void MobileApplication::setDefaultDelegateFactory(DelegateFactory factory) {
+    if (!s_factory) s_factory = std::move(factory);
+}
+
 void MobileApplication::surfaceCreated(int width, int height) {
     if (m_launched) {
         reloadAfterContextLoss();

@@ -25,6 +25,8 @@ public:
 
     // The program says which delegate the first surface launches.
     static void setDelegateFactory(DelegateFactory factory);
+    // The same unless one is registered already.
+    static void setDefaultDelegateFactory(DelegateFactory factory);
 
     void surfaceCreated(int width, int height);
     // One frame of the game, unless the loop is stopped (background) or ended.

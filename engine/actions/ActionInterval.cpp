@@ -8,17 +8,13 @@ ActionInterval::ActionInterval(float duration) {
     m_duration = std::max(0.0f, duration);
 }
 
-bool ActionInterval::isDone() const {
-    return m_elapsed + kActionTimeEpsilon >= m_duration;
-}
-
 void ActionInterval::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
     m_elapsed = 0.0;
 }
 
 double ActionInterval::progress() const {
-    if (isDone()) return 1.0;
+    if (ActionInterval::isDone()) return 1.0;
     return std::max(0.0, m_elapsed / m_duration);
 }
 

@@ -12,7 +12,8 @@ constexpr double kActionTimeEpsilon = 1e-4;
 // the progress, 1 on the frame the elapsed time reaches the duration.
 class ActionInterval : public FiniteTimeAction {
 public:
-    bool isDone() const override;
+    // Final, so that callers holding an interval (repeats, sequences' own clock) ask it directly.
+    bool isDone() const final { return m_elapsed + kActionTimeEpsilon >= m_duration; }
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     ActionInterval* clone() const override = 0;

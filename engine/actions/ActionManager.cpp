@@ -16,31 +16,65 @@ namespace {
 // The actions of one node. A removed action leaves a null slot while the manager is
 // updating, so that indices stay valid under the action that is stepping.
 struct TargetActions {
+    // Null once the node has no actions left: the entry waits to be dropped from the list.
     Node* target = nullptr;
     std::vector<Action*> actions;
     // How many of `actions` were there when the frame began; later ones wait for the next.
     size_t runnable = 0;
+    // Mirrors the manager's paused set, so that a frame asks no hash table per action.
+    bool paused = false;
+    // Some slot is null.
+    bool hasHoles = false;
 
     unsigned liveCount() const {
         return static_cast<unsigned>(
             std::count_if(actions.begin(), actions.end(), [](Action* a) { return a; }));
+    }
+
+    // Drops the null slots; those from among the runnable ones shorten the runnable count too.
+    void dropHoles() {
+        if (!hasHoles) return;
+        const size_t runnableEnd = std::min(runnable, actions.size());
+        runnable -= static_cast<size_t>(
+            std::count(actions.begin(), actions.begin() + static_cast<std::ptrdiff_t>(runnableEnd), nullptr));
+        actions.erase(std::remove(actions.begin(), actions.end(), nullptr), actions.end());
+        hasHoles = false;
     }
 };
 
 }  // namespace
 
 struct ActionManager::Impl {
-    std::vector<TargetActions*> targets;  // in order of first action
+    // In order of first action; entries of nodes that lost their actions stay until the next
+    // sweep, so that removing many nodes one by one costs no more than removing them at once.
+    std::vector<TargetActions*> targets;
     std::unordered_map<const Node*, TargetActions*> byNode;
     // Paused is a state of the node, kept whether or not it has actions.
     std::unordered_set<const Node*> paused;
     // Actions and targets dropped during an update, released when it is over.
     std::vector<Ref*> deferredReleases;
+    // Kept between uses, so that a steady frame allocates nothing.
+    std::vector<Ref*> spareReleases;
+    size_t emptyEntries = 0;
+    bool holesDuringUpdate = false;
     bool updating = false;
     // Set between `beginFrame` and the frame's update: the runnable counts are already taken.
     bool frameBegun = false;
 
+    ~Impl() {
+        for (TargetActions* entry : targets) delete entry;
+    }
+
     bool isPaused(const Node* node) const { return paused.count(node) != 0; }
+
+    void setPaused(const Node* node, bool value) {
+        if (value) {
+            paused.insert(node);
+        } else {
+            paused.erase(node);
+        }
+        if (TargetActions* entry = find(node)) entry->paused = value;
+    }
 
     void markRunnable() {
         for (TargetActions* entry : targets) entry->runnable = entry->actions.size();
@@ -51,48 +85,76 @@ struct ActionManager::Impl {
         return it == byNode.end() ? nullptr : it->second;
     }
 
-    void releaseLater(Ref* object) {
-        if (updating) {
-            deferredReleases.push_back(object);
-        } else {
-            object->release();
-        }
-    }
-
+    // Empties the slot. While updating, the release waits for the end of the update; otherwise
+    // the entry is tidied first and the release happens once the lists are consistent, since
+    // releasing may run a destructor that calls back in here.
     void removeSlot(TargetActions* entry, size_t index) {
         Action* action = entry->actions[index];
         if (!action) return;
         entry->actions[index] = nullptr;
-        releaseLater(action);
-        if (!updating) compact();
+        entry->hasHoles = true;
+        if (updating) {
+            holesDuringUpdate = true;
+            deferredReleases.push_back(action);
+            return;
+        }
+        std::vector<Ref*> releases = takeSpare();
+        releases.push_back(action);
+        settle(entry, releases);
+        dropEmptyEntriesIfMany();
+        releaseAll(releases);
     }
 
-    // Drops empty slots and nodes without actions. Releases happen after the lists are
-    // consistent, since releasing a node may run its destructor, which may call back in here.
-    void compact() {
-        std::vector<Ref*> toRelease;
-        toRelease.swap(deferredReleases);
-        for (TargetActions* entry : targets) {
-            auto& list = entry->actions;
-            // Slots dropped from among the runnable ones shorten the runnable count too.
-            size_t runnable = std::min(entry->runnable, list.size());
-            entry->runnable -= static_cast<size_t>(
-                std::count(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(runnable), nullptr));
-            list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
-        }
+    // Tidies one entry outside an update; a node left without actions is forgotten and its
+    // release handed to `releases`.
+    void settle(TargetActions* entry, std::vector<Ref*>& releases) {
+        entry->dropHoles();
+        if (!entry->actions.empty() || !entry->target) return;
+        byNode.erase(entry->target);
+        releases.push_back(entry->target);
+        entry->target = nullptr;
+        ++emptyEntries;
+    }
+
+    // Dropping the empty entries walks the whole list; doing it once they are half of it keeps
+    // the cost per removal constant. Never called while the list is being walked.
+    void dropEmptyEntriesIfMany() {
+        if (emptyEntries * 2 <= targets.size()) return;
         auto keep = std::stable_partition(targets.begin(), targets.end(),
-                                          [](const TargetActions* e) { return !e->actions.empty(); });
-        for (auto it = keep; it != targets.end(); ++it) {
-            byNode.erase((*it)->target);
-            toRelease.push_back((*it)->target);
-            delete *it;
-        }
+                                          [](const TargetActions* e) { return e->target != nullptr; });
+        for (auto it = keep; it != targets.end(); ++it) delete *it;
         targets.erase(keep, targets.end());
-        for (Ref* object : toRelease) object->release();
+        emptyEntries = 0;
+    }
+
+    // After an update: tidies what the frame removed, then releases it.
+    void settleAfterUpdate() {
+        if (!holesDuringUpdate && deferredReleases.empty()) return;
+        holesDuringUpdate = false;
+        std::vector<Ref*> releases = takeSpare();
+        releases.swap(deferredReleases);
+        for (TargetActions* entry : targets) {
+            if (entry->hasHoles) settle(entry, releases);
+        }
+        dropEmptyEntriesIfMany();
+        releaseAll(releases);
+    }
+
+    std::vector<Ref*> takeSpare() {
+        std::vector<Ref*> spare;
+        spare.swap(spareReleases);
+        return spare;
+    }
+
+    void releaseAll(std::vector<Ref*>& releases) {
+        // A release may call back in and release more; those go through their own list.
+        for (size_t i = 0; i < releases.size(); ++i) releases[i]->release();
+        releases.clear();
+        if (releases.capacity() > spareReleases.capacity()) spareReleases.swap(releases);
     }
 
     void stepTarget(TargetActions* entry, float dt) {
-        for (size_t i = 0; i < entry->runnable && !isPaused(entry->target); ++i) {
+        for (size_t i = 0; i < entry->runnable && !entry->paused; ++i) {
             Action* action = entry->actions[i];
             if (!action) continue;
             action->step(dt);
@@ -123,6 +185,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         // The flag only sets the state of a node without actions; a node paused earlier stays
         // paused whatever the flag says.
         if (paused) m_impl->paused.insert(target);
+        entry->paused = m_impl->isPaused(target);
         target->retain();
         m_impl->targets.push_back(entry);
         m_impl->byNode[target] = entry;
@@ -138,30 +201,45 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 
 void ActionManager::removeAllActions() {
     std::vector<Node*> nodes;
-    for (TargetActions* entry : m_impl->targets) nodes.push_back(entry->target);
+    for (TargetActions* entry : m_impl->targets) {
+        if (entry->target) nodes.push_back(entry->target);
+    }
     for (Node* node : nodes) removeAllActionsFromTarget(node);
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     TargetActions* entry = m_impl->find(target);
     if (!entry) return;
-    bool wasUpdating = m_impl->updating;
-    // Hold the releases until every slot is cleared, whatever the releases run.
-    m_impl->updating = true;
-    for (size_t i = 0; i < entry->actions.size(); ++i) m_impl->removeSlot(entry, i);
-    m_impl->updating = wasUpdating;
-    if (!wasUpdating) m_impl->compact();
+    std::vector<Ref*> releases = m_impl->updating ? std::vector<Ref*>() : m_impl->takeSpare();
+    for (Action*& action : entry->actions) {
+        if (!action) continue;
+        (m_impl->updating ? m_impl->deferredReleases : releases).push_back(action);
+        action = nullptr;
+        entry->hasHoles = true;
+    }
+    if (m_impl->updating) {
+        m_impl->holesDuringUpdate = true;
+        return;
+    }
+    m_impl->settle(entry, releases);
+    m_impl->dropEmptyEntriesIfMany();
+    m_impl->releaseAll(releases);
 }
 
 void ActionManager::removeAction(Action* action) {
     if (!action) return;
-    // Looked up by identity only: an action that has already gone is never touched.
-    for (TargetActions* entry : m_impl->targets) {
+    auto removeFrom = [this, action](TargetActions* entry) {
+        if (!entry) return false;
         auto it = std::find(entry->actions.begin(), entry->actions.end(), action);
-        if (it != entry->actions.end()) {
-            m_impl->removeSlot(entry, static_cast<size_t>(it - entry->actions.begin()));
-            return;
-        }
+        if (it == entry->actions.end()) return false;
+        m_impl->removeSlot(entry, static_cast<size_t>(it - entry->actions.begin()));
+        return true;
+    };
+    // Looked up by identity only: an action that has already gone is never touched. Its own
+    // node is the likely place; the others are searched only when it is not there.
+    if (removeFrom(m_impl->find(action->getOriginalTarget()))) return;
+    for (TargetActions* entry : m_impl->targets) {
+        if (entry->target && removeFrom(entry)) return;
     }
 }
 
@@ -193,11 +271,11 @@ unsigned ActionManager::numberOfRunningActionsInTarget(const Node* target) const
 }
 
 void ActionManager::pauseTarget(Node* target) {
-    if (target) m_impl->paused.insert(target);
+    if (target) m_impl->setPaused(target, true);
 }
 
 void ActionManager::resumeTarget(Node* target) {
-    m_impl->paused.erase(target);
+    m_impl->setPaused(target, false);
 }
 
 bool ActionManager::isTargetPaused(const Node* target) const {
@@ -205,7 +283,7 @@ bool ActionManager::isTargetPaused(const Node* target) const {
 }
 
 void ActionManager::forgetPausedState(const Node* target) {
-    m_impl->paused.erase(target);
+    m_impl->setPaused(target, false);
 }
 
 void ActionManager::beginFrame() {
@@ -223,10 +301,10 @@ void ActionManager::update(float dt) {
     const size_t count = m_impl->targets.size();
     for (size_t i = 0; i < count; ++i) {
         TargetActions* entry = m_impl->targets[i];
-        if (!m_impl->isPaused(entry->target)) m_impl->stepTarget(entry, dt);
+        if (entry->target && !entry->paused) m_impl->stepTarget(entry, dt);
     }
     m_impl->updating = false;
-    m_impl->compact();
+    m_impl->settleAfterUpdate();
 }
 
 }  // namespace engine

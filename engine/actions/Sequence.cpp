@@ -18,6 +18,11 @@ Sequence::Sequence(FiniteTimeAction* first, FiniteTimeAction* second)
     : ActionInterval(first->getDuration() + second->getDuration()), m_actions{first, second} {
     first->retain();
     second->retain();
+    for (int i = 0; i < 2; ++i) {
+        m_partDuration[i] = m_actions[i]->getDuration();
+        m_partAtOnce[i] =
+            !dynamic_cast<ActionInterval*>(m_actions[i]) || m_partDuration[i] <= kActionTimeEpsilon;
+    }
 }
 
 Sequence::~Sequence() {
@@ -72,8 +77,8 @@ void Sequence::stop() {
 
 void Sequence::update(float time) {
     // Work in seconds so that the hand-over can use the same tolerance as the frame clock.
-    const double firstDuration = m_actions[0]->getDuration();
-    const double secondDuration = m_actions[1]->getDuration();
+    const double firstDuration = m_partDuration[0];
+    const double secondDuration = m_partDuration[1];
     const double local = static_cast<double>(time) * m_duration;
 
     int found;
@@ -104,7 +109,7 @@ void Sequence::update(float time) {
     }
 
     // A part that has already happened at once does not happen again.
-    if (found == m_last && m_actions[found]->isDone()) return;
+    if (found == m_last && m_partAtOnce[found]) return;
     // The first part's callbacks may have stopped this sequence.
     if (!m_target) return;
     if (found != m_last) m_actions[found]->startWithTarget(m_target);

@@ -37,6 +37,11 @@ private:
     Sequence(FiniteTimeAction* first, FiniteTimeAction* second);
 
     FiniteTimeAction* m_actions[2];
+    // Taken when made, so that a frame reads only the part it runs. A part is over the moment
+    // it starts when it is instant or takes no time (the parts are driven by `update`, never
+    // stepped, so a timed part's own clock never moves).
+    double m_partDuration[2];
+    bool m_partAtOnce[2];
     // Which part ran last: -1 none yet.
     int m_last = -1;
 };

@@ -12,23 +12,46 @@ LogSink& sink() {
     static LogSink s;
     return s;
 }
-}  // namespace
 
-void setLogSink(LogSink newSink) {
-    sink() = std::move(newSink);
-}
+LogLevel g_level = LogLevel::Debug;
 
-void log(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
+void writeLine(const char* format, va_list args) {
     std::string line = formatText(format, args);
-    va_end(args);
     if (line.empty() || line.back() != '\n') line.push_back('\n');
     if (sink()) {
         sink()(line);
     } else {
         std::fputs(line.c_str(), stderr);
     }
+}
+}  // namespace
+
+void setLogSink(LogSink newSink) {
+    sink() = std::move(newSink);
+}
+
+void setLogLevel(LogLevel level) {
+    g_level = level;
+}
+
+LogLevel logLevel() {
+    return g_level;
+}
+
+void log(const char* format, ...) {
+    if (g_level > LogLevel::Info) return;
+    va_list args;
+    va_start(args, format);
+    writeLine(format, args);
+    va_end(args);
+}
+
+void logDebug(const char* format, ...) {
+    if (g_level > LogLevel::Debug) return;
+    va_list args;
+    va_start(args, format);
+    writeLine(format, args);
+    va_end(args);
 }
 
 void assertFailed(const char* message) {

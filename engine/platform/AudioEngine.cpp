@@ -6,6 +6,7 @@
 #include "engine/platform/AudioMixerBackend.h"
 #include "engine/platform/AudioSilentBackend.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/SoundHeaderReader.h"
 #include "engine/runtime/Director.h"
 
 namespace engine {
@@ -82,14 +83,12 @@ void AudioEngine::useSilentBackend(const char* reason) {
 }
 
 void AudioEngine::openSilent() {
-    // Drop a device first: the length probe opens the mixer on the dummy driver.
     m_backend.reset();
-    if (!m_probe) m_probe = AudioMixerLengthProbe::open();
-    AudioSilentBackend::LengthProbe probe;
-    if (m_probe) {
-        AudioMixerLengthProbe* decoder = m_probe.get();
-        probe = [decoder](const std::string& path, bool music) { return decoder->lengthOf(path, music); };
-    }
+    // Lengths come from the files' headers: no device is opened for them, so there is no audio
+    // thread to start now and to join at exit.
+    AudioSilentBackend::LengthProbe probe = [](const std::string& path, bool) {
+        return SoundHeaderReader::lengthOfFile(path);
+    };
     setBackend(std::make_unique<AudioSilentBackend>(directorFrameTime(), std::move(probe)));
 }
 

@@ -8,8 +8,6 @@
 
 namespace engine {
 
-class AudioMixerLengthProbe;
-
 // The engine's simple audio service: one background track and short effects, by resource
 // name (resolved through FileUtils). It plays through SDL2_mixer when a sound device opens and
 // through the silent backend otherwise (no device, SDL's dummy driver, headless runs), which
@@ -75,7 +73,6 @@ private:
     void logFailureOnce(const std::string& file);
 
     std::unique_ptr<AudioBackend> m_backend;
-    std::unique_ptr<AudioMixerLengthProbe> m_probe;
     std::set<std::string> m_loggedFiles;
     unsigned m_lastEffectId = 0;
     float m_musicVolume = 1.0f;

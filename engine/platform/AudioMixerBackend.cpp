@@ -55,6 +55,13 @@ bool isDummyDriver() {
 // --- opening -------------------------------------------------------------------------------
 
 std::unique_ptr<AudioMixerBackend> AudioMixerBackend::open(std::string* error) {
+    // Asked for the dummy driver: no device will come of it, so none is opened (and no audio
+    // thread started, to be joined at exit).
+    const char* asked = SDL_GetHint(SDL_HINT_AUDIODRIVER);
+    if (asked && std::strcmp(asked, "dummy") == 0) {
+        *error = "dummy driver";
+        return nullptr;
+    }
     if (!openMixer(error)) return nullptr;
     if (isDummyDriver()) {
         *error = "dummy driver";

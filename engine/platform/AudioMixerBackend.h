@@ -67,8 +67,8 @@ private:
     int m_effectsVolume = 128;
 };
 
-// Sound lengths decoded with SDL2_mixer on SDL's dummy driver, for the silent backend when no
-// device can be opened. Null when even the dummy driver cannot be opened.
+// Sound lengths decoded with SDL2_mixer on SDL's dummy driver: the full decoder, which tests
+// hold the header reader's lengths against. Null when even the dummy driver cannot be opened.
 class AudioMixerLengthProbe {
 public:
     static std::unique_ptr<AudioMixerLengthProbe> open();

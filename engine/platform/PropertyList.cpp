@@ -159,6 +159,21 @@ bool writeValue(pugi::xml_node parent, const Ref* object, bool* skipped) {
     return false;
 }
 
+// A reader turns a raw carriage return into a line feed; written as a character reference it
+// reads back as itself. The layout uses line feeds only, so every one is part of a text or key.
+std::string escapedCarriageReturns(const std::string& xml) {
+    std::string out;
+    out.reserve(xml.size());
+    for (char c : xml) {
+        if (c == '\r') {
+            out += "&#13;";
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 Ref* parsePropertyList(const std::string& xml, std::string* error) {
@@ -200,7 +215,7 @@ std::string writePropertyList(const Ref* root) {
     if (skipped) log("PropertyList: skipped a value that is not a property-list type");
     std::ostringstream out;
     document.save(out, "\t", pugi::format_default, pugi::encoding_utf8);
-    return out.str();
+    return escapedCarriageReturns(out.str());
 }
 
 }  // namespace engine

@@ -89,6 +89,9 @@ OffscreenLayer::OffscreenLayer() = default;
 
 OffscreenLayer::~OffscreenLayer() {
     if (m_composite) m_composite->release();
+    for (SDL_Surface* surface : m_readBack) {
+        if (surface) SDL_FreeSurface(surface);
+    }
 }
 
 Renderer* OffscreenLayer::begin(const Renderer& main, const Rect& region) {
@@ -118,10 +121,18 @@ Renderer* OffscreenLayer::begin(const Renderer& main, const Rect& region) {
     return m_region.get();
 }
 
-SDL_Surface* OffscreenLayer::readStraight() const {
+SDL_Surface* OffscreenLayer::readStraight(Slot slot) {
     if (!m_target) return nullptr;
-    SDL_Surface* pixels = m_target->readPixels(false);
-    if (pixels) unpremultiply(pixels);
+    SDL_Surface*& pixels = m_readBack[slot == Slot::Content ? 0 : 1];
+    const Size size = m_target->pixelSize();
+    const int w = static_cast<int>(size.width), h = static_cast<int>(size.height);
+    if (pixels && (pixels->w != w || pixels->h != h)) {
+        SDL_FreeSurface(pixels);
+        pixels = nullptr;
+    }
+    if (!pixels) pixels = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!pixels || !m_target->readPixelsInto(pixels)) return nullptr;
+    unpremultiply(pixels);
     return pixels;
 }
 
@@ -132,7 +143,7 @@ void OffscreenLayer::composite(Renderer& main, SDL_Surface* pixels) {
         if (!m_composite) return;
         m_composite->retain();
     } else {
-        m_composite->replaceSurface(pixels);
+        m_composite->updatePixels(pixels);
     }
     const Rect& r = m_regionRect;
     const Color4B white(255, 255, 255, 255);

@@ -28,10 +28,14 @@ public:
     // pixelAligned) of `main`'s frame; null (logged once) when no target can be made or the
     // region is empty. Draw into the returned renderer, then read it back.
     Renderer* begin(const Renderer& main, const Rect& region);
-    // The pixels drawn since begin, straight alpha, rows top to bottom; the caller frees them.
-    SDL_Surface* readStraight() const;
+    // Two read-backs can be held at once (what was drawn, and a mask over it).
+    enum class Slot { Content, Mask };
+    // The pixels drawn since begin, straight alpha, rows top to bottom, in a surface the layer
+    // keeps and reuses for that slot (valid until the slot is read again); null on failure.
+    SDL_Surface* readStraight(Slot slot);
     // Draws `pixels` (straight alpha, as read back) over the region of the last begin in
-    // `main`, with normal blending. The surface stays the caller's.
+    // `main`, with normal blending. The surface stays the caller's; the layer's texture is
+    // updated in place, so its upload is too.
     void composite(Renderer& main, SDL_Surface* pixels);
 
 private:
@@ -40,6 +44,7 @@ private:
     std::unique_ptr<RegionRenderer> m_region;
     Rect m_regionRect;
     Texture* m_composite = nullptr;
+    SDL_Surface* m_readBack[2] = {nullptr, nullptr};
     bool m_reportedFailure = false;
 };
 

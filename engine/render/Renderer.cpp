@@ -56,15 +56,15 @@ void Renderer::drawTextureRect(const Texture* texture, const Rect& textureRect, 
     drawTriangles(texture, vertices, 4, kQuadIndices, 6, blend, program);
 }
 
-void Renderer::drawSolidPolygon(const std::vector<Vec2>& points, const AffineTransform& transform,
+void Renderer::drawSolidPolygon(const Vec2* points, int count, const AffineTransform& transform,
                                 const Color4B& color, const BlendFunc& blend) {
-    if (points.size() < 3) return;
-    std::vector<DrawVertex> vertices;
-    vertices.reserve(points.size());
-    for (const Vec2& p : points) vertices.push_back({transform.apply(p), Vec2(), color});
-    std::vector<int> indices;
-    indices.reserve((points.size() - 2) * 3);
-    for (int i = 1; i + 1 < static_cast<int>(points.size()); ++i) {
+    if (!points || count < 3) return;
+    std::vector<DrawVertex>& vertices = m_polygonVertices;
+    std::vector<int>& indices = m_polygonIndices;
+    vertices.clear();
+    indices.clear();
+    for (int i = 0; i < count; ++i) vertices.push_back({transform.apply(points[i]), Vec2(), color});
+    for (int i = 1; i + 1 < count; ++i) {
         indices.push_back(0);
         indices.push_back(i);
         indices.push_back(i + 1);
@@ -75,11 +75,11 @@ void Renderer::drawSolidPolygon(const std::vector<Vec2>& points, const AffineTra
 
 void Renderer::drawSolidRect(const Rect& rect, const AffineTransform& transform, const Color4B& color,
                              const BlendFunc& blend) {
-    drawSolidPolygon({{rect.getMinX(), rect.getMinY()},
-                      {rect.getMaxX(), rect.getMinY()},
-                      {rect.getMaxX(), rect.getMaxY()},
-                      {rect.getMinX(), rect.getMaxY()}},
-                     transform, color, blend);
+    const Vec2 corners[4] = {{rect.getMinX(), rect.getMinY()},
+                             {rect.getMaxX(), rect.getMinY()},
+                             {rect.getMaxX(), rect.getMaxY()},
+                             {rect.getMinX(), rect.getMaxY()}};
+    drawSolidPolygon(corners, 4, transform, color, blend);
 }
 
 }  // namespace engine

@@ -57,6 +57,10 @@ public:
                          const ShaderProgram* program);
     // A solid polygon given in node space, convex or star-shaped around its first point.
     void drawSolidPolygon(const std::vector<Vec2>& points, const AffineTransform& transform,
+                          const Color4B& color, const BlendFunc& blend) {
+        drawSolidPolygon(points.data(), static_cast<int>(points.size()), transform, color, blend);
+    }
+    void drawSolidPolygon(const Vec2* points, int count, const AffineTransform& transform,
                           const Color4B& color, const BlendFunc& blend);
     // A solid rectangle in node space.
     void drawSolidRect(const Rect& rect, const AffineTransform& transform, const Color4B& color,
@@ -81,6 +85,9 @@ protected:
 private:
     Color4B m_clearColor{0, 0, 0, 255};
     unsigned m_drawCalls = 0;
+    // Kept between polygons, so that a steady frame allocates nothing.
+    std::vector<DrawVertex> m_polygonVertices;
+    std::vector<int> m_polygonIndices;
 };
 
 // Texture coordinates of the four corners of a pixel rect, in the order bottom left, bottom

@@ -38,6 +38,13 @@ SDL_Rect toSdlRect(const Rect& r) {
     return SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
+bool allOpaque(const DrawVertex* vertices, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (vertices[i].color.a != 255) return false;
+    }
+    return true;
+}
+
 Rect intersection(const Rect& a, const Rect& b) {
     float x0 = std::max(a.getMinX(), b.getMinX());
     float y0 = std::max(a.getMinY(), b.getMinY());
@@ -111,6 +118,15 @@ void SdlRenderer::initCommon() {
         SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
     m_additiveSupported = probe && SDL_SetTextureBlendMode(probe, SDL_BLENDMODE_ADD) == 0;
     if (probe) SDL_DestroyTexture(probe);
+    // SDL's software renderer fills a blended solid triangle through a temporary surface it
+    // allocates every time; one white texel tinted by the vertex colours draws the same
+    // without that.
+    m_whiteTexel = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    const uint32_t white = 0xFFFFFFFFu;
+    if (m_whiteTexel && SDL_UpdateTexture(m_whiteTexel, nullptr, &white, 4) != 0) {
+        SDL_DestroyTexture(m_whiteTexel);
+        m_whiteTexel = nullptr;
+    }
     if (!m_additiveSupported)
         log("SdlRenderer: additive blending unsupported, drawing it as normal blending");
 }
@@ -118,6 +134,7 @@ void SdlRenderer::initCommon() {
 SdlRenderer::~SdlRenderer() {
     Texture::removeObserver(this);
     dropAllUploads();
+    if (m_whiteTexel) SDL_DestroyTexture(m_whiteTexel);
     if (m_renderer) SDL_DestroyRenderer(m_renderer);
     if (m_surface) SDL_FreeSurface(m_surface);
 }
@@ -145,7 +162,16 @@ Vec2 SdlRenderer::designToPixel(const Vec2& point) const {
 SDL_Texture* SdlRenderer::uploadFor(const Texture* texture, bool grey) {
     auto key = std::make_pair(texture, grey);
     auto it = m_uploads.find(key);
-    if (it != m_uploads.end() && it->second.generation == texture->getGeneration()) return it->second.texture;
+    if (it != m_uploads.end() && it->second.generation == texture->getGeneration()) {
+        Upload& upload = it->second;
+        if (upload.contentVersion == texture->getContentVersion()) return upload.texture;
+        // The pixels changed in place: so does the upload, unless it is a grey copy.
+        SDL_Surface* source = texture->getSurface();
+        if (!grey && SDL_UpdateTexture(upload.texture, nullptr, source->pixels, source->pitch) == 0) {
+            upload.contentVersion = texture->getContentVersion();
+            return upload.texture;
+        }
+    }
     if (it != m_uploads.end()) {
         SDL_DestroyTexture(it->second.texture);
         m_uploads.erase(it);
@@ -159,7 +185,7 @@ SDL_Texture* SdlRenderer::uploadFor(const Texture* texture, bool grey) {
         return nullptr;
     }
     if (!m_surface) SDL_SetTextureScaleMode(uploaded, SDL_ScaleModeLinear);
-    m_uploads[key] = Upload{uploaded, texture->getGeneration()};
+    m_uploads[key] = Upload{uploaded, texture->getGeneration(), texture->getContentVersion()};
     return uploaded;
 }
 
@@ -187,6 +213,12 @@ void SdlRenderer::drawTriangles(const Texture* texture, const DrawVertex* vertic
     SDL_BlendMode mode = sdlBlendMode(blend);
     if (mode == SDL_BLENDMODE_ADD && !m_additiveSupported) mode = SDL_BLENDMODE_BLEND;
 
+    // Blending a pixel of alpha 255 over anything gives that pixel: a copy does the same.
+    if (mode == SDL_BLENDMODE_BLEND && m_opaqueCopies && allOpaque(vertices, vertexCount) &&
+        (!texture || !texture->getSurface() || texture->isOpaque())) {
+        mode = SDL_BLENDMODE_NONE;
+    }
+
     SDL_Texture* uploaded = nullptr;
     if (texture && texture->getSurface()) {
         bool grey = program && program->getKind() == ShaderProgram::Kind::Grey;
@@ -209,14 +241,165 @@ void SdlRenderer::drawTriangles(const Texture* texture, const DrawVertex* vertic
         m_vertexScratch[i].color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
         m_vertexScratch[i].tex_coord = SDL_FPoint{v.texCoord.x, v.texCoord.y};
     }
+    if (m_clearPending &&
+        !(mode == SDL_BLENDMODE_NONE && uploaded && coversTargetOpaquely(indices, indexCount))) {
+        clearNow();
+        if (!uploaded) SDL_SetRenderDrawBlendMode(m_renderer, mode);
+    }
+    m_clearPending = false;
+    if (reachesFarOutside(pixels)) {
+        if (!clipUprightRectangle(pixels)) {
+            clipToTarget(indices, indexCount, pixels);
+            indices = nullptr;
+            indexCount = 0;
+        }
+        if (m_vertexScratch.empty()) return;
+    }
     if (uploaded && coversUnderTwoTexels(texture, vertices, vertexCount)) {
         drawTrianglesOneByOne(uploaded, indices, indexCount);
         return;
     }
-    if (SDL_RenderGeometry(m_renderer, uploaded, m_vertexScratch.data(), vertexCount, indices,
+    if (!uploaded && mode != SDL_BLENDMODE_NONE && m_surface && m_whiteTexel) {
+        for (SDL_Vertex& v : m_vertexScratch) v.tex_coord = SDL_FPoint{0.5f, 0.5f};
+        SDL_SetTextureBlendMode(m_whiteTexel, mode);
+        drawTrianglesOneByOne(m_whiteTexel, indices, indexCount);
+        return;
+    }
+    if (SDL_RenderGeometry(m_renderer, uploaded, m_vertexScratch.data(),
+                           static_cast<int>(m_vertexScratch.size()), indices,
                            indices ? indexCount : 0) != 0) {
         log("SdlRenderer: drawing failed: %s", SDL_GetError());
     }
+}
+
+// SDL's software renderer works in the size of what it is given: a rectangle copy of a
+// 22,000-px quad allocates gigabytes before cutting it to the target. Geometry reaching further
+// out than a target's size beyond its edges (or not finite) is cut to the target first.
+bool SdlRenderer::reachesFarOutside(const Size& pixels) const {
+    const float guard = std::max(pixels.width, pixels.height);
+    for (const SDL_Vertex& v : m_vertexScratch) {
+        const SDL_FPoint& p = v.position;
+        if (!(p.x >= -guard && p.x <= pixels.width + guard && p.y >= -guard && p.y <= pixels.height + guard))
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
+SDL_Vertex between(const SDL_Vertex& a, const SDL_Vertex& b, float t) {
+    auto mix = [t](float from, float to) { return from + (to - from) * t; };
+    auto channel = [t](Uint8 from, Uint8 to) {
+        return static_cast<Uint8>(std::lround(from + (static_cast<float>(to) - from) * t));
+    };
+    SDL_Vertex v;
+    v.position = SDL_FPoint{mix(a.position.x, b.position.x), mix(a.position.y, b.position.y)};
+    v.tex_coord = SDL_FPoint{mix(a.tex_coord.x, b.tex_coord.x), mix(a.tex_coord.y, b.tex_coord.y)};
+    v.color = SDL_Color{channel(a.color.r, b.color.r), channel(a.color.g, b.color.g),
+                        channel(a.color.b, b.color.b), channel(a.color.a, b.color.a)};
+    return v;
+}
+
+// The part of a convex polygon on the inner side of one edge of the target (Sutherland-Hodgman);
+// `inside` is the signed distance, positive inside. Positions, colours and texture coordinates
+// are all linear across a triangle, so the cut part draws as it did (up to SDL's rounding of
+// each corner's texture coordinates to whole texels, which shows only on a picture blown up
+// beyond a texel per target).
+template <class Distance>
+std::vector<SDL_Vertex> clippedBy(const std::vector<SDL_Vertex>& polygon, Distance inside) {
+    std::vector<SDL_Vertex> out;
+    for (size_t i = 0; i < polygon.size(); ++i) {
+        const SDL_Vertex& a = polygon[i];
+        const SDL_Vertex& b = polygon[(i + 1) % polygon.size()];
+        const double da = inside(a.position), db = inside(b.position);
+        if (da >= 0) out.push_back(a);
+        if ((da >= 0) != (db >= 0)) out.push_back(between(a, b, static_cast<float>(da / (da - db))));
+    }
+    return out;
+}
+
+}  // namespace
+
+// An upright rectangle of four corners is cut by moving its corners, keeping its indices: SDL
+// copies such a quad as a rectangle, edge to edge, where two cut triangles could leave a seam.
+bool SdlRenderer::clipUprightRectangle(const Size& pixels) {
+    if (m_vertexScratch.size() != 4) return false;
+    float left = m_vertexScratch[0].position.x, right = left;
+    float top = m_vertexScratch[0].position.y, bottom = top;
+    for (const SDL_Vertex& v : m_vertexScratch) {
+        if (!std::isfinite(v.position.x) || !std::isfinite(v.position.y)) return false;
+        left = std::min(left, v.position.x);
+        right = std::max(right, v.position.x);
+        top = std::min(top, v.position.y);
+        bottom = std::max(bottom, v.position.y);
+    }
+    if (!(left < right && top < bottom)) return false;
+    // Each corner, and which corners share its row and its column.
+    int sameRow[4], sameColumn[4];
+    for (int i = 0; i < 4; ++i) {
+        const SDL_FPoint& p = m_vertexScratch[static_cast<size_t>(i)].position;
+        if ((p.x != left && p.x != right) || (p.y != top && p.y != bottom)) return false;
+        sameRow[i] = sameColumn[i] = -1;
+        for (int j = 0; j < 4; ++j) {
+            const SDL_FPoint& q = m_vertexScratch[static_cast<size_t>(j)].position;
+            if (j == i) continue;
+            if (q.y == p.y && q.x != p.x) sameRow[i] = j;
+            if (q.x == p.x && q.y != p.y) sameColumn[i] = j;
+        }
+        if (sameRow[i] < 0 || sameColumn[i] < 0) return false;
+    }
+    const float margin = 1.0f;
+    const float newLeft = std::max(left, -margin), newRight = std::min(right, pixels.width + margin);
+    const float newTop = std::max(top, -margin), newBottom = std::min(bottom, pixels.height + margin);
+    std::vector<SDL_Vertex> cut = m_vertexScratch;
+    if (!(newLeft < newRight && newTop < newBottom)) {
+        m_vertexScratch.clear();  // wholly outside
+        return true;
+    }
+    for (int i = 0; i < 4; ++i) {
+        const SDL_Vertex& v = m_vertexScratch[static_cast<size_t>(i)];
+        const SDL_Vertex& across = m_vertexScratch[static_cast<size_t>(sameRow[i])];
+        const SDL_Vertex& down = m_vertexScratch[static_cast<size_t>(sameColumn[i])];
+        const float x = v.position.x == left ? newLeft : newRight;
+        const float y = v.position.y == top ? newTop : newBottom;
+        const float tx = (x - v.position.x) / (across.position.x - v.position.x);
+        const float ty = (y - v.position.y) / (down.position.y - v.position.y);
+        SDL_Vertex& out = cut[static_cast<size_t>(i)];
+        out.position = SDL_FPoint{x, y};
+        out.tex_coord = SDL_FPoint{v.tex_coord.x + (across.tex_coord.x - v.tex_coord.x) * tx +
+                                       (down.tex_coord.x - v.tex_coord.x) * ty,
+                                   v.tex_coord.y + (across.tex_coord.y - v.tex_coord.y) * tx +
+                                       (down.tex_coord.y - v.tex_coord.y) * ty};
+    }
+    // Colours of a rectangle copy are one colour; cut ones keep the corner's own.
+    m_vertexScratch = std::move(cut);
+    return true;
+}
+
+void SdlRenderer::clipToTarget(const int* indices, int indexCount, const Size& pixels) {
+    const double margin = 1.0;
+    const double right = pixels.width + margin, bottom = pixels.height + margin;
+    std::vector<SDL_Vertex> triangles;
+    const int count = indices ? indexCount : static_cast<int>(m_vertexScratch.size());
+    for (int first = 0; first + 2 < count; first += 3) {
+        std::vector<SDL_Vertex> polygon;
+        for (int corner = 0; corner < 3; ++corner) {
+            const int index = indices ? indices[first + corner] : first + corner;
+            if (index < 0 || index >= static_cast<int>(m_vertexScratch.size())) break;
+            const SDL_Vertex& v = m_vertexScratch[static_cast<size_t>(index)];
+            if (!std::isfinite(v.position.x) || !std::isfinite(v.position.y)) break;
+            polygon.push_back(v);
+        }
+        if (polygon.size() != 3) continue;
+        polygon = clippedBy(polygon, [&](const SDL_FPoint& p) { return p.x + margin; });
+        polygon = clippedBy(polygon, [&](const SDL_FPoint& p) { return right - p.x; });
+        polygon = clippedBy(polygon, [&](const SDL_FPoint& p) { return p.y + margin; });
+        polygon = clippedBy(polygon, [&](const SDL_FPoint& p) { return bottom - p.y; });
+        for (size_t i = 1; i + 1 < polygon.size(); ++i) {
+            triangles.insert(triangles.end(), {polygon[0], polygon[i], polygon[i + 1]});
+        }
+    }
+    m_vertexScratch = std::move(triangles);
 }
 
 bool SdlRenderer::coversUnderTwoTexels(const Texture* texture, const DrawVertex* vertices, int vertexCount) {
@@ -283,13 +466,61 @@ void SdlRenderer::clear(const Color4B& color) {
     if (!m_renderer) return;
     m_clipStack.clear();
     SDL_RenderSetClipRect(m_renderer, nullptr);
+    m_pendingClearColor = color;
+    m_clearPending = true;
+}
+
+void SdlRenderer::clearNow() {
+    m_clearPending = false;
+    const Color4B& color = m_pendingClearColor;
+    SDL_Rect clip;
+    const bool clipped = SDL_RenderIsClipEnabled(m_renderer);
+    if (clipped) SDL_RenderGetClipRect(m_renderer, &clip);
+    SDL_RenderSetClipRect(m_renderer, nullptr);
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
     SDL_RenderClear(m_renderer);
+    if (clipped) SDL_RenderSetClipRect(m_renderer, &clip);
+}
+
+// Two triangles over the four corners of a rectangle, split along a diagonal, that reaches
+// past every edge of the target: nothing of the clear would be left to see.
+bool SdlRenderer::coversTargetOpaquely(const int* indices, int indexCount) const {
+    if (m_vertexScratch.size() != 4 || !m_clipStack.empty()) return false;
+    const Size pixels = pixelSize();
+    int shared = 0;
+    int corners[4] = {0, 0, 0, 0};  // which corner (bit 0: right, bit 1: bottom) each vertex is
+    for (size_t i = 0; i < 4; ++i) {
+        const SDL_FPoint& p = m_vertexScratch[i].position;
+        const bool left = p.x <= 0.0f, right = p.x >= pixels.width;
+        const bool top = p.y <= 0.0f, bottom = p.y >= pixels.height;
+        if (left == right || top == bottom) return false;
+        corners[i] = (right ? 1 : 0) | (bottom ? 2 : 0);
+    }
+    int seen = 0;
+    for (int corner : corners) seen |= 1 << corner;
+    if (seen != 0xF) return false;
+    if (!indices || indexCount != 6) return false;
+    for (int k = 0; k < 6; ++k) {
+        if (indices[k] < 0 || indices[k] > 3) return false;
+    }
+    // The vertices both triangles use must be opposite corners.
+    int first = 0, second = 0;
+    for (int k = 0; k < 3; ++k) first |= 1 << indices[k];
+    for (int k = 3; k < 6; ++k) second |= 1 << indices[k];
+    const int both = first & second;
+    int a = -1, b = -1;
+    for (int v = 0; v < 4; ++v) {
+        if (!(both & (1 << v))) continue;
+        ++shared;
+        (a < 0 ? a : b) = v;
+    }
+    return shared == 2 && (first | second) == 0xF && (corners[a] ^ corners[b]) == 3;
 }
 
 void SdlRenderer::finishFrame() {
     if (!m_renderer) return;
+    if (m_clearPending) clearNow();
     if (!m_clipStack.empty()) {
         log("SdlRenderer: %zu clip rects left pushed at the end of the frame", m_clipStack.size());
         m_clipStack.clear();
@@ -313,13 +544,27 @@ SDL_Surface* SdlRenderer::readPixels(bool straightAlpha) const {
     int w = static_cast<int>(size.width), h = static_cast<int>(size.height);
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!out) return nullptr;
-    if (SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out->pixels, out->pitch) != 0) {
-        log("SdlRenderer: cannot read the pixels: %s", SDL_GetError());
+    if (!readPixelsInto(out, straightAlpha)) {
         SDL_FreeSurface(out);
         return nullptr;
     }
-    if (straightAlpha) unscaleByAlpha(out);
     return out;
+}
+
+bool SdlRenderer::readPixelsInto(SDL_Surface* out, bool straightAlpha) const {
+    if (!m_renderer || !out) return false;
+    if (m_clearPending) const_cast<SdlRenderer*>(this)->clearNow();
+    const Size size = pixelSize();
+    if (out->w != static_cast<int>(size.width) || out->h != static_cast<int>(size.height) ||
+        out->format->format != SDL_PIXELFORMAT_RGBA32) {
+        return false;
+    }
+    if (SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out->pixels, out->pitch) != 0) {
+        log("SdlRenderer: cannot read the pixels: %s", SDL_GetError());
+        return false;
+    }
+    if (straightAlpha) unscaleByAlpha(out);
+    return true;
 }
 
 bool SdlRenderer::saveToPNG(const std::string& path) const {

@@ -62,9 +62,15 @@ public:
     // scaled by their alpha; `straightAlpha` divides it back out, so that the result can be
     // used as a picture (render textures).
     SDL_Surface* readPixels(bool straightAlpha = false) const;
+    // The same into `out` (RGBA32, the target's size), without making a surface.
+    bool readPixelsInto(SDL_Surface* out, bool straightAlpha = false) const;
     // Writes the target as PNG; false (logged) when it cannot.
     bool saveToPNG(const std::string& path) const;
 
+    // Opaque pictures (every texel's alpha 255) and solid shapes drawn with every vertex's alpha
+    // at 255 are copied rather than blended, which gives the same pixels at a fraction of the
+    // cost on the software target. On unless told (tests compare both ways).
+    void setOpaqueCopies(bool enabled) { m_opaqueCopies = enabled; }
     // Whether SDL draws additive blending as asked (dst += src · alpha) on this target.
     bool supportsAdditiveBlend() const { return m_additiveSupported; }
     SDL_Renderer* sdlRenderer() const { return m_renderer; }
@@ -83,11 +89,16 @@ protected:
 private:
     static bool coversUnderTwoTexels(const Texture* texture, const DrawVertex* vertices, int vertexCount);
     void drawTrianglesOneByOne(SDL_Texture* uploaded, const int* indices, int indexCount);
+    bool reachesFarOutside(const Size& pixels) const;
+    bool clipUprightRectangle(const Size& pixels);
+    // Replaces the scratch vertices by a plain triangle list cut to the target.
+    void clipToTarget(const int* indices, int indexCount, const Size& pixels);
     SdlRenderer() = default;
     void initCommon();
     struct Upload {
         SDL_Texture* texture = nullptr;
         unsigned generation = 0;
+        unsigned contentVersion = 0;
     };
     SDL_Texture* uploadFor(const Texture* texture, bool grey);
     void applyClip();
@@ -97,6 +108,14 @@ private:
     SDL_Surface* m_surface = nullptr;  // offscreen target only
     Size m_designSize;
     bool m_additiveSupported = true;
+    bool m_opaqueCopies = true;
+    // The clear waits for the first draw: a frame that starts with an opaque picture over the
+    // whole target (a background) needs none.
+    bool m_clearPending = false;
+    Color4B m_pendingClearColor;
+    void clearNow();
+    bool coversTargetOpaquely(const int* indices, int indexCount) const;
+    SDL_Texture* m_whiteTexel = nullptr;
     // Keyed by texture and whether it is the grey copy.
     std::map<std::pair<const Texture*, bool>, Upload> m_uploads;
     std::vector<Rect> m_clipStack;  // in target pixels

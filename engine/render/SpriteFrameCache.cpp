@@ -146,7 +146,14 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
         return false;
     }
     Dictionary* metadata = root->dictionaryForKey("metadata");
-    int format = metadata ? static_cast<int>(numberOf(*metadata, "format")) : 0;
+    const float formatNumber = metadata ? numberOf(*metadata, "format") : 0.0f;
+    // Formats 0 to 3 are the ones written; anything else is not cast to int (it may not fit).
+    if (!(formatNumber >= 0.0f && formatNumber <= 3.0f) || formatNumber != std::trunc(formatNumber)) {
+        log("SpriteFrameCache: %s has an unknown format %g", plist.c_str(),
+            static_cast<double>(formatNumber));
+        return false;
+    }
+    const int format = static_cast<int>(formatNumber);
 
     std::string texturePath = textureFile;
     if (texturePath.empty() && metadata) {

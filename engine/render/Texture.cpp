@@ -115,6 +115,38 @@ void Texture::replaceSurface(SDL_Surface* surface) {
     if (copy) adoptSurface(copy);
 }
 
+void Texture::updatePixels(SDL_Surface* surface) {
+    if (!surface) return;
+    if (!m_surface || surface->w != m_width || surface->h != m_height ||
+        surface->format->format != SDL_PIXELFORMAT_RGBA32) {
+        replaceSurface(surface);
+        return;
+    }
+    const size_t rowBytes = static_cast<size_t>(m_width) * 4;
+    for (int row = 0; row < m_height; ++row) {
+        std::memcpy(static_cast<uint8_t*>(m_surface->pixels) + row * m_surface->pitch,
+                    static_cast<const uint8_t*>(surface->pixels) + row * surface->pitch, rowBytes);
+    }
+    ++m_contentVersion;
+}
+
+bool Texture::isOpaque() const {
+    if (m_opaqueFor[0] == m_generation && m_opaqueFor[1] == m_contentVersion) return m_opaque;
+    m_opaqueFor[0] = m_generation;
+    m_opaqueFor[1] = m_contentVersion;
+    m_opaque = m_surface != nullptr;
+    for (int y = 0; m_opaque && y < m_height; ++y) {
+        const uint8_t* p = static_cast<const uint8_t*>(m_surface->pixels) + y * m_surface->pitch;
+        for (int x = 0; x < m_width; ++x) {
+            if (p[x * 4 + 3] != 255) {
+                m_opaque = false;
+                break;
+            }
+        }
+    }
+    return m_opaque;
+}
+
 uint32_t Texture::pixelAt(int x, int y) const {
     if (!m_surface || x < 0 || y < 0 || x >= m_width || y >= m_height) return 0;
     const uint8_t* p = static_cast<const uint8_t*>(m_surface->pixels) + y * m_surface->pitch + x * 4;

@@ -48,6 +48,15 @@ public:
     bool reload();
     // Replaces the pixels (render textures, labels); the size may change.
     void replaceSurface(SDL_Surface* surface);
+    // Copies `surface`'s pixels over the texture's own when the sizes match (an offscreen layer
+    // read back every frame), so that uploaded copies can be updated in place; otherwise the
+    // same as replaceSurface.
+    void updatePixels(SDL_Surface* surface);
+    // Bumped when the pixels change in place (the size and the surface stay).
+    unsigned getContentVersion() const { return m_contentVersion; }
+    // Whether every pixel's alpha is 255, so that drawing it untinted needs no blending.
+    // Worked out once per change of the pixels.
+    bool isOpaque() const;
 
     // The RGBA of one pixel (x to the right, y down from the top); zero outside.
     uint32_t pixelAt(int x, int y) const;
@@ -65,6 +74,10 @@ private:
     int m_height = 0;
     std::string m_key;
     unsigned m_generation = 0;
+    unsigned m_contentVersion = 0;
+    // isOpaque's answer, and the pixels it was worked out for (generation, content version).
+    mutable bool m_opaque = false;
+    mutable unsigned m_opaqueFor[2] = {~0u, ~0u};
 };
 
 // Decodes a picture from memory into an RGBA32 surface the caller owns; null when corrupt.

@@ -27,6 +27,7 @@ struct Entry {
     double delay = 0.0;
     double elapsed = 0.0;
     unsigned timesFired = 0;
+    bool isTimer = false;
     bool dead = false;
 
     bool sameTimer(SEL_SCHEDULE sel, const std::string* k, const Ref* t) const {
@@ -45,56 +46,70 @@ struct Scheduler::Impl {
     // Scheduled while the scheduler runs; joined once the frame's callbacks are done.
     std::vector<Entry*> pendingUpdates;
     std::vector<Entry*> pendingTimers;
-    // How many live or pending entries each target has.
-    std::unordered_map<const Ref*, unsigned> entryCounts;
+    // The live and pending entries of each target, so that finding or dropping a target's
+    // entries costs what it has, not what everybody has.
+    std::unordered_map<const Ref*, std::vector<Entry*>> byTarget;
     // Paused is a state of the target, kept whether or not it has anything scheduled.
     std::unordered_set<const Ref*> paused;
+    // Targets of entries dropped during an update, released once it is over.
+    std::vector<Ref*> deferredReleases;
+    // Dead entries still in the lists; they are swept out in batches, so that dropping many
+    // targets one by one stays linear.
+    size_t deadEntries = 0;
     bool updating = false;
 
     ~Impl() {
         std::vector<Ref*> toRelease;
         for (auto* list : {&updates, &timers, &pendingUpdates, &pendingTimers}) {
             for (Entry* e : *list) {
-                toRelease.push_back(e->target);
+                if (!e->dead) toRelease.push_back(e->target);
                 delete e;
             }
             list->clear();
         }
-        entryCounts.clear();
+        byTarget.clear();
+        toRelease.insert(toRelease.end(), deferredReleases.begin(), deferredReleases.end());
+        deferredReleases.clear();
         for (Ref* r : toRelease) r->release();
     }
 
-    void addEntryFor(Ref* target, bool pausedFlag) {
-        unsigned& count = entryCounts[target];
+    void addEntryFor(Entry* e, bool pausedFlag) {
+        std::vector<Entry*>& own = byTarget[e->target];
         // The flag only sets the state of a target that has nothing yet; a target paused
         // earlier stays paused whatever the flag says.
-        if (count == 0 && pausedFlag) paused.insert(target);
-        ++count;
-        target->retain();
+        if (own.empty() && pausedFlag) paused.insert(e->target);
+        own.push_back(e);
+        e->target->retain();
     }
 
     bool isPaused(const Ref* target) const { return paused.count(target) != 0; }
 
+    const std::vector<Entry*>* entriesOf(const Ref* target) const {
+        auto it = byTarget.find(target);
+        return it == byTarget.end() ? nullptr : &it->second;
+    }
+
     Entry* findTimer(SEL_SCHEDULE sel, const std::string* key, const Ref* target) const {
-        for (auto* list : {&timers, &pendingTimers}) {
-            for (Entry* e : *list) {
-                if (!e->dead && e->sameTimer(sel, key, target)) return e;
+        if (const std::vector<Entry*>* own = entriesOf(target)) {
+            for (Entry* e : *own) {
+                if (e->isTimer && e->sameTimer(sel, key, target)) return e;
             }
         }
         return nullptr;
     }
 
     Entry* findUpdate(const Ref* target) const {
-        for (auto* list : {&updates, &pendingUpdates}) {
-            for (Entry* e : *list) {
-                if (!e->dead && e->target == target) return e;
+        if (const std::vector<Entry*>* own = entriesOf(target)) {
+            for (Entry* e : *own) {
+                if (!e->isTimer) return e;
             }
         }
         return nullptr;
     }
 
     void addTimer(Entry* e, bool paused) {
-        addEntryFor(e->target, paused);
+        e->isTimer = true;
+        addEntryFor(e, paused);
         (updating ? pendingTimers : timers).push_back(e);
     }
 
@@ -104,29 +119,64 @@ struct Scheduler::Impl {
         list.insert(pos, e);
     }
 
+    // Marks the entry dead and lets go of its target: at once outside an update, afterwards
+    // inside one. The entry itself stays in its list until the next sweep.
     void kill(Entry* e) {
+        if (e->dead) return;
         e->dead = true;
-        if (!updating) sweep();
+        ++deadEntries;
+        auto it = byTarget.find(e->target);
+        if (it != byTarget.end()) {
+            std::vector<Entry*>& own = it->second;
+            own.erase(std::find(own.begin(), own.end(), e));
+            if (own.empty()) byTarget.erase(it);
+        }
+        letGo(e->target);
+        sweepIfMany();
     }
 
-    // Drops dead entries; releases their targets only once the lists are consistent again,
-    // since a release may destroy a node that unschedules itself on the way out.
+    void killAllOf(const Ref* target) {
+        auto it = byTarget.find(target);
+        if (it == byTarget.end()) return;
+        std::vector<Entry*> own;
+        own.swap(it->second);
+        byTarget.erase(it);
+        for (Entry* e : own) {
+            e->dead = true;
+            ++deadEntries;
+        }
+        // The target is held once per entry; the entries may be swept while it goes.
+        Ref* held = own.front()->target;
+        for (size_t i = 0; i < own.size(); ++i) letGo(held);
+        sweepIfMany();
+    }
+
+    void letGo(Ref* target) {
+        if (updating) {
+            deferredReleases.push_back(target);
+        } else {
+            target->release();
+        }
+    }
+
+    size_t entryCount() const {
+        return updates.size() + timers.size() + pendingUpdates.size() + pendingTimers.size();
+    }
+
+    void sweepIfMany() {
+        if (!updating && deadEntries * 2 > entryCount()) sweep();
+    }
+
+    // Drops dead entries from the lists; their targets were let go when they died.
     void sweep() {
-        std::vector<Ref*> toRelease;
+        if (deadEntries == 0) return;
         for (auto* list : {&updates, &timers, &pendingUpdates, &pendingTimers}) {
             auto keep =
                 std::stable_partition(list->begin(), list->end(), [](const Entry* e) { return !e->dead; });
-            for (auto it = keep; it != list->end(); ++it) {
-                toRelease.push_back((*it)->target);
-                delete *it;
-            }
+            for (auto it = keep; it != list->end(); ++it) delete *it;
             list->erase(keep, list->end());
         }
-        for (Ref* target : toRelease) {
-            auto it = entryCounts.find(target);
-            if (it != entryCounts.end() && --it->second == 0) entryCounts.erase(it);
-        }
-        for (Ref* target : toRelease) target->release();
+        deadEntries = 0;
     }
 
     void joinPending() {
@@ -134,6 +184,16 @@ struct Scheduler::Impl {
         pendingUpdates.clear();
         timers.insert(timers.end(), pendingTimers.begin(), pendingTimers.end());
         pendingTimers.clear();
+    }
+
+    // Releases what the update let go of, once the lists are consistent again: a release may
+    // destroy a node that unschedules itself on the way out.
+    void releaseDeferred() {
+        while (!deferredReleases.empty()) {
+            std::vector<Ref*> toRelease;
+            toRelease.swap(deferredReleases);
+            for (Ref* target : toRelease) target->release();
+        }
     }
 
     void runUpdates(float dt) {
@@ -154,7 +214,8 @@ struct Scheduler::Impl {
         if (e->elapsed < 0.0) e->elapsed = 0.0;
         ++e->timesFired;
         bool last = e->repeat != kRepeatForever && e->timesFired > e->repeat;
-        if (last) e->dead = true;
+        // Its target is held until the update is over, so the callback below still has it.
+        if (last) kill(e);
         if (e->selector) {
             (e->target->*(e->selector))(passed);
         } else {
@@ -244,7 +305,7 @@ void Scheduler::scheduleUpdateForTarget(Ref* target, SEL_SCHEDULE selector, int 
     e->target = target;
     e->selector = selector;
     e->priority = priority;
-    m_impl->addEntryFor(target, paused);
+    m_impl->addEntryFor(e, paused);
     Impl::insertUpdate(m_impl->updating ? m_impl->pendingUpdates : m_impl->updates, e);
 }
 
@@ -253,20 +314,26 @@ void Scheduler::unscheduleUpdateForTarget(const Ref* target) {
 }
 
 void Scheduler::unscheduleAllForTarget(Ref* target) {
-    if (!target) return;
-    for (auto* list : {&m_impl->updates, &m_impl->timers, &m_impl->pendingUpdates, &m_impl->pendingTimers}) {
-        for (Entry* e : *list) {
-            if (e->target == target) e->dead = true;
-        }
-    }
-    if (!m_impl->updating) m_impl->sweep();
+    if (target) m_impl->killAllOf(target);
 }
 
 void Scheduler::unscheduleAll() {
+    // In the lists' order, as targets have always been let go.
+    std::vector<Entry*> live;
     for (auto* list : {&m_impl->updates, &m_impl->timers, &m_impl->pendingUpdates, &m_impl->pendingTimers}) {
-        for (Entry* e : *list) e->dead = true;
+        for (Entry* e : *list) {
+            if (!e->dead) live.push_back(e);
+        }
     }
-    if (!m_impl->updating) m_impl->sweep();
+    const bool wasUpdating = m_impl->updating;
+    // Every entry is marked before any target goes, whatever the releases run.
+    m_impl->updating = true;
+    for (Entry* e : live) m_impl->kill(e);
+    m_impl->updating = wasUpdating;
+    if (!wasUpdating) {
+        m_impl->releaseDeferred();
+        m_impl->sweep();
+    }
 }
 
 void Scheduler::pauseTarget(Ref* target) {
@@ -292,6 +359,7 @@ void Scheduler::update(float dt) {
     m_impl->runTimers(dt);
     m_impl->updating = false;
     m_impl->joinPending();
+    m_impl->releaseDeferred();
     m_impl->sweep();
 }
 

@@ -24,8 +24,8 @@ namespace {
 class StencilRenderer : public Renderer {
 public:
     enum class Mode { Coverage, Cut };
-    StencilRenderer(Renderer& target, Mode mode, bool geometryOnly)
-        : m_target(target), m_mode(mode), m_geometryOnly(geometryOnly) {}
+    StencilRenderer(Renderer& target, Mode mode, bool geometryOnly, std::vector<DrawVertex>& scratch)
+        : m_target(target), m_mode(mode), m_geometryOnly(geometryOnly), m_scratch(scratch) {}
 
     void drawTriangles(const Texture* texture, const DrawVertex* vertices, int vertexCount,
                        const int* indices, int indexCount, const BlendFunc&, const ShaderProgram*) override {
@@ -51,7 +51,7 @@ private:
     Renderer& m_target;
     Mode m_mode;
     bool m_geometryOnly;
-    std::vector<DrawVertex> m_scratch;
+    std::vector<DrawVertex>& m_scratch;
 };
 
 // Draws nothing; gathers the world bounds of what it is handed.
@@ -159,13 +159,11 @@ void ClippingNode::cleanup() {
 
 bool ClippingNode::stencilTriangles(const AffineTransform& world, std::vector<Vec2>* points,
                                     std::vector<uint8_t>* alphas) const {
-    struct Entry {
-        const Node* node;
-        AffineTransform parent;
-    };
-    std::vector<Entry> pending{{m_stencil, world}};
+    std::vector<Scratch::Pending>& pending = m_scratch.pending;
+    pending.clear();
+    pending.push_back({m_stencil, world});
     while (!pending.empty()) {
-        Entry entry = pending.back();
+        Scratch::Pending entry = pending.back();
         pending.pop_back();
         if (!entry.node->isVisible()) continue;
         AffineTransform transform = entry.parent * entry.node->nodeToParentTransform();
@@ -183,8 +181,10 @@ bool ClippingNode::stencilTriangles(const AffineTransform& world, std::vector<Ve
 }
 
 bool ClippingNode::stencilClipRect(const AffineTransform& world, Rect* rect) const {
-    std::vector<Vec2> points;
-    std::vector<uint8_t> alphas;
+    std::vector<Vec2>& points = m_scratch.points;
+    std::vector<uint8_t>& alphas = m_scratch.alphas;
+    points.clear();
+    alphas.clear();
     if (!stencilTriangles(world, &points, &alphas) || points.size() < 3) return false;
     if (m_alphaThreshold < 1.0f) {
         float limit = m_alphaThreshold * 255.0f;
@@ -279,28 +279,26 @@ void ClippingNode::visitMasked(Renderer& renderer, const AffineTransform& parent
     SDL_Surface* content = nullptr;
     if (m_inverted && geometryOnly) {
         // The common overlay with a hole: erase the stencil's shapes from the children.
-        StencilRenderer cut(*offscreen, StencilRenderer::Mode::Cut, true);
+        StencilRenderer cut(*offscreen, StencilRenderer::Mode::Cut, true, m_scratch.stencilVertices);
         m_stencil->visit(cut, world, 255, Color3B::WHITE);
-        content = m_layer->readStraight();
+        content = m_layer->readStraight(OffscreenLayer::Slot::Content);
     } else {
-        content = m_layer->readStraight();
+        content = m_layer->readStraight(OffscreenLayer::Slot::Content);
         m_layer->begin(renderer, region);
-        StencilRenderer coverage(*offscreen, StencilRenderer::Mode::Coverage, geometryOnly);
+        StencilRenderer coverage(*offscreen, StencilRenderer::Mode::Coverage, geometryOnly,
+                                 m_scratch.stencilVertices);
         m_stencil->visit(coverage, world, 255, Color3B::WHITE);
-        SDL_Surface* mask = m_layer->readStraight();
+        SDL_Surface* mask = m_layer->readStraight(OffscreenLayer::Slot::Mask);
         if (content && mask && content->w == mask->w && content->h == mask->h) {
             keepWhereStencilAllows(content, mask, geometryOnly);
-        } else if (content) {
-            SDL_FreeSurface(content);
+        } else {
             content = nullptr;
         }
-        if (mask) SDL_FreeSurface(mask);
     }
     if (!content) return;
     renderer.pushClipRect(box);
     m_layer->composite(renderer, content);
     renderer.popClipRect();
-    SDL_FreeSurface(content);
 }
 
 void ClippingNode::keepWhereStencilAllows(SDL_Surface* content, SDL_Surface* mask, bool geometryOnly) const {

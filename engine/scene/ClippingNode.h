@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/render/Renderer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Node.h"
 
@@ -76,6 +77,19 @@ private:
                               uint8_t parentOpacity, const Color3B& parentColor);
     // Clears every child pixel the stencil hides (outside it, or inside when inverted).
     void keepWhereStencilAllows(SDL_Surface* content, SDL_Surface* mask, bool geometryOnly) const;
+
+    // What one visit works with, kept so that a steady frame allocates nothing.
+    struct Scratch {
+        struct Pending {
+            const Node* node;
+            AffineTransform parent;
+        };
+        std::vector<Pending> pending;
+        std::vector<Vec2> points;
+        std::vector<uint8_t> alphas;
+        std::vector<DrawVertex> stencilVertices;
+    };
+    mutable Scratch m_scratch;
 
     Node* m_stencil = nullptr;
     float m_alphaThreshold = 1.0f;

@@ -57,8 +57,10 @@ bool LabelAtlas::cellForCharacter(unsigned char c, Rect* cell) const {
 void LabelAtlas::draw(Renderer& renderer, const AffineTransform& transform, uint8_t opacity,
                       const Color3B& color) {
     if (!m_texture || m_string.empty()) return;
-    std::vector<DrawVertex> vertices;
-    std::vector<int> indices;
+    std::vector<DrawVertex>& vertices = m_drawVertices;
+    std::vector<int>& indices = m_drawIndices;
+    vertices.clear();
+    indices.clear();
     Color4B tint(color, opacity);
     for (size_t i = 0; i < m_string.size(); ++i) {
         Rect cell;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "engine/render/Renderer.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -44,6 +46,9 @@ private:
     unsigned m_itemHeight = 0;
     unsigned m_startChar = 0;
     BlendFunc m_blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
+    // Kept between frames, so that drawing allocates nothing.
+    std::vector<DrawVertex> m_drawVertices;
+    std::vector<int> m_drawIndices;
 };
 
 }  // namespace engine

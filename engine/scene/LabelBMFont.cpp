@@ -1,6 +1,7 @@
 #include "engine/scene/LabelBMFont.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <memory>
 #include <set>
@@ -56,9 +57,17 @@ std::map<std::string, std::string> fieldsOf(const std::string& line) {
     return fields;
 }
 
-int intField(const std::map<std::string, std::string>& fields, const char* key) {
+// Glyph metrics beyond this are no font's; bounding them keeps a line's sums within an int.
+constexpr long kMaxMetric = 4096;
+constexpr long kMaxPicture = 65536;  // glyph rectangles, in the page's pixels
+
+// The field's whole number, bounded to [low, high]; 0 when absent.
+int intField(const std::map<std::string, std::string>& fields, const char* key, long low = -kMaxMetric,
+             long high = kMaxMetric) {
     auto it = fields.find(key);
-    return it == fields.end() ? 0 : std::atoi(it->second.c_str());
+    if (it == fields.end()) return 0;
+    const long value = std::strtol(it->second.c_str(), nullptr, 10);
+    return static_cast<int>(std::clamp(value, low, high));
 }
 
 std::string folderOf(const std::string& path) {
@@ -97,28 +106,29 @@ bool BMFontConfiguration::parse(const std::string& text, const std::string& fold
         std::string tag = line.substr(0, line.find(' '));
         auto fields = fieldsOf(line);
         if (tag == "common") {
-            lineHeight = intField(fields, "lineHeight");
+            lineHeight = intField(fields, "lineHeight", 0, kMaxMetric);
             base = intField(fields, "base");
             sawCommon = true;
         } else if (tag == "page") {
-            auto id = static_cast<size_t>(intField(fields, "id"));
-            if (id > 255) return false;
+            const int page = intField(fields, "id", -1, 256);
+            if (page < 0 || page > 255) return false;
+            const auto id = static_cast<size_t>(page);
             if (pages.size() <= id) pages.resize(id + 1);
             pages[id] = folder + fields["file"];
         } else if (tag == "char") {
             Glyph glyph;
-            glyph.rect =
-                Rect(static_cast<float>(intField(fields, "x")), static_cast<float>(intField(fields, "y")),
-                     static_cast<float>(intField(fields, "width")),
-                     static_cast<float>(intField(fields, "height")));
+            glyph.rect = Rect(static_cast<float>(intField(fields, "x", 0, kMaxPicture)),
+                              static_cast<float>(intField(fields, "y", 0, kMaxPicture)),
+                              static_cast<float>(intField(fields, "width", 0, kMaxMetric)),
+                              static_cast<float>(intField(fields, "height", 0, kMaxMetric)));
             glyph.xOffset = intField(fields, "xoffset");
             glyph.yOffset = intField(fields, "yoffset");
             glyph.xAdvance = intField(fields, "xadvance");
-            glyph.page = intField(fields, "page");
-            glyphs[static_cast<uint32_t>(intField(fields, "id"))] = glyph;
+            glyph.page = intField(fields, "page", 0, 255);
+            glyphs[static_cast<uint32_t>(intField(fields, "id", 0, INT_MAX))] = glyph;
         } else if (tag == "kerning") {
-            auto first = static_cast<uint64_t>(static_cast<uint32_t>(intField(fields, "first")));
-            auto second = static_cast<uint32_t>(intField(fields, "second"));
+            auto first = static_cast<uint64_t>(static_cast<uint32_t>(intField(fields, "first", 0, INT_MAX)));
+            auto second = static_cast<uint32_t>(intField(fields, "second", 0, INT_MAX));
             kernings[(first << 32) | second] = intField(fields, "amount");
         }
     }
@@ -188,8 +198,9 @@ void LabelBMFont::setAlignment(TextHAlignment alignment) {
 
 namespace {
 
-int advanceOf(const BMFontConfiguration& config, const std::u32string& line) {
-    int pen = 0;
+// Summed wide: a long line of wide glyphs would overflow an int.
+double advanceOf(const BMFontConfiguration& config, const std::u32string& line) {
+    double pen = 0;
     for (size_t i = 0; i < line.size(); ++i) {
         auto it = config.glyphs.find(line[i]);
         if (it == config.glyphs.end()) continue;
@@ -229,7 +240,7 @@ void LabelBMFont::layout() {
         return;
     }
     std::vector<std::u32string> lines = linesOf(*m_config, utf8ToCodepoints(m_string), m_width);
-    int widest = 0;
+    double widest = 0;
     for (const auto& line : lines) widest = std::max(widest, advanceOf(*m_config, line));
     float boxWidth = m_width > 0 ? m_width : static_cast<float>(widest);
     float height = static_cast<float>(lines.size() * m_config->lineHeight);
@@ -268,8 +279,10 @@ void LabelBMFont::draw(Renderer& renderer, const AffineTransform& transform, uin
     for (size_t page = 0; page < m_pages.size(); ++page) {
         Texture* texture = m_pages[page];
         if (!texture) continue;
-        std::vector<DrawVertex> vertices;
-        std::vector<int> indices;
+        std::vector<DrawVertex>& vertices = m_drawVertices;
+        std::vector<int>& indices = m_drawIndices;
+        vertices.clear();
+        indices.clear();
         for (const GlyphQuad& q : m_quads) {
             if (static_cast<size_t>(q.page) != page) continue;
             Vec2 coords[4];

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/Renderer.h"
 #include "engine/scene/LabelTTF.h"
 #include "engine/scene/Node.h"
 
@@ -80,6 +81,9 @@ private:
     TextHAlignment m_alignment = TextHAlignment::Left;
     BlendFunc m_blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
     std::vector<GlyphQuad> m_quads;
+    // Kept between frames, so that drawing allocates nothing.
+    std::vector<DrawVertex> m_drawVertices;
+    std::vector<int> m_drawIndices;
 };
 
 }  // namespace engine

@@ -59,8 +59,8 @@ void LayerColor::draw(Renderer& renderer, const AffineTransform& transform, uint
     if (opacity == 0 || m_contentSize.width <= 0 || m_contentSize.height <= 0) return;
     const float w = m_contentSize.width;
     const float h = m_contentSize.height;
-    const std::vector<Vec2> corners{Vec2(0, 0), Vec2(w, 0), Vec2(w, h), Vec2(0, h)};
-    renderer.drawSolidPolygon(corners, transform, Color4B(color, opacity), m_blendFunc);
+    const Vec2 corners[4] = {Vec2(0, 0), Vec2(w, 0), Vec2(w, h), Vec2(0, h)};
+    renderer.drawSolidPolygon(corners, 4, transform, Color4B(color, opacity), m_blendFunc);
 }
 
 }  // namespace engine

@@ -97,7 +97,8 @@ void MotionStreak::buildRibbon(const AffineTransform& parentTransform, uint8_t o
                                const Color3B& color) {
     m_vertices.clear();
     m_indices.clear();
-    std::vector<Point> path = m_points;
+    std::vector<Point>& path = m_path;
+    path.assign(m_points.begin(), m_points.end());
     if (path.empty() || path.back().position != m_position) path.push_back({m_position, 0.0f});
     if (path.size() < 2) return;
     float half = m_stroke * 0.5f;

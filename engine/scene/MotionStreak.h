@@ -76,6 +76,7 @@ private:
     std::vector<Point> m_points;  // oldest first
     std::vector<DrawVertex> m_vertices;
     std::vector<int> m_indices;
+    std::vector<Point> m_path;  // the points and the head, rebuilt in place every frame
 };
 
 }  // namespace engine

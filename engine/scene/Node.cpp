@@ -33,6 +33,7 @@ Node::~Node() {
     if (m_userObject) m_userObject->release();
     for (Node* child : m_children) {
         child->m_parent = nullptr;
+        child->m_listedIn = nullptr;
         child->release();
     }
 }
@@ -152,6 +153,7 @@ void Node::insertChild(Node* child, int zOrder) {
     child->m_zOrder = zOrder;
     child->m_arrivalOrder = ++g_nextArrival;
     m_children.push_back(child);
+    child->m_listedIn = this;
     m_drawOrderDirty = true;
 }
 
@@ -172,7 +174,7 @@ void Node::removeFromParentAndCleanup(bool cleanup) {
 }
 
 bool Node::hasChild(const Node* child) const {
-    return std::find(m_children.begin(), m_children.end(), child) != m_children.end();
+    return child && child->m_listedIn == this;
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
@@ -192,9 +194,43 @@ void Node::removeChildByTag(int tag, bool cleanup) {
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
     std::vector<Node*> children = m_children;
+    // Held, so that a child an earlier sibling's exit hook drops can still be asked about.
+    for (Node* child : children) child->retain();
+    std::vector<Node*> unlisted;
+    unlisted.reserve(children.size());
     for (Node* child : children) {
-        if (hasChild(child)) detachChild(child, cleanup);
+        if (!hasChild(child)) continue;
+        if (m_running) child->onExit();
+        if (cleanup) child->cleanup();
+        // Unlisted now; taken out of the list below, all in one pass, so that removing every
+        // child costs no more than walking them.
+        if (!hasChild(child)) continue;
+        unlisted.push_back(child);
+        child->m_listedIn = nullptr;
+        child->setParent(nullptr);
+        child->m_parent = nullptr;
+        m_drawOrderDirty = true;
     }
+    // A child a hook added back is listed again at the end; its old slot goes too.
+    std::vector<Node*> addedBack;
+    for (Node* child : unlisted) {
+        if (hasChild(child)) addedBack.push_back(child);
+    }
+    std::vector<Node*> dropped;
+    size_t kept = 0;
+    for (Node* child : m_children) {
+        auto again = std::find(addedBack.begin(), addedBack.end(), child);
+        if (!hasChild(child) || again != addedBack.end()) {
+            if (again != addedBack.end()) addedBack.erase(again);
+            dropped.push_back(child);
+        } else {
+            m_children[kept++] = child;
+        }
+    }
+    m_children.resize(kept);
+    // The list's own references, then the ones held above.
+    for (Node* child : dropped) child->release();
+    for (Node* child : children) child->release();
 }
 
 void Node::detachChild(Node* child, bool cleanup) {
@@ -207,6 +243,7 @@ void Node::detachChild(Node* child, bool cleanup) {
     auto it = std::find(m_children.begin(), m_children.end(), child);
     if (it != m_children.end()) {
         m_children.erase(it);
+        child->m_listedIn = nullptr;
         m_drawOrderDirty = true;
         child->setParent(nullptr);
         child->m_parent = nullptr;

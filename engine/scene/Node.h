@@ -202,6 +202,9 @@ protected:
     bool m_running = false;
 
 private:
+    // The node whose child list holds this one, whatever `setParent` recorded, so that the
+    // membership checks of the lifecycle walks cost nothing.
+    Node* m_listedIn = nullptr;
     // Order of arrival among siblings, so that equal z keeps insertion order.
     unsigned long m_arrivalOrder = 0;
     // Drawing order, re-sorted only after the children or their z orders change.

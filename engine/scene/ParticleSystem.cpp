@@ -1,8 +1,10 @@
 #include "engine/scene/ParticleSystem.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "engine/base/Dictionary.h"
 #include "engine/base/Log.h"
@@ -22,25 +24,68 @@ float random11() {
     return static_cast<float>(lrand48()) / 1073741824.0f - 1.0f;
 }
 
-float numberFor(const Dictionary& dict, const char* key, float fallback = 0.0f) {
+// What a particle file may hold. Beyond these a system asks for gigabytes (a pool of two
+// billion particles, a sprite 100,000 px across) or its sums overflow; values outside are
+// bounded, and the file's name is logged once.
+constexpr double kMaxParticles = 10000.0;
+constexpr double kMaxSize = 2048.0;   // pixels across
+constexpr double kMaxDistance = 1e5;  // positions, radii and their variances, in pixels
+constexpr double kMaxSpeed = 1e5;     // pixels a second, and pixels a second squared
+constexpr double kMaxDegrees = 1e6;   // angles, spins and turns a second
+constexpr double kMaxSeconds = 1e5;   // lifespans and the emitter's duration
+
+std::optional<double> rawNumber(const Dictionary& dict, const char* key) {
     Ref* value = dict.objectForKey(key);
-    if (const auto* f = dynamic_cast<const Float*>(value)) return f->getValue();
-    if (const auto* i = dynamic_cast<const Integer*>(value)) return static_cast<float>(i->getValue());
-    if (const auto* s = dynamic_cast<const String*>(value)) return s->floatValue();
-    if (const auto* b = dynamic_cast<const Bool*>(value)) return b->getValue() ? 1.0f : 0.0f;
-    return fallback;
+    if (const auto* f = dynamic_cast<const Float*>(value)) return static_cast<double>(f->getValue());
+    if (const auto* i = dynamic_cast<const Integer*>(value)) return static_cast<double>(i->getValue());
+    if (const auto* s = dynamic_cast<const String*>(value)) return s->doubleValue();
+    if (const auto* b = dynamic_cast<const Bool*>(value)) return b->getValue() ? 1.0 : 0.0;
+    return std::nullopt;
 }
 
-Color4F colorFor(const Dictionary& dict, const std::string& prefix, const Color4F& fallback) {
-    return Color4F(numberFor(dict, (prefix + "Red").c_str(), fallback.r),
-                   numberFor(dict, (prefix + "Green").c_str(), fallback.g),
-                   numberFor(dict, (prefix + "Blue").c_str(), fallback.b),
-                   numberFor(dict, (prefix + "Alpha").c_str(), fallback.a));
-}
+// Reads the numbers of one file, each within its range; counts those it had to bound.
+class BoundedReader {
+public:
+    explicit BoundedReader(const Dictionary& dict) : m_dict(dict) {}
+    float number(const char* key, double fallback, double low, double high) {
+        std::optional<double> value = rawNumber(m_dict, key);
+        if (!value) return static_cast<float>(fallback);
+        if (std::isnan(*value)) return bounded(fallback);
+        if (*value < low) return bounded(low);
+        if (*value > high) return bounded(high);
+        return static_cast<float>(*value);
+    }
+    float symmetric(const char* key, double limit) { return number(key, 0.0, -limit, limit); }
+    // A whole number that must be one of a few, or the fallback.
+    std::optional<int> choice(const char* key) {
+        std::optional<double> value = rawNumber(m_dict, key);
+        if (!value) return std::nullopt;
+        if (!(*value >= INT_MIN && *value <= INT_MAX)) {
+            ++m_bounded;
+            return std::nullopt;
+        }
+        return static_cast<int>(*value);
+    }
+    Color4F color(const std::string& prefix, const Color4F& fallback, double low) {
+        return Color4F(number((prefix + "Red").c_str(), fallback.r, low, 1.0),
+                       number((prefix + "Green").c_str(), fallback.g, low, 1.0),
+                       number((prefix + "Blue").c_str(), fallback.b, low, 1.0),
+                       number((prefix + "Alpha").c_str(), fallback.a, low, 1.0));
+    }
+    unsigned boundedCount() const { return m_bounded; }
+
+private:
+    float bounded(double value) {
+        ++m_bounded;
+        return static_cast<float>(value);
+    }
+    const Dictionary& m_dict;
+    unsigned m_bounded = 0;
+};
 
 // GL blend factor numbers as particle files store them.
-BlendFunc::Factor factorFor(int gl, BlendFunc::Factor fallback) {
-    switch (gl) {
+BlendFunc::Factor factorFor(std::optional<int> gl, BlendFunc::Factor fallback) {
+    switch (gl.value_or(-1)) {
         case 0:
             return BlendFunc::ZERO;
         case 1:
@@ -93,55 +138,66 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
         log("ParticleSystem: cannot read %s", plistFile.c_str());
         return false;
     }
-    return initWithDictionary(*dict, folderOf(plistFile));
+    return initWithDictionary(*dict, folderOf(plistFile), plistFile);
 }
 
 bool ParticleSystem::initWithDictionary(const Dictionary& dict, const std::string& folder) {
-    int maxParticles = static_cast<int>(numberFor(dict, "maxParticles"));
-    if (maxParticles <= 0) {
-        log("ParticleSystem: no maxParticles in the particle file");
+    return initWithDictionary(dict, folder, "the particle file");
+}
+
+bool ParticleSystem::initWithDictionary(const Dictionary& dict, const std::string& folder,
+                                        const std::string& source) {
+    BoundedReader read(dict);
+    const std::optional<double> maxParticles = rawNumber(dict, "maxParticles");
+    if (!maxParticles || !(*maxParticles >= 1.0)) {
+        log("ParticleSystem: no maxParticles in %s", source.c_str());
         return false;
     }
-    if (!initWithTotalParticles(static_cast<unsigned>(maxParticles))) return false;
-    m_duration = numberFor(dict, "duration", kDurationInfinity);
-    m_blendFunc.src =
-        factorFor(static_cast<int>(numberFor(dict, "blendFuncSource", 770)), BlendFunc::SRC_ALPHA);
-    m_blendFunc.dst = factorFor(static_cast<int>(numberFor(dict, "blendFuncDestination", 771)),
-                                BlendFunc::ONE_MINUS_SRC_ALPHA);
-    m_startColor = colorFor(dict, "startColor", Color4F(1, 1, 1, 1));
-    m_startColorVar = colorFor(dict, "startColorVariance", Color4F(0, 0, 0, 0));
-    m_endColor = colorFor(dict, "finishColor", Color4F(1, 1, 1, 0));
-    m_endColorVar = colorFor(dict, "finishColorVariance", Color4F(0, 0, 0, 0));
-    m_startSize = numberFor(dict, "startParticleSize", 10.0f);
-    m_startSizeVar = numberFor(dict, "startParticleSizeVariance");
-    m_endSize = numberFor(dict, "finishParticleSize", kStartSizeEqualToEndSize);
-    m_endSizeVar = numberFor(dict, "finishParticleSizeVariance");
-    m_sourcePosition = Vec2(numberFor(dict, "sourcePositionx"), numberFor(dict, "sourcePositiony"));
-    m_posVar = Vec2(numberFor(dict, "sourcePositionVariancex"), numberFor(dict, "sourcePositionVariancey"));
-    m_startSpin = numberFor(dict, "rotationStart");
-    m_startSpinVar = numberFor(dict, "rotationStartVariance");
-    m_endSpin = numberFor(dict, "rotationEnd");
-    m_endSpinVar = numberFor(dict, "rotationEndVariance");
-    m_angle = numberFor(dict, "angle");
-    m_angleVar = numberFor(dict, "angleVariance");
-    m_life = numberFor(dict, "particleLifespan", 1.0f);
-    m_lifeVar = numberFor(dict, "particleLifespanVariance");
-    int mode = static_cast<int>(numberFor(dict, "emitterType"));
-    m_emitterMode = mode == 1 ? EmitterMode::Radius : EmitterMode::Gravity;
-    m_gravity = Vec2(numberFor(dict, "gravityx"), numberFor(dict, "gravityy"));
-    m_speed = numberFor(dict, "speed");
-    m_speedVar = numberFor(dict, "speedVariance");
-    m_radialAccel = numberFor(dict, "radialAcceleration");
-    m_radialAccelVar = numberFor(dict, "radialAccelVariance");
-    m_tangentialAccel = numberFor(dict, "tangentialAcceleration");
-    m_tangentialAccelVar = numberFor(dict, "tangentialAccelVariance");
-    m_startRadius = numberFor(dict, "maxRadius");
-    m_startRadiusVar = numberFor(dict, "maxRadiusVariance");
-    m_endRadius = numberFor(dict, "minRadius");
-    m_rotatePerSecond = numberFor(dict, "rotatePerSecond");
-    m_rotatePerSecondVar = numberFor(dict, "rotatePerSecondVariance");
+    const float count = read.number("maxParticles", 0.0, 1.0, kMaxParticles);
+    if (!initWithTotalParticles(static_cast<unsigned>(count))) return false;
+    m_duration = read.number("duration", kDurationInfinity, kDurationInfinity, kMaxSeconds);
+    m_blendFunc.src = factorFor(read.choice("blendFuncSource"), BlendFunc::SRC_ALPHA);
+    m_blendFunc.dst = factorFor(read.choice("blendFuncDestination"), BlendFunc::ONE_MINUS_SRC_ALPHA);
+    m_startColor = read.color("startColor", Color4F(1, 1, 1, 1), 0.0);
+    m_startColorVar = read.color("startColorVariance", Color4F(0, 0, 0, 0), -1.0);
+    m_endColor = read.color("finishColor", Color4F(1, 1, 1, 0), 0.0);
+    m_endColorVar = read.color("finishColorVariance", Color4F(0, 0, 0, 0), -1.0);
+    m_startSize = read.number("startParticleSize", 10.0, 0.0, kMaxSize);
+    m_startSizeVar = read.symmetric("startParticleSizeVariance", kMaxSize);
+    m_endSize =
+        read.number("finishParticleSize", kStartSizeEqualToEndSize, kStartSizeEqualToEndSize, kMaxSize);
+    m_endSizeVar = read.symmetric("finishParticleSizeVariance", kMaxSize);
+    m_sourcePosition = Vec2(read.symmetric("sourcePositionx", kMaxDistance),
+                            read.symmetric("sourcePositiony", kMaxDistance));
+    m_posVar = Vec2(read.symmetric("sourcePositionVariancex", kMaxDistance),
+                    read.symmetric("sourcePositionVariancey", kMaxDistance));
+    m_startSpin = read.symmetric("rotationStart", kMaxDegrees);
+    m_startSpinVar = read.symmetric("rotationStartVariance", kMaxDegrees);
+    m_endSpin = read.symmetric("rotationEnd", kMaxDegrees);
+    m_endSpinVar = read.symmetric("rotationEndVariance", kMaxDegrees);
+    m_angle = read.symmetric("angle", kMaxDegrees);
+    m_angleVar = read.symmetric("angleVariance", kMaxDegrees);
+    m_life = read.number("particleLifespan", 1.0, 0.0, kMaxSeconds);
+    m_lifeVar = read.symmetric("particleLifespanVariance", kMaxSeconds);
+    m_emitterMode = read.choice("emitterType").value_or(0) == 1 ? EmitterMode::Radius : EmitterMode::Gravity;
+    m_gravity = Vec2(read.symmetric("gravityx", kMaxSpeed), read.symmetric("gravityy", kMaxSpeed));
+    m_speed = read.symmetric("speed", kMaxSpeed);
+    m_speedVar = read.symmetric("speedVariance", kMaxSpeed);
+    m_radialAccel = read.symmetric("radialAcceleration", kMaxSpeed);
+    m_radialAccelVar = read.symmetric("radialAccelVariance", kMaxSpeed);
+    m_tangentialAccel = read.symmetric("tangentialAcceleration", kMaxSpeed);
+    m_tangentialAccelVar = read.symmetric("tangentialAccelVariance", kMaxSpeed);
+    m_startRadius = read.symmetric("maxRadius", kMaxDistance);
+    m_startRadiusVar = read.symmetric("maxRadiusVariance", kMaxDistance);
+    m_endRadius = read.symmetric("minRadius", kMaxDistance);
+    m_rotatePerSecond = read.symmetric("rotatePerSecond", kMaxDegrees);
+    m_rotatePerSecondVar = read.symmetric("rotatePerSecondVariance", kMaxDegrees);
     // Just enough to keep the pool in use: one particle born as one dies.
     m_emissionRate = m_life > 0.0f ? static_cast<float>(m_totalParticles) / m_life : 0.0f;
+    if (read.boundedCount() > 0) {
+        log("ParticleSystem: %s has %u values out of range; each was bounded", source.c_str(),
+            read.boundedCount());
+    }
 
     const String* textureName = dict.valueForKey("textureFileName");
     if (textureName && !textureName->getString().empty()) {

@@ -54,7 +54,11 @@ public:
     ~ParticleSystem() override;
 
     bool initWithFile(const std::string& plistFile);
+    // Every number is bounded to a range the engine can draw and simulate; a file that needed
+    // bounding is logged by `source`.
     bool initWithDictionary(const Dictionary& dictionary, const std::string& folder);
+    bool initWithDictionary(const Dictionary& dictionary, const std::string& folder,
+                            const std::string& source);
     virtual bool initWithTotalParticles(unsigned count);
 
     void update(float dt) override;

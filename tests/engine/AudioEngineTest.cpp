@@ -12,6 +12,7 @@
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/AudioSilentBackend.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/SoundHeaderReader.h"
 #include "engine/testing/Harness.h"
 
 namespace fs = std::filesystem;
@@ -281,3 +282,31 @@ TEST_F(AudioEngineTest, MusicPlayedOnceEndsWhileLoopingMusicGoesOn) {
 }
 
 }  // namespace
+
+// Lengths without a device, from the headers alone; what is no sound file is undecodable.
+TEST(SoundHeaderReaderTest, ReadsWavLengthsAndRefusesWhatIsNoSound) {
+    const fs::path dir = fs::temp_directory_path() / ("header-test-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    writeWav(dir / "quarter.wav", 8000, 0.25);
+    writeWav(dir / "long.wav", 44100, 2.0);
+    std::ofstream(dir / "text.ogg") << "this is not a sound";
+    std::ofstream(dir / "oggs.ogg") << "OggS but nothing after it";
+    struct Case {
+        const char* file;
+        SoundLength::Kind kind;
+        double seconds;
+    };
+    for (const Case& c : {Case{"quarter.wav", SoundLength::Kind::Known, 0.25},
+                          Case{"long.wav", SoundLength::Kind::Known, 2.0},
+                          Case{"text.ogg", SoundLength::Kind::Undecodable, 0},
+                          Case{"oggs.ogg", SoundLength::Kind::Undecodable, 0},
+                          Case{"missing.ogg", SoundLength::Kind::Undecodable, 0}}) {
+        SCOPED_TRACE(c.file);
+        const SoundLength length = engine::SoundHeaderReader::lengthOfFile((dir / c.file).string());
+        EXPECT_EQ(length.kind, c.kind);
+        if (c.kind == SoundLength::Kind::Known) {
+            EXPECT_NEAR(length.seconds, c.seconds, 1e-6);
+        }
+    }
+    fs::remove_all(dir);
+}

@@ -56,6 +56,16 @@ TEST_F(LabelTest, BitmapFontPlacesGlyphsFromTheTopOfTheLine) {
     EXPECT_EQ(label->glyphQuads().size(), 1u);
 }
 
+// huge.fnt: advances, an offset and a kerning at (and past) the ends of an int, which would
+// overflow the sums of a line; each metric is bounded to 4096.
+TEST_F(LabelTest, BitmapFontMetricsBeyondAnyFontAreBounded) {
+    LabelBMFont* label = LabelBMFont::create("ABAB", "huge.fnt");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getContentSize(), Size(4 * 4096 + 2 * 4096, 10));
+    ASSERT_EQ(label->glyphQuads().size(), 4u);
+    EXPECT_EQ(label->glyphQuads()[1].quad.origin.x, 4096 + 4096 - 4096) << "pen, kerning, offset";
+}
+
 TEST_F(LabelTest, MissingBitmapFontGivesAnEmptyLabelLoggedOnce) {
     for (int i = 0; i < 2; ++i) {
         LabelBMFont* label = LabelBMFont::create("AB", "nowhere.fnt");

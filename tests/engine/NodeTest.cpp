@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -172,6 +174,49 @@ TEST(NodeLifecycle, CleanupStopsTimersAndReleasesTheNode) {
     harness.step(2);
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "t:tick"), 3);
     EXPECT_EQ(journal.back(), "t:deleted");
+}
+
+// Removing every child at once: hooks run in child order, a sibling an exit hook removes or adds
+// back is handled once, and each removed child is deleted exactly once.
+TEST(NodeChildren, RemoveAllCopesWithHooksThatRemoveAndAddSiblings) {
+    std::vector<std::string> journal;
+    engine::testing::Harness harness;
+    engine::Scene* scene = engine::Scene::create();
+    engine::Director::getInstance()->runWithScene(scene);
+    Node* parent = Node::create();
+    scene->addChild(parent);
+
+    static std::function<void()> onExitOfB;
+    class ExitHook : public Node {
+    public:
+        void onExit() override {
+            Node::onExit();
+            if (onExitOfB) onExitOfB();
+        }
+    };
+    Node* a = ProbeNode::create(&journal, "a");
+    Node* b = new ExitHook();
+    b->autorelease();
+    Node* c = ProbeNode::create(&journal, "c");
+    Node* d = ProbeNode::create(&journal, "d");
+    for (Node* child : {a, b, c, d}) parent->addChild(child);
+    // b's exit takes c away for good and puts a, already gone, back.
+    onExitOfB = [&] {
+        parent->removeChild(c, true);
+        parent->addChild(a);
+    };
+    journal.clear();
+    parent->removeAllChildrenWithCleanup(true);
+    onExitOfB = nullptr;
+    EXPECT_EQ(parent->getChildren(), (std::vector<Node*>{a}));
+    EXPECT_EQ(a->getParent(), parent);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "a:exit"), 1);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "c:exit"), 1);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "d:exit"), 1);
+    harness.step(1);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "c:deleted"), 1);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "d:deleted"), 1);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "a:deleted"), 0);
 }
 
 TEST(Autorelease, PoolReleasesAtTheEndOfTheFrameOnly) {

@@ -157,6 +157,20 @@ TEST_F(PropertyListTest, WritingKeepsSpecialTextAndExactFloats) {
     EXPECT_EQ(tenth->getValue(), 0.1f);
 }
 
+// XML readers turn a raw carriage return (alone or before a line feed) into a line feed, so
+// the writer must escape it for text and keys to come back as they were.
+TEST_F(PropertyListTest, CarriageReturnsInTextAndKeysReadBackUnchanged) {
+    Dictionary* root = Dictionary::create();
+    for (const char* text : {"a\rb", "a\r\nb", "\r", "end\r", "\r\r\n\n"}) {
+        root->setObject(engine::String::create(text), std::string("key\r") + text);
+    }
+    std::string written = engine::writePropertyList(root);
+    EXPECT_EQ(written.find('\r'), std::string::npos) << "a raw carriage return was written";
+    Ref* again = engine::parsePropertyList(written);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(describe(again), describe(root));
+}
+
 TEST(StringFormats, ReadsPointsSizesAndRects) {
     EXPECT_EQ(engine::pointFromString("{0.5,0.25}"), engine::Vec2(0.5f, 0.25f));
     EXPECT_EQ(engine::pointFromString(" { -3 , 4.5e1 } "), engine::Vec2(-3.0f, 45.0f));

@@ -1,4 +1,5 @@
 #include <SDL.h>
+#include <sys/resource.h>
 
 #include <cstring>
 #include <memory>
@@ -8,6 +9,7 @@
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/render/ShaderProgram.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/LabelTTF.h"
@@ -123,6 +125,34 @@ protected:
 };
 
 // Design 80 x 60 stretched over 160 x 90 pixels: x and y scale differently under exact fit.
+long peakMemoryKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// SDL's software renderer copies a quad that is a rectangle through a picture of the quad's
+// size: 22,400 px square is two gigabytes, a particle 100,000 px across forty.
+TEST_F(RenderTest, HugeQuadsAreCutToTheTargetAndStillCoverIt) {
+    target(160, 90, Size(80, 60), Color4B(40, 40, 40, 255));
+    const uint8_t blue[] = {0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+    engine::Texture* texture = engine::Texture::createWithPixels(blue, 2, 2, "huge-blue");
+    for (float rotation : {0.0f, 30.0f}) {
+        m_root->removeAllChildrenWithCleanup(true);
+        Sprite* sprite = Sprite::createWithTexture(texture);
+        sprite->setPosition(Vec2(40, 30));
+        sprite->setScale(5600);
+        sprite->setRotation(rotation);
+        m_root->addChild(sprite);
+        const long before = peakMemoryKilobytes();
+        drawFrame();
+        EXPECT_LT(peakMemoryKilobytes() - before, 256 * 1024) << "kilobytes more at the peak";
+        for (const Vec2& p : {Vec2(1, 1), Vec2(79, 59), Vec2(1, 59), Vec2(79, 1), Vec2(40, 30)}) {
+            EXPECT_TRUE(colourNear(at(p.x, p.y), kBlue)) << rotation << " at " << p.x << "," << p.y;
+        }
+    }
+}
+
 TEST_F(RenderTest, TransformChainPlacesTurnsScalesAndMirrors) {
     const Rgba background{40, 40, 40, 255};
     target(160, 90, Size(80, 60), Color4B(40, 40, 40, 255));
@@ -378,3 +408,92 @@ TEST(SdlWindowRenderer, DrawsIntoAWindowFromThePlatform) {
 }
 
 }  // namespace
+
+// Copying opaque pictures instead of blending them must not change a single byte: pictures
+// turned, scaled, mirrored and tinted, over opaque and transparent targets, next to pictures
+// and shapes that do need blending.
+TEST_F(RenderTest, OpaqueCopiesDrawTheSameBytesAsBlending) {
+    std::vector<uint8_t> opaque(24 * 16 * 4), holed(24 * 16 * 4);
+    for (int i = 0; i < 24 * 16; ++i) {
+        const uint8_t shade = static_cast<uint8_t>(i * 7);
+        for (std::vector<uint8_t>* pixels : {&opaque, &holed}) {
+            (*pixels)[i * 4 + 0] = shade;
+            (*pixels)[i * 4 + 1] = static_cast<uint8_t>(255 - shade);
+            (*pixels)[i * 4 + 2] = static_cast<uint8_t>(i % 24 * 10);
+            (*pixels)[i * 4 + 3] = 255;
+        }
+        if (i % 5 == 0) holed[i * 4 + 3] = static_cast<uint8_t>(i % 256);
+    }
+    engine::Texture* solid = engine::Texture::createWithPixels(opaque.data(), 24, 16, "opaque");
+    engine::Texture* partly = engine::Texture::createWithPixels(holed.data(), 24, 16, "holed");
+    ASSERT_TRUE(solid->isOpaque());
+    ASSERT_FALSE(partly->isOpaque());
+
+    auto build = [&] {
+        m_root->removeAllChildren();
+        // A background over the whole target first, so that the clear can be left out too.
+        Sprite* background = Sprite::createWithTexture(solid);
+        background->setAnchorPoint(Vec2(0, 0));
+        background->setScaleX(80.0f / 24.0f);
+        background->setScaleY(60.0f / 16.0f);
+        m_root->addChild(background);
+        m_root->addChild(SolidNode::create(Rect(0, 0, 80, 60), Color4B(30, 60, 90, 140),
+                                           BlendFunc::ALPHA_NON_PREMULTIPLIED));
+        struct Placement {
+            engine::Texture* texture;
+            Vec2 at;
+            float rotation, scaleX, scaleY;
+            Color3B tint;
+            uint8_t opacity;
+        };
+        for (const Placement& p : {Placement{solid, {20, 20}, 0, 1, 1, Color3B::WHITE, 255},
+                                   Placement{solid, {50, 30}, 33, 1.7f, 1.3f, Color3B(200, 120, 40), 255},
+                                   Placement{solid, {30, 45}, -12, -1.4f, 2.1f, Color3B::WHITE, 255},
+                                   Placement{solid, {60, 15}, 90, 0.6f, 0.6f, Color3B::WHITE, 128},
+                                   Placement{partly, {40, 25}, 15, 1.5f, 1.5f, Color3B::WHITE, 255}}) {
+            Sprite* sprite = Sprite::createWithTexture(p.texture);
+            sprite->setPosition(p.at);
+            sprite->setRotation(p.rotation);
+            sprite->setScaleX(p.scaleX);
+            sprite->setScaleY(p.scaleY);
+            sprite->setColor(p.tint);
+            sprite->setOpacity(p.opacity);
+            m_root->addChild(sprite);
+        }
+        m_root->addChild(
+            SolidNode::create(Rect(5, 5, 20, 10), Color4B(250, 10, 10, 255), BlendFunc::ALPHA_PREMULTIPLIED));
+    };
+    for (const Color4B& clear : {Color4B(40, 40, 40, 255), Color4B(0, 0, 0, 0)}) {
+        SCOPED_TRACE(clear.a);
+        std::vector<uint8_t> frames[2];
+        for (bool copies : {false, true}) {
+            target(173, 101, Size(80, 60), clear).setOpaqueCopies(copies);
+            build();
+            drawFrame();
+            const auto* bytes = static_cast<const uint8_t*>(m_frame->pixels);
+            frames[copies].assign(bytes, bytes + m_frame->pitch * m_frame->h);
+        }
+        EXPECT_TRUE(frames[0] == frames[1]);
+    }
+}
+
+// A texture changed in place keeps its upload: the picture drawn next shows the new pixels.
+TEST_F(RenderTest, PixelsUpdatedInPlaceAreUploadedInPlace) {
+    target(8, 8, Size(8, 8), Color4B(0, 0, 0, 255));
+    engine::Texture* texture = engine::TextureCache::getInstance()->addImage("quad.png");
+    Sprite* sprite = Sprite::createWithTexture(texture);
+    sprite->setAnchorPoint(Vec2(0, 0));
+    sprite->setScale(2);
+    m_root->addChild(sprite);
+    drawFrame();
+    const unsigned generation = texture->getGeneration();
+    SDL_Surface* white = SDL_CreateRGBSurfaceWithFormat(0, texture->getPixelsWide(), texture->getPixelsHigh(),
+                                                        32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(white, nullptr, 0xFFFFFFFF);
+    texture->updatePixels(white);
+    SDL_FreeSurface(white);
+    EXPECT_EQ(texture->getGeneration(), generation);
+    drawFrame();
+    EXPECT_TRUE(colourNear(at(1, 3), kWhite));
+    EXPECT_EQ(m_renderer->uploadedTextureCount(), 1u);
+}

@@ -127,12 +127,13 @@ TEST_F(SpriteFrameCacheTest, UnknownFrameIsLoggedOnceAndSilentLookupStaysSilent)
 }
 
 TEST_F(SpriteFrameCacheTest, UnreadableListsFailWithALogLine) {
-    for (const char* file : {"broken.plist", "nowhere.plist"}) {
+    for (const char* file : {"broken.plist", "nowhere.plist", "atlas_format_huge.plist"}) {
         SCOPED_TRACE(file);
         EXPECT_FALSE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile(file));
         EXPECT_GE(logsMentioning(file), 1);
     }
     EXPECT_EQ(SpriteFrameCache::getInstance()->count(), 0u);
+    EXPECT_EQ(logsMentioning("atlas_format_huge.plist has an unknown format 1e+10"), 1);
 }
 
 }  // namespace

@@ -204,6 +204,80 @@ TEST_F(WidgetArmatureTest, BadExportsAndNamesAreLoggedAndRefused) {
     EXPECT_EQ(m_listener.events.back(), "complete Once");
 }
 
+// One bone "lid" and one looping movement "Spin" whose numbers are given as `fields`.
+std::string exportWith(const std::string& frameRate, const std::string& duration, const std::string& keys) {
+    return R"({"format": "test-armature", "version": 1, "frameRate": )" + frameRate +
+           R"(, "atlases": [], "armature": {"name": "wild", "bones": [{"name": "lid", "display": "lid.png"}]},
+  "movements": [{"name": "Spin", "duration": )" +
+           duration + R"(, "loop": true, "bones": {"lid": [)" + keys + "]}}]}";
+}
+
+TEST_F(WidgetArmatureTest, AHugeFrameRateIsBoundedAndPlaybackWrapsWithoutSpinning) {
+    ArmatureDataManager* manager = ArmatureDataManager::getInstance();
+    ASSERT_TRUE(
+        manager->addArmatureFromJson(exportWith("1e30", "12", R"({"frame": 0})"), "", "fast.ExportJson"));
+    EXPECT_EQ(logsMentioning("fast.ExportJson has 1 values out of range"), 1);
+    EXPECT_LE(manager->getArmatureData("wild")->frameRate, 240.0f);
+    Armature* armature = Armature::create("wild");
+    m_scene->addChild(armature);
+    int loops = 0;
+    armature->getAnimation()->setMovementEventCallFunc(
+        [&loops](Armature*, MovementEventType type, const std::string&) {
+            loops += type == MovementEventType::LOOP_COMPLETE;
+        });
+    armature->getAnimation()->play("Spin");
+    // A step the bounded rate cannot reach: the speed scale is the caller's, and unbounded.
+    armature->getAnimation()->setSpeedScale(1e30f);
+    m_harness->step(3);
+    EXPECT_TRUE(armature->getAnimation()->isPlaying());
+    EXPECT_GT(loops, 0);
+    EXPECT_LE(loops, 300) << "a listener hears a bounded number of wraps a frame";
+}
+
+TEST_F(WidgetArmatureTest, OutOfRangeDurationsKeyframesAndPosesAreBounded) {
+    ArmatureDataManager* manager = ArmatureDataManager::getInstance();
+    const std::string keys = R"({"frame": -2e9, "x": -1e30, "scaleX": 0.5, "rotation": -90},
+        {"frame": 2e9, "x": 1e30, "scaleX": 1.5, "rotation": 90}],
+        "other": [{"frame": 3e9, "x": 1e30, "scaleX": 1e30, "scaleY": -1e30, "rotation": 1e30, "opacity": 1e10})";
+    ASSERT_TRUE(manager->addArmatureFromJson(exportWith("24", "1e10", keys), "", "wide.ExportJson"));
+    const ArmatureData* data = manager->getArmatureData("wild");
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(data->movements.size(), 1u) << "a huge duration is bounded, not read as negative";
+    const MovementData& spin = data->movements[0];
+    EXPECT_GT(spin.duration, 0);
+    EXPECT_LE(spin.duration, 1000000);
+    const std::vector<BoneKeyframe>& track = spin.tracks.at("lid");
+    ASSERT_EQ(track.size(), 2u);
+    EXPECT_EQ(track.front().frame, -track.back().frame) << "keyframes bounded alike on both sides";
+    const BonePose& wild = spin.tracks.at("other").at(0).pose;
+    EXPECT_LE(spin.tracks.at("other").at(0).frame, 1000000);
+    EXPECT_LE(wild.scaleX, 100.0f);
+    EXPECT_GE(wild.scaleY, -100.0f);
+    EXPECT_LE(wild.x, 1e5f);
+    EXPECT_LE(wild.rotation, 1e6f);
+    EXPECT_EQ(wild.opacity, 255.0f);
+    // Half-way between the outer keyframes: the middle of their poses.
+    BonePose middle = poseAt(track, 0.0f);
+    EXPECT_NEAR(middle.rotation, 0.0f, 1e-3f);
+    EXPECT_NEAR(middle.scaleX, 1.0f, 1e-3f);
+    EXPECT_NEAR(middle.x, 0.0f, 1.0f);
+}
+
+TEST_F(WidgetArmatureTest, AHugelyScaledBoneDrawsOverTheWholeTarget) {
+    ArmatureDataManager* manager = ArmatureDataManager::getInstance();
+    const std::string keys = R"({"frame": 0, "scaleX": 11000, "scaleY": 11000})";
+    ASSERT_TRUE(manager->addArmatureFromJson(exportWith("24", "12", keys), "", "huge.ExportJson"));
+    Armature* armature = Armature::create("wild");
+    armature->setPosition(Vec2(kDesignWidth / 2, kDesignHeight / 2));
+    m_scene->addChild(armature);
+    armature->getAnimation()->play("Spin");
+    m_harness->step();
+    EXPECT_LE(armature->getBoneDisplay("lid")->getScaleX(), 100.0f);
+    drawFrame();
+    EXPECT_TRUE(picture_test::colourNear(at(1, 1), kBlue));
+    EXPECT_TRUE(picture_test::colourNear(at(kDesignWidth - 2, kDesignHeight - 2), kBlue));
+}
+
 TEST_F(WidgetArmatureTest, TheGiftBoxExportLoadsWithItsAtlasAndOpens) {
     FileUtils::getInstance()->setSearchPaths({std::string(BADMINTON_RES_DIR) + "/"});
     ArmatureDataManager::setFormatTag("badminton-armature");  // what artgen writes

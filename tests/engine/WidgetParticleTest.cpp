@@ -1,6 +1,7 @@
 // Particle systems: loading the common property-list format, emitting, ageing, stopping,
 // removing themselves when finished, and drawing deterministically.
 
+#include <cmath>
 #include <cstdlib>
 
 #include "WidgetTestSupport.h"
@@ -174,6 +175,27 @@ TEST_F(WidgetParticleTest, FreeParticlesStayBehindAMovingEmitterGroupedOnesFollo
     drawFrame();
     EXPECT_TRUE(picture_test::colourNear(cell(10, 24), kBlack));
     EXPECT_TRUE(picture_test::colourNear(cell(50, 24), kWhite));
+}
+
+// A file that asks for 200 GB of particles, 40 GB sprites and numbers no int can hold.
+TEST_F(WidgetParticleTest, OutOfRangeNumbersAreBoundedAndLogged) {
+    ParticleSystemQuad* system = ParticleSystemQuad::create("particles/wild.plist");
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(logsMentioning("wild.plist has"), 1);
+    EXPECT_GE(system->getTotalParticles(), 1u);
+    EXPECT_LE(system->getTotalParticles(), 10000u);
+    EXPECT_EQ(system->getBlendFunc(), (BlendFunc{BlendFunc::SRC_ALPHA, BlendFunc::ONE_MINUS_SRC_ALPHA}));
+    EXPECT_EQ(system->getEmitterMode(), ParticleSystem::EmitterMode::Gravity);
+    system->setPosition(Vec2(32, 24));
+    m_scene->addChild(system);
+    m_harness->step(3);
+    ASSERT_GT(system->getParticleCount(), 0u);
+    for (const Particle& p : system->particles()) {
+        EXPECT_LE(p.size, 2048.0f);
+        EXPECT_TRUE(std::isfinite(p.position.x) && std::isfinite(p.position.y));
+        EXPECT_TRUE(p.color.r >= 0.0f && p.color.r <= 1.0f);
+    }
+    drawFrame();
 }
 
 TEST_F(WidgetParticleTest, MissingOrEmptyFileGivesNull) {

@@ -39,6 +39,7 @@
 #include "shell/FyLoadingScene.h"
 #include "shell/FyLoadresScene.h"
 #include "shell/Host.h"
+#include "support/FreshGameFixture.h"
 
 namespace {
 
@@ -70,27 +71,17 @@ public:
     int backKeys = 0;
 };
 
-class MatchDialogsTest : public ::testing::Test {
+class MatchDialogsTest : public testsupport::FreshGameFixture {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/badminton-dialogs-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_root = pattern;
-        fs::create_directories(m_root + "/data/");
-        engine::FileUtils::getInstance()->setSearchPaths({BADMINTON_RES_DIR});
-        engine::FileUtils::getInstance()->setWritablePath(m_root + "/data/");
-        engine::UserDefault::destroyInstance();
-        engine::SpriteFrameCache::destroyInstance();
-        engine::TextureCache::destroyInstance();
-        engine::ShaderCache::destroyInstance();
-        engine::setLanguageOverride(engine::LanguageType::English);
-        FyInterNational::instance()->setFileHead("en_");
+    std::unique_ptr<Host> makeHost() override {
         auto host = std::make_unique<ReviewHost>();
         m_host = host.get();
-        AdsManager::setHost(std::move(host));
-        engine::setLogSink([this](const std::string& line) { m_log.push_back(line); });
-        srand48(7);
-        m_harness = std::make_unique<engine::testing::Harness>();
+        return host;
+    }
+
+    void SetUp() override {
+        m_seed = 7;
+        FreshGameFixture::SetUp();
         loadMatchAtlases();
         engine::Scene* scene = engine::Scene::create();
         m_screen = StandInScreen::create();
@@ -100,24 +91,6 @@ protected:
         m_harness->step();
     }
 
-    void TearDown() override {
-        m_harness.reset();
-        FyPublicData::releaseInstance();
-        FyAudioManager::releaseInstance();
-        FyInterNational::releaseInstance();
-        AdsManager::releaseInstance();
-        AdsManager::setHost(nullptr);
-        engine::AudioEngine::end();
-        engine::SpriteFrameCache::destroyInstance();
-        engine::TextureCache::destroyInstance();
-        engine::ShaderCache::destroyInstance();
-        engine::UserDefault::destroyInstance();
-        engine::clearLanguageOverride();
-        engine::setLogSink({});
-        std::error_code ignored;
-        fs::remove_all(m_root, ignored);
-    }
-
     // What the match loader would have put in the frame cache.
     static void loadMatchAtlases() {
         for (const char* atlas : {"common/en_common", "gamelayer/gamelayer", "gamelayer/gamepause",
@@ -125,18 +98,6 @@ protected:
             engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string(atlas) + ".plist",
                                                                              std::string(atlas) + ".png");
         }
-    }
-
-    std::vector<std::string> missingResources() const {
-        std::vector<std::string> missing;
-        for (const std::string& line : m_log) {
-            if (line.find("not found") != std::string::npos) missing.push_back(line);
-        }
-        return missing;
-    }
-    bool logged(const std::string& text) const {
-        return std::any_of(m_log.begin(), m_log.end(),
-                           [&](const std::string& line) { return line.find(text) != std::string::npos; });
     }
 
     // Taps the middle of a menu item on screen.
@@ -152,10 +113,7 @@ protected:
         return items;
     }
 
-    std::string m_root;
     ReviewHost* m_host = nullptr;
-    std::vector<std::string> m_log;
-    std::unique_ptr<engine::testing::Harness> m_harness;
     StandInScreen* m_screen = nullptr;
 };
 

@@ -27,7 +27,9 @@ std::string referenceDir() {
 // Where the pictures for a look go: BADMINTON_MENUS_SHOTS, else the test's temporary folder.
 std::string shotsDir() {
     const char* dir = std::getenv("BADMINTON_MENUS_SHOTS");
-    std::string path = dir ? dir : ::testing::TempDir() + "menus-shots";
+    // One folder a process: suites of other builds may run at the same time and would write
+    // the same names.
+    std::string path = dir ? dir : ::testing::TempDir() + "menus-shots-" + std::to_string(getpid());
     fs::create_directories(path);
     return path + "/";
 }

@@ -248,3 +248,29 @@ TEST_F(GB2CollisionRegistryTest, NullNodesAreIgnored) {
 }
 
 }  // namespace
+
+// Pairs are resolved once and remembered; registering or forgetting a handler must still take
+// effect on the next contact of a pair already seen.
+TEST_F(GB2CollisionRegistryTest, HandlersChangedAfterAPairWasSeenTakeEffectOnItsNextContact) {
+    auto* registry = GB2CollisionRegistry::sharedInstance();
+    auto [ball, wall] = overlappingPair<HandledBall, HandledWall>();
+    m_harness->step(1);
+    EXPECT_TRUE(g_calls.empty());
+
+    auto touchAgain = [this, ball = ball] {
+        g_calls.clear();
+        ball->setTransform(b2Vec2(0.0f, 5.0f), 0.0f);
+        m_harness->step(1);
+        ball->setTransform(b2Vec2(0.0f, 0.0f), 0.0f);
+        m_harness->step(1);
+    };
+    registry->registerCollision("TestBall::beginContactWithTestWall",
+                                new GB2ContactCallback<HandledBall>(&HandledBall::begin));
+    touchAgain();
+    ASSERT_EQ(g_calls.size(), 1u);
+    EXPECT_EQ(g_calls[0].handler, "ball begin");
+
+    registry->unregisterCollision("TestBall::beginContactWithTestWall");
+    touchAgain();
+    EXPECT_TRUE(g_calls.empty());
+}

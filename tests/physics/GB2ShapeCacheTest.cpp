@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "PhysicsTestSupport.h"
 #include "engine/base/Value.h"
 
@@ -164,5 +166,29 @@ INSTANTIATE_TEST_SUITE_P(ShapeFile, MalformedFixture,
                                            "concave", "star", "tiny", "collinear", "two_vertices",
                                            "bad_point", "wrong_kind", "circle_no_radius", "circle_zero",
                                            "unknown_type"));
+
+// Each body of this file holds one fixture Box2D would assert on (or that would make its
+// simulation meaningless) and one good fixture.
+class OutOfRangeFixture : public GB2ShapeCacheTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(OutOfRangeFixture, IsRefusedWithItsBodyNamedAndTheBodySimulates) {
+    load("shapes_out_of_range.plist");
+    const std::string body = GetParam();
+    EXPECT_TRUE(logged("body \"" + body + "\"")) << body;
+    b2Body* simulated = bodyWith(body);
+    std::vector<b2Fixture*> fixtures = fixturesInFileOrder(simulated);
+    ASSERT_EQ(fixtures.size(), 1u) << body;
+    EXPECT_EQ(GB2Node::fixtureName(fixtures[0])->getString(), "good");
+    bareBox(b2Vec2(0.0f, -3.0f), 10.0f, 0.5f);
+    for (int step = 0; step < 120; ++step) m_world->Step(1.0f / 60.0f, 8, 3);
+    EXPECT_TRUE(std::isfinite(simulated->GetPosition().x) && std::isfinite(simulated->GetPosition().y));
+    EXPECT_NEAR(simulated->GetPosition().y, -2.5f, 0.1f) << "the good square rests on the ground";
+}
+
+INSTANTIATE_TEST_SUITE_P(ShapeFile, OutOfRangeFixture,
+                         ::testing::Values("faint_density", "far_square", "far_small_square", "huge_triangle",
+                                           "huge_heptagon", "negative_huge_triangle", "negative_density",
+                                           "nan_friction", "negative_friction", "infinite_restitution",
+                                           "huge_radius", "far_circle", "huge_category", "huge_group"));
 
 }  // namespace

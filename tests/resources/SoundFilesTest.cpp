@@ -20,6 +20,7 @@
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/AudioMixerBackend.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/SoundHeaderReader.h"
 #include "engine/testing/Harness.h"
 
 namespace fs = std::filesystem;
@@ -156,6 +157,20 @@ TEST_F(SoundFiles, EverySoundDecodesWithALengthInItsRange) {
         Range range = expectedLength(name);
         EXPECT_GE(length.seconds, range.min);
         EXPECT_LE(length.seconds, range.max);
+    }
+}
+
+// The silent backend reads lengths from the headers; they must agree with what the full
+// decoder plays, within a frame (MP3 decoders may drop the encoder's delay).
+TEST_F(SoundFiles, HeaderLengthsAgreeWithTheDecodedLengths) {
+    for (const std::string& name : recipeNames()) {
+        SCOPED_TRACE(name);
+        const std::string path = resPath(name);
+        const engine::SoundLength decoded = m_probe->lengthOf(path, isMusic(name));
+        const engine::SoundLength read = engine::SoundHeaderReader::lengthOfFile(path);
+        ASSERT_EQ(read.kind, engine::SoundLength::Kind::Known) << read.error;
+        ASSERT_EQ(decoded.kind, engine::SoundLength::Kind::Known) << decoded.error;
+        EXPECT_NEAR(read.seconds, decoded.seconds, 1.0 / 60.0);
     }
 }
 

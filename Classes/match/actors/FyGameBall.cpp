@@ -120,9 +120,9 @@ void FyGameBall::createTail() {
 
 engine::Vec2 FyGameBall::tailPoint() const {
     const b2Vec2 origin = physicsPosition();
-    const float a = angle();
-    return engine::Vec2(origin.x * PTM_RATIO - kTailOffset * std::sin(a),
-                        origin.y * PTM_RATIO + kTailOffset * std::cos(a));
+    // The body's rotation already holds the sine and cosine of its angle.
+    const b2Rot q = getBody() ? getBody()->GetTransform().q : b2Rot(0.0f);
+    return engine::Vec2(origin.x * PTM_RATIO - kTailOffset * q.s, origin.y * PTM_RATIO + kTailOffset * q.c);
 }
 
 void FyGameBall::setTransform(const b2Vec2& position, float angle) {
@@ -192,7 +192,7 @@ void FyGameBall::beginContactWithFyGameBanana(GB2Node* other, GB2Collision* /*co
 void FyGameBall::land() {
     FyPublicData* data = FyPublicData::getInstance();
     if (data->ballLanded || m_bInactive || data->hitLocked) return;
-    engine::log("FyGameBall beginContactWithScreenWall----------------->");
+    engine::logDebug("FyGameBall beginContactWithScreenWall----------------->");
     data->ballLanded = true;
     const float halfWidth = engine::Director::getInstance()->getWinSize().width / 2.0f;
     const float x = getVisualNode() ? getVisualNode()->getPositionX() : getLocationX();
@@ -206,6 +206,6 @@ void FyGameBall::beginContactWithFyGameNet(GB2Node* other, GB2Collision* /*colli
 void FyGameBall::beginContactWithFyGameRacket(GB2Node* /*other*/, GB2Collision* /*collision*/) {
     const FyPublicData* data = FyPublicData::getInstance();
     if (m_bAlive && !data->ballLanded && !data->hitLocked) {
-        engine::log("FyGameBall beginContactWithFyGameRacket----------------->");
+        engine::logDebug("FyGameBall beginContactWithFyGameRacket----------------->");
     }
 }

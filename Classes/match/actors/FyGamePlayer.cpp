@@ -235,7 +235,7 @@ void FyGamePlayer::checkJump() {
         return;
     }
     const double r = uniformRandom();
-    engine::log("jump random %.2f", r);
+    engine::logDebug("jump random %.2f", r);
     m_bCanJump = (static_cast<double>(m_eSkillType) + 1.0) / 20.0 + 0.2 >= r;
 }
 

@@ -69,7 +69,7 @@ void run(engine::Sprite* part, engine::Action* action) {
 
 void FyGamePlayer::setType(PlayerType type) {
     if (type == m_eType || m_bPoseLocked) return;
-    engine::log("change player type %d,player1 %d", static_cast<int>(type), m_bIsPlayer1 ? 1 : 0);
+    engine::logDebug("change player type %d,player1 %d", static_cast<int>(type), m_bIsPlayer1 ? 1 : 0);
     m_eType = type;
     lookUpParts();
     for (engine::Sprite* part : {m_pHead, m_pTrunk, m_pArmR, m_pArmL, m_pHandL, m_pHandR, m_pButtock, m_pLegL,

@@ -1,6 +1,7 @@
 #include "engine/scene/armature/ArmatureAnimation.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/base/Log.h"
 #include "engine/scene/armature/Armature.h"
@@ -9,6 +10,7 @@ namespace engine {
 
 namespace {
 constexpr double kFrameEpsilon = 1e-4;
+constexpr int kMaxWrapReports = 100;
 }  // namespace
 
 void ArmatureAnimation::play(const std::string& movementName, int, int, int loop) {
@@ -87,15 +89,16 @@ void ArmatureAnimation::update(float dt) {
         report(MovementEventType::COMPLETE);
         return;
     }
-    // One report per wrap, even when a long frame wraps more than once.
+    // One report per wrap, even when a long frame wraps more than once; counted by division,
+    // since a huge step would take as many passes as it wraps (or never end once the
+    // subtraction is lost in rounding). A listener hears at most kMaxWrapReports a frame.
     const MovementData* playing = m_movement;
-    int wraps = 0;
-    while (m_frame + kFrameEpsilon >= duration) {
-        m_frame = std::max(0.0, m_frame - duration);
-        ++wraps;
-    }
+    const double wraps = std::floor((m_frame + kFrameEpsilon) / duration);
+    m_frame = std::max(0.0, m_frame - wraps * duration);
+    if (!(m_frame + kFrameEpsilon < duration)) m_frame = 0.0;
     m_armature->applyPose(m_movement, static_cast<float>(m_frame));
-    for (int i = 0; i < wraps && m_movement == playing && m_playing; ++i)
+    const int reports = wraps <= kMaxWrapReports ? static_cast<int>(wraps) : kMaxWrapReports;
+    for (int i = 0; i < reports && m_movement == playing && m_playing; ++i)
         report(MovementEventType::LOOP_COMPLETE);
 }
 

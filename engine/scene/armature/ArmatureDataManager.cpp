@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -16,30 +17,65 @@ using nlohmann::json;
 
 ArmatureDataManager* g_instance = nullptr;
 
-float number(const json& object, const char* key, float fallback) {
-    auto it = object.find(key);
-    return it != object.end() && it->is_number() ? it->get<float>() : fallback;
-}
+// What an export may hold: far beyond these a bone leaves every screen, its quad overflows the
+// rasteriser, or frame arithmetic overflows. Values outside are bounded (and reported once).
+constexpr double kMaxFrameRate = 240.0;
+constexpr double kMaxFrames = 1e6;  // some twelve hours at 24 frames a second
+constexpr double kMaxOffset = 1e5;  // pixels
+constexpr double kMaxScale = 100.0;
+constexpr double kMaxRotation = 1e6;  // degrees; several turns a frame for a long movement
 
-BonePose poseFrom(const json& object) {
-    BonePose pose;
-    pose.x = number(object, "x", 0.0f);
-    pose.y = number(object, "y", 0.0f);
-    pose.rotation = number(object, "rotation", 0.0f);
-    pose.scaleX = number(object, "scaleX", 1.0f);
-    pose.scaleY = number(object, "scaleY", 1.0f);
-    pose.opacity = std::clamp(number(object, "opacity", 255.0f), 0.0f, 255.0f);
-    return pose;
-}
+// Counts the values it had to bound while reading one export.
+class Reader {
+public:
+    double number(const json& object, const char* key, double fallback, double low, double high) {
+        auto it = object.find(key);
+        if (it == object.end() || !it->is_number()) return fallback;
+        const double value = it->get<double>();
+        if (!std::isfinite(value)) return bounded(fallback);
+        if (value < low) return bounded(low);
+        if (value > high) return bounded(high);
+        return value;
+    }
+    float real(const json& object, const char* key, double fallback, double low, double high) {
+        return static_cast<float>(number(object, key, fallback, low, high));
+    }
+    int whole(const json& object, const char* key, double low, double high) {
+        return static_cast<int>(std::trunc(number(object, key, 0.0, low, high)));
+    }
+    BonePose poseFrom(const json& object) {
+        BonePose pose;
+        pose.x = real(object, "x", 0.0, -kMaxOffset, kMaxOffset);
+        pose.y = real(object, "y", 0.0, -kMaxOffset, kMaxOffset);
+        pose.rotation = real(object, "rotation", 0.0, -kMaxRotation, kMaxRotation);
+        pose.scaleX = real(object, "scaleX", 1.0, -kMaxScale, kMaxScale);
+        pose.scaleY = real(object, "scaleY", 1.0, -kMaxScale, kMaxScale);
+        // Opacity out of 0..255 is common in exports, so it is clamped without a word.
+        auto opacity = object.find("opacity");
+        if (opacity != object.end() && opacity->is_number()) {
+            const double value = opacity->get<double>();
+            pose.opacity = std::isnan(value) ? 255.0f : static_cast<float>(std::clamp(value, 0.0, 255.0));
+        }
+        return pose;
+    }
+    unsigned boundedCount() const { return m_bounded; }
+
+private:
+    double bounded(double value) {
+        ++m_bounded;
+        return value;
+    }
+    unsigned m_bounded = 0;
+};
 
 std::string text(const json& object, const char* key) {
     auto it = object.find(key);
     return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-bool readMovement(const json& entry, const std::string& source, MovementData* out) {
+bool readMovement(Reader& reader, const json& entry, const std::string& source, MovementData* out) {
     out->name = text(entry, "name");
-    out->duration = static_cast<int>(number(entry, "duration", 0.0f));
+    out->duration = reader.whole(entry, "duration", 0.0, kMaxFrames);
     auto loop = entry.find("loop");
     out->loop = loop != entry.end() && loop->is_boolean() && loop->get<bool>();
     if (out->name.empty() || out->duration <= 0) {
@@ -54,8 +90,8 @@ bool readMovement(const json& entry, const std::string& source, MovementData* ou
         for (const json& key : *it) {
             if (!key.is_object()) continue;
             BoneKeyframe frame;
-            frame.frame = static_cast<int>(number(key, "frame", 0.0f));
-            frame.pose = poseFrom(key);
+            frame.frame = reader.whole(key, "frame", -kMaxFrames, kMaxFrames);
+            frame.pose = reader.poseFrom(key);
             keys.push_back(frame);
         }
         // Interpolation needs increasing frames; a file that breaks the order is sorted.
@@ -82,7 +118,8 @@ BonePose poseAt(const std::vector<BoneKeyframe>& track, float frame) {
     });
     const BoneKeyframe& b = *next;
     const BoneKeyframe& a = *(next - 1);
-    float t = (frame - static_cast<float>(a.frame)) / static_cast<float>(b.frame - a.frame);
+    float t =
+        (frame - static_cast<float>(a.frame)) / (static_cast<float>(b.frame) - static_cast<float>(a.frame));
     auto mix = [t](float from, float to) { return from + (to - from) * t; };
     BonePose pose;
     pose.x = mix(a.pose.x, b.pose.x);
@@ -144,17 +181,20 @@ bool ArmatureDataManager::addArmatureFromJson(const std::string& jsonText, const
         log("Armature: %s is not valid JSON", source.c_str());
         return false;
     }
+    Reader reader;
     const std::string& formatTag = getFormatTag();
     if (formatTag.empty()) {
         log("Armature: no export format set, %s refused", source.c_str());
         return false;
     }
-    if (text(doc, "format") != formatTag || number(doc, "version", 0.0f) != 1.0f) {
+    auto version = doc.find("version");
+    if (text(doc, "format") != formatTag || version == doc.end() || !version->is_number() ||
+        version->get<double>() != 1.0) {
         log("Armature: %s is not a version 1 %s export", source.c_str(), formatTag.c_str());
         return false;
     }
     ArmatureData data;
-    data.frameRate = number(doc, "frameRate", 24.0f);
+    data.frameRate = reader.real(doc, "frameRate", 24.0, 0.0, kMaxFrameRate);
     if (data.frameRate <= 0.0f) data.frameRate = 24.0f;
     auto armature = doc.find("armature");
     if (armature == doc.end() || !armature->is_object() || text(*armature, "name").empty()) {
@@ -166,14 +206,15 @@ bool ArmatureDataManager::addArmatureFromJson(const std::string& jsonText, const
     if (bones != armature->end() && bones->is_array()) {
         for (const json& entry : *bones) {
             if (!entry.is_object() || text(entry, "name").empty()) continue;
-            data.bones.push_back(BoneData{text(entry, "name"), text(entry, "display"), poseFrom(entry)});
+            data.bones.push_back(
+                BoneData{text(entry, "name"), text(entry, "display"), reader.poseFrom(entry)});
         }
     }
     auto movements = doc.find("movements");
     if (movements != doc.end() && movements->is_array()) {
         for (const json& entry : *movements) {
             MovementData movement;
-            if (entry.is_object() && readMovement(entry, source, &movement))
+            if (entry.is_object() && readMovement(reader, entry, source, &movement))
                 data.movements.push_back(movement);
         }
     }
@@ -185,6 +226,10 @@ bool ArmatureDataManager::addArmatureFromJson(const std::string& jsonText, const
             SpriteFrameCache* frames = SpriteFrameCache::getInstance();
             if (!frames->isFileLoaded(plist)) frames->addSpriteFramesWithFile(plist);
         }
+    }
+    if (reader.boundedCount() > 0) {
+        log("Armature: %s has %u values out of range; each was bounded", source.c_str(),
+            reader.boundedCount());
     }
     m_byFile[source].insert(data.name);
     m_armatures[data.name] = std::move(data);

@@ -296,7 +296,11 @@ engine::Vec2 GB2Node::visualPosition() const {
 float GB2Node::angle() const {
     if (!m_body) return 0.0f;
     const b2Rot& q = m_body->GetTransform().q;
-    return std::atan2(q.s, q.c);
+    if (q.s != m_angleOf.s || q.c != m_angleOf.c) {
+        m_angleOf = q;
+        m_angle = std::atan2(q.s, q.c);
+    }
+    return m_angle;
 }
 
 float GB2Node::widthInM() const {

@@ -170,6 +170,10 @@ private:
     int m_animPhase = 0;
     engine::String* m_name = nullptr;
     int m_objectTag = 0;
+    // The last rotation turned into an angle: a body at rest is synced every frame, and the
+    // arc tangent is the dearest part of that.
+    mutable b2Rot m_angleOf = b2Rot(0.0f);
+    mutable float m_angle = 0.0f;
 };
 
 }  // namespace gbox2d

@@ -21,9 +21,11 @@ namespace gbox2d {
 // outline editor): per shape a list of ready fixture definitions and the sprite's anchor
 // point. Lengths in a file are pixels, divided by the file's ptm_ratio.
 //
-// Bad input never reaches Box2D: a fixture without its keys, or a polygon Box2D would refuse
-// (fewer than 3 or more than 8 vertices, not convex, too small), is reported with its body's
-// name and skipped.
+// Bad input never reaches Box2D: a fixture without its keys, a polygon Box2D would refuse
+// (fewer than 3 or more than 8 vertices, not convex, too small), or a value out of range
+// (coordinates and radius beyond 16384 px or 1000 m, density other than 0 or 1e-6..1e6,
+// friction outside 0..100, restitution outside 0..10, filter fields beyond 16 bits, a fixture
+// tiny for its distance from the body's origin) is reported with its body's name and skipped.
 class GB2ShapeCache {
 public:
     static GB2ShapeCache* sharedGB2ShapeCache();

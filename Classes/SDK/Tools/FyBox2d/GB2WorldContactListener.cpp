@@ -22,13 +22,13 @@ void GB2WorldContactListener::PostSolve(b2Contact* contact, const b2ContactImpul
     notifyObjects(contact, "post");
 }
 
-void GB2WorldContactListener::notifyObjects(b2Contact* contact, std::string type) {
+void GB2WorldContactListener::notifyObjects(b2Contact* contact, const char* type) {
     GB2Node* nodeA = GB2Node::fromBody(contact->GetFixtureA()->GetBody());
     GB2Node* nodeB = GB2Node::fromBody(contact->GetFixtureB()->GetBody());
     GB2Collision collision(contact);
     GB2CollisionRegistry* registry = GB2CollisionRegistry::sharedInstance();
-    registry->callCollision(nodeA, nodeB, &collision, type.c_str());
-    registry->callCollision(nodeB, nodeA, &collision, type.c_str());
+    registry->callCollision(nodeA, nodeB, &collision, type);
+    registry->callCollision(nodeB, nodeA, &collision, type);
 }
 
 }  // namespace gbox2d

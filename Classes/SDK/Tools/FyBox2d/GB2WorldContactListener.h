@@ -2,8 +2,6 @@
 
 #include <box2d/box2d.h>
 
-#include <string>
-
 namespace gbox2d {
 
 // Hands every contact event of the world to the collision registry, once from each side.
@@ -16,7 +14,7 @@ public:
     void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
     void PostSolve(b2Contact* contact, const b2ContactImpulse* impulse) override;
 
-    void notifyObjects(b2Contact* contact, std::string type);
+    void notifyObjects(b2Contact* contact, const char* type);
 };
 
 }  // namespace gbox2d

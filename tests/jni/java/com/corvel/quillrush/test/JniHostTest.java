@@ -44,7 +44,7 @@ public final class JniHostTest {
 
         System.load(System.getProperty("badminton.jni"));
         System.load(System.getProperty("badminton.probe"));
-        nothingLaunchesWithoutADelegateOrASize();
+        nothingLaunchesWithoutASize();
         expectEquals("JNI_OnLoad reports JNI 1.4", 0x00010004, Probe.onLoadVersion(System.getProperty("badminton.jni")));
 
         callbackBeforeTheSurfaceIsDropped(res, data);
@@ -65,13 +65,13 @@ public final class JniHostTest {
 
     // --- the cases ---------------------------------------------------------------------------
 
-    private static void nothingLaunchesWithoutADelegateOrASize() {
+    private static void nothingLaunchesWithoutASize() {
+        // The library brings the game's own delegate; the probe's replaces it before any surface.
         PlumesideRenderer.nativeRender();
-        PlumesideRenderer.nativeInit(1024, 768);
         Probe.install();
         PlumesideRenderer.nativeInit(1024, 0);
         PlumesideRenderer.nativeRender();
-        expectEquals("no delegate registered, or a surface without area, launches nothing",
+        expectEquals("a surface without area launches nothing",
                 "launches=0 frames=0 frame=1136x640 animating=1 backgrounds=0 foregrounds=0", Probe.state());
     }
 

@@ -1,0 +1,292 @@
+// Heap allocations in a steady frame: scenes of every kind of node that draws (sprites, the
+// three labels, colour layers, a motion streak, a masked clipping node, a particle system),
+// stepped and drawn on the software target after they have settled. The count should be zero;
+// the program prints it per scene, and with BADMINTON_TRACE_ALLOCATIONS=1 the call stack of
+// the first few allocations.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <execinfo.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "MainMenuScene.h"
+#include "MatchScene.h"
+#include "RallyScene.h"
+#include "engine/actions/Actions.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/ClippingNode.h"
+#include "engine/scene/DrawNode.h"
+#include "engine/scene/LabelAtlas.h"
+#include "engine/scene/LabelBMFont.h"
+#include "engine/scene/LabelTTF.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/MotionStreak.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/testing/Harness.h"
+
+// The replacements below pair malloc with free, which GCC cannot see through inlining.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace {
+std::atomic<long> g_allocations{0};
+std::atomic<long> g_sdlAllocations{0};
+std::atomic<bool> g_counting{false};
+std::atomic<int> g_traces{0};
+
+void traceIfAsked() {
+    static const bool wanted = getenv("BADMINTON_TRACE_ALLOCATIONS") != nullptr;
+    static const int limit = wanted ? atoi(getenv("BADMINTON_TRACE_ALLOCATIONS")) : 0;
+    if (!wanted || g_traces.fetch_add(1) >= limit) return;
+    g_counting = false;
+    void* frames[40];
+    int depth = backtrace(frames, 40);
+    std::fprintf(stderr, "--- allocation %d\n", g_traces.load());
+    backtrace_symbols_fd(frames, depth, 2);
+    g_counting = true;
+}
+SDL_malloc_func g_sdlMalloc;
+SDL_calloc_func g_sdlCalloc;
+SDL_realloc_func g_sdlRealloc;
+SDL_free_func g_sdlFree;
+
+void countSdl() {
+    if (g_counting.load(std::memory_order_relaxed)) {
+        ++g_sdlAllocations;
+        traceIfAsked();
+    }
+}
+
+// SDL allocates for surfaces, textures and its renderer's command queue; those count too.
+const bool g_sdlCounted = [] {
+    SDL_GetMemoryFunctions(&g_sdlMalloc, &g_sdlCalloc, &g_sdlRealloc, &g_sdlFree);
+    return SDL_SetMemoryFunctions(
+               [](size_t size) {
+                   countSdl();
+                   return g_sdlMalloc(size);
+               },
+               [](size_t n, size_t size) {
+                   countSdl();
+                   return g_sdlCalloc(n, size);
+               },
+               [](void* p, size_t size) {
+                   countSdl();
+                   return g_sdlRealloc(p, size);
+               },
+               [](void* p) { g_sdlFree(p); }) == 0;
+}();
+}  // namespace
+
+void* operator new(size_t size) {
+    if (g_counting.load(std::memory_order_relaxed)) {
+        ++g_allocations;
+        traceIfAsked();
+    }
+    if (void* p = malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](size_t size) {
+    return operator new(size);
+}
+void operator delete(void* p) noexcept {
+    free(p);
+}
+void operator delete[](void* p) noexcept {
+    free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    free(p);
+}
+void operator delete[](void* p, size_t) noexcept {
+    free(p);
+}
+
+namespace {
+
+constexpr int kSettleFrames = 60;
+constexpr int kCountedFrames = 120;
+
+engine::DrawNode* circle(const engine::Vec2& centre, float radius) {
+    engine::DrawNode* node = engine::DrawNode::create();
+    std::vector<engine::Vec2> points;
+    for (int i = 0; i < 48; ++i) {
+        const float a = static_cast<float>(i) * 6.2831853f / 48.0f;
+        points.push_back(centre + engine::Vec2(std::cos(a), std::sin(a)) * radius);
+    }
+    node->drawPolygon(points, engine::Color4F(1, 1, 1, 1), 0, engine::Color4F(1, 1, 1, 1));
+    return node;
+}
+
+// Everything that draws, moving as it does in play.
+void buildEverything(engine::Scene* scene) {
+    scene->addChild(engine::Sprite::create("startlayerbg.png"));
+    scene->addChild(engine::LayerColor::create(engine::Color4B(0, 0, 0, 120), 400, 300));
+    auto* ttf = engine::LabelTTF::create("Player 1 wins 21 : 19", "Arial", 28);
+    if (ttf) {
+        ttf->setPosition(568, 600);
+        scene->addChild(ttf);
+    }
+    auto* bitmap = engine::LabelBMFont::create("12345", "readyFont/readyfont.fnt");
+    if (bitmap) {
+        bitmap->setPosition(568, 500);
+        scene->addChild(bitmap);
+    }
+    auto* digits = engine::LabelAtlas::create("9876", "common/tasknum.png", 20, 28, '0');
+    if (digits) {
+        digits->setPosition(100, 500);
+        scene->addChild(digits);
+    }
+    auto* streak = engine::MotionStreak::create(0.3f, 4.0f, 12.0f, engine::Color3B::WHITE, "halo0.png");
+    if (streak) {
+        scene->addChild(streak);
+        streak->runAction(engine::RepeatForever::create(
+            engine::Sequence::createWithTwoActions(engine::MoveBy::create(0.5f, engine::Vec2(300, 100)),
+                                                   engine::MoveBy::create(0.5f, engine::Vec2(-300, -100)))));
+    }
+    auto* clip = engine::ClippingNode::create(circle(engine::Vec2(0, 0), 80));
+    clip->setPosition(800, 300);
+    auto* inside = engine::Sprite::create("loading.png");
+    if (inside) clip->addChild(inside);
+    clip->addChild(engine::LayerColor::create(engine::Color4B(200, 40, 40, 100), 100, 100));
+    scene->addChild(clip);
+    for (int i = 0; i < 20; ++i) {
+        auto* sprite = engine::Sprite::create("halo0.png");
+        if (!sprite) break;
+        sprite->setPosition(50.0f + 50.0f * static_cast<float>(i), 100);
+        sprite->runAction(engine::RepeatForever::create(engine::RotateBy::create(1.0f, 90)));
+        scene->addChild(sprite);
+    }
+}
+
+struct Counted {
+    long allocations;  // by the engine and the game (operator new)
+    long sdlAllocations;
+    int frames;
+};
+
+Counted countSteadyFrames(const std::function<void(engine::Scene*)>& build, bool drawn) {
+    engine::testing::Harness harness;
+    engine::FileUtils::getInstance()->setSearchPaths({BADMINTON_RES_DIR});
+    auto renderer = engine::SdlRenderer::createOffscreen(1136, 640);
+    renderer->setDesignSize(engine::Size(1136, 640));
+    if (drawn) engine::Director::getInstance()->setRenderer(renderer.get());
+    engine::Scene* scene = engine::Scene::create();
+    build(scene);
+    engine::Director::getInstance()->runWithScene(scene);
+    harness.step(kSettleFrames);
+    g_allocations = 0;
+    g_sdlAllocations = 0;
+    g_counting = true;
+    harness.step(kCountedFrames);
+    g_counting = false;
+    engine::Director::getInstance()->setRenderer(nullptr);
+    return {g_allocations.load(), g_sdlAllocations.load(), kCountedFrames};
+}
+
+void BM_SteadyFrameAllocations(benchmark::State& state) {
+    const bool drawn = state.range(0) != 0;
+    Counted counted{0, 0, 1};
+    for (auto _ : state) counted = countSteadyFrames(buildEverything, drawn);
+    state.counters["allocations_per_frame"] = static_cast<double>(counted.allocations) / counted.frames;
+    state.counters["sdl_allocations_per_frame"] =
+        static_cast<double>(counted.sdlAllocations) / counted.frames;
+    std::printf("engine scene, %s: %ld allocations (and %ld inside SDL) in %d steady frames\n",
+                drawn ? "drawn" : "not drawn", counted.allocations, counted.sdlAllocations, counted.frames);
+}
+BENCHMARK(BM_SteadyFrameAllocations)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The main menu, settled, stepped and drawn (or not) for two seconds.
+void BM_MainMenuAllocations(benchmark::State& state) {
+    const bool drawn = state.range(0) != 0;
+    Counted counted{0, 0, kCountedFrames};
+    for (auto _ : state) {
+        bench::MainMenu menu;
+        auto renderer = engine::SdlRenderer::createOffscreen(1136, 640);
+        renderer->setDesignSize(engine::Size(1136, 640));
+        if (drawn) engine::Director::getInstance()->setRenderer(renderer.get());
+        menu.harness().step(kSettleFrames);
+        g_allocations = 0;
+        g_sdlAllocations = 0;
+        g_counting = true;
+        menu.harness().step(kCountedFrames);
+        g_counting = false;
+        engine::Director::getInstance()->setRenderer(nullptr);
+        counted.allocations = g_allocations.load();
+        counted.sdlAllocations = g_sdlAllocations.load();
+    }
+    state.counters["allocations_per_frame"] = static_cast<double>(counted.allocations) / counted.frames;
+    std::printf("main menu, %s: %ld allocations (and %ld inside SDL) in %d steady frames\n",
+                drawn ? "drawn" : "not drawn", counted.allocations, counted.sdlAllocations, counted.frames);
+}
+BENCHMARK(BM_MainMenuAllocations)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The real match, the bot playing the human side, two seconds of play after the first banner,
+// counted frame by frame: a frame where nothing starts should allocate nothing, one where a
+// player changes pose or a hit effect starts makes its new actions.
+void BM_MatchAllocations(benchmark::State& state) {
+    const bool drawn = state.range(0) != 0;
+    long total = 0, sdlTotal = 0, most = 0;
+    int quiet = 0;
+    for (auto _ : state) {
+        bench::Match match;
+        if (!match.ok()) {
+            state.SkipWithError("no match screen");
+            return;
+        }
+        auto renderer = engine::SdlRenderer::createOffscreen(1136, 640);
+        renderer->setDesignSize(engine::Size(1136, 640));
+        if (drawn) engine::Director::getInstance()->setRenderer(renderer.get());
+        match.harness().step(kSettleFrames);
+        for (int frame = 0; frame < kCountedFrames; ++frame) {
+            g_allocations = 0;
+            g_sdlAllocations = 0;
+            g_counting = true;
+            match.harness().step(1);
+            g_counting = false;
+            total += g_allocations.load();
+            sdlTotal += g_sdlAllocations.load();
+            most = std::max(most, g_allocations.load());
+            if (g_allocations.load() == 0) ++quiet;
+        }
+        engine::Director::getInstance()->setRenderer(nullptr);
+    }
+    state.counters["allocations_per_frame"] = static_cast<double>(total) / kCountedFrames;
+    std::printf(
+        "match, %s: %ld allocations (and %ld inside SDL) in %d frames of play; %d frames allocate "
+        "nothing, the busiest %ld\n",
+        drawn ? "drawn" : "not drawn", total, sdlTotal, kCountedFrames, quiet, most);
+}
+BENCHMARK(BM_MatchAllocations)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A rally of the match's actors, served again at every landing, over ten seconds of play.
+void BM_RallyAllocations(benchmark::State& state) {
+    Counted counted{0, 0, 600};
+    for (auto _ : state) {
+        bench::Rally rally;
+        for (int i = 0; i < kSettleFrames; ++i) rally.frame();
+        g_allocations = 0;
+        g_sdlAllocations = 0;
+        g_counting = true;
+        for (int i = 0; i < counted.frames; ++i) rally.frame();
+        g_counting = false;
+        counted.allocations = g_allocations.load();
+        counted.sdlAllocations = g_sdlAllocations.load();
+    }
+    state.counters["allocations_per_frame"] = static_cast<double>(counted.allocations) / counted.frames;
+    std::printf("rally, not drawn: %ld allocations (and %ld inside SDL) in %d frames\n", counted.allocations,
+                counted.sdlAllocations, counted.frames);
+}
+BENCHMARK(BM_RallyAllocations)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
