@@ -89,6 +89,7 @@ struct LayerShot {
 const LayerShot kShots[] = {
     {"tutorial", [](MatchLayersPictureTest&, FyGameScene*) {}, 0.0f},
     {"topmenu", [](MatchLayersPictureTest&, FyGameScene*) {}, 5.0f},
+    {"tip", [](MatchLayersPictureTest&, FyGameScene*) {}, 0.0f},
     {"pause", [](MatchLayersPictureTest&, FyGameScene* m) { m->keyBackClicked(); }, 1.0f},
     // As a finished match hands it over: rounds 2:1 and 1:2.
     {"result_won",
@@ -116,6 +117,7 @@ const LayerShot kShots[] = {
 void openShot(MatchLayersPictureTest& test, const LayerShot& shot, std::function<void()> startMatch,
               std::function<FyGameScene*()> match, engine::testing::Harness& harness) {
     if (std::string(shot.name) == "tutorial") FyPrefs::write(FyPrefs::kIsNewerTutorial, true);
+    if (std::string(shot.name) == "tip") FyPrefs::write(FyPrefs::kFirstStartGame, true);
     startMatch();
     shot.open(test, match());
     harness.stepSeconds(shot.settleSeconds);
