@@ -261,6 +261,9 @@ void FyGameScene::addTaunt(bool isPlayer1) {
     engine::Sprite* bubble = FyGameUtils::createSprite("dialog1.png");
     if (!bubble) return;
     const float side = isPlayer1 ? -1.0f : 1.0f;
+    // Held above its top edge near its tail, the bubble stands below and beside the player's head
+    // and under the round banner, covering neither.
+    bubble->setAnchorPoint(Vec2(0.25f, 1.15f));
     bubble->setPosition(Vec2(m_winSize.width / 2 + side * 200.0f, 300.0f));
     const std::string& taunt = s_taunts[static_cast<int>(uniform() * 7.0) % 7];
     engine::LabelTTF* label = engine::LabelTTF::create(taunt, "Helvetica", 22.0f);

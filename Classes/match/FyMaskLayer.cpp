@@ -1,5 +1,6 @@
 #include "FyMaskLayer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -64,11 +65,27 @@ void FyMaskLayer::drawCircle(float radius, const engine::Vec2& centre) {
     m_pStencil->clear();
     const engine::Color4F clear(0, 0, 0, 0);
     m_pStencil->drawPolygon(points, clear, 0.0f, clear);
-    m_pLabel->setPosition(centre.x, centre.y + radius + kLabelGap);
+    placeLabel();
 }
 
 void FyMaskLayer::setString(const std::string& text) {
     m_pLabel->setString(text);
+    placeLabel();
+}
+
+// Above the circle, over its centre, but moved sideways as far as needed to stay on the screen:
+// the buttons near the screen's edges would otherwise push the hint off it.
+void FyMaskLayer::placeLabel() {
+    const float width = m_pLabel->getContentSize().width;
+    const float screen = engine::Director::getInstance()->getWinSize().width;
+    float x = m_center.x;
+    if (width + 2 * kLabelMargin <= screen) {
+        x = std::max(x, kLabelMargin + width / 2);
+        x = std::min(x, screen - kLabelMargin - width / 2);
+    } else {
+        x = screen / 2;
+    }
+    m_pLabel->setPosition(x, m_center.y + m_fRadius + kLabelGap);
 }
 
 // The layer itself stays on: hidden, it still holds every touch until the next step.

@@ -30,9 +30,11 @@ public:
 
     static constexpr int kCirclePoints = 1000;
     static constexpr float kLabelGap = 30.0f;
+    static constexpr float kLabelMargin = 10.0f;  // between the hint and the screen's edge
 
 private:
     FyMaskLayer();
+    void placeLabel();
 
     float m_fRadius = 0.0f;
     engine::Vec2 m_center;

@@ -311,6 +311,34 @@ TEST_F(MatchDialogsTest, UnlockShakesTheLockOffThenOpensRoleSelectionsLoader) {
 
 // --- tutorial mask ----------------------------------------------------------------------------
 
+// The hint stands over the circle's centre, and is moved in from the screen's edge when a button
+// near the edge would push it off (the skill button sits at 92.5 % of the width).
+TEST_F(MatchDialogsTest, MaskHintStaysOverItsCircleAndOnTheScreen) {
+    FyMaskLayer* mask = FyMaskLayer::create();
+    m_screen->addChild(mask, 10000);
+    const float width = engine::Director::getInstance()->getWinSize().width;
+    struct Case {
+        float x;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{width / 2, "Move left"}, Case{width * 0.925f, "Every hit fills your power bar"},
+          Case{width * 0.05f, "Every hit fills your power bar"}}) {
+        mask->drawCircle(70, engine::Vec2(c.x, 200));
+        mask->setString(c.text);
+        m_harness->step();
+        const engine::Rect box = mask->getLabel()->getBoundingBox();
+        EXPECT_GE(box.origin.x, FyMaskLayer::kLabelMargin - 0.5f) << c.text << " at " << c.x;
+        EXPECT_LE(box.origin.x + box.size.width, width - FyMaskLayer::kLabelMargin + 0.5f)
+            << c.text << " at " << c.x;
+        EXPECT_FLOAT_EQ(mask->getLabel()->getPositionY(), 200 + 70 + 30);
+    }
+    // Where there is room the hint is centred over the circle.
+    mask->drawCircle(70, engine::Vec2(width / 2, 200));
+    mask->setString("Move left");
+    EXPECT_FLOAT_EQ(mask->getLabel()->getPositionX(), width / 2);
+}
+
 TEST_F(MatchDialogsTest, MaskLetsTouchesThroughItsCircleOnlyAndHoldsAllWhenHidden) {
     int pressed = 0;
     engine::Menu* under = engine::Menu::create();

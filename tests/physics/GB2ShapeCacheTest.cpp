@@ -114,6 +114,20 @@ TEST_F(GB2ShapeCacheTest, ASecondFileReplacesShapesOfTheSameNameAndKeepsTheOther
     EXPECT_EQ(cache()->shapeCount(), 0u);
 }
 
+// Every match loads its shape file again; the names its fixtures carry must not pile up.
+TEST_F(GB2ShapeCacheTest, LoadingAFileAgainReusesTheNamesItKept) {
+    load("shapes.plist");
+    b2Fixture* first = fixturesInFileOrder(bodyWith("triple"))[0];
+    const engine::String* kept = GB2Node::fixtureName(first);
+    ASSERT_NE(kept, nullptr);
+    const unsigned references = kept->getReferenceCount();
+    for (int i = 0; i < 3; ++i) load("shapes.plist");
+    b2Fixture* later = fixturesInFileOrder(bodyWith("triple"))[0];
+    EXPECT_EQ(GB2Node::fixtureName(later), kept);
+    EXPECT_EQ(kept->getReferenceCount(), references);
+    EXPECT_EQ(GB2Node::fixtureName(first)->getString(), "tri") << "the earlier fixture's name is still alive";
+}
+
 TEST_F(GB2ShapeCacheTest, FileLevelFailuresAreReportedAsDocumented) {
     struct Case {
         const char* file;

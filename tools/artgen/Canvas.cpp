@@ -63,7 +63,20 @@ void prepareFont(cairo_t* cr, const std::string& text, const TextStyle& style) {
     cairo_font_options_destroy(options);
 }
 
-// Splits text into the pieces that may start a new line.
+const std::string kZeroWidthSpace = "\u200B";
+
+// CJK punctuation that may end a line: a line never starts with it, so the break goes after it.
+bool isCjkBreakAfter(const std::string& ch) {
+    static const char* kMarks[] = {"，", "。", "！", "？", "、", "：", "；", "）", "…"};
+    for (const char* mark : kMarks) {
+        if (ch == mark) return true;
+    }
+    return false;
+}
+
+// Splits text into the pieces that may start a new line: Latin words at spaces, Chinese phrases
+// after punctuation or at a zero-width space (which marks a word boundary and is not drawn), so
+// that no word is cut in two.
 std::vector<std::string> wrapUnits(const std::string& text) {
     std::vector<std::string> units;
     std::string current;
@@ -71,21 +84,28 @@ std::vector<std::string> wrapUnits(const std::string& text) {
         unsigned char c = static_cast<unsigned char>(text[i]);
         size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
         std::string ch = text.substr(i, len);
-        if (len >= 3) {  // a CJK character can end a line anywhere
-            current += ch;
-            units.push_back(current);
-            current.clear();
-        } else if (ch == " ") {
-            current += ch;
-            units.push_back(current);
-            current.clear();
-        } else {
-            current += ch;
-        }
         i += len;
+        if (ch == kZeroWidthSpace) {
+            if (!current.empty()) units.push_back(current);
+            current.clear();
+            continue;
+        }
+        current += ch;
+        if (ch == " " || isCjkBreakAfter(ch)) {
+            units.push_back(current);
+            current.clear();
+        }
     }
     if (!current.empty()) units.push_back(current);
     return units;
+}
+
+// The text as drawn: word-boundary marks removed.
+std::string visibleText(std::string text) {
+    for (size_t at = text.find(kZeroWidthSpace); at != std::string::npos; at = text.find(kZeroWidthSpace)) {
+        text.erase(at, kZeroWidthSpace.size());
+    }
+    return text;
 }
 
 std::string trimRight(std::string s) {
@@ -239,6 +259,8 @@ bool initFonts(std::string& error) {
     }
     g_fonts.latin = cairo_ft_font_face_create_for_ft_face(g_fonts.latinFt, 0);
     g_fonts.cjk = cairo_ft_font_face_create_for_ft_face(g_fonts.cjkFt, 0);
+    // The CJK face has no bold weight; embolden it so Chinese text matches the bold Latin face.
+    cairo_ft_font_face_set_synthesize(g_fonts.cjk, CAIRO_FT_SYNTHESIZE_BOLD);
     return true;
 }
 
@@ -270,7 +292,8 @@ bool hasCjk(const std::string& utf8) {
     return false;
 }
 
-void measureText(const std::string& text, const TextStyle& style, double& width, double& height) {
+void measureText(const std::string& marked, const TextStyle& style, double& width, double& height) {
+    const std::string text = visibleText(marked);
     Image scratch(1, 1);
     Pen cr(scratch);
     prepareFont(cr, text, style);
@@ -282,7 +305,8 @@ void measureText(const std::string& text, const TextStyle& style, double& width,
     height = fext.ascent + fext.descent;
 }
 
-void drawTextCentred(cairo_t* cr, const std::string& text, const TextStyle& style, double cx, double cy) {
+void drawTextCentred(cairo_t* cr, const std::string& marked, const TextStyle& style, double cx, double cy) {
+    const std::string text = visibleText(marked);
     cairo_save(cr);
     prepareFont(cr, text, style);
     cairo_text_extents_t ext;

@@ -62,7 +62,7 @@ void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry);
 void fillStroke(cairo_t* cr, const Rgba& fill, const Rgba& stroke, double lineWidth);
 void star(cairo_t* cr, double cx, double cy, double outer, double inner, int points, double rotation = 0);
 
-// Text. Latin-only strings use DejaVu Sans Bold, anything with CJK uses WenQuanYi Micro Hei.
+// Text. Latin-only strings use DejaVu Sans Bold, anything with CJK uses WenQuanYi Micro Hei emboldened.
 enum class FontFace { Latin, Cjk, Auto };
 
 struct TextStyle {
@@ -80,7 +80,8 @@ bool hasCjk(const std::string& utf8);
 void measureText(const std::string& text, const TextStyle& style, double& width, double& height);
 // Draws one line centred on (cx, cy).
 void drawTextCentred(cairo_t* cr, const std::string& text, const TextStyle& style, double cx, double cy);
-// Draws text centred in a box, shrinking it to fit and wrapping at spaces (or between CJK characters).
+// Draws text centred in a box, shrinking it to fit and wrapping between words: at spaces, after CJK
+// punctuation or at a zero-width space (U+200B, not drawn) between two Chinese words.
 void drawTextInBox(cairo_t* cr, const std::string& text, TextStyle style, double x, double y, double w,
                    double h, bool wrap);
 // The Cairo font face for a face kind (owned by the font module).

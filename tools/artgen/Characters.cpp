@@ -60,6 +60,11 @@ ItemLook itemLook(int index, int styles) {
     return look;
 }
 
+// Shoes come in four cuts (see shoe()), so neighbouring items differ in shape as well as colour.
+ItemLook shoeLook(int index) {
+    return itemLook(index, 4);
+}
+
 void outlineFill(cairo_t* cr, const Rgba& fill, double lw = 2) {
     fillStroke(cr, fill, kInk, lw);
 }
@@ -374,6 +379,9 @@ void shirtTorso(cairo_t* cr, const ItemLook& look, double x, double y, double w,
 }
 
 // Shoe seen from the side in a box, toe towards dir.
+// Four cuts, chosen by the look's style, all with the sole's bottom at 85 % of the box so every
+// pair stands on the same line: a low sneaker, a high-top with laces, a runner with a thick sole and
+// a swoosh, and a court shoe with straps and a toe cap.
 void shoe(cairo_t* cr, const ItemLook& look, double x, double y, double w, double h, int dir) {
     double lw = std::max(1.2, h * 0.12);
     cairo_save(cr);
@@ -381,41 +389,81 @@ void shoe(cairo_t* cr, const ItemLook& look, double x, double y, double w, doubl
         cairo_translate(cr, 2 * x + w, 0);
         cairo_scale(cr, -1, 1);
     }
-    cairo_move_to(cr, x + w * 0.05, y + h * 0.15);
-    cairo_line_to(cr, x + w * 0.45, y + h * 0.15);
-    cairo_curve_to(cr, x + w * 0.7, y + h * 0.2, x + w * 0.98, y + h * 0.4, x + w * 0.98, y + h * 0.75);
-    cairo_line_to(cr, x + w * 0.98, y + h * 0.85);
-    cairo_line_to(cr, x + w * 0.05, y + h * 0.85);
+    auto X = [&](double f) { return x + w * f; };
+    auto Y = [&](double f) { return y + h * f; };
+    const int cut = look.style % 4;
+    const double top = cut == 1 ? 0.0 : cut == 2 ? 0.3 : 0.15;
+    const double soleTop = cut == 2 ? 0.62 : 0.7;
+    cairo_move_to(cr, X(0.05), Y(top));
+    cairo_line_to(cr, X(cut == 1 ? 0.4 : 0.45), Y(top));
+    if (cut == 1) cairo_line_to(cr, X(0.45), Y(0.3));
+    cairo_curve_to(cr, X(0.7), Y(cut == 2 ? 0.32 : 0.2 + top * 0.1), X(cut == 2 ? 1.0 : 0.98), Y(0.4),
+                   X(cut == 2 ? 1.0 : 0.98), Y(0.75));
+    cairo_line_to(cr, X(0.98), Y(0.85));
+    cairo_line_to(cr, X(0.05), Y(0.85));
     cairo_close_path(cr);
     outlineFill(cr, look.main, lw);
-    cairo_rectangle(cr, x + w * 0.05, y + h * 0.7, w * 0.93, h * 0.15);
+    cairo_rectangle(cr, X(0.05), Y(soleTop), w * 0.93, h * (0.85 - soleTop));
     setColour(cr, look.style % 2 ? kWhite : look.second);
     cairo_fill(cr);
-    cairo_move_to(cr, x + w * 0.3, y + h * 0.5);
-    cairo_line_to(cr, x + w * 0.65, y + h * 0.45);
     setColour(cr, look.second);
     cairo_set_line_width(cr, lw);
-    cairo_stroke(cr);
+    switch (cut) {
+        case 0:  // a stripe along the side
+            cairo_move_to(cr, X(0.3), Y(0.5));
+            cairo_line_to(cr, X(0.65), Y(0.45));
+            cairo_stroke(cr);
+            break;
+        case 1:  // laces up the tongue
+            for (int k = 0; k < 3; ++k) {
+                cairo_move_to(cr, X(0.3 + k * 0.08), Y(0.18 + k * 0.12));
+                cairo_line_to(cr, X(0.48 + k * 0.08), Y(0.26 + k * 0.12));
+            }
+            cairo_stroke(cr);
+            break;
+        case 2:  // a swoosh from the heel to the toe
+            cairo_move_to(cr, X(0.12), Y(0.5));
+            cairo_curve_to(cr, X(0.35), Y(0.62), X(0.6), Y(0.5), X(0.85), Y(0.4));
+            cairo_stroke(cr);
+            break;
+        default:  // two straps and a toe cap
+            for (double sx : {0.25, 0.45}) {
+                cairo_rectangle(cr, X(sx), Y(0.2), w * 0.1, h * 0.45);
+                cairo_fill(cr);
+            }
+            cairo_move_to(cr, X(0.72), Y(0.7));
+            cairo_curve_to(cr, X(0.78), Y(0.4), X(0.95), Y(0.5), X(0.98), Y(0.7));
+            cairo_close_path(cr);
+            cairo_fill(cr);
+            break;
+    }
     cairo_restore(cr);
 }
 
 void racketShape(cairo_t* cr, int index, double x, double y, double w, double h) {
-    // Handle at the bottom left third, head at the top; fits the box (x, y, w, h).
+    // Handle end at the bottom left, head at the top right; grip, shaft and head lie on one straight
+    // axis (drawn upright in a turned frame), and the whole racket fits the box (x, y, w, h).
     Rgba frame = hsv(index * 36 + 200, 0.7, 0.9);
     Rgba grip = hsv(index * 36 + 20, 0.5, 0.45);
     int shape = index % 3;
-    double hx = x + w * 0.56, hy = y + h * 0.3;
+    const double endX = x + w * 0.27, endY = y + h * 0.99;
+    const double headX = x + w * 0.44, headY = y + h * 0.3;
+    const double length = std::hypot(headX - endX, endY - headY);
+    cairo_save(cr);
+    cairo_translate(cr, endX, endY);
+    cairo_rotate(cr, std::atan2(headX - endX, endY - headY));
+    double hx = 0, hy = -length;
     double rx = w * 0.42, ry = shape == 1 ? w * 0.42 : h * 0.27;
-    cairo_move_to(cr, x + w * 0.34, y + h * 0.8);
-    cairo_line_to(cr, hx - w * 0.03, hy + ry * 0.98);
+    cairo_move_to(cr, 0, -h * 0.2);
+    cairo_line_to(cr, 0, hy + ry * 0.98);
     setColour(cr, kInk);
     cairo_set_line_width(cr, w * 0.16);
     cairo_stroke_preserve(cr);
     setColour(cr, frame.darker(0.35));
     cairo_set_line_width(cr, w * 0.09);
     cairo_stroke(cr);
-    cairo_move_to(cr, x + w * 0.31, y + h * 0.98);
-    cairo_line_to(cr, x + w * 0.37, y + h * 0.72);
+    cairo_move_to(cr, 0, -h * 0.01);
+    cairo_line_to(cr, 0, -h * 0.27);
     setColour(cr, grip);
     cairo_set_line_width(cr, w * 0.2);
     cairo_stroke(cr);
@@ -451,6 +499,7 @@ void racketShape(cairo_t* cr, int index, double x, double y, double w, double h)
     setColour(cr, kInk);
     cairo_set_line_width(cr, w * 0.03);
     cairo_stroke(cr);
+    cairo_restore(cr);
 }
 
 // ---- the match puppet: one part per picture, geometry tied to the anchors of the player ----
@@ -516,7 +565,7 @@ void part(cairo_t* cr, const Job& job) {
     } else if (which == "foot_L" || which == "foot_R") {
         // A high-top: the ankle collar hangs from the attachment point (the top left) down to the shoe,
         // whose sole is the player's lowest point.
-        ItemLook look = itemLook(i, 2);
+        ItemLook look = shoeLook(i);
         look.main = shade(look.main);
         double shoeH = std::min(h * 0.5, 12.0);
         roundedRect(cr, w * 0.25 - 6, 1, 12, h - shoeH + 2, 4);
@@ -530,43 +579,96 @@ void part(cairo_t* cr, const Job& job) {
 
 // ---- the dressed preview (faces left) ----
 
-void body(cairo_t* cr, const Job& job) {
-    const Character& c = character(job.index);
-    double w = job.w();
+void skillGlyph(cairo_t* cr, int index, double cx, double cy, double s);
+
+// The character in its own sports kit: a vest with its skill's emblem, shorts, wristbands and
+// sneakers in its colours. The preview dresses it in the worn items, which cover the kit.
+void bodyFigure(cairo_t* cr, const Character& c, int index, double w, double drop) {
     // Picture coordinates: frame centre offset (0, +30) puts the picture centre at (w/2, 95).
     auto X = [&](double fx) { return w / 2 + fx; };
     auto Y = [&](double fy) { return 125 - fy; };
-    Rgba under = c.accent.lighter(0.3);
-    // Arms (skin) behind and in front.
+    Rgba kit = c.accent;
+    Rgba trim = c.accent.lighter(0.55);
+    // Arms (skin) behind and in front, with wristbands.
     for (double ax : {-28.0, 24.0}) {
         roundedRect(cr, X(ax - 6), Y(44), 12, 60, 6);
         outlineFill(cr, c.skin.darker(ax > 0 ? 0.1 : 0), 2);
+        roundedRect(cr, X(ax - 6.5), Y(-6), 13, 7, 2);
+        outlineFill(cr, trim, 1.5);
         ellipse(cr, X(ax), Y(-16), 7, 7);
         outlineFill(cr, c.skin, 2);
     }
-    // Legs and bare feet.
+    // Legs, socks and sneakers; the legs reach down by `drop` to the stand of the preview.
     for (double lx : {-13.0, 9.0}) {
-        roundedRect(cr, X(lx - 7), Y(4), 14, 66, 6);
+        roundedRect(cr, X(lx - 7), Y(4), 14, 66 + drop, 6);
         outlineFill(cr, c.skin, 2);
-        ellipse(cr, X(lx - 5), Y(-63), 10, 5);
-        outlineFill(cr, c.skin, 2);
+        cairo_rectangle(cr, X(lx - 6), Y(-42 - drop), 12, 9);
+        setColour(cr, kWhite);
+        cairo_fill(cr);
+        roundedRect(cr, X(lx - 14), Y(-51 - drop), 22, 11, 5);
+        outlineFill(cr, kit.darker(0.2), 2);
+        cairo_rectangle(cr, X(lx - 13), Y(-58 - drop), 20, 3);
+        setColour(cr, kWhite);
+        cairo_fill(cr);
     }
-    // Torso in a vest and briefs of the character's colour.
+    // Vest with trimmed edges and the skill's emblem, shorts below.
     roundedRect(cr, X(-22), Y(46), 42, 50, 12);
     outlineFill(cr, c.skin, 2);
-    roundedRect(cr, X(-20), Y(40), 38, 40, 10);
-    outlineFill(cr, under, 2);
-    roundedRect(cr, X(-22), Y(6), 42, 14, 6);
-    outlineFill(cr, c.accent, 2);
+    roundedRect(cr, X(-21), Y(44), 40, 46, 10);
+    outlineFill(cr, kit, 2);
+    cairo_rectangle(cr, X(-21), Y(8), 40, 5);
+    setColour(cr, trim);
+    cairo_fill(cr);
+    ellipse(cr, X(-1), Y(24), 12, 12);
+    fillStroke(cr, kit.darker(0.35), kWhite, 2);
+    skillGlyph(cr, index, X(-1), Y(24), 26);
+    roundedRect(cr, X(-23), Y(6), 44, 22, 6);
+    outlineFill(cr, kit.darker(0.3), 2);
+    cairo_rectangle(cr, X(-1.5), Y(-2), 3, 14);
+    setColour(cr, trim);
+    cairo_fill(cr);
     roundedRect(cr, X(-7), Y(60), 12, 16, 4);  // neck
     outlineFill(cr, c.skin.darker(0.08), 2);
     head(cr, c, X(-2), Y(84), 27, -1);
+}
+
+void body(cairo_t* cr, const Job& job) {
+    const Character& c = character(job.index);
+    double w = job.w(), h = job.h();
+    Image figure(job.w(), job.h());
+    {
+        Pen pen(figure);
+        // drop= lengthens the legs; the picture is 2 x drop taller and its top stays where it was.
+        double drop = job.entry.number("drop", 0);
+        cairo_translate(pen, 0, drop);
+        bodyFigure(pen, c, job.index, w, drop);
+    }
+    cairo_surface_flush(figure.surface());
+    // A light rim round the whole figure keeps its outline visible on the unlock screen's black.
+    setColour(cr, Rgba{1, 0.96, 0.85, 0.9});
+    for (int k = 0; k < 16; ++k) {
+        double a = k * M_PI / 8;
+        cairo_mask_surface(cr, figure.surface(), 2.5 * std::cos(a), 2.5 * std::sin(a));
+    }
+    cairo_set_source_surface(cr, figure.surface(), 0, 0);
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_fill(cr);
 }
 
 void preview(cairo_t* cr, const Job& job) {
     std::string which = job.entry.param("part");
     int i = job.index;
     double w = job.w(), h = job.h();
+    // drop= matches the body's longer legs: the picture is 2 x drop taller round the same centre;
+    // trousers keep their top and reach drop further down, shoes are drawn drop lower.
+    double drop = job.entry.number("drop", 0);
+    if (which == "shoes") {
+        cairo_translate(cr, 0, 2 * drop);
+        h -= 2 * drop;
+    } else if (which == "pants") {
+        cairo_translate(cr, 0, drop);
+        h -= drop;
+    }
     if (which == "hat") {
         // The picture's centre sits 85 above the preview's centre, the skull's centre (radius 27) 84, 1 px
         // below it. The dome sits 12 above the skull's centre, as on the match puppet, so that brims stay
@@ -595,7 +697,7 @@ void preview(cairo_t* cr, const Job& job) {
         setColour(cr, look.second);
         cairo_fill(cr);
     } else if (which == "shoes") {
-        ItemLook look = itemLook(i, 2);
+        ItemLook look = shoeLook(i);
         ItemLook back = look;
         back.main = look.main.darker(0.15);
         shoe(cr, back, w / 2 - 1, 3, 28, h - 6, -1);
@@ -656,7 +758,7 @@ void item(cairo_t* cr, const Job& job) {
         cairo_set_line_width(cr, 3);
         cairo_stroke(cr);
     } else if (kind == "shoes") {
-        shoe(cr, itemLook(i, 2), w * 0.08, h * 0.3, w * 0.84, h * 0.45, 1);
+        shoe(cr, shoeLook(i), w * 0.08, h * 0.3, w * 0.84, h * 0.45, 1);
     } else if (kind == "racket") {
         cairo_translate(cr, w / 2, h / 2);
         cairo_rotate(cr, M_PI / 5);
@@ -682,13 +784,9 @@ void profile(cairo_t* cr, const Job& job) {
     cairo_restore(cr);
 }
 
-void skillIcon(cairo_t* cr, const Job& job) {
-    const Character& c = character(job.index);
-    double w = job.w(), h = job.h(), s = std::min(w, h);
-    ellipse(cr, w / 2, h / 2, s / 2 - 2, s / 2 - 2);
-    fillStroke(cr, c.accent, kWhite, 3);
-    double cx = w / 2, cy = h / 2;
-    switch (job.index % 10) {
+// The picture of a character's skill, in a box of size s centred on (cx, cy).
+void skillGlyph(cairo_t* cr, int index, double cx, double cy, double s) {
+    switch (index % 10) {
         case 0:
             drawIcon(cr, "fist", cx, cy, s * 0.6, kWhite);
             break;
@@ -751,6 +849,14 @@ void skillIcon(cairo_t* cr, const Job& job) {
             cairo_stroke(cr);
             break;
     }
+}
+
+void skillIcon(cairo_t* cr, const Job& job) {
+    const Character& c = character(job.index);
+    double w = job.w(), h = job.h(), s = std::min(w, h);
+    ellipse(cr, w / 2, h / 2, s / 2 - 2, s / 2 - 2);
+    fillStroke(cr, c.accent, kWhite, 3);
+    skillGlyph(cr, job.index, w / 2, h / 2, s);
 }
 
 void tauntFace(cairo_t* cr, const Job& job) {

@@ -139,14 +139,30 @@ void fire(cairo_t* cr, const Job& job) {
 void spark(cairo_t* cr, const Job& job) {
     double w = job.w(), h = job.h();
     double t = progress(job);
-    // Anchored at its bottom centre, flying along +x in the picture (the hit direction).
-    double cx = w / 2, cy = h * 0.55;
-    double r = (0.3 + 0.7 * t) * w * 0.45;
-    double alpha = 1 - t * 0.8;
-    star(cr, cx, cy, r, r * 0.35, 8, t);
-    setColour(cr, Rgba{1, 0.95, 0.5, alpha});
-    cairo_fill(cr);
-    star(cr, cx, cy, r * 0.55, r * 0.2, 8, t + 0.4);
+    // Anchored at its bottom centre on the shuttlecock: the burst starts there and fans out upwards,
+    // away from the point of the hit.
+    double cx = w / 2, cy = h - 2;
+    double alpha = 1 - t * 0.6;
+    const int rays = 9;
+    for (int k = 0; k < rays; ++k) {
+        double a = -M_PI * (0.1 + 0.8 * k / (rays - 1)) + 0.12 * std::sin(t * 6 + k);
+        double reach = (0.35 + 0.65 * t) * (h - 6) * (k % 2 ? 0.7 : 1.0);
+        double inner = reach * (0.15 + 0.5 * t);
+        double side = 4.5 * (1 - t * 0.5);
+        double ca = std::cos(a), sa = std::sin(a);
+        cairo_move_to(cr, cx + ca * inner - sa * side, cy + sa * inner + ca * side);
+        cairo_line_to(cr, cx + ca * reach, cy + sa * reach);
+        cairo_line_to(cr, cx + ca * inner + sa * side, cy + sa * inner - ca * side);
+        cairo_close_path(cr);
+    }
+    setColour(cr, Rgba{1, 0.78, 0.2, alpha});
+    cairo_fill_preserve(cr);
+    setColour(cr, Rgba{1, 0.55, 0.1, alpha});
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    double core = (1 - t) * h * 0.22 + 3;
+    cairo_arc(cr, cx, cy, core, M_PI, 2 * M_PI);
+    cairo_close_path(cr);
     setColour(cr, Rgba{1, 1, 1, alpha});
     cairo_fill(cr);
 }
@@ -165,18 +181,30 @@ void dizzy(cairo_t* cr, const Job& job) {
 void touch(cairo_t* cr, const Job& job) {
     double w = job.w(), h = job.h();
     bool pressed = job.frame % 2 == 1;
-    double dy = pressed ? 8 : 0;
+    // The hint is placed on the button's centre with its own centre, so the fingertip sits on the
+    // picture's centre and the hand hangs below it; the lifted frame holds the tip a little lower.
+    double tipX = w / 2, tipY = h / 2 + (pressed ? 0 : 10);
     if (pressed) {
-        ellipse(cr, w * 0.4, h * 0.16, w * 0.3, h * 0.12);
-        setColour(cr, kWhite.withAlpha(0.6));
+        ellipse(cr, tipX, tipY, 22, 14);
+        setColour(cr, kWhite.withAlpha(0.7));
         cairo_set_line_width(cr, 3);
         cairo_stroke(cr);
     }
-    // A pointing hand: finger up towards the button, palm below.
-    roundedRect(cr, w * 0.3, h * 0.12 + dy, w * 0.2, h * 0.5, w * 0.1);
-    fillStroke(cr, Rgba{1, 0.88, 0.75, 1}, kInk, 3);
-    roundedRect(cr, w * 0.25, h * 0.45 + dy, w * 0.55, h * 0.42, w * 0.18);
-    fillStroke(cr, Rgba{1, 0.88, 0.75, 1}, kInk, 3);
+    const Rgba skin{1, 0.88, 0.75, 1};
+    const double fw = 18;
+    // Curled fingers and the palm, then the pointing finger over them.
+    roundedRect(cr, tipX - fw / 2 - 4, tipY + 44, fw + 34, 50, 14);
+    fillStroke(cr, skin, kInk, 3);
+    for (int k = 0; k < 3; ++k) {
+        roundedRect(cr, tipX + fw / 2 - 2 + k * 0.0, tipY + 40 + k * 13, 26, 14, 7);
+        fillStroke(cr, skin, kInk, 2.5);
+    }
+    roundedRect(cr, tipX - fw / 2, tipY, fw, 66, fw / 2);
+    fillStroke(cr, skin, kInk, 3);
+    // The nail marks which end is the tip.
+    roundedRect(cr, tipX - 5, tipY + 4, 10, 10, 4);
+    setColour(cr, Rgba{1, 0.96, 0.92, 1});
+    cairo_fill(cr);
 }
 
 void hitEffect(cairo_t* cr, const Job& job) {

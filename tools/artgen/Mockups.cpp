@@ -98,8 +98,9 @@ bool matchMockup(const Library& lib, const std::string& outDir, std::string& err
     page.put("btn_taskicon.png", tw * 0.4 + 20, H * 0.91)->scale = 0.8;
     page.put("btn_turntable.png", tw * 0.4 + 20, H * 0.91 - th * 0.4 - 20 - th * 0.4)->scale = 0.8;
     page.put("1player.png", W / 2 - 300, 200 + 220);
-    // The opening taunt is player 1's: the bubble stands unmirrored beside it, its tail towards the head.
-    page.put("dialog1.png", W / 2 - 200, 300);
+    // The opening taunt is player 1's: held above its top edge, the bubble stands below and beside
+    // the head, its tail towards it.
+    page.put("dialog1.png", W / 2 - 200, 300, 0.25, 1.15);
     page.drawTree();
     return page.save(outDir + "/mockup_match.png", error);
 }

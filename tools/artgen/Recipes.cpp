@@ -341,19 +341,34 @@ void paintMusic(cairo_t* cr, const IconBox& b) {
     }
 }
 
+// A prize wheel, not a lifebuoy: coloured sectors, lamps on the rim and a pointer over the top.
 void paintWheel(cairo_t* cr, const IconBox& b) {
+    const double r = b.s * 0.72, cy = b.cy + b.s * 0.1;
+    const Rgba colours[] = {kRed, kGold, kBlue, kGreen};
     for (int i = 0; i < 8; ++i) {
-        cairo_move_to(cr, b.cx, b.cy);
-        cairo_arc(cr, b.cx, b.cy, b.s * 0.8, i * M_PI / 4, (i + 1) * M_PI / 4);
+        cairo_move_to(cr, b.cx, cy);
+        cairo_arc(cr, b.cx, cy, r, i * M_PI / 4 + M_PI / 8, (i + 1) * M_PI / 4 + M_PI / 8);
         cairo_close_path(cr);
-        setColour(cr, i % 2 ? kWhite : kRed);
+        setColour(cr, colours[i % 4]);
         cairo_fill(cr);
     }
-    ellipse(cr, b.cx, b.cy, b.s * 0.8, b.s * 0.8);
+    ellipse(cr, b.cx, cy, r, r);
     setColour(cr, kInk);
+    cairo_set_line_width(cr, b.lw);
     cairo_stroke(cr);
-    ellipse(cr, b.cx, b.cy, b.s * 0.18, b.s * 0.18);
+    for (int i = 0; i < 8; ++i) {
+        double a = i * M_PI / 4 + M_PI / 8;
+        ellipse(cr, b.cx + r * 0.86 * std::cos(a), cy + r * 0.86 * std::sin(a), b.s * 0.05, b.s * 0.05);
+        setColour(cr, kWhite);
+        cairo_fill(cr);
+    }
+    ellipse(cr, b.cx, cy, b.s * 0.15, b.s * 0.15);
     fillStroke(cr, kGold, kInk, b.lw * 0.6);
+    cairo_move_to(cr, b.cx - b.s * 0.24, cy - r - b.s * 0.2);
+    cairo_line_to(cr, b.cx + b.s * 0.24, cy - r - b.s * 0.2);
+    cairo_line_to(cr, b.cx, cy - r + b.s * 0.3);
+    cairo_close_path(cr);
+    fillStroke(cr, kWhite, kInk, b.lw * 0.7);
 }
 
 void paintGift(cairo_t* cr, const IconBox& b) {

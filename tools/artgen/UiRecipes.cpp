@@ -63,6 +63,36 @@ void panel(cairo_t* cr, const Job& job) {
         style.outline = 3;
         drawTextInBox(cr, title, style, w * 0.3, bw, w * 0.4, th, false);
     }
+    // title_icon= puts a picture instead of words on the title pill, for panels shared by both languages.
+    std::string titleIcon = job.entry.param("title_icon");
+    if (!titleIcon.empty()) {
+        double th = job.entry.number("title_h", std::min(56.0, h * 0.14));
+        roundedRect(cr, w * 0.32, bw, w * 0.36, th, th / 2);
+        fillStroke(cr, kGold, kInk, 3);
+        drawIcon(cr, titleIcon, w / 2, bw + th / 2, th * 0.8, kWhite);
+        for (double sx : {w * 0.32 + th * 0.55, w * 0.68 - th * 0.55}) {
+            star(cr, sx, bw + th / 2, th * 0.26, th * 0.11, 5);
+            fillStroke(cr, kWhite, kInk, 1.5);
+        }
+    }
+    // deco=court fills a panel's lower part with a net between two rackets, faint, for a panel whose
+    // controls sit in its upper part.
+    if (job.entry.param("deco") == "court") {
+        const double cy = h * 0.7, s = std::min(h * 0.36, 80.0);
+        cairo_save(cr);
+        cairo_rectangle(cr, w * 0.12, cy + s * 0.45, w * 0.76, 4);
+        setColour(cr, border.withAlpha(0.25));
+        cairo_fill(cr);
+        drawIcon(cr, "racket", w * 0.3, cy, s, border.withAlpha(0.3));
+        drawIcon(cr, "racket", w * 0.7, cy, s, border.withAlpha(0.3));
+        cairo_rectangle(cr, w / 2 - 2, cy - s * 0.35, 4, s * 0.8);
+        cairo_fill(cr);
+        for (int k = 0; k < 4; ++k) {
+            cairo_rectangle(cr, w / 2 - 10, cy - s * 0.35 + k * s * 0.12, 20, 1.5);
+        }
+        cairo_fill(cr);
+        cairo_restore(cr);
+    }
     std::string icon = job.entry.param("icon");
     if (icon == "stars") {
         drawIcon(cr, "stars", w / 2, h * 0.3, h * 0.5, kGold);
@@ -116,6 +146,13 @@ void label(cairo_t* cr, const Job& job) {
 
 void button(cairo_t* cr, const Job& job) {
     double w = job.w(), h = job.h();
+    // centre_y= draws a square button in a taller picture with its centre at that fraction of the
+    // height from the bottom, where a layout that anchors the picture off-centre expects the button.
+    double centreY = job.entry.number("centre_y", 0);
+    if (centreY > 0 && h > w) {
+        cairo_translate(cr, 0, h * (1 - centreY) - w / 2);
+        h = w;
+    }
     bool pressed = job.entry.flag("pressed");
     bool disabled = job.entry.flag("disabled");
     std::string shape = job.entry.param("shape", "pill");
@@ -126,7 +163,9 @@ void button(cairo_t* cr, const Job& job) {
     }
     Rgba face = pressed ? fill.darker(0.22) : fill;
     double lw = std::max(2.0, std::min(w, h) * 0.05);
-    double drop = pressed ? 0 : std::min(w, h) * 0.06;
+    // An arrow is also shown turned upside down (scale -1 on both axes), so it has no drop shadow
+    // below it that would then show above it.
+    double drop = pressed || shape == "arrow" ? 0 : std::min(w, h) * 0.06;
     auto outline = [&](double dy) {
         if (shape == "circle") {
             double r = std::min(w, h) / 2 - lw - drop / 2;
@@ -249,9 +288,26 @@ void stamp(cairo_t* cr, const Job& job) {
 }
 
 // A speech bubble with its tail pointing down (or up for tail=top).
+// Speech bubbles are dark with a light rim: the match writes on them in the labels' default white.
 void bubble(cairo_t* cr, const Job& job) {
     double w = job.w(), h = job.h();
-    bool top = job.entry.param("tail") == "top";
+    const Rgba face = Rgba{0.12, 0.13, 0.24, 0.94};
+    const std::string tailAt = job.entry.param("tail");
+    if (tailAt == "side") {
+        // Below and beside a head up to its left: the tail leaves the upper left edge towards it.
+        const double tw = 16, x0 = tw, bw = w - tw - 3;
+        roundedRect(cr, x0, 3, bw, h - 6, (h - 6) * 0.35);
+        cairo_move_to(cr, x0 + 4, h * 0.22);
+        cairo_line_to(cr, 2, h * 0.06);
+        cairo_line_to(cr, x0 + 4, h * 0.48);
+        cairo_close_path(cr);
+        fillStroke(cr, face, kWhite, 3);
+        roundedRect(cr, x0 + 3, 6, bw - 6, h - 12, (h - 12) * 0.32);  // hides the seam
+        setColour(cr, face);
+        cairo_fill(cr);
+        return;
+    }
+    bool top = tailAt == "top";
     double tail = h * 0.2;
     double y0 = top ? tail : 2, bh = h - tail - 2;
     roundedRect(cr, 3, y0, w - 6, bh, bh * 0.35);
@@ -265,9 +321,9 @@ void bubble(cairo_t* cr, const Job& job) {
         cairo_line_to(cr, w * 0.42, y0 + bh - 2);
     }
     cairo_close_path(cr);
-    fillStroke(cr, kWhite, kInk, 3);
+    fillStroke(cr, face, kWhite, 3);
     roundedRect(cr, 6, y0 + 3, w - 12, bh - 6, bh * 0.32);  // hides the seam between tail and bubble
-    setColour(cr, kWhite);
+    setColour(cr, face);
     cairo_fill(cr);
 }
 
@@ -301,17 +357,30 @@ void logo(cairo_t* cr, const Job& job) {
     small.fill = kWhite;
     small.outline = 4;
     drawTextInBox(cr, "BADMINTON", small, w * 0.08, h * 0.6, w * 0.84, h * 0.28, false);
+    // The shuttlecock, whole inside the picture: a cork, a skirt whose open end is a rounded rim of
+    // feathers, and the feather shafts.
     cairo_save(cr);
-    cairo_translate(cr, w * 0.13, h * 0.3);
+    cairo_translate(cr, w * 0.15, h * 0.36);
     cairo_rotate(cr, -M_PI * 0.8);  // skirt towards the upper left
-    ellipse(cr, 0, 0, h * 0.07, h * 0.07);
-    fillStroke(cr, kRed, kInk, 3);
-    cairo_move_to(cr, h * 0.05, -h * 0.06);
-    cairo_line_to(cr, h * 0.24, -h * 0.14);
-    cairo_line_to(cr, h * 0.24, h * 0.14);
-    cairo_line_to(cr, h * 0.05, h * 0.06);
+    const double r = h * 0.065, len = h * 0.22, half = h * 0.12;
+    cairo_move_to(cr, r * 0.6, -r * 0.8);
+    cairo_line_to(cr, len, -half);
+    cairo_curve_to(cr, len + half * 0.45, -half * 0.5, len + half * 0.45, half * 0.5, len, half);
+    cairo_line_to(cr, r * 0.6, r * 0.8);
     cairo_close_path(cr);
     fillStroke(cr, kWhite, kInk, 3);
+    setColour(cr, kInk.withAlpha(0.45));
+    cairo_set_line_width(cr, 1.5);
+    for (double f : {-0.5, 0.0, 0.5}) {
+        cairo_move_to(cr, r, f * r * 0.8);
+        cairo_line_to(cr, len + half * 0.3 * (1 - std::fabs(f)), f * half);
+    }
+    cairo_stroke(cr);
+    cairo_rectangle(cr, len * 0.42, -half * 0.62, len * 0.08, half * 1.24);
+    setColour(cr, kRed);
+    cairo_fill(cr);
+    ellipse(cr, 0, 0, r, r);
+    fillStroke(cr, kRed, kInk, 3);
     cairo_restore(cr);
 }
 
@@ -533,7 +602,9 @@ void resultBackground(cairo_t* cr, const Job& job) {
         cairo_fill(cr);
     }
     cairo_restore(cr);
-    roundedRect(cr, w * 0.08, h * 0.62, w * 0.84, h * 0.3, 20);
+    // The band behind the score and coin row only: at 640 and 768 high that row sits at 69 % and
+    // 73 % of the picture's height.
+    roundedRect(cr, w * 0.08, h * 0.645, w * 0.84, h * 0.155, 20);
     setColour(cr, Rgba{0, 0, 0, 0.25});
     cairo_fill(cr);
 }
@@ -556,12 +627,21 @@ void hudPanel(cairo_t* cr, const Job& job) {
     cairo_fill(cr);
 }
 
+// The preview's podium: its top face lies along the picture's top edge, where the preview's soles are.
 void stand(cairo_t* cr, const Job& job) {
     double w = job.w(), h = job.h();
-    ellipse(cr, w / 2, h * 0.6, w / 2 - 3, h * 0.38);
+    const double rx = w / 2 - 3, topY = 9, ry = 7.5;
+    cairo_move_to(cr, 3, topY);
+    cairo_line_to(cr, 3, h - 3 - ry);
+    cairo_curve_to(cr, 3, h - 1, w - 3, h - 1, w - 3, h - 3 - ry);
+    cairo_line_to(cr, w - 3, topY);
+    cairo_close_path(cr);
     fillStroke(cr, Rgba{0.45, 0.3, 0.6, 1}, kInk, 3);
-    ellipse(cr, w / 2, h * 0.42, w / 2 - 8, h * 0.3);
+    ellipse(cr, w / 2, topY, rx, ry);
     fillStroke(cr, Rgba{0.65, 0.5, 0.85, 1}, kInk, 2);
+    ellipse(cr, w / 2, topY, rx * 0.7, ry * 0.55);
+    setColour(cr, kWhite.withAlpha(0.18));
+    cairo_fill(cr);
 }
 
 void rays(cairo_t* cr, const Job& job) {
@@ -674,23 +754,26 @@ void winBall(cairo_t* cr, const Job& job) {
 }
 
 // The icons of the advertisement tasks: a coin-filled screen in a different colour per task.
+// A screen on a stand with a coin, in the upper part: the row puts its reward number over the
+// icon's bottom, which stays clear for it.
 void adIcon(cairo_t* cr, const Job& job) {
     double w = job.w(), h = job.h();
     Rgba c = hsv(job.index * 36 + 120, 0.6, 0.85);
-    roundedRect(cr, 4, 8, w - 8, h - 20, 8);
+    const double cardBottom = h * 0.6;
+    roundedRect(cr, 6, 3, w - 12, cardBottom - 3, 8);
     fillStroke(cr, c, kInk, 3);
-    cairo_move_to(cr, w * 0.35, h - 12);
-    cairo_line_to(cr, w * 0.65, h - 12);
-    cairo_line_to(cr, w * 0.7, h - 3);
-    cairo_line_to(cr, w * 0.3, h - 3);
+    cairo_move_to(cr, w * 0.38, cardBottom);
+    cairo_line_to(cr, w * 0.62, cardBottom);
+    cairo_line_to(cr, w * 0.66, h * 0.7);
+    cairo_line_to(cr, w * 0.34, h * 0.7);
     cairo_close_path(cr);
     fillStroke(cr, c.darker(0.3), kInk, 2);
-    drawCoin(cr, w / 2, h * 0.45, h * 0.2);
+    drawCoin(cr, w / 2, h * 0.33, h * 0.17);
     TextStyle style;
-    style.size = h * 0.22;
+    style.size = h * 0.2;
     style.outline = 2;
     // Ad task N shows icon N, so the icon's number is the task's.
-    drawTextCentred(cr, std::to_string(job.index), style, w * 0.82, h * 0.24);
+    drawTextCentred(cr, std::to_string(job.index), style, w * 0.8, h * 0.16);
 }
 
 }  // namespace

@@ -140,6 +140,32 @@ void FyGameBall::setTransform(const b2Vec2& position, float angle) {
 void FyGameBall::updateVisualFromPhysics(float dt) {
     GB2Node::updateVisualFromPhysics(dt);
     if (m_pTail && getBody()) m_pTail->setPosition(tailPoint());
+    checkRestingOnNet();
+}
+
+namespace {
+bool touchesNet(b2Body* body) {
+    if (!body) return false;
+    for (b2ContactEdge* edge = body->GetContactList(); edge; edge = edge->next) {
+        if (edge->contact->IsTouching() && dynamic_cast<FyGameNet*>(GB2Node::fromBody(edge->other)))
+            return true;
+    }
+    return false;
+}
+
+bool isStill(const b2Body* body) {
+    return !body ||
+           body->GetLinearVelocity().LengthSquared() < FyGameBall::kStillSpeed * FyGameBall::kStillSpeed;
+}
+}  // namespace
+
+void FyGameBall::checkRestingOnNet() {
+    // Lying still on the net tape, the shuttlecock would never reach the floor and the rally
+    // would never end: that is a landing on the half it rests over.
+    const bool resting =
+        isStill(getBody()) && isStill(m_pHeadBody) && (touchesNet(getBody()) || touchesNet(m_pHeadBody));
+    m_nFramesOnNet = resting ? m_nFramesOnNet + 1 : 0;
+    if (m_nFramesOnNet >= kNetRestFrames) land();
 }
 
 void FyGameBall::setVisible(bool visible) {

@@ -61,6 +61,9 @@ public:
     static constexpr float kHeadDensity = 2.0f;
     // The tail sits this far up the skirt's axis from the head's centre, in pixels.
     static constexpr float kTailOffset = 40.0f;
+    // Slower than this (m/s) counts as lying still; that long still on the net is a landing.
+    static constexpr float kStillSpeed = 0.05f;
+    static constexpr int kNetRestFrames = 30;
 
 protected:
     FyGameBall() = default;
@@ -70,11 +73,13 @@ private:
     void createHead();
     // Decides the rally by the half the shuttlecock came down on, once per rally.
     void land();
+    void checkRestingOnNet();
     void createTail();
     engine::Vec2 tailPoint() const;
 
     b2Body* m_pHeadBody = nullptr;
     bool m_bInactive = false;
+    int m_nFramesOnNet = 0;
     engine::MotionStreak* m_pTail = nullptr;
     FySkillType m_eSkillType = SkillNone;
     bool m_bRealBall = true;

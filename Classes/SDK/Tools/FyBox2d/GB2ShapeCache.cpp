@@ -244,6 +244,14 @@ void GB2ShapeCache::addShapesWithFile(const std::string& plist) {
     }
 }
 
+engine::String* GB2ShapeCache::keptFixtureName(engine::String* id) {
+    // One kept name per text: a file loaded again (every match loads its shapes) reuses the
+    // names it kept the first time instead of keeping more.
+    auto [it, added] = m_fixtureNames.emplace(id->getString(), id);
+    if (added) id->retain();
+    return it->second;
+}
+
 bool GB2ShapeCache::readShape(const std::string& name, const engine::Dictionary& body, ShapeRecord* shape) {
     auto anchor = pointFrom(body.objectForKey("anchorpoint"));
     if (anchor && std::fabs(anchor->x) <= kMaxAnchor && std::fabs(anchor->y) <= kMaxAnchor) {
@@ -307,9 +315,7 @@ void GB2ShapeCache::readFixture(const std::string& bodyName, unsigned index,
     material.restitution = static_cast<float>(*restitution);
     material.isSensor = *isSensor;
     if (auto* id = dynamic_cast<engine::String*>(fixture.objectForKey("id"))) {
-        id->retain();
-        m_fixtureNames.push_back(id);
-        material.name = id;
+        material.name = keptFixtureName(id);
         material.callbackData = id->intValue();
     }
 

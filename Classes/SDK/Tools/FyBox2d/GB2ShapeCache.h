@@ -65,13 +65,14 @@ private:
                       ShapeRecord* shape);
     void readCircle(const std::string& bodyName, const Material& material, const engine::Dictionary& circle,
                     ShapeRecord* shape);
+    engine::String* keptFixtureName(engine::String* id);
     void appendFixture(const Material& material, std::unique_ptr<b2Shape> shapeOfFixture, ShapeRecord* shape);
 
     float m_ptmRatio = 32.0f;
     std::map<std::string, ShapeRecord> m_shapes;
     // Fixture names are fixture user data, so they are kept for the life of the program,
     // beyond reset() and replacement, as long as any fixture may point at them.
-    std::vector<engine::String*> m_fixtureNames;
+    std::map<std::string, engine::String*> m_fixtureNames;
 };
 
 }  // namespace gbox2d

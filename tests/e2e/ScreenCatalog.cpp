@@ -1,0 +1,323 @@
+#include "ScreenCatalog.h"
+
+#include <stdlib.h>
+
+#include "FyInterNational.h"
+#include "data/FyEquipType.h"
+#include "data/FyPreferenceKeys.h"
+#include "data/FyPublicData.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/MenuItemSprite.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/armature/Armature.h"
+#include "match/FyGameButtonPad.h"
+#include "match/FyGamePauseLayer.h"
+#include "match/FyGameResultLayer.h"
+#include "match/FyGameScene.h"
+#include "match/FyMaskLayer.h"
+#include "match/FyRateLayer.h"
+#include "match/FyUnlockLayer.h"
+#include "menus/FyEquipLayer.h"
+#include "menus/FyMainScene.h"
+#include "menus/FyPlayerScene.h"
+#include "rewards/FyAdTaskLayer.h"
+#include "rewards/FyAdTaskRewardLayer.h"
+#include "rewards/FyGameTurntableLayer.h"
+#include "rewards/FyGiftBoxLayer.h"
+#include "rewards/FyTaskLayer.h"
+#include "shell/FyLoadingScene.h"
+#include "shell/FyLoadingType.h"
+#include "shell/FyLoadresScene.h"
+#include "shell/FyStartLayer.h"
+
+namespace screens {
+namespace {
+
+// A long-time player: seven-digit balance and counters, some task groups further on.
+void longTimePlayer() {
+    FyPublicData* data = FyPublicData::getInstance();
+    data->setGold(1234567);
+    FyPrefs::write(FyPrefs::kCoinsCount, 1234567);
+    data->setCoinsStatus(FyTaskGroupCoins, 1234567);
+    FyPrefs::write(FyPrefs::kScoreCount, 8765432);
+    data->setScoreStatus(FyTaskGroupScore, 8765432);
+    FyPrefs::write(FyPrefs::kUnlockRoleCount, 10);
+}
+
+void tapNode(ScreenStage& stage, const engine::Node* node) {
+    if (!node) return;
+    const engine::Size& size = node->getContentSize();
+    stage.harness().tap(node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2)));
+    stage.harness().step();
+}
+
+// A plain screen to open a dialog over, so that its dimming shows.
+engine::Layer* dialogStage(ScreenStage& stage) {
+    engine::Scene* scene = engine::Scene::create();
+    engine::Layer* layer = engine::Layer::create();
+    layer->addChild(engine::LayerColor::create(engine::Color4B(70, 140, 200, 255)), -1);
+    scene->addChild(layer);
+    stage.run(scene);
+    return layer;
+}
+
+// The dialog is made once the screen under it runs: a frame drains the autorelease pool.
+template <class Make>
+void openDialog(ScreenStage& stage, Make make, int tag) {
+    engine::Layer* under = dialogStage(stage);
+    engine::Node* dialog = make();
+    if (!dialog) return;  // the test finds the screen empty and says so
+    under->addChild(dialog, 2000, tag);
+    stage.harness().step();
+}
+
+// The clock second at which the gift box's draw lands in [first, last].
+long giftDrawing(int first, int last) {
+    for (long second = 1767225600L;; ++second) {
+        srand48(second);
+        const int d = static_cast<int>(lrand48() % 100);
+        if (d >= first && d <= last) return second;
+    }
+}
+
+void spinTo(ScreenStage& stage, FyGameTurntableLayer* layer, int prize) {
+    const FyGameTurntableLayer::DrawTable table = FyGameTurntableLayer::currentDrawTable();
+    for (long ms = 1767225600000L;; ++ms) {
+        srand48(ms);
+        if (table[static_cast<size_t>(lrand48() % 100)] == prize) {
+            stage.harness().clock().set({ms / 1000, (ms % 1000) * 1000});
+            break;
+        }
+    }
+    const engine::Node* go = layer->getGoButton();
+    const engine::Size& size = go->getContentSize();
+    stage.harness().tap(go->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2)));
+    stage.harness().stepSeconds(8.5f);
+}
+
+// A match under way: past its first banner, with a five-digit score on both sides; the tutorial
+// is taken as done unless asked for.
+FyGameScene* startMatch(ScreenStage& stage, bool tutorial, float seconds) {
+    FyPrefs::write(FyPrefs::kIsNewerTutorial, tutorial);
+    FyPublicData* data = FyPublicData::getInstance();
+    data->setScore(12345);
+    data->setCheckedEquip(true, FyEquipTypeHero, 3);
+    data->setCheckedEquip(false, FyEquipTypeHero, 6);
+    FyGameScene::preloadResources();
+    engine::Scene* scene = FyGameScene::createScene();
+    FyGameScene* match = FyGameScene::fromScene(scene);
+    stage.run(scene);
+    stage.harness().stepSeconds(seconds);
+    return match;
+}
+
+// A dialog of the match over the match, where the match puts it.
+template <class Make>
+void openOverMatch(ScreenStage& stage, Make make, int z, int tag) {
+    FyGameScene* match = startMatch(stage, false, 2.5f);
+    if (!match) return;
+    if (engine::Node* dialog = make()) match->addChild(dialog, z, tag);
+    stage.harness().stepSeconds(1.0f);
+}
+
+// A tutorial step as the match shows it: the mask's circle and text round a pad button and the
+// finger on it.
+// Tag 0 points at the skill button, shown for the step, at its own place.
+void tutorialStep(ScreenStage& stage, int buttonTag, const char* key) {
+    FyGameScene* match = startMatch(stage, false, 2.5f);
+    if (!match || !match->getButtonPad()) return;
+    engine::Node* button =
+        buttonTag == 0 ? match->getSkillButton() : match->getButtonPad()->getChildByTag(buttonTag);
+    if (!button) return;
+    button->setVisible(true);
+    const engine::Vec2 at = button->getPosition() + engine::Vec2(0, buttonTag == 0 ? 0 : 45);
+    FyMaskLayer* mask = FyMaskLayer::create();
+    if (!mask) return;
+    mask->drawCircle(70, at);
+    mask->setString(FyInterNational::getLocalizedString(key));
+    match->addChild(mask, 10000);
+    if (engine::Sprite* finger = engine::Sprite::createWithSpriteFrameName("touch0000.png")) {
+        finger->setPosition(at);
+        match->addChild(finger, 10000);
+    }
+    stage.harness().step();
+}
+
+std::vector<ScreenCase> buildCatalog() {
+    using A = ScreenStage::Atlases;
+    std::vector<ScreenCase> all;
+    all.push_back({"splash", A::Menus, [](ScreenStage& stage) {
+                       stage.run(FyStartLayer::createScene());
+                       stage.harness().step(10);
+                   }});
+    all.push_back({"loader_menus", A::Menus, [](ScreenStage& stage) {
+                       stage.run(FyLoadresScene::createScene(FyLoadingMainMenu));
+                       stage.harness().step(12);
+                   }});
+    all.push_back({"loader_match", A::Menus, [](ScreenStage& stage) {
+                       stage.run(FyLoadresScene::createScene(FyLoadingMatch));
+                       stage.harness().step(12);
+                   }});
+    all.push_back({"loader_next_match", A::Match, [](ScreenStage& stage) {
+                       stage.run(FyLoadingScene::createScene());
+                       stage.harness().step(30);
+                   }});
+    all.push_back({"match_start", A::Match, [](ScreenStage& stage) { startMatch(stage, false, 1.0f); }});
+    all.push_back({"match", A::Match, [](ScreenStage& stage) { startMatch(stage, false, 3.0f); }});
+    all.push_back({"tutorial_left", A::Match,
+                   [](ScreenStage& stage) { tutorialStep(stage, FyGameScene::kTagLeftButton, "t_left"); }});
+    all.push_back({"tutorial_right", A::Match,
+                   [](ScreenStage& stage) { tutorialStep(stage, FyGameScene::kTagRightButton, "t_right"); }});
+    all.push_back({"tutorial_jump", A::Match,
+                   [](ScreenStage& stage) { tutorialStep(stage, FyGameScene::kTagJumpButton, "t_jump"); }});
+    all.push_back({"tutorial_swing", A::Match,
+                   [](ScreenStage& stage) { tutorialStep(stage, FyGameScene::kTagSwingButton, "t_swing"); }});
+    all.push_back(
+        {"tutorial_power", A::Match, [](ScreenStage& stage) { tutorialStep(stage, 0, "t_power"); }});
+    all.push_back({"tutorial_superhit", A::Match, [](ScreenStage& stage) {
+                       tutorialStep(stage, FyGameScene::kTagSwingButton, "t_superhit");
+                   }});
+    all.push_back({"pause", A::Match, [](ScreenStage& stage) {
+                       openOverMatch(
+                           stage, [] { return FyGamePauseLayer::create(); }, 2000, 13);
+                   }});
+    all.push_back({"result_win", A::Match, [](ScreenStage& stage) {
+                       openOverMatch(
+                           stage,
+                           [] {
+                               return FyGameResultLayer::create(ResultData{23456, 2, 1});
+                           },
+                           2000, 10);
+                   }});
+    all.push_back({"result_lose", A::Match, [](ScreenStage& stage) {
+                       openOverMatch(
+                           stage,
+                           [] {
+                               return FyGameResultLayer::create(ResultData{880, 0, 2});
+                           },
+                           2000, 10);
+                   }});
+    all.push_back({"rate", A::Match, [](ScreenStage& stage) {
+                       openOverMatch(
+                           stage, [] { return FyRateLayer::create(); }, 2000, 9);
+                   }});
+    all.push_back({"unlock", A::Match, [](ScreenStage& stage) {
+                       openOverMatch(
+                           stage,
+                           [] {
+                               FyUnlockLayer* unlock = FyUnlockLayer::create();
+                               if (unlock) unlock->unlockAnimate(4);
+                               return unlock;
+                           },
+                           2000, 12);
+                   }});
+    all.push_back({"main", A::Menus, [](ScreenStage& stage) {
+                       longTimePlayer();
+                       stage.run(FyMainScene::createScene());
+                       stage.harness().stepSeconds(0.5f);
+                   }});
+    all.push_back({"settings", A::Menus, [](ScreenStage& stage) {
+                       stage.run(FyMainScene::createScene());
+                       tapNode(stage, stage.harness().findByType<FyMainScene>()->getSettingItem());
+                       stage.harness().stepSeconds(0.5f);
+                   }});
+    all.push_back({"exit", A::Menus, [](ScreenStage& stage) {
+                       stage.run(FyMainScene::createScene());
+                       stage.harness().pressBack();
+                       stage.harness().stepSeconds(0.5f);
+                   }});
+    all.push_back({"help", A::Menus, [](ScreenStage& stage) {
+                       stage.run(FyMainScene::createScene());
+                       tapNode(stage, stage.harness().findByType<FyMainScene>()->getHelpItem());
+                       stage.harness().stepSeconds(0.6f);
+                   }});
+    all.push_back({"role", A::Menus, [](ScreenStage& stage) {
+                       longTimePlayer();
+                       stage.run(FyPlayerScene::createScene());
+                       stage.harness().stepSeconds(0.5f);
+                   }});
+    all.push_back({"equip", A::Menus, [](ScreenStage& stage) {
+                       longTimePlayer();
+                       stage.run(FyPlayerScene::createScene());
+                       stage.harness().findByType<FyPlayerScene>()->addEquipLayer();
+                       stage.harness().stepSeconds(0.5f);
+                   }});
+    all.push_back({"item_buy", A::Menus, [](ScreenStage& stage) {
+                       stage.run(FyPlayerScene::createScene());
+                       FyPlayerScene* scene = stage.harness().findByType<FyPlayerScene>();
+                       scene->addEquipLayer();
+                       stage.harness().stepSeconds(0.5f);
+                       tapNode(stage, scene->getEquipLayer()->getItemButton(7));
+                       stage.harness().stepSeconds(0.5f);
+                   }});
+    all.push_back({"tasks", A::Menus, [](ScreenStage& stage) {
+                       longTimePlayer();
+                       openDialog(
+                           stage, [] { return FyTaskLayer::create(); }, 1000);
+                   }});
+    all.push_back({"adtasks", A::Menus, [](ScreenStage& stage) {
+                       for (int i = 0; i < 4; ++i) FyAdTaskLayer::countAdClick();
+                       FyPublicData::getInstance()->setAdTaskInfo(1, "adTaskStatus", 2);
+                       openDialog(
+                           stage, [] { return FyAdTaskLayer::create(); }, 10000);
+                   }});
+    all.push_back({"adtask_reward", A::Menus, [](ScreenStage& stage) {
+                       openDialog(
+                           stage,
+                           [] {
+                               FyAdTaskRewardLayer* popup = FyAdTaskRewardLayer::create();
+                               if (popup) popup->setRewardCount(600);
+                               return popup;
+                           },
+                           10001);
+                       stage.harness().stepSeconds(1.0f);
+                   }});
+    all.push_back({"turntable", A::Match, [](ScreenStage& stage) {
+                       openDialog(
+                           stage, [] { return FyGameTurntableLayer::create(); }, 11);
+                       stage.harness().stepSeconds(2.5f);
+                   }});
+    all.push_back({"turntable_won", A::Match, [](ScreenStage& stage) {
+                       FyGameTurntableLayer* layer = nullptr;
+                       openDialog(
+                           stage, [&] { return layer = FyGameTurntableLayer::create(); }, 11);
+                       if (layer) spinTo(stage, layer, 8);
+                   }});
+    all.push_back({"giftbox", A::Match, [](ScreenStage& stage) {
+                       openDialog(
+                           stage, [] { return FyGiftBoxLayer::create(); }, 12);
+                       stage.harness().stepSeconds(0.5f);
+                   }});
+    all.push_back({"giftbox_coins", A::Match, [](ScreenStage& stage) {
+                       FyGiftBoxLayer* box = nullptr;
+                       openDialog(
+                           stage, [&] { return box = FyGiftBoxLayer::create(); }, 12);
+                       if (!box) return;
+                       const engine::Node* open = box->getOpenButton();
+                       const engine::Size& size = open->getContentSize();
+                       stage.harness().tap(
+                           open->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2)));
+                       while (box->getArmature() && !box->getArmature()->getAnimation()->isComplete())
+                           stage.harness().step();
+                       stage.harness().clock().set({giftDrawing(9, 11), 0});
+                       stage.harness().stepSeconds(0.15f);
+                   }});
+    return all;
+}
+
+}  // namespace
+
+const std::vector<ScreenCase>& screenCatalog() {
+    static const std::vector<ScreenCase> catalog = buildCatalog();
+    return catalog;
+}
+
+const std::vector<engine::Size>& designSizes() {
+    static const std::vector<engine::Size> sizes = {engine::Size(960, 640), engine::Size(1024, 768),
+                                                    engine::Size(1066, 640), engine::Size(1136, 640)};
+    return sizes;
+}
+
+}  // namespace screens

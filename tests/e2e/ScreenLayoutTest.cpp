@@ -1,0 +1,148 @@
+// Each screen composed from its real layout, in both languages at every design size: no picture or
+// label leaves the screen, no two labels cover each other, and a label that meets a picture lies
+// wholly on it (a caption on its button, a number in its box) rather than running under its edge.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <tuple>
+
+#include "ScreenCatalog.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+
+namespace screens {
+namespace {
+
+// Overlaps the layouts mean: (screen, first name, second name); "*" stands for any screen.
+struct Allowed {
+    const char* screen;
+    const char* a;
+    const char* b;
+};
+// A name ending in '*' stands for every name that starts with what comes before it, "#" for a number.
+const Allowed kAllowed[] = {
+    // The ad task row sets its reward number over the icon's foot, which the icon keeps clear.
+    {"adtasks", "adtasklayer_itemicon*", "+*"},
+    // The count of finished tasks rides on a badge at the task button's corner.
+    {"*", "btn_taskicon2_*", "#"},
+};
+
+bool nameMatches(const std::string& name, const std::string& pattern) {
+    if (pattern == "#") return !name.empty() && name.find_first_not_of("0123456789") == std::string::npos;
+    if (!pattern.empty() && pattern.back() == '*')
+        return name.rfind(pattern.substr(0, pattern.size() - 1), 0) == 0;
+    return name == pattern;
+}
+
+bool allowed(const std::string& screen, const NodeBox& a, const NodeBox& b) {
+    for (const Allowed& entry : kAllowed) {
+        if (std::string(entry.screen) != "*" && screen != entry.screen) continue;
+        if ((nameMatches(a.name, entry.a) && nameMatches(b.name, entry.b)) ||
+            (nameMatches(a.name, entry.b) && nameMatches(b.name, entry.a)))
+            return true;
+    }
+    return false;
+}
+
+// Pictures the layouts place side by side, which must not touch on any screen size: the cases
+// players met.
+const Allowed kApart[] = {
+    // The opening taunt stands beside player 1's head and under the first round's banner.
+    {"match_start", "dialog1.png", "head*"},
+    {"match_start", "dialog1.png", "g_h*"},
+    {"match_start", "dialog1.png", "btn_move.png"},
+    {"result_win", "gamelayer/resultwinbg.png", "btn_result*"},
+    {"result_lose", "gamelayer/resultlosebg.png", "btn_result*"},
+    {"role", "rolelayer/vslight*", "rolebg.png"},
+    {"role", "rolelayer/vslight*", "skilliconbg.png"},
+    {"equip", "btn_back.png", "equiplistbg.png"},
+    {"equip", "btn_back.png", "equiprolebg.png"},
+};
+
+bool related(const NodeBox& a, const NodeBox& b) {
+    return std::find(a.ancestors.begin(), a.ancestors.end(), b.node) != a.ancestors.end() ||
+           std::find(b.ancestors.begin(), b.ancestors.end(), a.node) != b.ancestors.end();
+}
+
+// Pictures as large as a good part of the screen are backgrounds, dimming or panels that things
+// are meant to lie on.
+bool isBackdrop(const NodeBox& box, const engine::Size& screen) {
+    return box.box.size.width * box.box.size.height > 0.25f * screen.width * screen.height;
+}
+
+using Shape = std::tuple<size_t, size_t, bool>;  // screen, size, Chinese
+
+class ScreenLayout : public ::testing::TestWithParam<Shape> {};
+
+TEST_P(ScreenLayout, PicturesAndLabelsStayOnScreenAndApart) {
+    const ScreenCase& screen = screenCatalog()[std::get<0>(GetParam())];
+    const engine::Size size = designSizes()[std::get<1>(GetParam())];
+    ScreenStage stage(size, std::get<2>(GetParam()), screen.atlases);
+    screen.build(stage);
+    const std::vector<NodeBox> boxes = collectBoxes(stage.harness().runningScene(), stage.pictureNames());
+    ASSERT_FALSE(boxes.empty());
+    for (const std::string& line : stage.log()) {
+        for (const char* missing : {"not found", "cannot read", "lacks its texture", "Resource not found"})
+            EXPECT_EQ(line.find(missing), std::string::npos) << line;
+    }
+    const engine::Rect window(0, 0, size.width, size.height);
+    for (const NodeBox& box : boxes) {
+        const bool larger = box.box.size.width >= size.width || box.box.size.height >= size.height;
+        if (larger) continue;  // a background cut by the narrower screens
+        EXPECT_TRUE(contains(window, box.box, 2)) << describe(box) << " leaves the screen";
+    }
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const NodeBox& a = boxes[i];
+        if (a.kind != NodeBox::Kind::Label) continue;
+        for (size_t j = 0; j < boxes.size(); ++j) {
+            const NodeBox& b = boxes[j];
+            if (i == j || a.plane != b.plane || related(a, b) || !overlaps(a.box, b.box, 1) ||
+                allowed(screen.name, a, b))
+                continue;
+            if (b.kind == NodeBox::Kind::Label) {
+                if (j > i) ADD_FAILURE() << describe(a) << " covers " << describe(b);
+            } else if (!isBackdrop(b, size) && !contains(b.box, a.box, 2)) {
+                ADD_FAILURE() << describe(a) << " runs over the edge of " << describe(b);
+            }
+        }
+    }
+}
+
+TEST_P(ScreenLayout, PicturesPlacedSideBySideDoNotTouch) {
+    const ScreenCase& screen = screenCatalog()[std::get<0>(GetParam())];
+    const engine::Size size = designSizes()[std::get<1>(GetParam())];
+    ScreenStage stage(size, std::get<2>(GetParam()), screen.atlases);
+    screen.build(stage);
+    const std::vector<NodeBox> boxes = collectBoxes(stage.harness().runningScene(), stage.pictureNames());
+    for (const Allowed& rule : kApart) {
+        if (screen.name != rule.screen) continue;
+        int pairs = 0;
+        for (const NodeBox& a : boxes) {
+            if (!nameMatches(a.name, rule.a)) continue;
+            for (const NodeBox& b : boxes) {
+                if (!nameMatches(b.name, rule.b)) continue;
+                ++pairs;
+                EXPECT_FALSE(overlaps(a.box, b.box, 1)) << describe(a) << " touches " << describe(b);
+            }
+        }
+        EXPECT_GT(pairs, 0) << "no " << rule.a << " beside " << rule.b;
+    }
+}
+
+std::string shapeName(const ::testing::TestParamInfo<Shape>& info) {
+    const engine::Size size = designSizes()[std::get<1>(info.param)];
+    return screenCatalog()[std::get<0>(info.param)].name + "_" +
+           std::to_string(static_cast<int>(size.width)) + "x" +
+           std::to_string(static_cast<int>(size.height)) + (std::get<2>(info.param) ? "_zh" : "_en");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenLayout,
+                         ::testing::Combine(::testing::Range<size_t>(0, screenCatalog().size()),
+                                            ::testing::Range<size_t>(0, designSizes().size()),
+                                            ::testing::Bool()),
+                         shapeName);
+
+}  // namespace
+}  // namespace screens

@@ -1,0 +1,129 @@
+#include "ScreenStage.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "FyAudioManager.h"
+#include "FyInterNational.h"
+#include "GB2Engine.h"
+#include "data/FyPublicData.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/AudioSilentBackend.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/render/ShaderCache.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/LabelBMFont.h"
+#include "engine/scene/armature/ArmatureDataManager.h"
+#include "match/actors/FyGameWall.h"
+#include "shell/AdsManager.h"
+#include "shell/Host.h"
+
+namespace screens {
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fixed date, so that daily rewards and countdowns look the same on every run.
+class QuietHost : public Host {
+public:
+    int getCurrYear() override { return 2026; }
+    int getCurrMonth() override { return 3; }
+    int getCurrDay() override { return 5; }
+    // As the desktop's host does: the exit request is answered with the exit dialog.
+    void showExitAd() override { AdsManager::onShowExitLayer(); }
+};
+
+std::vector<std::string> atlasList(ScreenStage::Atlases atlases, bool chinese) {
+    const std::string common = chinese ? "common/cn_common" : "common/en_common";
+    if (atlases == ScreenStage::Atlases::Menus) {
+        return {common,
+                "mainlayer/mainlayer",
+                "exitlayer/exitlayer",
+                "settinglayer/settinglayer",
+                "tasklayer/tasklayer",
+                "rolelayer/rolelayer",
+                "rolelayer/roleitems",
+                "equiplayer/equiplayer",
+                "equiplayer/equipitems",
+                "equiplayer/showitems",
+                "adtasklayer/adtasklayer"};
+    }
+    return {"skillanims/skillanim0",
+            "skillanims/skillanim1",
+            "halo0",
+            "halo1",
+            common,
+            "gamelayer/gamelayer",
+            "gamelayer/gamepause",
+            "gamelayer/gameresult",
+            "gamelayer/smallanims",
+            "gamelayer/bodyitems",
+            "rolelayer/roleitems",
+            "tasklayer/tasklayer",
+            "equiplayer/equipitems",
+            "turntablelayer/turntablelayer",
+            "giftbox/giftbox"};
+}
+
+}  // namespace
+
+ScreenStage::ScreenStage(const engine::Size& designSize, bool chinese, Atlases atlases)
+    : m_designSize(designSize), m_chinese(chinese) {
+    char pattern[] = "/tmp/badminton-screens-XXXXXX";
+    m_root = mkdtemp(pattern) ? pattern : "/tmp";
+    const std::string writable = m_root + "/data/";
+    fs::create_directories(writable);
+    engine::setLogSink([this](const std::string& line) { m_log.push_back(line); });
+    srand48(1);
+    engine::FileUtils::getInstance()->setSearchPaths({BADMINTON_RES_DIR});
+    engine::FileUtils::getInstance()->setWritablePath(writable);
+    engine::UserDefault::destroyInstance();
+    engine::setLanguageOverride(chinese ? engine::LanguageType::Chinese : engine::LanguageType::English);
+    FyInterNational::instance()->setFileHead(chinese ? "cn_" : "en_");
+    AdsManager::setHost(std::make_unique<QuietHost>());
+    m_harness = std::make_unique<engine::testing::Harness>(designSize);
+    engine::AudioEngine::getInstance()->setBackend(
+        std::make_unique<engine::AudioSilentBackend>([] { return 0.0; }));
+    for (const std::string& atlas : atlasList(atlases, chinese)) {
+        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(atlas + ".plist");
+        m_names.addAtlas(atlas + ".plist");
+    }
+    FyPublicData::getInstance();
+}
+
+ScreenStage::~ScreenStage() {
+    m_harness.reset();
+    if (gbox2d::GB2Engine::hasInstance()) gbox2d::GB2Engine::sharedInstance()->deleteME();
+    FyGameWall::releaseUnused();
+    FyPublicData::releaseInstance();
+    FyAudioManager::releaseInstance();
+    engine::AudioEngine::end();
+    AdsManager::releaseInstance();
+    AdsManager::setHost(nullptr);
+    FyInterNational::releaseInstance();
+    engine::ArmatureDataManager::destroyInstance();
+    engine::SpriteFrameCache::destroyInstance();
+    engine::TextureCache::destroyInstance();
+    engine::ShaderCache::destroyInstance();
+    engine::BMFontConfiguration::purgeCache();
+    engine::UserDefault::destroyInstance();
+    engine::AutoreleasePool::getInstance()->clear();
+    engine::clearLanguageOverride();
+    engine::setLogSink({});
+    std::error_code ignored;
+    fs::remove_all(m_root, ignored);
+}
+
+void ScreenStage::run(engine::Scene* scene) {
+    engine::Director::getInstance()->runWithScene(scene);
+    m_harness->step();
+}
+
+}  // namespace screens
