@@ -25,6 +25,11 @@ protected:
         const engine::Vec2 want = pad()->getChildByTag(tag)->getPosition() + pad()->getPosition();
         return mask()->getCenter().distance(want) < 0.5f;
     }
+    // Where a button's disc is drawn: its place on the pad plus the pad's offset (the move
+    // buttons' pictures reach far above their discs).
+    engine::Vec2 disc(int tag) const {
+        return pad()->getChildByTag(tag)->getPosition() + pad()->getPosition();
+    }
     // A real finger on the real screen: down, a frame, up.
     void press(const engine::Vec2& at) {
         m_harness->touchDown(at);
@@ -49,33 +54,33 @@ TEST_F(TutorialTest, FingersWalkTheStepsFromLeftToTheSuperHitAndIntoTheRealMatch
 
     // Outside the open circle nothing happens: not even the right button under the finger.
     const float x = bodyX1();
-    press(buttonCentre(FyGameScene::kTagRightButton));
+    press(disc(FyGameScene::kTagRightButton));
     press(engine::Vec2(kWidth / 2, kHeight / 2));
     EXPECT_EQ(m_match->getTutorialStep(), 1);
     EXPECT_FLOAT_EQ(bodyX1(), x);
 
     // Inside it the button is pressed; while held the hidden mask takes every other touch.
-    m_harness->touchDown(buttonCentre(FyGameScene::kTagLeftButton), 0);
+    m_harness->touchDown(disc(FyGameScene::kTagLeftButton), 0);
     m_harness->step(1);
     EXPECT_FALSE(mask()->isDimmed());
     EXPECT_FALSE(m_match->getTouchHint()->isVisible());
-    m_harness->touchDown(buttonCentre(FyGameScene::kTagRightButton), 1);
+    m_harness->touchDown(disc(FyGameScene::kTagRightButton), 1);
     m_harness->step(1);
     EXPECT_EQ(m_match->getMoveDir(), 1) << "the second finger reached nothing";
-    m_harness->touchUp(buttonCentre(FyGameScene::kTagRightButton), 1);
-    m_harness->touchUp(buttonCentre(FyGameScene::kTagLeftButton), 0);
+    m_harness->touchUp(disc(FyGameScene::kTagRightButton), 1);
+    m_harness->touchUp(disc(FyGameScene::kTagLeftButton), 0);
     m_harness->step(1);
     EXPECT_TRUE(maskShownAt(FyGameScene::kTagRightButton));
     EXPECT_EQ(mask()->getLabel()->getString(), FyInterNational::getLocalizedString("t_right"));
 
-    press(buttonCentre(FyGameScene::kTagRightButton));
+    press(disc(FyGameScene::kTagRightButton));
     EXPECT_TRUE(maskShownAt(FyGameScene::kTagJumpButton));
-    press(buttonCentre(FyGameScene::kTagJumpButton));
+    press(disc(FyGameScene::kTagJumpButton));
     EXPECT_TRUE(maskShownAt(FyGameScene::kTagSwingButton));
     EXPECT_FLOAT_EQ(player1()->m_fPowerValue, 100.0f);
 
     // The serve: the hidden opponent does not play, the point is player 1's.
-    press(buttonCentre(FyGameScene::kTagSwingButton));
+    press(disc(FyGameScene::kTagSwingButton));
     EXPECT_FALSE(mask()->isDimmed());
     const int toPowerStep = framesUntil([&] { return m_match->getTutorialStep() == 5; }, 900);
     ASSERT_LT(toPowerStep, 900);
@@ -93,7 +98,7 @@ TEST_F(TutorialTest, FingersWalkTheStepsFromLeftToTheSuperHitAndIntoTheRealMatch
     EXPECT_TRUE(player1()->getSuperHit());
 
     // The super hit ends the tutorial: a new match from 0:0 with the opponent.
-    press(buttonCentre(FyGameScene::kTagSwingButton));
+    press(disc(FyGameScene::kTagSwingButton));
     const int toRealMatch =
         framesUntil([&] { return !m_match->isTutorial() && player2()->getVisualNode()->isVisible(); }, 900);
     ASSERT_LT(toRealMatch, 900);
@@ -103,10 +108,10 @@ TEST_F(TutorialTest, FingersWalkTheStepsFromLeftToTheSuperHitAndIntoTheRealMatch
     EXPECT_EQ(m_match->getPoints2(), 0);
     EXPECT_EQ(m_match->getRoundsWon1(), 0);
     // Real touches reach the pad again.
-    m_harness->touchDown(buttonCentre(FyGameScene::kTagRightButton));
+    m_harness->touchDown(disc(FyGameScene::kTagRightButton));
     m_harness->step(1);
     EXPECT_EQ(m_match->getMoveDir(), 2);
-    m_harness->touchUp(buttonCentre(FyGameScene::kTagRightButton));
+    m_harness->touchUp(disc(FyGameScene::kTagRightButton));
 }
 
 TEST_F(TutorialTest, LosingAPointInTheTutorialIsNotCounted) {
