@@ -19,11 +19,13 @@
 #include "engine/actions/Actions.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/NotificationCenter.h"
 #include "engine/scene/LabelTTF.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/armature/ArmatureDataManager.h"
 #include "match/FyAutoplayBot.h"
 #include "match/FyGameButtonPad.h"
 #include "match/actors/FyGameBall.h"
@@ -92,12 +94,20 @@ void FyGameScene::preloadResources() {
     for (const char* atlas :
          {"halo0", "halo1", "gamelayer/gamelayer", "gamelayer/gamepause", "gamelayer/gameresult",
           "gamelayer/smallanims", "gamelayer/bodyitems", "rolelayer/roleitems", "tasklayer/tasklayer",
-          "equiplayer/equipitems", "turntablelayer/turntablelayer"}) {
+          "equiplayer/equipitems", "turntablelayer/turntablelayer", "giftbox/giftbox"}) {
         atlases.push_back(atlas);
     }
     atlases.push_back("common/" + FyInterNational::instance()->getFileName("common"));
     auto* cache = engine::SpriteFrameCache::getInstance();
     for (const std::string& atlas : atlases) cache->addSpriteFramesWithFile(atlas + ".plist");
+    // What the dialogs over a match draw, loaded with the match rather than in the middle of
+    // it: the gift box's animation and the end screens' backgrounds.
+    engine::ArmatureDataManager::getInstance()->addArmatureFileInfo(
+        "giftbox/giftboxAnim0.png", "giftbox/giftboxAnim0.plist", "giftbox/giftboxAnim.ExportJson");
+    for (const char* picture :
+         {"gamelayer/resultwinbg.png", "gamelayer/resultlosebg.png", "common/ratelayerbg.png"}) {
+        engine::TextureCache::getInstance()->addImage(picture);
+    }
 }
 
 FyGameScene::FyGameScene() {
