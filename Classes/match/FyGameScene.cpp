@@ -280,8 +280,6 @@ void FyGameScene::addTaunt(bool isPlayer1) {
     if (label) {
         const engine::Size size = bubble->getContentSize();
         label->setPosition(Vec2(size.width / 2, size.height / 2 + 10.0f));
-        // Dark on the white bubble; the label's own white would not show.
-        label->setColor(engine::Color3B(40, 40, 40));
         bubble->addChild(label);
     }
     if (!isPlayer1) {

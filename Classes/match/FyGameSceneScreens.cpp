@@ -224,8 +224,6 @@ void FyGameScene::showTips() {
             engine::LabelTTF::create(FyInterNational::getLocalizedString("first_play_tips"), "", 22.0f,
                                      engine::Size(147.0f, 60.0f), engine::TextHAlignment::Center)) {
         text->setPosition(Vec2(size.width / 2, size.height / 2 - 20.0f));
-        // Dark on the white bubble; the label's own white would not show.
-        text->setColor(engine::Color3B(40, 40, 40));
         tip->addChild(text);
     }
     tip->runAction(engine::Sequence::create(engine::DelayTime::create(4.0f), engine::FadeOut::create(0.5f),

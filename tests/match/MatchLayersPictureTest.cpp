@@ -9,6 +9,7 @@
 
 #include "MatchTestSupport.h"
 #include "engine/base/Value.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "match/FyGameResultLayer.h"
 
 namespace match_test {
@@ -65,6 +66,8 @@ protected:
         m_harness.reset();
         if (gbox2d::GB2Engine::hasInstance()) gbox2d::GB2Engine::sharedInstance()->deleteME();
         FyGameWall::releaseUnused();
+        // The loader clears the frames between screens; a language's pictures must not stay.
+        engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
         m_harness = std::make_unique<engine::testing::Harness>(window);
         engine::setLanguageOverride(chinese ? engine::LanguageType::Chinese : engine::LanguageType::English);
         FyInterNational::instance()->setFileHead(chinese ? "cn_" : "en_");
