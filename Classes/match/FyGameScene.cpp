@@ -120,6 +120,7 @@ FyGameScene::FyGameScene() {
 }
 
 FyGameScene::~FyGameScene() {
+    releaseHitEffects();
     // The world goes with the screen: every body and the air's controller; the next match
     // starts a fresh one.
     if (gbox2d::GB2Engine::hasInstance()) gbox2d::GB2Engine::sharedInstance()->deleteME();

@@ -11,6 +11,7 @@
 #include "match/FyMatchSummary.h"
 
 namespace engine {
+class Action;
 class LabelAtlas;
 class LabelTTF;
 class LayerColor;
@@ -276,6 +277,14 @@ private:
     void addToCounter(const char* key, int added, void (*report)(int total));
     void runUnlockLadder(bool* unlocked, int* character);
     void showHitEffects(const engine::Vec2& at, float vx, float vy);
+    // A hit's flash or spark: the sprite and its action, kept and shown again at later hits,
+    // so that a hit in play allocates nothing once there have been as many at once before.
+    struct HitEffect {
+        engine::Sprite* sprite = nullptr;
+        engine::Action* action = nullptr;
+    };
+    engine::Sprite* idleHitEffect(std::vector<HitEffect>& pool, bool spark);
+    void releaseHitEffects();
     void playJumpHitSound(bool isPlayer1);
     void startSuperHit(bool isPlayer1);
     void finishMatch(bool won);
@@ -289,6 +298,8 @@ private:
     FyGamePlayer* m_pGamePlayer1 = nullptr;
     FyGamePlayer* m_pGamePlayer2 = nullptr;
     FyGameBall* m_pGameBall = nullptr;
+    std::vector<HitEffect> m_hitFlashes;
+    std::vector<HitEffect> m_hitSparks;
     FyGameRacket* m_pRacket1 = nullptr;
     FyGameRacket* m_pRacket2 = nullptr;
     engine::Size m_winSize;
