@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "data/FyEquipType.h"
+#include "data/FyPreferenceKeys.h"
 #include "data/FyPublicData.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/Scene.h"
@@ -15,6 +16,8 @@ engine::Scene* MatchApp::createFirstScene() {
     FyPublicData* data = FyPublicData::getInstance();
     if (m_options.hero >= 0) data->setCheckedEquip(true, FyEquipTypeHero, m_options.hero);
     if (m_options.opponent >= 0) data->setCheckedEquip(false, FyEquipTypeHero, m_options.opponent);
+    // A simulation measures real matches: a fresh copy's first match would be the tutorial.
+    if (m_options.statistics) FyPrefs::write(FyPrefs::kIsNewerTutorial, false);
     // What the match loader would have loaded.
     FyGameScene::preloadResources();
     engine::Scene* scene = FyGameScene::createScene();

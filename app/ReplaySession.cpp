@@ -31,6 +31,7 @@ uint64_t stateNow() {
 ReplaySession::ReplaySession() = default;
 
 ReplaySession::~ReplaySession() {
+    FyAutoplayBot::setCreatedHook({});
     if (!m_dataFolder.empty()) {
         std::error_code ignored;
         fs::remove_all(m_dataFolder, ignored);
@@ -115,6 +116,8 @@ void ReplaySession::install(engine::ApplicationConfig* config) {
         // The window the recording had, so that the game picks the same design resolution.
         config->windowSize = m_header.design;
     }
+    // Wherever the game makes a bot (a match of its own, --match), its presses are this run's.
+    FyAutoplayBot::setCreatedHook([this](FyAutoplayBot* bot) { attachBot(bot); });
     config->beforeFrame = [this] { beforeFrame(); };
     config->afterFrame = [this] { afterFrame(); };
 }

@@ -22,6 +22,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/runtime/Director.h"
+#include "match/FyAutoplayBot.h"
 #include "shell/AdsManager.h"
 #include "shell/AppDelegate.h"
 #include "shell/DesktopHost.h"
@@ -223,9 +224,10 @@ int main(int argc, char** argv) {
             matchOptions.autoplay = options.autoplay;
             // The seed in its summary repeats the run, given or not.
             matchOptions.seed = seed;
-            if (replaying) matchOptions.botReady = [&session](FyAutoplayBot* bot) { session.attachBot(bot); };
             delegate = std::make_unique<MatchApp>(matchOptions);
         } else {
+            // The bot joins every match the game opens and follows its end screens on.
+            FyAutoplayBot::setPlaysEveryMatch(options.autoplay);
             delegate = std::make_unique<AppDelegate>();
         }
         engine::Application application(*delegate, config);

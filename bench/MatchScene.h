@@ -12,6 +12,7 @@
 #include "FyAudioManager.h"
 #include "FyInterNational.h"
 #include "GB2Engine.h"
+#include "data/FyPreferenceKeys.h"
 #include "data/FyPublicData.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Device.h"
@@ -46,6 +47,9 @@ public:
         m_harness = std::make_unique<engine::testing::Harness>(engine::Size(1136, 640));
         FyAudioManager::getInstance()->setSoundSwitch(false);
         FyAudioManager::getInstance()->setMusicSwitch(false);
+        // The match is measured, not the first launch's tutorial.
+        FyPrefs::write(FyPrefs::kIsNewerTutorial, false);
+        FyPrefs::write(FyPrefs::kFirstStartGame, false);
         FyGameScene::preloadResources();
         engine::Scene* scene = FyGameScene::createScene();
         m_match = FyGameScene::fromScene(scene);

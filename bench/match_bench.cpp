@@ -16,6 +16,7 @@
 #include "FyAudioManager.h"
 #include "FyInterNational.h"
 #include "GB2Engine.h"
+#include "data/FyPreferenceKeys.h"
 #include "data/FyPublicData.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -51,6 +52,9 @@ public:
         m_harness = std::make_unique<engine::testing::Harness>(engine::Size(1136, 640));
         FyAudioManager::getInstance()->setSoundSwitch(false);
         FyAudioManager::getInstance()->setMusicSwitch(false);
+        // The match itself is measured, not the first launch's tutorial.
+        engine::UserDefault::destroyInstance();
+        FyPrefs::write(FyPrefs::kIsNewerTutorial, false);
         FyGameScene::preloadResources();
         engine::Scene* scene = FyGameScene::createScene();
         m_match = FyGameScene::fromScene(scene);

@@ -4,12 +4,20 @@
 
 #include "engine/runtime/Director.h"
 #include "engine/scene/MenuItem.h"
+#include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/Sprite.h"
+#include "match/FyGameResultLayer.h"
 #include "match/FyGameScene.h"
+#include "match/FyMaskLayer.h"
+#include "match/FyRateLayer.h"
 #include "match/actors/FyGameBall.h"
 #include "match/actors/FyGamePlayer.h"
+#include "rewards/FyGiftBoxLayer.h"
 
 using gbox2d::PTM_RATIO;
+
+bool FyAutoplayBot::s_bPlaysEveryMatch = false;
+std::function<void(FyAutoplayBot*)> FyAutoplayBot::s_createdHook;
 
 namespace {
 // The gravity of the court, in pixels per second squared, and the frame.
@@ -23,6 +31,7 @@ FyAutoplayBot* FyAutoplayBot::create(FyGameScene* match) {
     auto* bot = new FyAutoplayBot();
     if (bot->initBot(match)) {
         bot->autorelease();
+        if (s_createdHook) s_createdHook(bot);
         return bot;
     }
     delete bot;
@@ -103,6 +112,87 @@ float FyAutoplayBot::predictedReachX(float playerY) const {
     return x;
 }
 
+bool FyAutoplayBot::waitedFor(int* counter) {
+    if (++*counter < kDialogDelay) return false;
+    *counter = 0;
+    return true;
+}
+
+namespace {
+bool shown(const engine::MenuItem* item) {
+    for (const engine::Node* node = item; node; node = node->getParent()) {
+        if (!node->isVisible()) return false;
+    }
+    return item && item->isEnabled();
+}
+}  // namespace
+
+// The gift box is opened and closed; the rate prompt is closed and the result screen's play
+// button taken when the bot plays the whole game. The task list, the turntable and the pause
+// menu are a person's: the bot waits while they are open.
+bool FyAutoplayBot::handleDialogs() {
+    if (auto* gift = dynamic_cast<FyGiftBoxLayer*>(m_pMatch->getChildByTag(FyGameScene::kTagGiftBoxLayer))) {
+        if (!waitedFor(&m_nDialogWait)) return true;
+        if (shown(gift->getOpenButton())) {
+            gift->getOpenButton()->activate();
+        } else if (shown(gift->getPlayButton())) {
+            gift->getPlayButton()->activate();
+        }
+        return true;
+    }
+    for (int tag : {FyGameScene::kTagPauseLayer, FyGameScene::kTagTaskLayer, FyGameScene::kTagTurntableLayer,
+                    FyGameScene::kTagUnlockLayer}) {
+        if (m_pMatch->getChildByTag(tag)) return true;
+    }
+    if (auto* rate = dynamic_cast<FyRateLayer*>(m_pMatch->getChildByTag(FyGameScene::kTagRateLayer))) {
+        if (s_bPlaysEveryMatch && waitedFor(&m_nDialogWait)) rate->onClickClose(nullptr);
+        return true;
+    }
+    if (auto* result =
+            dynamic_cast<FyGameResultLayer*>(m_pMatch->getChildByTag(FyGameScene::kTagResultLayer))) {
+        // Once: the screen goes 0.05 s later.
+        if (s_bPlaysEveryMatch && !m_bLeftMatch && result->getMenu() && waitedFor(&m_nDialogWait)) {
+            m_bLeftMatch = true;
+            result->onClickPlay(nullptr);
+        }
+        return true;
+    }
+    m_nDialogWait = 0;
+    return false;
+}
+
+// The tutorial asks for one button at a time; the bot presses the one it points at once the
+// step is shown, and nothing while the overlay is hidden.
+void FyAutoplayBot::playTutorialStep() {
+    hold(0);
+    FyMaskLayer* mask = m_pMatch->getMaskLayer();
+    if (!mask || !mask->isDimmed()) {
+        m_nStepWait = 0;
+        return;
+    }
+    if (!waitedFor(&m_nStepWait)) return;
+    switch (m_pMatch->getTutorialStep()) {
+        case 1:
+            tap(FyMatchControl::Left);
+            break;
+        case 2:
+            tap(FyMatchControl::Right);
+            break;
+        case 3:
+            tap(FyMatchControl::Jump);
+            break;
+        case 5:
+            tap(FyMatchControl::Skill);
+            break;
+        case 4:
+        case 6:
+            if (m_pMatch->getBallStatus() == 0 && !m_pMatch->isPointOver()) tap(FyMatchControl::Swing);
+            break;
+        default:
+            break;
+    }
+}
+
 void FyAutoplayBot::update(float /*dt*/) {
     if (!m_script) {
         decide();
@@ -119,6 +209,18 @@ void FyAutoplayBot::update(float /*dt*/) {
 
 void FyAutoplayBot::decide() {
     releaseTaps();
+    if (handleDialogs()) {
+        hold(0);
+        return;
+    }
+    if (m_pMatch->isTutorial()) {
+        playTutorialStep();
+        return;
+    }
+    playRally();
+}
+
+void FyAutoplayBot::playRally() {
     FyGamePlayer* player = m_pMatch->getPlayer1();
     FyGameBall* ball = m_pMatch->getBall();
     if (!player || !ball || !player->getVisualNode() || m_pMatch->isMatchOver()) {

@@ -32,6 +32,15 @@ public:
 
     // Frames the bot waits with the shuttlecock in hand before serving.
     static constexpr int kServeDelay = 30;
+    // Frames it looks at a dialog or a tutorial step before it presses on.
+    static constexpr int kDialogDelay = 45;
+
+    // Set by the program for --autoplay in the whole game: every match the loaders open gets
+    // a bot, and the bot follows the end screens into the next match.
+    static void setPlaysEveryMatch(bool plays) { s_bPlaysEveryMatch = plays; }
+    // Told of every bot made, wherever the game makes it: a recording or a replay hooks it.
+    static void setCreatedHook(std::function<void(FyAutoplayBot*)> hook) { s_createdHook = std::move(hook); }
+    static bool playsEveryMatch() { return s_bPlaysEveryMatch; }
 
 protected:
     FyAutoplayBot() = default;
@@ -45,10 +54,21 @@ private:
     void walkTowards(float targetX, float playerX);
     void hold(int direction);  // -1 left, 0 none, +1 right
     float predictedReachX(float playerY) const;
+    // What the match has raised over itself; true while the rally must wait for it.
+    bool handleDialogs();
+    bool waitedFor(int* counter);
+    void playTutorialStep();
+    void playRally();
+
+    static bool s_bPlaysEveryMatch;
+    static std::function<void(FyAutoplayBot*)> s_createdHook;
 
     FyGameScene* m_pMatch = nullptr;  // the parent; not retained
     int m_nHeldDirection = 0;
     int m_nServeWait = 0;
+    int m_nDialogWait = 0;
+    int m_nStepWait = 0;
+    bool m_bLeftMatch = false;
     bool m_bTapped[kMatchControlCount] = {false, false, false, false, false, false, false};
     PressListener m_pressListener;
     Script m_script;

@@ -19,11 +19,14 @@
 #include "engine/actions/Actions.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/NotificationCenter.h"
 #include "engine/scene/LabelTTF.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/armature/ArmatureDataManager.h"
+#include "match/FyAutoplayBot.h"
 #include "match/FyGameButtonPad.h"
 #include "match/actors/FyGameBall.h"
 #include "match/actors/FyGameNet.h"
@@ -49,6 +52,10 @@ engine::Scene* FyGameScene::createScene() {
     FyGameScene* layer = create();
     if (!scene || !layer) return nullptr;
     scene->addChild(layer);
+    // --autoplay in the whole game: whichever loader opens the match, the bot plays it.
+    if (FyAutoplayBot::playsEveryMatch()) {
+        if (FyAutoplayBot* bot = FyAutoplayBot::create(layer)) layer->addChild(bot);
+    }
     return scene;
 }
 
@@ -87,12 +94,20 @@ void FyGameScene::preloadResources() {
     for (const char* atlas :
          {"halo0", "halo1", "gamelayer/gamelayer", "gamelayer/gamepause", "gamelayer/gameresult",
           "gamelayer/smallanims", "gamelayer/bodyitems", "rolelayer/roleitems", "tasklayer/tasklayer",
-          "equiplayer/equipitems", "turntablelayer/turntablelayer"}) {
+          "equiplayer/equipitems", "turntablelayer/turntablelayer", "giftbox/giftbox"}) {
         atlases.push_back(atlas);
     }
     atlases.push_back("common/" + FyInterNational::instance()->getFileName("common"));
     auto* cache = engine::SpriteFrameCache::getInstance();
     for (const std::string& atlas : atlases) cache->addSpriteFramesWithFile(atlas + ".plist");
+    // What the dialogs over a match draw, loaded with the match rather than in the middle of
+    // it: the gift box's animation and the end screens' backgrounds.
+    engine::ArmatureDataManager::getInstance()->addArmatureFileInfo(
+        "giftbox/giftboxAnim0.png", "giftbox/giftboxAnim0.plist", "giftbox/giftboxAnim.ExportJson");
+    for (const char* picture :
+         {"gamelayer/resultwinbg.png", "gamelayer/resultlosebg.png", "common/ratelayerbg.png"}) {
+        engine::TextureCache::getInstance()->addImage(picture);
+    }
 }
 
 FyGameScene::FyGameScene() {
@@ -105,6 +120,7 @@ FyGameScene::FyGameScene() {
 }
 
 FyGameScene::~FyGameScene() {
+    releaseHitEffects();
     // The world goes with the screen: every body and the air's controller; the next match
     // starts a fresh one.
     if (gbox2d::GB2Engine::hasInstance()) gbox2d::GB2Engine::sharedInstance()->deleteME();

@@ -11,7 +11,9 @@
 #include "match/FyMatchSummary.h"
 
 namespace engine {
+class Action;
 class LabelAtlas;
+class LabelTTF;
 class LayerColor;
 class Menu;
 class MenuItem;
@@ -25,6 +27,7 @@ class FyGameBall;
 class FyGameButtonPad;
 class FyGamePlayer;
 class FyGameRacket;
+class FyMaskLayer;
 class SuperBall;
 
 // The match screen: the court, both players with their rackets, the shuttlecock under the air,
@@ -136,9 +139,9 @@ public:
     void menuCallback(engine::Ref* sender);
     void changeOptionMode();
 
-    // --- seams the tutorial, in-match rewards, pause and end screens fill in ------------------
-    // The tutorial's first step and its later steps; each does nothing while no tutorial
-    // overlay exists.
+    // --- tutorial (FyGameSceneScreens.cpp) ----------------------------------------------------
+    // The tutorial's first step and its later steps; each later step does nothing while no
+    // tutorial overlay exists.
     void showNewerTutorial1();
     void tutorial2();
     void tutorial3();
@@ -146,25 +149,47 @@ public:
     void tutorial5();
     void tutorial6();
     void showTips();
-    // Whether this match runs the tutorial. No tutorial overlay is built yet, so a match is
-    // never a tutorial and "IsNewerTutorial" is left for the match that will show it.
+    // Whether this round start runs the tutorial ("IsNewerTutorial", cleared by the caller).
     bool readTutorialPending();
+
+    // --- in-match rewards and advertisements ---------------------------------------------------
     // The task and turntable buttons of the top menu.
     void initRewardButtons(engine::Menu* topMenu);
+    void onClickTask(engine::Ref* sender);
+    void callbackGetTaskRewards(engine::Ref* sender);
     void initTurntableTime();
     void updateTurnTableTime(float dt);
     void storeTurntableTime();
+    void onClickTurntable(engine::Ref* sender);
+    void callbackGetTurntableRewards(engine::Ref* layer);
     void showGiftBoxLayer(float dt);
-    void showNullOperationAd(float dt);
-    void callbackGetTaskRewards(engine::Ref* sender);
+    void callbackClickOpenGiftBox(engine::Ref* layer);
     void onShowSwitchInAd(engine::Ref* obj);
+    void showSwitchInAd(float dt);
     void onShowUnlockScreenAd(engine::Ref* obj);
+    void showUnlockScreenAd(float dt);
+    void showNullOperationAd(float dt);
     void onNotifyAdClicked(engine::Ref* obj);
+    // Stops the physics and this screen's own timers and actions for a dialog (the players'
+    // and the shuttlecock's actions run on), and starts them again.
+    void pauseMatch();
+    void resumeMatch();
+    // Seconds to wait for the turntable after the day's n-th prize.
+    static int turntableWaitSeconds(int prizesToday);
+    static std::string formatCountdown(int seconds);
+
+    // --- pause and the match's end --------------------------------------------------------------
     // The pause menu (the back key and the pause button both lead here).
     void showPauseMenu();
+    void callbackClickPauseResume(engine::Ref* obj);
+    void callbackClickPauseReplay(engine::Ref* obj);
+    void callbackClickPauseReturn(engine::Ref* obj);
+    void gotoLoadingScene(float dt);
+    void gotoLoadresScene(float dt);
     // The screens after setGameOver's records.
     void showUnlockLayer(int character);
     void showRateGuideLayer();
+    void cbShowRateGuideLayer(engine::Ref* layer);
     void showGameResultLayer(bool won);
 
     // --- what the program and tests read ------------------------------------------------------
@@ -187,6 +212,19 @@ public:
     bool isAutoMode() const { return m_bAutoMode; }
     bool isTutorial() const { return m_bTutorial; }
     bool isPowerFrozen() const { return m_bPowerFrozen; }
+    // 0 outside the tutorial; else the step last shown (1 left ... 4 swing, 5 power, 6 super
+    // hit).
+    int getTutorialStep() const { return m_nTutorialStep; }
+    FyMaskLayer* getMaskLayer() const { return m_pMaskLayer; }
+    engine::Sprite* getTouchHint() const { return m_pTouchHint; }
+    engine::MenuItem* getTaskButton() const { return m_pTaskButton; }
+    engine::MenuItem* getTurntableButton() const { return m_pTurntableButton; }
+    engine::LabelTTF* getTurntableTime() const { return m_pTurntableTime; }
+    engine::Sprite* getTurntableNew() const { return m_pTurntableNew; }
+    engine::Sprite* getTaskTips() const { return m_pTaskTips; }
+    engine::LabelAtlas* getTaskNum() const { return m_pTaskNum; }
+    int getTurntableSeconds() const { return m_nTurntableSeconds; }
+    int getTurntableCount() const { return m_nTurntableCount; }
     int getMoveDir() const { return m_nMoveDir; }
     int getPoints1() const { return m_nPoints1; }
     int getPoints2() const { return m_nPoints2; }
@@ -212,6 +250,18 @@ public:
     static constexpr int kTagSwingButton = 4;
     static constexpr int kTagPauseButton = 14;
     static constexpr int kTagAutoToggle = 15;
+    // The dialogs over the match.
+    static constexpr int kTagPauseLayer = 6;
+    static constexpr int kTagResultLayer = 7;
+    static constexpr int kTagUnlockLayer = 8;
+    static constexpr int kTagRateLayer = 9;
+    static constexpr int kTagTaskLayer = 10;
+    static constexpr int kTagTurntableLayer = 11;
+    static constexpr int kTagGiftBoxLayer = 12;
+    static constexpr int kDialogZ = 2000;
+
+    // The power step has been shown once this process (later tutorials skip it).
+    static int s_tutorialPowerShown;
 
 protected:
     FyGameScene();
@@ -227,9 +277,20 @@ private:
     void addToCounter(const char* key, int added, void (*report)(int total));
     void runUnlockLadder(bool* unlocked, int* character);
     void showHitEffects(const engine::Vec2& at, float vx, float vy);
+    // A hit's flash or spark: the sprite and its action, kept and shown again at later hits,
+    // so that a hit in play allocates nothing once there have been as many at once before.
+    struct HitEffect {
+        engine::Sprite* sprite = nullptr;
+        engine::Action* action = nullptr;
+    };
+    engine::Sprite* idleHitEffect(std::vector<HitEffect>& pool, bool spark);
+    void releaseHitEffects();
     void playJumpHitSound(bool isPlayer1);
     void startSuperHit(bool isPlayer1);
     void finishMatch(bool won);
+    void pointTutorialAt(const engine::Vec2& at, const char* textKey);
+    void addResultLayer();
+    void removeTutorialOverlay();
     void playEffect(const char* name) const;
     engine::Vec2 playerPosition(const FyGamePlayer* player) const;
     engine::Vec2 ballPosition() const;
@@ -237,6 +298,8 @@ private:
     FyGamePlayer* m_pGamePlayer1 = nullptr;
     FyGamePlayer* m_pGamePlayer2 = nullptr;
     FyGameBall* m_pGameBall = nullptr;
+    std::vector<HitEffect> m_hitFlashes;
+    std::vector<HitEffect> m_hitSparks;
     FyGameRacket* m_pRacket1 = nullptr;
     FyGameRacket* m_pRacket2 = nullptr;
     engine::Size m_winSize;
@@ -285,9 +348,12 @@ private:
     engine::Sprite* m_pTaskTips = nullptr;
     engine::LabelAtlas* m_pTaskNum = nullptr;
     engine::MenuItem* m_pTurntableButton = nullptr;
-    engine::Node* m_pTurntableTime = nullptr;
+    engine::LabelTTF* m_pTurntableTime = nullptr;
+    engine::MenuItem* m_pTaskButton = nullptr;
     engine::Sprite* m_pTurntableNew = nullptr;
-    engine::Node* m_pMaskLayer = nullptr;
+    FyMaskLayer* m_pMaskLayer = nullptr;
+    int m_nTutorialStep = 0;
+    bool m_bTurntableTimeRead = false;
     engine::Sprite* m_pTouchHint = nullptr;
 
     // What the match reports when it ends.

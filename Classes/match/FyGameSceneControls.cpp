@@ -12,6 +12,7 @@
 #include "match/FyGameButtonPad.h"
 #include "match/FyGameScene.h"
 #include "match/FyKeyBindings.h"
+#include "match/FyMaskLayer.h"
 #include "match/actors/FyGamePlayer.h"
 
 using engine::Vec2;

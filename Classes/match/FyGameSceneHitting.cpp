@@ -273,25 +273,54 @@ void FyGameScene::playJumpHitSound(bool isPlayer1) {
 
 void FyGameScene::showHitEffects(const Vec2& at, float vx, float vy) {
     const float degrees = std::atan2(vy, vx) * gbox2d::kDegreesPerRadian;
-    if (engine::Sprite* flash = FyGameUtils::createSprite("hiteff.png")) {
+    if (engine::Sprite* flash = idleHitEffect(m_hitFlashes, false)) {
         flash->setPosition(at);
         flash->setRotation(degrees + 90.0f);
-        flash->setBlendFunc(engine::BlendFunc{engine::BlendFunc::ONE, engine::BlendFunc::ONE});
-        addChild(flash);
-        flash->runAction(
-            engine::Sequence::create(engine::ScaleTo::create(0.2f, 2.5f), engine::RemoveSelf::create()));
+        flash->setScale(1.0f);
     }
-    if (engine::Sprite* spark = FyGameUtils::createSprite("BigSpark_mc0001.png")) {
-        spark->setAnchorPoint(Vec2(0.5f, 0.0f));
+    if (engine::Sprite* spark = idleHitEffect(m_hitSparks, true)) {
         spark->setPosition(at);
         spark->setRotation(degrees);
-        addChild(spark);
-        engine::Animate* animate = FyGameUtils::createAnimate("BigSpark_mc00", 1, 6, 0.1f);
-        if (animate) {
-            spark->runAction(engine::Sequence::create(animate, engine::RemoveSelf::create()));
-        } else {
-            spark->removeFromParent();
+    }
+}
+
+// A kept effect that is not showing, shown again and drawn above what came since; a new one
+// when all are showing. Its action hides it again at its end.
+engine::Sprite* FyGameScene::idleHitEffect(std::vector<HitEffect>& pool, bool spark) {
+    for (HitEffect& effect : pool) {
+        if (effect.sprite->getParent() != this || effect.sprite->numberOfRunningActions() != 0) continue;
+        effect.sprite->setVisible(true);
+        reorderChild(effect.sprite, 0);
+        effect.sprite->runAction(effect.action);
+        return effect.sprite;
+    }
+    engine::Sprite* sprite = FyGameUtils::createSprite(spark ? "BigSpark_mc0001.png" : "hiteff.png");
+    if (!sprite) return nullptr;
+    engine::FiniteTimeAction* show = nullptr;
+    if (spark) {
+        sprite->setAnchorPoint(Vec2(0.5f, 0.0f));
+        show = FyGameUtils::createAnimate("BigSpark_mc00", 1, 6, 0.1f);
+        if (!show) return nullptr;
+    } else {
+        sprite->setBlendFunc(engine::BlendFunc{engine::BlendFunc::ONE, engine::BlendFunc::ONE});
+        show = engine::ScaleTo::create(0.2f, 2.5f);
+    }
+    engine::Action* action = engine::Sequence::create(show, engine::Hide::create());
+    sprite->retain();
+    action->retain();
+    pool.push_back({sprite, action});
+    addChild(sprite);
+    sprite->runAction(action);
+    return sprite;
+}
+
+void FyGameScene::releaseHitEffects() {
+    for (std::vector<HitEffect>* pool : {&m_hitFlashes, &m_hitSparks}) {
+        for (HitEffect& effect : *pool) {
+            effect.sprite->release();
+            effect.action->release();
         }
+        pool->clear();
     }
 }
 

@@ -392,6 +392,9 @@ void FyGameScene::showRoundEnd() {
         if (m_pGamePlayer2) m_pGamePlayer2->setVisible(false);
         return;
     }
+    // The real match: an overlay the tutorial's last point did not take away would hold
+    // every touch.
+    removeTutorialOverlay();
     if (m_pAutoToggle) m_pAutoToggle->setEnabled(true);
     if (m_pGamePlayer2) m_pGamePlayer2->setVisible(true);
     if (m_nBallStatus == 1) {

@@ -1,56 +1,593 @@
-// Where the match meets the screens laid over it: the tutorial overlay, the task, turntable and
-// gift-box rewards with their advertisements, the pause menu and the screens after the match.
-// Those screens are not built yet; each method below is called from its place in the match
-// and is the one to fill in, so that the match itself does not change when they arrive.
+// Where the match meets the screens laid over it: the tutorial overlay and the first-play tip,
+// the task, turntable and gift-box rewards with their advertisements, the pause menu and the
+// screens after the match.
+#include <stdlib.h>
+
+#include <cstdio>
+#include <string>
+
+#include "FyGameUtils.h"
+#include "FyInterNational.h"
+#include "GB2Engine.h"
+#include "data/FyPreferenceKeys.h"
+#include "data/FyPublicData.h"
+#include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
+#include "engine/platform/Device.h"
+#include "engine/runtime/Clock.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/LabelAtlas.h"
+#include "engine/scene/LabelTTF.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/MenuItemSprite.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "match/FyGameButton.h"
+#include "match/FyGameButtonPad.h"
+#include "match/FyGamePauseLayer.h"
+#include "match/FyGameResultLayer.h"
 #include "match/FyGameScene.h"
+#include "match/FyMaskLayer.h"
+#include "match/FyRateLayer.h"
+#include "match/FyUnlockLayer.h"
+#include "match/actors/FyGamePlayer.h"
+#include "rewards/FyAdTaskLayer.h"
+#include "rewards/FyGameTurntableLayer.h"
+#include "rewards/FyGiftBoxLayer.h"
+#include "rewards/FyRewardUtils.h"
+#include "rewards/FyTaskLayer.h"
+#include "shell/AdsManager.h"
+#include "shell/FyLoadingScene.h"
+#include "shell/FyLoadresScene.h"
+
+using engine::Vec2;
+
+int FyGameScene::s_tutorialPowerShown = 0;
+
+namespace {
+constexpr float kTutorialRadius = 70.0f;
+constexpr int kTutorialZ = 10000;
+constexpr float kLeaveDelay = 0.05f;
+constexpr float kHostAdDelay = 0.15f;
+constexpr int kRateRewardCoins = 1000;
+constexpr int kGiftBoxChance = 20;  // percent
+
+bool chinese() {
+    return engine::getCurrentLanguage() == engine::LanguageType::Chinese;
+}
+
+// Shows a full-screen advertisement when the host has one for the placement.
+void showInterstitialAt(int placement, const char* event) {
+    if (!AdsManager::isExistInterstitial(placement)) return;
+    AdsManager::showInterstitial();
+    AdsManager::uploadEvent(event);
+}
+
+bool sameDayAsStored() {
+    return AdsManager::getCurrYear() == FyPrefs::read(FyPrefs::kOpenTurntableYear) &&
+           AdsManager::getCurrMonth() == FyPrefs::read(FyPrefs::kOpenTurntableMonth) &&
+           AdsManager::getCurrDay() == FyPrefs::read(FyPrefs::kOpenTurntableDay);
+}
+
+// A new day: its date, no prize taken yet, the first wait.
+void startTurntableDay() {
+    FyPrefs::write(FyPrefs::kOpenTurntableYear, AdsManager::getCurrYear());
+    FyPrefs::write(FyPrefs::kOpenTurntableMonth, AdsManager::getCurrMonth());
+    FyPrefs::write(FyPrefs::kOpenTurntableDay, AdsManager::getCurrDay());
+    FyPrefs::write(FyPrefs::kOpenTurntableCount, 0);
+    FyPrefs::write(FyPrefs::IntKey{FyPrefs::kOpenTurntableTimes, 0}, FyGameScene::turntableWaitSeconds(0));
+    FyPrefs::flush();
+}
+
+void payGoldHere(int coins) {
+    FyPublicData* data = FyPublicData::getInstance();
+    const int gold = data->getGold() + coins;
+    data->setGold(gold);
+    data->setCoinsStatus(4, gold);
+    FyPrefs::write(FyPrefs::kCoinsCount, gold);
+    FyPrefs::flush();
+}
+}  // namespace
+
+// --- pausing ---------------------------------------------------------------------------------
+
+void FyGameScene::pauseMatch() {
+    if (gbox2d::GB2Engine::hasInstance()) gbox2d::GB2Engine::sharedInstance()->pause();
+    pauseSchedulerAndActions();
+}
+
+void FyGameScene::resumeMatch() {
+    if (gbox2d::GB2Engine::hasInstance()) gbox2d::GB2Engine::sharedInstance()->resume();
+    resumeSchedulerAndActions();
+}
 
 // --- tutorial --------------------------------------------------------------------------------
 
 bool FyGameScene::readTutorialPending() {
-    // Without the overlay the match would wait for steps nobody shows: play the real match
-    // and leave "IsNewerTutorial" set for the first match that has the tutorial.
-    return false;
+    return FyPrefs::read(FyPrefs::kIsNewerTutorial);
 }
 
-void FyGameScene::showNewerTutorial1() {}
-void FyGameScene::tutorial2() {}
-void FyGameScene::tutorial3() {}
-void FyGameScene::tutorial4() {}
-void FyGameScene::tutorial5() {}
-void FyGameScene::tutorial6() {}
-void FyGameScene::showTips() {}
+namespace {
+// A pad button's place on the screen: its place on the pad plus the pad's offset.
+Vec2 padButtonPlace(FyGameButtonPad* pad, int tag) {
+    engine::Node* button = pad ? pad->getChildByTag(tag) : nullptr;
+    if (!button) return Vec2();
+    return button->getPosition() + (pad ? pad->getPosition() : Vec2());
+}
 
-// --- rewards and advertisements --------------------------------------------------------------
+void enableButton(FyGameButtonPad* pad, int tag, bool enabled) {
+    if (auto* button = pad ? dynamic_cast<FyGameButton*>(pad->getChildByTag(tag)) : nullptr)
+        button->setEnabled(enabled);
+}
+}  // namespace
 
-void FyGameScene::initRewardButtons(engine::Menu* /*topMenu*/) {}
-void FyGameScene::initTurntableTime() {}
-void FyGameScene::updateTurnTableTime(float /*dt*/) {}
-// Only the countdown that initTurntableTime read may be stored back; with none read, the
-// stored wait is left as it is.
-void FyGameScene::storeTurntableTime() {}
-void FyGameScene::showGiftBoxLayer(float /*dt*/) {}
-void FyGameScene::showNullOperationAd(float /*dt*/) {}
-void FyGameScene::callbackGetTaskRewards(engine::Ref* /*sender*/) {}
-void FyGameScene::onShowSwitchInAd(engine::Ref* /*obj*/) {}
-void FyGameScene::onShowUnlockScreenAd(engine::Ref* /*obj*/) {}
-void FyGameScene::onNotifyAdClicked(engine::Ref* /*obj*/) {}
+void FyGameScene::showNewerTutorial1() {
+    FyGameButtonPad* pad = getButtonPad();
+    enableButton(pad, kTagLeftButton, true);
+    for (int tag : {kTagRightButton, kTagJumpButton, kTagSwingButton}) enableButton(pad, tag, false);
+    const Vec2 at = padButtonPlace(pad, kTagLeftButton);
+    if (!m_pMaskLayer) {
+        m_pMaskLayer = FyMaskLayer::create();
+        if (!m_pMaskLayer) return;
+        addChild(m_pMaskLayer, kTutorialZ);
+    }
+    if (!m_pTouchHint) {
+        m_pTouchHint = FyGameUtils::createSprite("touch0000.png");
+        if (m_pTouchHint) {
+            if (engine::Animate* press = FyGameUtils::createAnimate("touch00", 0, 2, 0.8f))
+                m_pTouchHint->runAction(engine::RepeatForever::create(press));
+            addChild(m_pTouchHint, kTutorialZ);
+        }
+    }
+    m_nTutorialStep = 1;
+    pointTutorialAt(at, "t_left");
+}
 
-// --- pause and the match's end ---------------------------------------------------------------
+void FyGameScene::pointTutorialAt(const Vec2& at, const char* textKey) {
+    if (!m_pMaskLayer) return;
+    m_pMaskLayer->drawCircle(kTutorialRadius, at);
+    m_pMaskLayer->setString(FyInterNational::getLocalizedString(textKey));
+    if (m_pTouchHint) {
+        m_pTouchHint->setPosition(at);
+        m_pTouchHint->setVisible(true);
+    }
+    m_pMaskLayer->setVisible(true);
+}
+
+void FyGameScene::tutorial2() {
+    if (!m_pMaskLayer) return;
+    FyGameButtonPad* pad = getButtonPad();
+    enableButton(pad, kTagRightButton, true);
+    m_nTutorialStep = 2;
+    pointTutorialAt(padButtonPlace(pad, kTagRightButton), "t_right");
+}
+
+void FyGameScene::tutorial3() {
+    if (!m_pMaskLayer) return;
+    FyGameButtonPad* pad = getButtonPad();
+    enableButton(pad, kTagJumpButton, true);
+    if (engine::Node* jump = pad ? pad->getChildByTag(kTagJumpButton) : nullptr) jump->setVisible(true);
+    m_nTutorialStep = 3;
+    pointTutorialAt(padButtonPlace(pad, kTagJumpButton), "t_jump");
+}
+
+void FyGameScene::tutorial4() {
+    if (!m_pMaskLayer) return;
+    FyGameButtonPad* pad = getButtonPad();
+    enableButton(pad, kTagSwingButton, true);
+    m_nTutorialStep = 4;
+    pointTutorialAt(padButtonPlace(pad, kTagSwingButton), "t_swing");
+    // Full power now, so that the skill button can be offered after the first point.
+    if (m_pGamePlayer1) m_pGamePlayer1->m_fPowerValue = 100.0f;
+}
+
+void FyGameScene::tutorial5() {
+    if (!m_pMaskLayer) return;
+    if (m_pTouchHint) m_pTouchHint->setVisible(true);
+    if (s_tutorialPowerShown == 0 && m_pSkillButton) {
+        m_pSkillButton->setVisible(true);
+        const Vec2 at = m_pSkillButton->getPosition();
+        engine::log("power btn position %.2f,%.2f", at.x, at.y);
+        m_nTutorialStep = 5;
+        pointTutorialAt(at, "t_power");
+        s_tutorialPowerShown += 1;
+        return;
+    }
+    // A later point: the overlay has done its work.
+    removeTutorialOverlay();
+}
+
+void FyGameScene::removeTutorialOverlay() {
+    if (m_pMaskLayer) m_pMaskLayer->removeFromParentAndCleanup(true);
+    m_pMaskLayer = nullptr;
+    if (m_pTouchHint) m_pTouchHint->removeFromParentAndCleanup(true);
+    m_pTouchHint = nullptr;
+    m_nTutorialStep = 0;
+}
+
+void FyGameScene::tutorial6() {
+    if (!m_pMaskLayer) return;
+    m_nTutorialStep = 6;
+    pointTutorialAt(padButtonPlace(getButtonPad(), kTagSwingButton), "t_superhit");
+}
+
+void FyGameScene::showTips() {
+    if (!FyPrefs::read(FyPrefs::kFirstStartGame)) return;
+    FyPrefs::write(FyPrefs::kFirstStartGame, false);
+    FyPrefs::flush();
+    engine::Sprite* tip = FyGameUtils::createSprite("tipA.png");
+    if (!tip) return;
+    tip->setPosition(Vec2(m_winSize.width - 160.0f - 70.0f, m_winSize.height - 220.0f - 30.0f));
+    addChild(tip);
+    const engine::Size size = tip->getContentSize();
+    if (engine::LabelTTF* text =
+            engine::LabelTTF::create(FyInterNational::getLocalizedString("first_play_tips"), "", 22.0f,
+                                     engine::Size(147.0f, 60.0f), engine::TextHAlignment::Center)) {
+        text->setPosition(Vec2(size.width / 2, size.height / 2 - 20.0f));
+        tip->addChild(text);
+    }
+    tip->runAction(engine::Sequence::create(engine::DelayTime::create(4.0f), engine::FadeOut::create(0.5f),
+                                            engine::RemoveSelf::create()));
+}
+
+// --- task button -----------------------------------------------------------------------------
+
+void FyGameScene::initRewardButtons(engine::Menu* topMenu) {
+    auto* task = FyGameUtils::createMenuItemSprite("btn_taskicon.png", "btn_taskicon.png", this,
+                                                   menu_selector(FyGameScene::onClickTask), topMenu, 0.8f);
+    engine::Size taskSize;
+    if (task) {
+        taskSize = task->getContentSize();
+        task->setPosition(Vec2(taskSize.width * 0.5f * 0.8f + 20.0f, m_winSize.height * 0.91f));
+        m_pTaskButton = task;
+        const int completed = FyPublicData::getInstance()->getCompletedTaskCount();
+        // Without a completed task now, no badge for the whole match.
+        if (completed > 0) {
+            m_pTaskTips = FyGameUtils::createSprite("task_tips.png");
+            if (m_pTaskTips) {
+                m_pTaskTips->setPosition(Vec2(taskSize.width * 0.75f, taskSize.height * 0.25f));
+                task->addChild(m_pTaskTips);
+                m_pTaskNum =
+                    engine::LabelAtlas::create(std::to_string(completed), "common/tasknum.png", 18, 21, '+');
+                if (m_pTaskNum) {
+                    const engine::Size badge = m_pTaskTips->getContentSize();
+                    m_pTaskNum->setAnchorPoint(Vec2(0.5f, 0.5f));
+                    m_pTaskNum->setPosition(Vec2(badge.width / 2, badge.height / 2));
+                    m_pTaskTips->addChild(m_pTaskNum);
+                }
+            }
+        }
+    }
+
+    auto* turntable = FyGameUtils::createMenuItemSprite(
+        "btn_turntable.png", "btn_turntable.png", "btn_turntable_disable.png", this,
+        menu_selector(FyGameScene::onClickTurntable), topMenu, 0.8f);
+    if (!turntable) return;
+    m_pTurntableButton = turntable;
+    const engine::Size size = turntable->getContentSize();
+    turntable->setPosition(
+        Vec2(size.width * 0.5f * 0.8f + 20.0f,
+             m_winSize.height * 0.91f - taskSize.height * 0.5f * 0.8f - 20.0f - size.height * 0.5f * 0.8f));
+    turntable->setEnabled(false);
+    m_pTurntableTime = engine::LabelTTF::create(formatCountdown(m_nTurntableSeconds), "", 22.0f);
+    if (m_pTurntableTime) {
+        m_pTurntableTime->setHorizontalAlignment(engine::TextHAlignment::Center);
+        m_pTurntableTime->setColor(engine::Color3B(255, 0, 0));
+        m_pTurntableTime->setAnchorPoint(Vec2(0.5f, 1.0f));
+        m_pTurntableTime->setPosition(Vec2(size.width / 2, 0.0f));
+        turntable->addChild(m_pTurntableTime);
+    }
+    m_pTurntableNew = FyGameUtils::createSprite(chinese() ? "turntable_new_cn.png" : "turntable_new.png");
+    if (m_pTurntableNew) {
+        m_pTurntableNew->setAnchorPoint(Vec2(0.5f, 0.5f));
+        m_pTurntableNew->setPosition(Vec2(size.width * 0.75f, size.height * 0.1f));
+        m_pTurntableNew->setVisible(false);
+        turntable->addChild(m_pTurntableNew);
+    }
+}
+
+void FyGameScene::onClickTask(engine::Ref* /*sender*/) {
+    playEffect("sound/normalClick.ogg");
+    showInterstitialAt(10, "ClickTaskButtonAd");
+    pauseMatch();
+    AdsManager::uploadEvent("ClickButtonTask");
+    FyTaskLayer* layer = FyTaskLayer::create();
+    if (!layer) {
+        resumeMatch();
+        return;
+    }
+    // The task list resumes the match itself when it closes.
+    layer->setCallBack(this, callfuncO_selector(FyGameScene::callbackGetTaskRewards));
+    addChild(layer, kDialogZ, kTagTaskLayer);
+}
+
+void FyGameScene::callbackGetTaskRewards(engine::Ref* /*sender*/) {
+    const int completed = FyPublicData::getInstance()->getCompletedTaskCount();
+    if (completed < 1) {
+        if (m_pTaskTips) m_pTaskTips->setVisible(false);
+        if (m_pTaskNum) m_pTaskNum->setVisible(false);
+        return;
+    }
+    if (m_pTaskTips) m_pTaskTips->setVisible(true);
+    if (m_pTaskNum) {
+        m_pTaskNum->setString(std::to_string(completed));
+        m_pTaskNum->setVisible(true);
+    }
+}
+
+// --- turntable -------------------------------------------------------------------------------
+
+int FyGameScene::turntableWaitSeconds(int prizesToday) {
+    static constexpr int kWaits[] = {180, 300, 480, 600, 900, 1200};
+    if (prizesToday < 0) return kWaits[0];
+    return prizesToday >= 5 ? kWaits[5] : kWaits[prizesToday];
+}
+
+std::string FyGameScene::formatCountdown(int seconds) {
+    if (seconds < 0) seconds = 0;
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d:%02d", seconds / 60, seconds % 60);
+    return text;
+}
+
+void FyGameScene::initTurntableTime() {
+    if (!sameDayAsStored()) startTurntableDay();
+    m_nTurntableCount = FyPrefs::read(FyPrefs::kOpenTurntableCount);
+    m_nTurntableSeconds =
+        FyPrefs::read(FyPrefs::IntKey{FyPrefs::kOpenTurntableTimes, turntableWaitSeconds(m_nTurntableCount)});
+    m_bTurntableTimeRead = true;
+}
+
+void FyGameScene::storeTurntableTime() {
+    if (!m_bTurntableTimeRead) return;
+    FyPrefs::write(FyPrefs::IntKey{FyPrefs::kOpenTurntableTimes, 0}, m_nTurntableSeconds);
+    FyPrefs::flush();
+}
+
+void FyGameScene::updateTurnTableTime(float /*dt*/) {
+    if (m_bTutorial) return;
+    if (m_nTurntableSeconds > 0) {
+        m_nTurntableSeconds -= 1;
+        if (m_nTurntableSeconds != 0) {
+            if (m_pTurntableTime) {
+                m_pTurntableTime->setString(formatCountdown(m_nTurntableSeconds));
+                m_pTurntableTime->setVisible(true);
+            }
+            if (m_pTurntableNew) {
+                m_pTurntableNew->stopAllActions();
+                m_pTurntableNew->setVisible(false);
+            }
+            return;
+        }
+    }
+    unschedule(schedule_selector(FyGameScene::updateTurnTableTime));
+    if (m_pTurntableButton) m_pTurntableButton->setEnabled(true);
+    if (m_pTurntableTime) m_pTurntableTime->setVisible(false);
+    if (m_pTurntableNew) {
+        m_pTurntableNew->stopAllActions();
+        m_pTurntableNew->setVisible(true);
+        m_pTurntableNew->runAction(engine::RepeatForever::create(
+            engine::Sequence::create(engine::Blink::create(0.2f, 1), engine::DelayTime::create(0.3f))));
+    }
+}
+
+void FyGameScene::onClickTurntable(engine::Ref* /*sender*/) {
+    playEffect("sound/normalClick.ogg");
+    pauseMatch();
+    AdsManager::uploadEvent("ClickButtonTurntable");
+    FyGameTurntableLayer* layer = FyGameTurntableLayer::create();
+    if (!layer) {
+        resumeMatch();
+        return;
+    }
+    layer->setCallBack(this, callfuncO_selector(FyGameScene::callbackGetTurntableRewards));
+    addChild(layer, kDialogZ, kTagTurntableLayer);
+}
+
+void FyGameScene::callbackGetTurntableRewards(engine::Ref* layer) {
+    resumeMatch();
+    auto* turntable = dynamic_cast<FyGameTurntableLayer*>(layer);
+    const bool spun = turntable && turntable->m_bSpun;
+    if (spun) {
+        if (turntable->m_nRewardIndex > 0) {
+            m_nTurntableCount += 1;
+            FyPrefs::write(FyPrefs::kOpenTurntableCount, m_nTurntableCount);
+        }
+        if (sameDayAsStored()) {
+            m_nTurntableCount = FyPrefs::read(FyPrefs::kOpenTurntableCount);
+            m_nTurntableSeconds = turntableWaitSeconds(m_nTurntableCount);
+            FyPrefs::write(FyPrefs::IntKey{FyPrefs::kOpenTurntableTimes, 0}, m_nTurntableSeconds);
+            FyPrefs::flush();
+        } else {
+            startTurntableDay();
+        }
+        unschedule(schedule_selector(FyGameScene::updateTurnTableTime));
+        schedule(schedule_selector(FyGameScene::updateTurnTableTime), 1.0f);
+    }
+    if (m_pTurntableButton) m_pTurntableButton->setEnabled(!spun);
+    callbackGetTaskRewards(this);
+}
+
+// --- gift box --------------------------------------------------------------------------------
+
+void FyGameScene::showGiftBoxLayer(float /*dt*/) {
+    if (m_bTutorial) return;
+    // The engine's clock, so that a deterministic run still repeats.
+    const engine::TimeOfDay now = engine::Director::getInstance()->getClock().now();
+    srand48(static_cast<long>(now.seconds * 1000 + now.microseconds / 1000));
+    if (lrand48() % 100 >= kGiftBoxChance) return;
+    FyGiftBoxLayer* layer = FyGiftBoxLayer::create();
+    if (!layer) return;
+    pauseMatch();
+    layer->setCallBack(this, callfuncO_selector(FyGameScene::callbackClickOpenGiftBox));
+    addChild(layer, kDialogZ, kTagGiftBoxLayer);
+}
+
+void FyGameScene::callbackClickOpenGiftBox(engine::Ref* layer) {
+    resumeMatch();
+    auto* box = dynamic_cast<FyGiftBoxLayer*>(layer);
+    if (!box || box->m_nGiftKind < FyGiftBoxLayer::kGiftWinBall ||
+        box->m_nGiftKind > FyGiftBoxLayer::kGiftRacket)
+        return;
+    const int kind = box->m_nGiftKind;
+    if (kind == FyGiftBoxLayer::kGiftWinBall) {
+        // Before the first serve: not checked against the end of a round.
+        m_nPoints1 += 1;
+        if (m_pPointsLabel1) {
+            char text[16];
+            std::snprintf(text, sizeof text, "%02d", m_nPoints1);
+            m_pPointsLabel1->setString(text);
+            m_pPointsLabel1->setVisible(true);
+        }
+        return;
+    }
+    const int itemType = FyGiftBoxLayer::itemTypeOfKind(kind);
+    if (itemType < 0) {
+        playEffect("sound/coin_update1.ogg");
+        payGoldHere(box->m_nGiftCount);
+        return;
+    }
+    playEffect("sound/turntablerewards.ogg");
+    FyRewardUtils::payItem(itemType, box->m_nGiftItemId - 1);
+}
+
+// --- full-screen advertisements --------------------------------------------------------------
+
+void FyGameScene::onShowSwitchInAd(engine::Ref* /*obj*/) {
+    // Out of the host's callback into the match's own timers.
+    scheduleOnce(schedule_selector(FyGameScene::showSwitchInAd), kHostAdDelay);
+}
+
+void FyGameScene::showSwitchInAd(float /*dt*/) {
+    showInterstitialAt(1, "SwitchInAd");
+}
+
+void FyGameScene::onShowUnlockScreenAd(engine::Ref* /*obj*/) {
+    scheduleOnce(schedule_selector(FyGameScene::showUnlockScreenAd), kHostAdDelay);
+}
+
+void FyGameScene::showUnlockScreenAd(float /*dt*/) {
+    showInterstitialAt(2, "UnlockScreenAd");
+}
+
+void FyGameScene::showNullOperationAd(float /*dt*/) {
+    if (m_bTutorial || !m_bNoOperation) return;
+    showInterstitialAt(3, "NullOperation");
+}
+
+void FyGameScene::onNotifyAdClicked(engine::Ref* /*obj*/) {
+    FyAdTaskLayer::countAdClick();
+}
+
+// --- pause -----------------------------------------------------------------------------------
 
 void FyGameScene::keyBackClicked() {
     if (m_bTutorial) return;
+    if (auto* turntable = dynamic_cast<FyGameTurntableLayer*>(getChildByTag(kTagTurntableLayer))) {
+        if (turntable->isSpinning()) return;
+        turntable->retain();
+        callbackGetTurntableRewards(turntable);
+        turntable->removeFromParentAndCleanup(true);
+        turntable->release();
+        return;
+    }
+    if (engine::Node* tasks = getChildByTag(kTagTaskLayer)) {
+        tasks->removeFromParentAndCleanup(true);
+        resumeMatch();
+        return;
+    }
+    if (getChildByTag(kTagResultLayer) || getChildByTag(kTagPauseLayer)) return;
+    // Keys reach the match past these dialogs too; a pause menu over them would resume the
+    // match under a dialog that is still open.
+    for (int tag : {kTagGiftBoxLayer, kTagRateLayer, kTagUnlockLayer}) {
+        if (getChildByTag(tag)) return;
+    }
     showPauseMenu();
 }
 
-void FyGameScene::showPauseMenu() {}
+void FyGameScene::showPauseMenu() {
+    showInterstitialAt(5, "ClickPauseButtonAd");
+    pauseMatch();
+    AdsManager::uploadEvent("ClickButtonPause");
+    FyGamePauseLayer* layer = FyGamePauseLayer::create();
+    if (!layer) {
+        resumeMatch();
+        return;
+    }
+    layer->setCallBack(this, callfuncO_selector(FyGameScene::callbackClickPauseReturn),
+                       callfuncO_selector(FyGameScene::callbackClickPauseResume),
+                       callfuncO_selector(FyGameScene::callbackClickPauseReplay));
+    addChild(layer, kDialogZ, kTagPauseLayer);
+}
 
-void FyGameScene::showUnlockLayer(int /*character*/) {}
+void FyGameScene::callbackClickPauseResume(engine::Ref* /*obj*/) {
+    resumeMatch();
+}
+
+void FyGameScene::callbackClickPauseReplay(engine::Ref* /*obj*/) {
+    resumeMatch();
+    scheduleOnce(schedule_selector(FyGameScene::gotoLoadingScene), kLeaveDelay);
+}
+
+void FyGameScene::callbackClickPauseReturn(engine::Ref* /*obj*/) {
+    resumeMatch();
+    scheduleOnce(schedule_selector(FyGameScene::gotoLoadresScene), kLeaveDelay);
+}
+
+void FyGameScene::gotoLoadingScene(float /*dt*/) {
+    if (engine::Scene* next = FyLoadingScene::createScene())
+        engine::Director::getInstance()->replaceScene(next);
+}
+
+void FyGameScene::gotoLoadresScene(float /*dt*/) {
+    if (engine::Scene* next = FyLoadresScene::createScene(FyLoadingRoleSelect))
+        engine::Director::getInstance()->replaceScene(next);
+}
+
+// --- the match's end -------------------------------------------------------------------------
+
+void FyGameScene::showUnlockLayer(int character) {
+    FyUnlockLayer* layer = FyUnlockLayer::create();
+    if (!layer) return;
+    addChild(layer, kDialogZ, kTagUnlockLayer);
+    layer->unlockAnimate(character);
+}
 
 void FyGameScene::showRateGuideLayer() {
     engine::log("%s", "FyGameScene::showRateGuideLayer");
+    FyRateLayer* layer = FyRateLayer::create();
+    if (!layer) {
+        showGameResultLayer(true);
+        return;
+    }
+    layer->setCallBack(this, callfuncO_selector(FyGameScene::cbShowRateGuideLayer));
+    addChild(layer, kDialogZ, kTagRateLayer);
+}
+
+void FyGameScene::cbShowRateGuideLayer(engine::Ref* layer) {
+    if (auto* rate = dynamic_cast<FyRateLayer*>(layer)) {
+        const bool rated = rate->isRated();
+        rate->removeFromParentAndCleanup(true);
+        if (rated) {
+            FyPrefs::write(FyPrefs::kRateGameRewardCoin, kRateRewardCoins);
+            FyPrefs::flush();
+            payGoldHere(kRateRewardCoins);
+            callbackGetTaskRewards(this);
+        }
+    }
+    addResultLayer();
 }
 
 void FyGameScene::showGameResultLayer(bool /*won*/) {
     engine::log("%s", "FyGameScene::showGameResultLayer");
+    addResultLayer();
+}
+
+void FyGameScene::addResultLayer() {
+    ResultData data;
+    data.score = m_score1.getCurrentValue();
+    data.rounds1 = m_nRoundsWon1;
+    data.rounds2 = m_nRoundsWon2;
+    if (FyGameResultLayer* layer = FyGameResultLayer::create(data))
+        addChild(layer, kDialogZ, kTagResultLayer);
 }

@@ -48,7 +48,12 @@ struct ActionManager::Impl {
     // In order of first action; entries of nodes that lost their actions stay until the next
     // sweep, so that removing many nodes one by one costs no more than removing them at once.
     std::vector<TargetActions*> targets;
-    std::unordered_map<const Node*, TargetActions*> byNode;
+    using ByNode = std::unordered_map<const Node*, TargetActions*>;
+    ByNode byNode;
+    // Entries and map nodes of nodes that lost their actions, kept for the next node that
+    // gets one, so that actions coming and going in a steady frame allocate nothing.
+    std::vector<TargetActions*> spareEntries;
+    std::vector<ByNode::node_type> spareMapNodes;
     // Paused is a state of the node, kept whether or not it has actions.
     std::unordered_set<const Node*> paused;
     // Actions and targets dropped during an update, released when it is over.
@@ -63,6 +68,31 @@ struct ActionManager::Impl {
 
     ~Impl() {
         for (TargetActions* entry : targets) delete entry;
+        for (TargetActions* entry : spareEntries) delete entry;
+    }
+
+    TargetActions* newEntry(Node* target) {
+        TargetActions* entry;
+        if (spareEntries.empty()) {
+            entry = new TargetActions();
+        } else {
+            entry = spareEntries.back();
+            spareEntries.pop_back();
+        }
+        entry->target = target;
+        entry->runnable = 0;
+        entry->hasHoles = false;
+        targets.push_back(entry);
+        if (spareMapNodes.empty()) {
+            byNode[target] = entry;
+        } else {
+            ByNode::node_type node = std::move(spareMapNodes.back());
+            spareMapNodes.pop_back();
+            node.key() = target;
+            node.mapped() = entry;
+            byNode.insert(std::move(node));
+        }
+        return entry;
     }
 
     bool isPaused(const Node* node) const { return paused.count(node) != 0; }
@@ -110,7 +140,7 @@ struct ActionManager::Impl {
     void settle(TargetActions* entry, std::vector<Ref*>& releases) {
         entry->dropHoles();
         if (!entry->actions.empty() || !entry->target) return;
-        byNode.erase(entry->target);
+        spareMapNodes.push_back(byNode.extract(entry->target));
         releases.push_back(entry->target);
         entry->target = nullptr;
         ++emptyEntries;
@@ -120,10 +150,16 @@ struct ActionManager::Impl {
     // the cost per removal constant. Never called while the list is being walked.
     void dropEmptyEntriesIfMany() {
         if (emptyEntries * 2 <= targets.size()) return;
-        auto keep = std::stable_partition(targets.begin(), targets.end(),
-                                          [](const TargetActions* e) { return e->target != nullptr; });
-        for (auto it = keep; it != targets.end(); ++it) delete *it;
-        targets.erase(keep, targets.end());
+        // In place (a stable partition would ask for a buffer), the empty entries kept for reuse.
+        for (TargetActions* entry : targets) {
+            if (!entry->target) {
+                entry->actions.clear();
+                spareEntries.push_back(entry);
+            }
+        }
+        targets.erase(std::remove_if(targets.begin(), targets.end(),
+                                     [](const TargetActions* e) { return e->target == nullptr; }),
+                      targets.end());
         emptyEntries = 0;
     }
 
@@ -180,15 +216,12 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
     TargetActions* entry = m_impl->find(target);
     if (!entry) {
-        entry = new TargetActions();
-        entry->target = target;
+        entry = m_impl->newEntry(target);
         // The flag only sets the state of a node without actions; a node paused earlier stays
         // paused whatever the flag says.
         if (paused) m_impl->paused.insert(target);
         entry->paused = m_impl->isPaused(target);
         target->retain();
-        m_impl->targets.push_back(entry);
-        m_impl->byNode[target] = entry;
     }
     if (std::find(entry->actions.begin(), entry->actions.end(), action) != entry->actions.end()) {
         ENGINE_ASSERT(false, "action already running");

@@ -1,5 +1,6 @@
 // A player: construction, walking within its half, jumping, hitting odds, shadow, halos and poses.
 #include <stdlib.h>
+#include <vector>
 
 #include <cmath>
 
@@ -336,6 +337,47 @@ TEST_F(PlayerTest, ThePoseTablePlacesEveryPart) {
     EXPECT_NEAR(p->m_pTrunk->getPositionY(), 58.0f, 0.2f);
     m_harness->step(42);
     EXPECT_NEAR(p->m_pTrunk->getPositionY(), 60.0f, 0.2f);
+}
+
+}  // namespace
+
+namespace {
+
+// A pose's animations are kept and run again: each run of a pose, even after one cut short by
+// another pose, moves the parts frame by frame as the first did, and every swing still ends.
+TEST_F(PlayerTest, APoseRunAgainMovesAsItsFirstRun) {
+    FyGamePlayer* p = standingPlayer(true, kWidth / 2 - 250.0f);
+    auto track = [&](PlayerType type, int frames) {
+        p->setType(type);
+        std::vector<float> seen;
+        for (int i = 0; i < frames; ++i) {
+            m_harness->step(1);
+            for (const engine::Sprite* part :
+                 {p->m_pArmR, p->m_pHandR, p->m_pRacket, p->m_pHead, p->m_pLegL}) {
+                seen.push_back(part->getRotation());
+            }
+            seen.push_back(p->m_pTrunk->getPositionY());
+        }
+        return seen;
+    };
+    const std::vector<float> run = track(PlayerRun, 20);
+    const std::vector<float> stand = track(PlayerStand, 50);
+    const std::vector<float> high = track(PlayerSwingHigh, 25);
+    ASSERT_EQ(p->getType(), PlayerStand);
+    const std::vector<float> low = track(PlayerSwingLow, 25);
+    ASSERT_EQ(p->getType(), PlayerStand);
+    for (int round = 0; round < 2; ++round) {
+        track(PlayerRun, 7);  // cut short halfway through its loop
+        EXPECT_EQ(track(PlayerStand, 50), stand) << round;
+        EXPECT_EQ(track(PlayerRun, 20), run) << round;
+        // The swings start from where the first ones did: parts a swing leaves alone keep
+        // what the stand left them.
+        EXPECT_EQ(track(PlayerStand, 50), stand) << round;
+        EXPECT_EQ(track(PlayerSwingHigh, 25), high) << round;
+        EXPECT_EQ(p->getType(), PlayerStand) << round;
+        EXPECT_EQ(track(PlayerSwingLow, 25), low) << round;
+        EXPECT_EQ(p->getType(), PlayerStand) << round;
+    }
 }
 
 }  // namespace

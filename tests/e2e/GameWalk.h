@@ -174,7 +174,6 @@ public:
     bool firstMatchWasTutorial() const { return m_bFirstMatchTutorial; }
     // Whether the match's end screens were there to walk through; without them the walk goes
     // on from the loaders those screens open.
-    bool endScreensWired() const { return m_endScreensWired; }
     FyGameScene* match() const { return m_match; }
 
     engine::testing::Harness& harness() { return m_run.harness(); }
@@ -347,7 +346,7 @@ public:
     }
 
     // From the end of the match to its result screen, through the unlock and rating screens
-    // that may come first. Without the end screens the match only logs where they would open.
+    // that may come first.
     bool matchEndToResult() {
         for (int i = 0; i < 600 && !find<FyGameResultLayer>(); ++i) {
             if (FyRateLayer* rate = find<FyRateLayer>()) {
@@ -360,33 +359,18 @@ public:
             }
             step();
         }
-        if (FyGameResultLayer* result = find<FyGameResultLayer>()) {
-            m_endScreensWired = true;
-            step(90);  // the buttons grow in
-            screen("result");
-            (void)result;
-            return true;
-        }
-        if (m_run.logged("FyGameScene::showGameResultLayer") ||
-            m_run.logged("FyGameScene::showRateGuideLayer")) {
-            m_endScreensWired = false;
-            return true;
-        }
-        return fail("no result screen after the match");
+        if (!find<FyGameResultLayer>()) return fail("no result screen after the match");
+        step(90);  // the buttons grow in
+        screen("result");
+        return true;
     }
 
     // Play on from the result screen: the skill loader, then the next match.
     bool rematchThroughSkillLoader() {
-        if (m_endScreensWired) {
-            if (!tapMenuItem(find<FyGameResultLayer>()->getMenu(), 1, "result screen's play button"))
-                return false;
-            if (!stepUntil([this] { return find<FyLoadingScene>() != nullptr; }, 60, "the skill loader"))
-                return false;
-        } else {
-            // What the result screen's play button opens.
-            engine::Director::getInstance()->replaceScene(FyLoadingScene::createScene());
-            step();
-        }
+        if (!tapMenuItem(find<FyGameResultLayer>()->getMenu(), 1, "result screen's play button"))
+            return false;
+        if (!stepUntil([this] { return find<FyLoadingScene>() != nullptr; }, 60, "the skill loader"))
+            return false;
         if (!find<FyLoadingScene>()) return fail("no skill loader");
         screen("skill_loader");
         if (!stepUntil([this] { return matchLayer() != nullptr; }, 80, "the rematch")) return false;
@@ -395,22 +379,14 @@ public:
 
     // Back from the match to role selection through the loader of role selection.
     bool matchBackToRoleSelection() {
-        bool paused = false;
-        if (m_endScreensWired) {
-            if (!tapPauseButton()) return false;
-            paused = stepUntil([this] { return find<FyGamePauseLayer>() != nullptr; }, 60, "the pause menu");
-            if (!paused) return false;
-            step(30);
-            screen("pause");
-            if (!tapMenuItem(find<FyGamePauseLayer>()->getMenu(), 2, "pause menu's return button"))
-                return false;
-            if (!stepUntil([this] { return find<FyLoadresScene>() != nullptr; }, 60, "the role loader"))
-                return false;
-        } else {
-            // What the pause menu's and the result screen's return buttons open.
-            engine::Director::getInstance()->replaceScene(FyLoadresScene::createScene(FyLoadingRoleSelect));
-            step();
-        }
+        if (!tapPauseButton()) return false;
+        if (!stepUntil([this] { return find<FyGamePauseLayer>() != nullptr; }, 60, "the pause menu"))
+            return false;
+        step(30);
+        screen("pause");
+        if (!tapMenuItem(find<FyGamePauseLayer>()->getMenu(), 2, "pause menu's return button")) return false;
+        if (!stepUntil([this] { return find<FyLoadresScene>() != nullptr; }, 60, "the role loader"))
+            return false;
         FyLoadresScene* loader = find<FyLoadresScene>();
         if (!loader || loader->getLoadingType() != FyLoadingRoleSelect)
             return fail("no loader of role selection");
@@ -530,7 +506,6 @@ private:
     int m_matchFrames = 0;
     int m_tutorialTaps = 0;
     int m_matchesEntered = 0;
-    bool m_endScreensWired = false;
     bool m_bBotJoined = false;
     bool m_bFirstMatchTutorial = false;
     unsigned long m_botJoinedFrame = 0;

@@ -106,13 +106,11 @@ protected:
         }
         EXPECT_GT(FyPrefs::read(FyPrefs::kScoreCount), scoreBefore) << "the match recorded no score";
         // A tutorial is done by tapping what its mask points at, one step after another.
-        if (walk.firstMatchWasTutorial()) {
-            EXPECT_GE(walk.tutorialTaps(), 4);
-        }
-        if (walk.endScreensWired()) {
-            // The result screen pays the match's coins.
-            EXPECT_GE(FyPublicData::getInstance()->getGold(), afterPurchase + FyGameResultLayer::kMinCoins);
-        }
+        // A fresh data folder's first match is the tutorial.
+        EXPECT_TRUE(walk.firstMatchWasTutorial());
+        EXPECT_GE(walk.tutorialTaps(), 4);
+        // The result screen pays the match's coins.
+        EXPECT_GE(FyPublicData::getInstance()->getGold(), afterPurchase + FyGameResultLayer::kMinCoins);
 
         const bool back = walk.rematchThroughSkillLoader() && walk.matchBackToRoleSelection() &&
                           walk.roleBackToMainMenu() && walk.exitDialogToQuit();

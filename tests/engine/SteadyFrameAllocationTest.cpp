@@ -216,6 +216,40 @@ TEST_F(SteadyFrameAllocationTest, NothingIsAllocatedInSteadyFramesDrawnOrNot) {
     EXPECT_EQ(allocationsOfSteadyFrames(true, false).sdl, 0);
 }
 
+// Nodes that lose their last action and are given one they keep (as the players' poses are)
+// allocate nothing once they have done it once: the manager keeps what their entries used.
+TEST_F(SteadyFrameAllocationTest, KeptActionsRunAgainAllocateNothing) {
+    engine::testing::Harness harness(engine::Size(80, 60));
+    engine::Scene* scene = engine::Scene::create();
+    engine::Director::getInstance()->runWithScene(scene);
+    std::vector<engine::Node*> nodes;
+    std::vector<engine::Action*> kept;
+    for (int i = 0; i < 6; ++i) {
+        nodes.push_back(engine::Node::create());
+        scene->addChild(nodes.back());
+        kept.push_back(engine::Sequence::create(engine::MoveBy::create(0.1f, engine::Vec2(1, 0)),
+                                                engine::RotateBy::create(0.05f, 10.0f)));
+        kept.back()->retain();
+    }
+    harness.step(1);
+    auto round = [&] {
+        // Half end on their own, half are stopped from outside before they end.
+        for (size_t i = 0; i < nodes.size(); ++i) nodes[i]->runAction(kept[i]);
+        harness.step(3);
+        for (size_t i = 0; i < nodes.size(); i += 2) nodes[i]->stopAllActions();
+        harness.step(10);
+        for (engine::Node* node : nodes) EXPECT_EQ(node->numberOfRunningActions(), 0u);
+    };
+    round();
+    round();
+    resetCounts();
+    g_counting = true;
+    for (int i = 0; i < 5; ++i) round();
+    g_counting = false;
+    EXPECT_EQ(ownAllocations(), 0);
+    for (engine::Action* action : kept) action->release();
+}
+
 // The counter itself must see an allocation, or the test above proves nothing.
 TEST_F(SteadyFrameAllocationTest, TheCounterSeesAllocations) {
     resetCounts();

@@ -61,6 +61,11 @@ protected:
         m_harness = std::make_unique<engine::testing::Harness>(engine::Size(kWidth, kHeight));
         FyAudioManager::getInstance()->setSoundSwitch(false);
         FyAudioManager::getInstance()->setMusicSwitch(false);
+        // A fresh data folder starts with the tutorial and the first-play tip; these tests
+        // play the real match (the tutorial's own tests clear these again).
+        FyPrefs::write(FyPrefs::kIsNewerTutorial, false);
+        FyPrefs::write(FyPrefs::kFirstStartGame, false);
+        FyPrefs::flush();
     }
 
     void TearDown() override {
@@ -84,7 +89,14 @@ protected:
         ASSERT_NE(scene, nullptr);
         m_match = FyGameScene::fromScene(scene);
         ASSERT_NE(m_match, nullptr);
-        engine::Director::getInstance()->runWithScene(scene);
+        // A later match of the same test follows the screen before it, as the loaders do.
+        engine::Director* director = engine::Director::getInstance();
+        if (director->getRunningScene()) {
+            director->replaceScene(scene);
+            m_harness->step(1);
+        } else {
+            director->runWithScene(scene);
+        }
         if (untilRoundStart) m_harness->step(kBannerFrames);
     }
 

@@ -55,7 +55,9 @@ FyGamePlayer* FyGamePlayer::create(bool isPlayer1, std::string name) {
 
 FyGamePlayer::FyGamePlayer(bool isPlayer1) : m_bHitDone(isPlayer1) {}
 
-FyGamePlayer::~FyGamePlayer() = default;
+FyGamePlayer::~FyGamePlayer() {
+    releasePoseAnimations();
+}
 
 bool FyGamePlayer::initPlayer(bool isPlayer1, const std::string& /*name*/) {
     m_winSize = engine::Director::getInstance()->getWinSize();

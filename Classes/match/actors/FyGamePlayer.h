@@ -1,12 +1,15 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "GB2Node.h"
 #include "engine/base/Color.h"
 #include "match/actors/FyActorTypes.h"
 
 namespace engine {
+class Action;
 class ActionInterval;
 class FiniteTimeAction;
 class Node;
@@ -163,6 +166,19 @@ private:
     void applyStaticPose(PlayerType type);
     void startPoseAnimations(PlayerType type);
     void runSwingEnd(engine::ActionInterval* headTurn);
+    void buildPoseAnimations(PlayerType type);
+    void releasePoseAnimations();
+
+    // A pose's animations, each on the index of its part (see lookUpParts), built once and run
+    // again at every change of pose, so that changing pose allocates nothing. The swing's end
+    // on the head is the last entry of a swing.
+    struct PoseAnimations {
+        std::vector<std::pair<int, engine::Action*>> actions;
+        engine::ActionInterval* headTurn = nullptr;
+        float actionTime = -1.0f;
+    };
+    static constexpr int kPoseKinds = PlayerTypeUnset;
+    PoseAnimations m_poseAnimations[kPoseKinds];
 
     // Skill helpers.
     engine::Sprite* makeEffect(const char* frame, engine::Node* parent, const engine::Vec2& position,

@@ -4,6 +4,7 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
+#include "engine/runtime/Director.h"
 #include "engine/scene/Sprite.h"
 #include "match/actors/FyGamePlayer.h"
 
@@ -120,10 +121,11 @@ void FyGamePlayer::applyStaticPose(PlayerType type) {
 
 void FyGamePlayer::runSwingEnd(engine::ActionInterval* headTurn) {
     // The head's turn times the swing; without a head a pause of the same length does.
-    engine::CallFunc* back = engine::CallFunc::create(this, callfunc_selector(FyGamePlayer::ActionBack));
+    engine::Action* onHead = m_poseAnimations[m_eType].actions.back().second;
     if (m_pHead) {
-        m_pHead->runAction(engine::Sequence::create(headTurn, back));
+        m_pHead->runAction(onHead);
     } else if (getVisualNode()) {
+        engine::CallFunc* back = engine::CallFunc::create(this, callfunc_selector(FyGamePlayer::ActionBack));
         getVisualNode()->runAction(
             engine::Sequence::create(engine::DelayTime::create(headTurn->getDuration()), back));
     } else {
@@ -132,56 +134,100 @@ void FyGamePlayer::runSwingEnd(engine::ActionInterval* headTurn) {
 }
 
 void FyGamePlayer::startPoseAnimations(PlayerType type) {
+    if (type < 0 || type >= kPoseKinds) return;
+    PoseAnimations& pose = m_poseAnimations[type];
+    // Every pose at once on the first change, so that later changes in play allocate nothing.
+    if (pose.actionTime != m_fActionTime) {
+        for (int kind = 0; kind < kPoseKinds; ++kind) buildPoseAnimations(static_cast<PlayerType>(kind));
+    }
+    const std::array<engine::Sprite*, kPartCount> parts = {m_pHead,  m_pTrunk, m_pArmR,    m_pArmL,
+                                                           m_pHandL, m_pHandR, m_pButtock, m_pLegL,
+                                                           m_pLegR,  m_pFootL, m_pFootR,   m_pRacket};
+    const size_t loops = pose.headTurn ? pose.actions.size() - 1 : pose.actions.size();
+    for (size_t i = 0; i < loops; ++i) run(parts[pose.actions[i].first], pose.actions[i].second);
+    if (pose.headTurn) runSwingEnd(pose.headTurn);
+}
+
+void FyGamePlayer::buildPoseAnimations(PlayerType type) {
     using engine::MoveBy;
     using engine::RotateBy;
+    PoseAnimations& pose = m_poseAnimations[type];
+    for (auto& [part, action] : pose.actions) action->release();
+    pose.actions.clear();
+    if (pose.headTurn) pose.headTurn->release();
+    pose.headTurn = nullptr;
+    pose.actionTime = m_fActionTime;
+    auto add = [&pose](int part, engine::Action* action) {
+        action->retain();
+        pose.actions.emplace_back(part, action);
+    };
+    // The swing ends when the head's turn does. The call holds no reference to the player, which
+    // holds the call; the player stops it when it goes.
+    auto swingEnd = [this, &pose, &add](engine::ActionInterval* headTurn) {
+        headTurn->retain();
+        pose.headTurn = headTurn;
+        add(H, engine::Sequence::create(headTurn, engine::CallFunc::create([this] { ActionBack(); })));
+    };
     const float t = m_fActionTime;
     switch (type) {
         case PlayerStand: {
             const Vec2 breathe(0.0f, -2.0f);
-            for (engine::Sprite* part : {m_pTrunk, m_pHead, m_pButtock, m_pLegR}) {
-                run(part, loop(MoveBy::create(2 * t, breathe)));
-            }
-            run(m_pArmR, loop(RotateBy::create(2 * t, 5.0f)));
-            run(m_pArmR, loop(MoveBy::create(2 * t, breathe)));
-            run(m_pArmL, loop(RotateBy::create(2 * t, -5.0f)));
-            run(m_pArmL, loop(MoveBy::create(2 * t, breathe)));
-            run(m_pLegL, loop(RotateBy::create(2 * t, -15.0f)));
-            run(m_pLegL, loop(MoveBy::create(2 * t, breathe)));
-            run(m_pFootR, loop(RotateBy::create(2 * t, 10.0f)));
-            run(m_pFootL, loop(RotateBy::create(2 * t, 20.0f)));
+            for (int part : {T, H, B, LR}) add(part, loop(MoveBy::create(2 * t, breathe)));
+            add(AR, loop(RotateBy::create(2 * t, 5.0f)));
+            add(AR, loop(MoveBy::create(2 * t, breathe)));
+            add(AL, loop(RotateBy::create(2 * t, -5.0f)));
+            add(AL, loop(MoveBy::create(2 * t, breathe)));
+            add(LL, loop(RotateBy::create(2 * t, -15.0f)));
+            add(LL, loop(MoveBy::create(2 * t, breathe)));
+            add(FR, loop(RotateBy::create(2 * t, 10.0f)));
+            add(FL, loop(RotateBy::create(2 * t, 20.0f)));
             break;
         }
         case PlayerRun: {
-            run(m_pArmR, loop(RotateBy::create(0.5f, 40.0f)));
-            run(m_pArmL, loop(RotateBy::create(0.5f, -40.0f)));
-            for (engine::Sprite* part : {m_pTrunk, m_pHead, m_pButtock}) {
-                run(part, loop(MoveBy::create(0.25f, Vec2(0.0f, -1.0f))));
-            }
-            run(m_pLegR, loop(RotateBy::create(0.5f, -50.0f)));
-            run(m_pFootR, loop(RotateBy::create(0.5f, 15.0f)));
-            run(m_pFootL, loop(RotateBy::create(0.5f, 15.0f)));
-            run(m_pLegL, loop(RotateBy::create(0.5f, 40.0f)));
+            add(AR, loop(RotateBy::create(0.5f, 40.0f)));
+            add(AL, loop(RotateBy::create(0.5f, -40.0f)));
+            for (int part : {T, H, B}) add(part, loop(MoveBy::create(0.25f, Vec2(0.0f, -1.0f))));
+            add(LR, loop(RotateBy::create(0.5f, -50.0f)));
+            add(FR, loop(RotateBy::create(0.5f, 15.0f)));
+            add(FL, loop(RotateBy::create(0.5f, 15.0f)));
+            add(LL, loop(RotateBy::create(0.5f, 40.0f)));
             break;
         }
         case PlayerSwingLow: {
             const float d = t - 0.1f;
-            run(m_pArmR, RotateBy::create(d, -120.0f));
-            run(m_pHandR, RotateBy::create(d, -45.0f));
-            run(m_pRacket, RotateBy::create(d, -180.0f));
-            run(m_pArmL, RotateBy::create(d, 80.0f));
-            runSwingEnd(RotateBy::create(d, -5.0f));
+            add(AR, RotateBy::create(d, -120.0f));
+            add(HR, RotateBy::create(d, -45.0f));
+            add(R, RotateBy::create(d, -180.0f));
+            add(AL, RotateBy::create(d, 80.0f));
+            swingEnd(RotateBy::create(d, -5.0f));
             break;
         }
         case PlayerSwingHigh: {
             const float d = 0.8f * t;
-            run(m_pArmR, RotateBy::create(d, 220.0f));
-            run(m_pHandR, RotateBy::create(d, -25.0f));
-            run(m_pArmL, RotateBy::create(d, 45.0f));
-            run(m_pRacket, RotateBy::create(d, 50.0f));
-            runSwingEnd(RotateBy::create(d, 25.0f));
+            add(AR, RotateBy::create(d, 220.0f));
+            add(HR, RotateBy::create(d, -25.0f));
+            add(AL, RotateBy::create(d, 45.0f));
+            add(R, RotateBy::create(d, 50.0f));
+            swingEnd(RotateBy::create(d, 25.0f));
             break;
         }
         default:  // the super pose holds still until the next change
             break;
+    }
+}
+
+void FyGamePlayer::releasePoseAnimations() {
+    // A swing's end still running on the head would call back into a player that has gone.
+    if (engine::Director::existingInstance()) {
+        lookUpParts();
+        for (PoseAnimations& pose : m_poseAnimations) {
+            if (pose.headTurn && m_pHead) m_pHead->stopAction(pose.actions.back().second);
+        }
+    }
+    for (PoseAnimations& pose : m_poseAnimations) {
+        for (auto& [part, action] : pose.actions) action->release();
+        pose.actions.clear();
+        if (pose.headTurn) pose.headTurn->release();
+        pose.headTurn = nullptr;
     }
 }

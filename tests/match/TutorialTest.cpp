@@ -1,0 +1,156 @@
+// The first launch's tutorial: the mask's open circle, the steps from the left button to the
+// super hit, and the replay into the real match; the first-play tip.
+#include "MatchTestSupport.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/runtime/NotificationCenter.h"
+#include "engine/scene/LabelTTF.h"
+#include "match/FyMaskLayer.h"
+
+namespace match_test {
+namespace {
+
+class TutorialTest : public MatchTest {
+protected:
+    void SetUp() override {
+        MatchTest::SetUp();
+        // A fresh data folder: both keys as their defaults say.
+        FyPrefs::write(FyPrefs::kIsNewerTutorial, true);
+        FyPrefs::write(FyPrefs::kFirstStartGame, true);
+        FyGameScene::s_tutorialPowerShown = 0;
+    }
+
+    FyMaskLayer* mask() const { return m_match->getMaskLayer(); }
+    bool maskShownAt(int tag) const {
+        if (!mask() || !mask()->isDimmed()) return false;
+        const engine::Vec2 want = pad()->getChildByTag(tag)->getPosition() + pad()->getPosition();
+        return mask()->getCenter().distance(want) < 0.5f;
+    }
+    // Where a button's disc is drawn: its place on the pad plus the pad's offset (the move
+    // buttons' pictures reach far above their discs).
+    engine::Vec2 disc(int tag) const {
+        return pad()->getChildByTag(tag)->getPosition() + pad()->getPosition();
+    }
+    // A real finger on the real screen: down, a frame, up.
+    void press(const engine::Vec2& at) {
+        m_harness->touchDown(at);
+        m_harness->step(1);
+        m_harness->touchUp(at);
+        m_harness->step(1);
+    }
+};
+
+TEST_F(TutorialTest, FingersWalkTheStepsFromLeftToTheSuperHitAndIntoTheRealMatch) {
+    startMatch();
+    ASSERT_TRUE(m_match->isTutorial());
+    // Offered once: cleared on the disk at the round start, before any step is done.
+    engine::UserDefault::destroyInstance();
+    EXPECT_FALSE(FyPrefs::read(FyPrefs::kIsNewerTutorial));
+    EXPECT_FALSE(player2()->getVisualNode()->isVisible());
+    ASSERT_TRUE(maskShownAt(FyGameScene::kTagLeftButton));
+    EXPECT_EQ(mask()->getRadius(), 70.0f);
+    EXPECT_EQ(mask()->getLabel()->getString(), FyInterNational::getLocalizedString("t_left"));
+    ASSERT_NE(m_match->getTouchHint(), nullptr);
+    EXPECT_EQ(m_match->getTouchHint()->getPosition(), mask()->getCenter());
+
+    // Outside the open circle nothing happens: not even the right button under the finger.
+    const float x = bodyX1();
+    press(disc(FyGameScene::kTagRightButton));
+    press(engine::Vec2(kWidth / 2, kHeight / 2));
+    EXPECT_EQ(m_match->getTutorialStep(), 1);
+    EXPECT_FLOAT_EQ(bodyX1(), x);
+
+    // Inside it the button is pressed; while held the hidden mask takes every other touch.
+    m_harness->touchDown(disc(FyGameScene::kTagLeftButton), 0);
+    m_harness->step(1);
+    EXPECT_FALSE(mask()->isDimmed());
+    EXPECT_FALSE(m_match->getTouchHint()->isVisible());
+    m_harness->touchDown(disc(FyGameScene::kTagRightButton), 1);
+    m_harness->step(1);
+    EXPECT_EQ(m_match->getMoveDir(), 1) << "the second finger reached nothing";
+    m_harness->touchUp(disc(FyGameScene::kTagRightButton), 1);
+    m_harness->touchUp(disc(FyGameScene::kTagLeftButton), 0);
+    m_harness->step(1);
+    EXPECT_TRUE(maskShownAt(FyGameScene::kTagRightButton));
+    EXPECT_EQ(mask()->getLabel()->getString(), FyInterNational::getLocalizedString("t_right"));
+
+    press(disc(FyGameScene::kTagRightButton));
+    EXPECT_TRUE(maskShownAt(FyGameScene::kTagJumpButton));
+    press(disc(FyGameScene::kTagJumpButton));
+    EXPECT_TRUE(maskShownAt(FyGameScene::kTagSwingButton));
+    EXPECT_FLOAT_EQ(player1()->m_fPowerValue, 100.0f);
+
+    // The serve: the hidden opponent does not play, the point is player 1's.
+    press(disc(FyGameScene::kTagSwingButton));
+    EXPECT_FALSE(mask()->isDimmed());
+    const int toPowerStep = framesUntil([&] { return m_match->getTutorialStep() == 5; }, 900);
+    ASSERT_LT(toPowerStep, 900);
+    EXPECT_TRUE(m_log->contains("power btn position"));
+    EXPECT_TRUE(m_match->getSkillButton()->isVisible());
+    EXPECT_EQ(mask()->getCenter(), m_match->getSkillButton()->getPosition());
+    EXPECT_EQ(FyGameScene::s_tutorialPowerShown, 1);
+
+    press(m_match->getSkillButton()->convertToWorldSpace(
+        engine::Vec2(m_match->getSkillButton()->getContentSize().width / 2,
+                     m_match->getSkillButton()->getContentSize().height / 2)));
+    EXPECT_EQ(m_match->getTutorialStep(), 6);
+    EXPECT_TRUE(maskShownAt(FyGameScene::kTagSwingButton));
+    EXPECT_EQ(mask()->getLabel()->getString(), FyInterNational::getLocalizedString("t_superhit"));
+    EXPECT_TRUE(player1()->getSuperHit());
+
+    // The super hit ends the tutorial: a new match from 0:0 with the opponent.
+    press(disc(FyGameScene::kTagSwingButton));
+    const int toRealMatch =
+        framesUntil([&] { return !m_match->isTutorial() && player2()->getVisualNode()->isVisible(); }, 900);
+    ASSERT_LT(toRealMatch, 900);
+    EXPECT_EQ(mask(), nullptr);
+    EXPECT_EQ(m_match->getTouchHint(), nullptr);
+    EXPECT_EQ(m_match->getPoints1(), 0);
+    EXPECT_EQ(m_match->getPoints2(), 0);
+    EXPECT_EQ(m_match->getRoundsWon1(), 0);
+    // Real touches reach the pad again.
+    m_harness->touchDown(disc(FyGameScene::kTagRightButton));
+    m_harness->step(1);
+    EXPECT_EQ(m_match->getMoveDir(), 2);
+    m_harness->touchUp(disc(FyGameScene::kTagRightButton));
+}
+
+TEST_F(TutorialTest, LosingAPointInTheTutorialIsNotCounted) {
+    startMatch();
+    ASSERT_TRUE(m_match->isTutorial());
+    engine::NotificationCenter::getInstance()->postNotification("PLAYER2WIN");
+    m_harness->stepSeconds(2.5f);
+    EXPECT_EQ(m_match->getPoints2(), 0);
+    EXPECT_EQ(m_match->getBallStatus(), 0) << "player 1 serves again";
+}
+
+TEST_F(TutorialTest, FirstPlayTipShowsInTheFirstMatchOnlyAndGoesAfterFourAndAHalfSeconds) {
+    auto tip = [&] {
+        engine::SpriteFrame* frame =
+            engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("tipA.png");
+        return m_harness->find([frame](engine::Node* n) {
+            auto* sprite = dynamic_cast<engine::Sprite*>(n);
+            return frame && sprite && sprite->isFrameDisplayed(frame);
+        });
+    };
+    startMatch(false);
+    m_harness->step(1);
+    ASSERT_NE(tip(), nullptr);
+    EXPECT_FALSE(FyPrefs::read(FyPrefs::kFirstStartGame));
+    m_harness->stepSeconds(4.4f);
+    EXPECT_NE(tip(), nullptr);
+    m_harness->stepSeconds(0.2f);
+    EXPECT_EQ(tip(), nullptr);
+    startMatch(false);
+    m_harness->step(1);
+    EXPECT_EQ(tip(), nullptr);
+}
+
+TEST_F(TutorialTest, BotPlaysTheTutorialIntoTheRealMatch) {
+    startMatch();
+    addBot();
+    const int frames = framesUntil([&] { return !m_match->isTutorial() && !mask(); }, 3000);
+    EXPECT_LT(frames, 3000) << "step " << m_match->getTutorialStep();
+}
+
+}  // namespace
+}  // namespace match_test
