@@ -28,10 +28,10 @@ void BM_SimulatedMatches(benchmark::State& state) {
         return;
     }
     const std::string root = pattern;
-    const std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") +
-                                BADMINTON_APP + " --simulate " + std::to_string(matches) +
-                                " --opponent " + std::to_string(state.range(1)) + " --jobs 1 --data-dir " +
-                                root + "/data --report " + root + "/report.json >/dev/null 2>&1";
+    const std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") + BADMINTON_APP +
+                                " --simulate " + std::to_string(matches) + " --opponent " +
+                                std::to_string(state.range(1)) + " --jobs 1 --data-dir " + root +
+                                "/data --report " + root + "/report.json >/dev/null 2>&1";
     double cpu = 0.0;
     for (auto _ : state) {
         const double before = childCpuSeconds();

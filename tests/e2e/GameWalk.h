@@ -87,6 +87,8 @@ class ProgramRun {
 public:
     ProgramRun(const std::string& dataDir, bool chinese, const engine::Size& window) {
         FyAppIdentity::applyToEngine();
+        // What a new process starts with: the tutorial's power step not shown yet.
+        FyGameScene::s_tutorialPowerShown = 0;
         engine::FileUtils::getInstance()->setSearchPaths({BADMINTON_RES_DIR});
         engine::FileUtils::getInstance()->setWritablePath(dataDir + "/");
         engine::UserDefault::destroyInstance();
