@@ -198,6 +198,9 @@ void FyAutoplayBot::update(float /*dt*/) {
         decide();
         return;
     }
+    // Dialogs are not pad buttons, so a recording holds no presses for them: a replayed bot
+    // handles them as the recorded one did, on the same frames, since the game is the same.
+    handleDialogs();
     for (const auto& [control, pressed] : m_script()) {
         if (pressed) {
             m_pMatch->pressControl(control);
