@@ -14,6 +14,7 @@
 #include "menus/FyPlayerScene.h"
 #include "menus/FyPropsDescLayer.h"
 #include "menus/FyRoleLayer.h"
+#include "support/SamePicture.h"
 
 namespace menus_test {
 namespace {
@@ -34,43 +35,9 @@ std::string shotsDir() {
     return path + "/";
 }
 
-// Every channel within `tolerance`, except at most `outliers` pixels.
-::testing::AssertionResult samePicture(const std::string& actualPath, const std::string& expectedPath,
-                                       int tolerance = 8, int outliers = 400) {
-    SDL_Surface* a = IMG_Load(actualPath.c_str());
-    SDL_Surface* e = IMG_Load(expectedPath.c_str());
-    ::testing::AssertionResult result = ::testing::AssertionSuccess();
-    if (!a || !e) {
-        result = ::testing::AssertionFailure() << "cannot read " << actualPath << " or " << expectedPath;
-    } else {
-        SDL_Surface* ac = SDL_ConvertSurfaceFormat(a, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_Surface* ec = SDL_ConvertSurfaceFormat(e, SDL_PIXELFORMAT_RGBA32, 0);
-        if (ac->w != ec->w || ac->h != ec->h) {
-            result = ::testing::AssertionFailure() << "size differs";
-        } else {
-            int differing = 0;
-            for (int y = 0; y < ac->h; ++y) {
-                const uint8_t* pa = static_cast<const uint8_t*>(ac->pixels) + y * ac->pitch;
-                const uint8_t* pe = static_cast<const uint8_t*>(ec->pixels) + y * ec->pitch;
-                for (int x = 0; x < ac->w * 4; x += 4) {
-                    for (int c = 0; c < 4; ++c) {
-                        if (std::abs(pa[x + c] - pe[x + c]) > tolerance) {
-                            ++differing;
-                            break;
-                        }
-                    }
-                }
-            }
-            if (differing > outliers)
-                result = ::testing::AssertionFailure() << differing << " pixels differ from " << expectedPath
-                                                       << "; the frame is " << actualPath;
-        }
-        SDL_FreeSurface(ac);
-        SDL_FreeSurface(ec);
-    }
-    if (a) SDL_FreeSurface(a);
-    if (e) SDL_FreeSurface(e);
-    return result;
+// Each picture test's own tolerance of rounding.
+::testing::AssertionResult samePicture(const std::string& actualPath, const std::string& expectedPath) {
+    return testsupport::samePicture(actualPath, expectedPath, 8, 400);
 }
 
 struct Screen {

@@ -21,6 +21,7 @@
 #include "rewards/FyGameTurntableLayer.h"
 #include "rewards/FyGiftBoxLayer.h"
 #include "rewards/FyTaskLayer.h"
+#include "support/SamePicture.h"
 
 namespace rewards_test {
 namespace {
@@ -29,43 +30,9 @@ std::string referencePath(const std::string& name) {
     return std::string(BADMINTON_TEST_DATA_DIR) + "/rewards/data/ref/" + name + ".png";
 }
 
-// Every channel within `tolerance`, except at most `outliers` pixels (an edge pixel of a text
-// may round differently).
-::testing::AssertionResult samePicture(const std::string& actualPath, const std::string& expectedPath,
-                                       int tolerance = 4, int outliers = 40) {
-    SDL_Surface* a = IMG_Load(actualPath.c_str());
-    SDL_Surface* e = IMG_Load(expectedPath.c_str());
-    SDL_Surface* actual = a ? SDL_ConvertSurfaceFormat(a, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
-    SDL_Surface* expected = e ? SDL_ConvertSurfaceFormat(e, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
-    if (a) SDL_FreeSurface(a);
-    if (e) SDL_FreeSurface(e);
-    ::testing::AssertionResult result = ::testing::AssertionSuccess();
-    if (!actual || !expected) {
-        result = ::testing::AssertionFailure() << "cannot read " << actualPath << " or " << expectedPath;
-    } else if (actual->w != expected->w || actual->h != expected->h) {
-        result = ::testing::AssertionFailure() << "size differs from " << expectedPath;
-    } else {
-        int differing = 0;
-        for (int y = 0; y < actual->h; ++y) {
-            const auto* pa = static_cast<const uint8_t*>(actual->pixels) + y * actual->pitch;
-            const auto* pe = static_cast<const uint8_t*>(expected->pixels) + y * expected->pitch;
-            for (int x = 0; x < actual->w * 4; x += 4) {
-                for (int c = 0; c < 4; ++c) {
-                    if (std::abs(pa[x + c] - pe[x + c]) > tolerance) {
-                        ++differing;
-                        break;
-                    }
-                }
-            }
-        }
-        if (differing > outliers) {
-            result = ::testing::AssertionFailure() << differing << " pixels differ from " << expectedPath
-                                                   << "; the frame is " << actualPath;
-        }
-    }
-    if (actual) SDL_FreeSurface(actual);
-    if (expected) SDL_FreeSurface(expected);
-    return result;
+// Each picture test's own tolerance of rounding.
+::testing::AssertionResult samePicture(const std::string& actualPath, const std::string& expectedPath) {
+    return testsupport::samePicture(actualPath, expectedPath, 4, 40);
 }
 
 using Shape = std::tuple<int, int, engine::LanguageType>;
