@@ -23,8 +23,7 @@ FyGamePauseLayer* FyGamePauseLayer::create() {
 }
 
 bool FyGamePauseLayer::init() {
-    const engine::Size win = engine::Director::getInstance()->getWinSize();
-    return initWithColor(engine::Color4B(0, 0, 0, 200), win.width, win.height);
+    return initDimmed();
 }
 
 void FyGamePauseLayer::setCallBack(engine::Ref* target, engine::SEL_CallFuncO returnCallback,

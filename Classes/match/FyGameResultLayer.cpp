@@ -52,8 +52,7 @@ FyGameResultLayer* FyGameResultLayer::create(const ResultData& data) {
 }
 
 bool FyGameResultLayer::initWithData(const ResultData& data) {
-    const engine::Size win = engine::Director::getInstance()->getWinSize();
-    if (!initWithColor(engine::Color4B(0, 0, 0, 200), win.width, win.height)) return false;
+    if (!initDimmed()) return false;
     m_data = data;
     return true;
 }

@@ -19,8 +19,7 @@ FyRateLayer* FyRateLayer::create() {
 }
 
 bool FyRateLayer::init() {
-    const engine::Size win = engine::Director::getInstance()->getWinSize();
-    return initWithColor(engine::Color4B(0, 0, 0, 200), win.width, win.height);
+    return initDimmed();
 }
 
 void FyRateLayer::setCallBack(engine::Ref* target, engine::SEL_CallFuncO callback) {

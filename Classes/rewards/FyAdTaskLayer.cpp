@@ -26,8 +26,7 @@ FyAdTaskLayer* FyAdTaskLayer::create() {
 }
 
 bool FyAdTaskLayer::init() {
-    const engine::Size win = engine::Director::getInstance()->getVisibleSize();
-    return initWithColor(engine::Color4B(0, 0, 0, 200), win.width, win.height);
+    return initDimmed();
 }
 
 void FyAdTaskLayer::setCallBack(engine::Ref* target, engine::SEL_CallFuncO callback) {

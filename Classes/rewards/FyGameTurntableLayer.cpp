@@ -109,8 +109,7 @@ FyGameTurntableLayer* FyGameTurntableLayer::create() {
 }
 
 bool FyGameTurntableLayer::init() {
-    const engine::Size win = engine::Director::getInstance()->getVisibleSize();
-    return initWithColor(engine::Color4B(0, 0, 0, 200), win.width, win.height);
+    return initDimmed();
 }
 
 void FyGameTurntableLayer::setCallBack(engine::Ref* target, engine::SEL_CallFuncO callback) {

@@ -82,8 +82,7 @@ FyGiftBoxLayer* FyGiftBoxLayer::create() {
 }
 
 bool FyGiftBoxLayer::init() {
-    const engine::Size win = engine::Director::getInstance()->getVisibleSize();
-    if (!initWithColor(engine::Color4B(0, 0, 0, 200), win.width, win.height)) return false;
+    if (!initDimmed()) return false;
     engine::ArmatureDataManager::getInstance()->addArmatureFileInfo(
         "giftbox/giftboxAnim0.png", "giftbox/giftboxAnim0.plist", "giftbox/giftboxAnim.ExportJson");
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("giftbox/giftbox.plist");

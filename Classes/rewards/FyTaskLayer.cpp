@@ -30,8 +30,7 @@ FyTaskLayer* FyTaskLayer::create() {
 }
 
 bool FyTaskLayer::init() {
-    const engine::Size win = engine::Director::getInstance()->getVisibleSize();
-    return initWithColor(engine::Color4B(0, 0, 0, 200), win.width, win.height);
+    return initDimmed();
 }
 
 void FyTaskLayer::setCallBack(engine::Ref* target, engine::SEL_CallFuncO callback) {

@@ -76,3 +76,8 @@ void FyModalLayer::TouchGate::onTouchCancelled(engine::Touch* touch) {
     owner->onTouchCancelled(touch);
     owner->release();
 }
+
+bool FyModalLayer::initDimmed() {
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    return initWithColor(engine::Color4B(0, 0, 0, kDialogDimOpacity), win.width, win.height);
+}

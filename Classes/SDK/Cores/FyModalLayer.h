@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/runtime/TouchDelegate.h"
 #include "engine/scene/LayerColor.h"
 
@@ -15,12 +17,15 @@ class TouchDispatcher;
 class FyModalLayer : public engine::LayerColor {
 public:
     static constexpr int kDialogPriority = -129;
+    static constexpr uint8_t kDialogDimOpacity = 200;
 
     ~FyModalLayer() override;
 
     using engine::LayerColor::initWithColor;
     // Initialises the colour layer and registers the swallowing touch handler.
     bool initWithColor(const engine::Color4B& color, float width, float height) override;
+    // The dialogs' look: the whole window under black at opacity 200.
+    bool initDimmed();
     void onExit() override;
 
     // Claims every touch; dialogs that react to touches override it.
