@@ -33,6 +33,7 @@
 #include "match/actors/FyGamePlayer.h"
 #include "match/actors/FyGameRacket.h"
 #include "match/actors/FyGameWall.h"
+#include "shell/FyLoadresScene.h"
 
 using engine::Vec2;
 using gbox2d::PTM_RATIO;
@@ -78,26 +79,10 @@ FyGameScene* FyGameScene::fromScene(engine::Scene* scene) {
 }
 
 void FyGameScene::preloadResources() {
-    FyPublicData* data = FyPublicData::getInstance();
-    const int hero1 = data->getCheckedEquip(true, FyEquipTypeHero);
-    const int hero2 = data->getCheckedEquip(false, FyEquipTypeHero);
-    data->playerSkillAnim = hero1;
-    data->aiSkillAnim = hero2;
-    std::vector<std::string> atlases;
-    char name[64];
-    std::snprintf(name, sizeof name, "skillanims/skillanim%d", hero1);
-    atlases.push_back(name);
-    if (hero2 != hero1) {
-        std::snprintf(name, sizeof name, "skillanims/skillanim%d", hero2);
-        atlases.push_back(name);
-    }
-    for (const char* atlas :
-         {"halo0", "halo1", "gamelayer/gamelayer", "gamelayer/gamepause", "gamelayer/gameresult",
-          "gamelayer/smallanims", "gamelayer/bodyitems", "rolelayer/roleitems", "tasklayer/tasklayer",
-          "equiplayer/equipitems", "turntablelayer/turntablelayer", "giftbox/giftbox"}) {
-        atlases.push_back(atlas);
-    }
-    atlases.push_back("common/" + FyInterNational::instance()->getFileName("common"));
+    // What the match loader loads, and the gift box's atlas, which its layer would otherwise
+    // load when it first opens.
+    std::vector<std::string> atlases = FyLoadresScene::atlasesFor(FyLoadingMatch);
+    atlases.push_back("giftbox/giftbox");
     auto* cache = engine::SpriteFrameCache::getInstance();
     for (const std::string& atlas : atlases) cache->addSpriteFramesWithFile(atlas + ".plist");
     // What the dialogs over a match draw, loaded with the match rather than in the middle of

@@ -188,20 +188,26 @@ void FyLoadresScene::addTip() {
     addChild(tip);
 }
 
-void FyLoadresScene::fillAtlasList() {
+std::vector<std::string> FyLoadresScene::atlasesFor(int loadingType) {
     const std::string common = commonAtlas();
-    if (m_nLoadingType == FyLoadingMatch) {
+    std::vector<std::string> atlases;
+    if (loadingType == FyLoadingMatch) {
         FyPublicData* data = FyPublicData::getInstance();
         const int playerHero = data->getCheckedEquip(true, FyEquipTypeHero);
         const int aiHero = data->getCheckedEquip(false, FyEquipTypeHero);
         data->playerSkillAnim = playerHero;
         data->aiSkillAnim = aiHero;
-        m_atlases.push_back(skillAtlas(playerHero));
-        if (aiHero != playerHero) m_atlases.push_back(skillAtlas(aiHero));
-        for (const std::string& atlas : kMatchAtlases) m_atlases.push_back(atlas.empty() ? common : atlas);
+        atlases.push_back(skillAtlas(playerHero));
+        if (aiHero != playerHero) atlases.push_back(skillAtlas(aiHero));
+        for (const std::string& atlas : kMatchAtlases) atlases.push_back(atlas.empty() ? common : atlas);
     } else {
-        for (const std::string& atlas : kMenuAtlases) m_atlases.push_back(atlas.empty() ? common : atlas);
+        for (const std::string& atlas : kMenuAtlases) atlases.push_back(atlas.empty() ? common : atlas);
     }
+    return atlases;
+}
+
+void FyLoadresScene::fillAtlasList() {
+    m_atlases = atlasesFor(m_nLoadingType);
 }
 
 void FyLoadresScene::loadStep(float) {

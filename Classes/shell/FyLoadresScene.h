@@ -31,6 +31,9 @@ public:
     engine::LabelTTF* getPercentLabel() const { return m_pPercentLabel; }
     engine::ProgressTimer* getProgressBar() const { return m_pProgressBar; }
 
+    // The atlases (base names) a loader of this kind loads, in order; for a match it also notes
+    // whose skill animations they are (FyPublicData's playerSkillAnim and aiSkillAnim).
+    static std::vector<std::string> atlasesFor(int loadingType);
     // Every sound the game plays, in the order the loader preloads them.
     static const std::vector<std::string>& backgroundMusic();
     static const std::vector<std::string>& soundEffects();
