@@ -17,7 +17,7 @@ public:
     // `Sequence::create(a, b, c, nullptr)`; the closing null may be left out.
     template <class... Rest>
     static Sequence* create(FiniteTimeAction* first, Rest... rest) {
-        return create(detail::collectActions(first, rest...));
+        return detail::chainActions<Sequence>(detail::collectActions(first, rest...), "Sequence");
     }
     // Null (and a log line) for an empty list.
     static Sequence* create(const std::vector<FiniteTimeAction*>& actions);

@@ -15,7 +15,7 @@ public:
     // `Spawn::create(a, b, c, nullptr)`; the closing null may be left out.
     template <class... Rest>
     static Spawn* create(FiniteTimeAction* first, Rest... rest) {
-        return create(detail::collectActions(first, rest...));
+        return detail::chainActions<Spawn>(detail::collectActions(first, rest...), "Spawn");
     }
     // Null (and a log line) for an empty list.
     static Spawn* create(const std::vector<FiniteTimeAction*>& actions);

@@ -20,9 +20,20 @@ void AutoreleasePool::addObject(Ref* object) {
 }
 
 void AutoreleasePool::clear() {
-    std::vector<Ref*> draining;
-    draining.swap(m_objects);
-    for (Ref* object : draining) object->release();
+    // A release that clears the pool again drains into a list of its own.
+    if (m_draining) {
+        std::vector<Ref*> nested;
+        nested.swap(m_objects);
+        for (Ref* object : nested) object->release();
+        return;
+    }
+    // The two lists trade places every frame, so both keep their capacity and a steady frame
+    // autoreleases without growing either.
+    m_drainList.swap(m_objects);
+    m_draining = true;
+    for (Ref* object : m_drainList) object->release();
+    m_draining = false;
+    m_drainList.clear();
 }
 
 bool AutoreleasePool::contains(const Ref* object) const {

@@ -24,6 +24,8 @@ public:
 
 private:
     std::vector<Ref*> m_objects;
+    std::vector<Ref*> m_drainList;  // what clear() is releasing; empty between clears
+    bool m_draining = false;
 };
 
 }  // namespace engine

@@ -305,15 +305,24 @@ SDL_Vertex between(const SDL_Vertex& a, const SDL_Vertex& b, float t) {
 // are all linear across a triangle, so the cut part draws as it did (up to SDL's rounding of
 // each corner's texture coordinates to whole texels, which shows only on a picture blown up
 // beyond a texel per target).
+// A triangle cut by the four edges gains at most one corner per edge.
+constexpr int kMaxClippedCorners = 7;
+
+struct ClippedPolygon {
+    SDL_Vertex corners[kMaxClippedCorners];
+    int count = 0;
+};
+
 template <class Distance>
-std::vector<SDL_Vertex> clippedBy(const std::vector<SDL_Vertex>& polygon, Distance inside) {
-    std::vector<SDL_Vertex> out;
-    for (size_t i = 0; i < polygon.size(); ++i) {
-        const SDL_Vertex& a = polygon[i];
-        const SDL_Vertex& b = polygon[(i + 1) % polygon.size()];
+ClippedPolygon clippedBy(const ClippedPolygon& polygon, Distance inside) {
+    ClippedPolygon out;
+    for (int i = 0; i < polygon.count; ++i) {
+        const SDL_Vertex& a = polygon.corners[i];
+        const SDL_Vertex& b = polygon.corners[(i + 1) % polygon.count];
         const double da = inside(a.position), db = inside(b.position);
-        if (da >= 0) out.push_back(a);
-        if ((da >= 0) != (db >= 0)) out.push_back(between(a, b, static_cast<float>(da / (da - db))));
+        if (da >= 0 && out.count < kMaxClippedCorners) out.corners[out.count++] = a;
+        if ((da >= 0) != (db >= 0) && out.count < kMaxClippedCorners)
+            out.corners[out.count++] = between(a, b, static_cast<float>(da / (da - db)));
     }
     return out;
 }
@@ -351,7 +360,7 @@ bool SdlRenderer::clipUprightRectangle(const Size& pixels) {
     const float margin = 1.0f;
     const float newLeft = std::max(left, -margin), newRight = std::min(right, pixels.width + margin);
     const float newTop = std::max(top, -margin), newBottom = std::min(bottom, pixels.height + margin);
-    std::vector<SDL_Vertex> cut = m_vertexScratch;
+    SDL_Vertex cut[4] = {m_vertexScratch[0], m_vertexScratch[1], m_vertexScratch[2], m_vertexScratch[3]};
     if (!(newLeft < newRight && newTop < newBottom)) {
         m_vertexScratch.clear();  // wholly outside
         return true;
@@ -364,7 +373,7 @@ bool SdlRenderer::clipUprightRectangle(const Size& pixels) {
         const float y = v.position.y == top ? newTop : newBottom;
         const float tx = (x - v.position.x) / (across.position.x - v.position.x);
         const float ty = (y - v.position.y) / (down.position.y - v.position.y);
-        SDL_Vertex& out = cut[static_cast<size_t>(i)];
+        SDL_Vertex& out = cut[i];
         out.position = SDL_FPoint{x, y};
         out.tex_coord = SDL_FPoint{v.tex_coord.x + (across.tex_coord.x - v.tex_coord.x) * tx +
                                        (down.tex_coord.x - v.tex_coord.x) * ty,
@@ -372,34 +381,37 @@ bool SdlRenderer::clipUprightRectangle(const Size& pixels) {
                                        (down.tex_coord.y - v.tex_coord.y) * ty};
     }
     // Colours of a rectangle copy are one colour; cut ones keep the corner's own.
-    m_vertexScratch = std::move(cut);
+    std::copy(cut, cut + 4, m_vertexScratch.begin());
     return true;
 }
 
 void SdlRenderer::clipToTarget(const int* indices, int indexCount, const Size& pixels) {
     const double margin = 1.0;
     const double right = pixels.width + margin, bottom = pixels.height + margin;
-    std::vector<SDL_Vertex> triangles;
+    m_clippedScratch.clear();
     const int count = indices ? indexCount : static_cast<int>(m_vertexScratch.size());
     for (int first = 0; first + 2 < count; first += 3) {
-        std::vector<SDL_Vertex> polygon;
+        ClippedPolygon polygon;
         for (int corner = 0; corner < 3; ++corner) {
             const int index = indices ? indices[first + corner] : first + corner;
             if (index < 0 || index >= static_cast<int>(m_vertexScratch.size())) break;
             const SDL_Vertex& v = m_vertexScratch[static_cast<size_t>(index)];
             if (!std::isfinite(v.position.x) || !std::isfinite(v.position.y)) break;
-            polygon.push_back(v);
+            polygon.corners[polygon.count++] = v;
         }
-        if (polygon.size() != 3) continue;
+        if (polygon.count != 3) continue;
         polygon = clippedBy(polygon, [&](const SDL_FPoint& p) { return p.x + margin; });
         polygon = clippedBy(polygon, [&](const SDL_FPoint& p) { return right - p.x; });
         polygon = clippedBy(polygon, [&](const SDL_FPoint& p) { return p.y + margin; });
         polygon = clippedBy(polygon, [&](const SDL_FPoint& p) { return bottom - p.y; });
-        for (size_t i = 1; i + 1 < polygon.size(); ++i) {
-            triangles.insert(triangles.end(), {polygon[0], polygon[i], polygon[i + 1]});
+        for (int i = 1; i + 1 < polygon.count; ++i) {
+            m_clippedScratch.push_back(polygon.corners[0]);
+            m_clippedScratch.push_back(polygon.corners[i]);
+            m_clippedScratch.push_back(polygon.corners[i + 1]);
         }
     }
-    m_vertexScratch = std::move(triangles);
+    // Swapped, not moved: both buffers keep their capacity for the next cut.
+    m_vertexScratch.swap(m_clippedScratch);
 }
 
 bool SdlRenderer::coversUnderTwoTexels(const Texture* texture, const DrawVertex* vertices, int vertexCount) {

@@ -120,6 +120,7 @@ private:
     std::map<std::pair<const Texture*, bool>, Upload> m_uploads;
     std::vector<Rect> m_clipStack;  // in target pixels
     std::vector<SDL_Vertex> m_vertexScratch;
+    std::vector<SDL_Vertex> m_clippedScratch;  // clipToTarget's output, swapped with the above
 };
 
 // A grey copy of an RGBA32 surface: each pixel's r, g, b become dot(rgb, (0.299, 0.587, 0.114)),

@@ -186,9 +186,8 @@ TEST(Program, HelpGoesToStandardOutputAndExitsWithZero) {
     ProgramRun run = runProgram("--help");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, usageText(BADMINTON_PROGRAM));
-    // Standard error holds at most the game's contact handlers registering at start-up.
-    std::istringstream lines(run.err);
-    for (std::string line; std::getline(lines, line);) EXPECT_EQ(line.rfind("registering ", 0), 0u) << line;
+    // Nothing is written to standard error, not even while the contact handlers register.
+    EXPECT_EQ(run.err, "");
 }
 
 // Record, replay and simulate are built now; what they cannot do is refused, never ignored.

@@ -112,11 +112,12 @@ TEST_F(GB2CollisionRegistryTest, KeysJoinSelfPhaseAndOther) {
     EXPECT_EQ(GB2CollisionRegistry::keyFor(wall, "post", ball), "TestWall::postContactWithTestBall");
 }
 
-TEST_F(GB2CollisionRegistryTest, RegistrationIsLoggedAndTheLaterCallbackReplacesTheEarlier) {
+TEST_F(GB2CollisionRegistryTest, RegistrationIsQuietAndTheLaterCallbackReplacesTheEarlier) {
     auto* registry = GB2CollisionRegistry::sharedInstance();
     EXPECT_TRUE(registry->registerCollision("TestBall::beginContactWithTestWall",
                                             new GB2ContactCallback<HandledBall>(&HandledBall::begin)));
-    EXPECT_TRUE(logged("registering TestBall::beginContactWithTestWall as "));
+    EXPECT_TRUE(registry->hasCollision("TestBall::beginContactWithTestWall"));
+    EXPECT_FALSE(logged("registering"));
     registry->registerCollision("TestBall::beginContactWithTestWall",
                                 new GB2ContactCallback<HandledBall>(&HandledBall::beginAgain));
     registry->registerCollision("TestWall::beginContactWithTestBall", nullptr);  // refused, nothing changes
@@ -125,6 +126,24 @@ TEST_F(GB2CollisionRegistryTest, RegistrationIsLoggedAndTheLaterCallbackReplaces
     m_harness->step(1);
     ASSERT_EQ(g_calls.size(), 1u);
     EXPECT_EQ(g_calls[0].handler, "ball again");
+}
+
+// A contact is matched with the whole key: keys that differ from it only by a name cut short or
+// run on stay silent.
+TEST_F(GB2CollisionRegistryTest, OnlyTheWholeKeyOfAContactCallsItsHandler) {
+    auto* registry = GB2CollisionRegistry::sharedInstance();
+    const char* nearMisses[] = {"TestBall::beginContactWithTestWal", "TestBall::beginContactWithTestWallX",
+                                "TestBal::beginContactWithTestWall", "TestBall::begiContactWithTestWall",
+                                "TestBall:beginContactWithTestWall", "TestBall::beginContactWith"};
+    for (const char* key : nearMisses)
+        registry->registerCollision(key, new GB2ContactCallback<HandledBall>(&HandledBall::beginAgain));
+    registry->registerCollision("TestBall::beginContactWithTestWall",
+                                new GB2ContactCallback<HandledBall>(&HandledBall::begin));
+    overlappingPair<HandledBall, HandledWall>();
+    m_harness->step(1);
+    ASSERT_EQ(g_calls.size(), 1u);
+    EXPECT_EQ(g_calls[0].handler, "ball begin");
+    for (const char* key : nearMisses) registry->unregisterCollision(key);
 }
 
 TEST_F(GB2CollisionRegistryTest, EachContactIsReportedFromBothSidesFixtureAFirst) {

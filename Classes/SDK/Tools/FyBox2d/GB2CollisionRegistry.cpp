@@ -1,12 +1,8 @@
 #include "GB2CollisionRegistry.h"
 
-#include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <functional>
 
 #include "GB2Node.h"
-#include "engine/base/Log.h"
 
 namespace gbox2d {
 
@@ -18,12 +14,10 @@ GB2CollisionRegistry* GB2CollisionRegistry::sharedInstance() {
 
 bool GB2CollisionRegistry::registerCollision(const char* key, GB2ContactCallbackBase* callback) {
     if (!key || !callback) return false;
-    engine::log("registering %s as %i", key, static_cast<int>(reinterpret_cast<intptr_t>(callback)));
     bool owned = false;
     for (const auto& kept : m_owned) owned = owned || kept.get() == callback;
     if (!owned) m_owned.emplace_back(callback);
     m_callbacks[key] = callback;
-    m_resolved.clear();
     return true;
 }
 
@@ -39,26 +33,35 @@ std::string GB2CollisionRegistry::keyFor(const GB2Node* self, const char* phase,
     return keyForNames(self->nameForObject(), phase, other->nameForObject());
 }
 
-size_t GB2CollisionRegistry::NamesHash::operator()(const NamesKey& k) const {
-    std::hash<const void*> h;
-    return h(k.self) ^ (h(k.phase) * 31u) ^ (h(k.other) * 1000003u);
+namespace {
+// Compares `key` with self + "::" + phase + "ContactWith" + other, as strcmp would compare it
+// with that text joined: negative, zero or positive.
+int compareWithParts(const std::string& key, const char* self, const char* phase, const char* other) {
+    const char* pieces[] = {self, "::", phase, "ContactWith", other};
+    size_t at = 0;
+    for (const char* piece : pieces) {
+        for (const char* c = piece; *c; ++c, ++at) {
+            if (at == key.size()) return -1;  // the key is a prefix of the parts
+            const auto k = static_cast<unsigned char>(key[at]), p = static_cast<unsigned char>(*c);
+            if (k != p) return k < p ? -1 : 1;
+        }
+    }
+    return at == key.size() ? 0 : 1;
+}
+}  // namespace
+
+bool GB2CollisionRegistry::KeyOrder::operator()(const std::string& key, const KeyParts& parts) const {
+    return compareWithParts(key, parts.self, parts.phase, parts.other) < 0;
+}
+
+bool GB2CollisionRegistry::KeyOrder::operator()(const KeyParts& parts, const std::string& key) const {
+    return compareWithParts(key, parts.self, parts.phase, parts.other) > 0;
 }
 
 GB2ContactCallbackBase* GB2CollisionRegistry::resolve(const char* self, const char* phase,
                                                       const char* other) {
-    const NamesKey names{self, phase, other};
-    auto it = m_resolved.find(names);
-    if (it != m_resolved.end() && it->second.self == self && it->second.phase == phase &&
-        it->second.other == other) {
-        return it->second.callback;
-    }
-    auto found = m_callbacks.find(keyForNames(self, phase, other));
-    Resolved& resolved = m_resolved[names];
-    resolved.self = self;
-    resolved.phase = phase;
-    resolved.other = other;
-    resolved.callback = found == m_callbacks.end() ? nullptr : found->second;
-    return resolved.callback;
+    auto found = m_callbacks.find(KeyParts{self, phase, other});
+    return found == m_callbacks.end() ? nullptr : found->second;
 }
 
 void GB2CollisionRegistry::callCollision(GB2Node* self, GB2Node* other, GB2Collision* collision,

@@ -4,7 +4,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "GB2ContactCallback.h"
@@ -24,10 +23,7 @@ public:
     // Takes ownership of `callback`; a later registration of the same key replaces the earlier.
     bool registerCollision(const char* key, GB2ContactCallbackBase* callback);
     // Forgets the key's handler (the callback itself stays owned by the registry).
-    void unregisterCollision(const char* key) {
-        m_callbacks.erase(key ? key : "");
-        m_resolved.clear();
-    }
+    void unregisterCollision(const char* key) { m_callbacks.erase(std::string(key ? key : "")); }
     // Calls the handler registered for (self, phase, other), if any; nothing when a node is null.
     void callCollision(GB2Node* self, GB2Node* other, GB2Collision* collision, const char* phase);
 
@@ -40,29 +36,22 @@ public:
 private:
     GB2CollisionRegistry() = default;
 
-    // What a (self name, phase, other name) triple resolved to, kept so that a contact between
-    // the same two classes builds no key and searches no map again. Found by the name pointers
-    // (the names are literals) and checked against copies of the texts, so a name that lives in
-    // a reused buffer still resolves correctly.
-    struct Resolved {
-        std::string self, phase, other;
-        GB2ContactCallbackBase* callback = nullptr;
-    };
-    struct NamesKey {
+    // A key as its three parts, compared with stored keys as if joined, so that a contact finds
+    // its handler without building the key.
+    struct KeyParts {
         const char* self;
         const char* phase;
         const char* other;
-        bool operator==(const NamesKey& o) const {
-            return self == o.self && phase == o.phase && other == o.other;
-        }
     };
-    struct NamesHash {
-        size_t operator()(const NamesKey& k) const;
+    struct KeyOrder {
+        using is_transparent = void;
+        bool operator()(const std::string& a, const std::string& b) const { return a < b; }
+        bool operator()(const std::string& key, const KeyParts& parts) const;
+        bool operator()(const KeyParts& parts, const std::string& key) const;
     };
     GB2ContactCallbackBase* resolve(const char* self, const char* phase, const char* other);
 
-    std::map<std::string, GB2ContactCallbackBase*> m_callbacks;
-    std::unordered_map<NamesKey, Resolved, NamesHash> m_resolved;
+    std::map<std::string, GB2ContactCallbackBase*, KeyOrder> m_callbacks;
     // Every callback ever registered, kept for the life of the process: a replaced handler
     // may still be running when it is replaced.
     std::vector<std::unique_ptr<GB2ContactCallbackBase>> m_owned;
