@@ -24,6 +24,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/DrawNode.h"
@@ -160,8 +161,11 @@ void buildEverything(engine::Scene* scene) {
     if (inside) clip->addChild(inside);
     clip->addChild(engine::LayerColor::create(engine::Color4B(200, 40, 40, 100), 100, 100));
     scene->addChild(clip);
+    // One frame of the halo sheet, not the whole 512x1024 sheet: rotated, it is drawn as
+    // textured triangles, which SDL's software path fills slowly in the size of the picture.
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("halo0.plist");
     for (int i = 0; i < 20; ++i) {
-        auto* sprite = engine::Sprite::create("halo0.png");
+        auto* sprite = engine::Sprite::createWithSpriteFrameName("halo0000.png");
         if (!sprite) break;
         sprite->setPosition(50.0f + 50.0f * static_cast<float>(i), 100);
         sprite->runAction(engine::RepeatForever::create(engine::RotateBy::create(1.0f, 90)));

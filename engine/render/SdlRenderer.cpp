@@ -113,6 +113,9 @@ SdlRenderer::SdlRenderer(SDL_Window* window) {
 
 void SdlRenderer::initCommon() {
     Texture::addObserver(this);
+    SDL_RendererInfo info;
+    m_softwareBlits = m_surface || (SDL_GetRendererInfo(m_renderer, &info) == 0 &&
+                                    (info.flags & SDL_RENDERER_SOFTWARE) != 0);
     // Find out once whether the backend takes the additive mode on textures.
     SDL_Texture* probe =
         SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
@@ -159,8 +162,56 @@ Vec2 SdlRenderer::designToPixel(const Vec2& point) const {
                 pixels.height - point.y * pixels.height / design.height);
 }
 
-SDL_Texture* SdlRenderer::uploadFor(const Texture* texture, bool grey) {
-    auto key = std::make_pair(texture, grey);
+// SDL's software renderer plans a texture's blits again, allocating, whenever the texture is
+// drawn in another way than the last time: with or without colour or alpha modulation, with
+// another blend mode, scaled or not. A picture drawn in several ways a frame (an atlas shared by
+// tinted, faded, scaled and plain sprites) keeps one upload per way there, so that a steady frame
+// plans nothing again; each upload holds the same pixels and SDL draws them the same way.
+// The way is foreseen from the scratch vertices as SDL tells a copy from triangles: a guess that
+// misses costs one plan, never a pixel.
+unsigned SdlRenderer::copyStateOf(const Texture* texture, int sdlBlendMode) const {
+    if (!m_softwareBlits) return 0;
+    const unsigned blend = sdlBlendMode == SDL_BLENDMODE_NONE    ? 0u
+                           : sdlBlendMode == SDL_BLENDMODE_BLEND ? 1u
+                                                                 : 2u;
+    bool copy = m_vertexScratch.size() == 4;
+    for (size_t i = 1; copy && i < 4; ++i) {
+        const SDL_Color& a = m_vertexScratch[0].color;
+        const SDL_Color& b = m_vertexScratch[i].color;
+        copy = a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+    }
+    // Triangles are drawn with the texture's own colour (white, opaque) and leave scaling alone.
+    if (!copy) return 1u + blend;
+    float minX = m_vertexScratch[0].position.x, maxX = minX, minY = m_vertexScratch[0].position.y,
+          maxY = minY;
+    float minU = m_vertexScratch[0].tex_coord.x, maxU = minU, minV = m_vertexScratch[0].tex_coord.y,
+          maxV = minV;
+    for (const SDL_Vertex& v : m_vertexScratch) {
+        minX = std::min(minX, v.position.x);
+        maxX = std::max(maxX, v.position.x);
+        minY = std::min(minY, v.position.y);
+        maxY = std::max(maxY, v.position.y);
+        minU = std::min(minU, v.tex_coord.x);
+        maxU = std::max(maxU, v.tex_coord.x);
+        minV = std::min(minV, v.tex_coord.y);
+        maxV = std::max(maxV, v.tex_coord.y);
+    }
+    const float texW = static_cast<float>(texture->getPixelsWide());
+    const float texH = static_cast<float>(texture->getPixelsHigh());
+    const auto texels = [](float from, float to, float size) {
+        return static_cast<int>(to * size) - static_cast<int>(from * size);
+    };
+    const bool scaled = static_cast<int>(maxX - minX) != texels(minU, maxU, texW) ||
+                        static_cast<int>(maxY - minY) != texels(minV, maxV, texH);
+    const SDL_Color& c = m_vertexScratch[0].color;
+    const unsigned colourModulated = (c.r & c.g & c.b) != 255 ? 1u : 0u;
+    const unsigned alphaModulated = c.a != 255 ? 1u : 0u;
+    const unsigned way = colourModulated | alphaModulated << 1 | (scaled ? 1u : 0u) << 2;
+    return 1u + blend + 3u * (1u + way);
+}
+
+SDL_Texture* SdlRenderer::uploadFor(const Texture* texture, bool grey, unsigned copyState) {
+    auto key = std::make_pair(texture, (grey ? 1u : 0u) | copyState << 1);
     auto it = m_uploads.find(key);
     if (it != m_uploads.end() && it->second.generation == texture->getGeneration()) {
         Upload& upload = it->second;
@@ -190,11 +241,10 @@ SDL_Texture* SdlRenderer::uploadFor(const Texture* texture, bool grey) {
 }
 
 void SdlRenderer::dropUploads(const Texture* texture) {
-    for (bool grey : {false, true}) {
-        auto it = m_uploads.find(std::make_pair(texture, grey));
-        if (it == m_uploads.end()) continue;
+    auto it = m_uploads.lower_bound(std::make_pair(texture, 0u));
+    while (it != m_uploads.end() && it->first.first == texture) {
         SDL_DestroyTexture(it->second.texture);
-        m_uploads.erase(it);
+        it = m_uploads.erase(it);
     }
 }
 
@@ -219,16 +269,6 @@ void SdlRenderer::drawTriangles(const Texture* texture, const DrawVertex* vertic
         mode = SDL_BLENDMODE_NONE;
     }
 
-    SDL_Texture* uploaded = nullptr;
-    if (texture && texture->getSurface()) {
-        bool grey = program && program->getKind() == ShaderProgram::Kind::Grey;
-        uploaded = uploadFor(texture, grey);
-        if (!uploaded) return;
-        SDL_SetTextureBlendMode(uploaded, mode);
-    } else {
-        SDL_SetRenderDrawBlendMode(m_renderer, mode);
-    }
-
     Size design = designSize();
     Size pixels = pixelSize();
     float sx = design.width > 0 ? pixels.width / design.width : 1.0f;
@@ -241,6 +281,17 @@ void SdlRenderer::drawTriangles(const Texture* texture, const DrawVertex* vertic
         m_vertexScratch[i].color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
         m_vertexScratch[i].tex_coord = SDL_FPoint{v.texCoord.x, v.texCoord.y};
     }
+
+    SDL_Texture* uploaded = nullptr;
+    if (texture && texture->getSurface()) {
+        bool grey = program && program->getKind() == ShaderProgram::Kind::Grey;
+        uploaded = uploadFor(texture, grey, copyStateOf(texture, mode));
+        if (!uploaded) return;
+        SDL_SetTextureBlendMode(uploaded, mode);
+    } else {
+        SDL_SetRenderDrawBlendMode(m_renderer, mode);
+    }
+
     if (m_clearPending &&
         !(mode == SDL_BLENDMODE_NONE && uploaded && coversTargetOpaquely(indices, indexCount))) {
         clearNow();

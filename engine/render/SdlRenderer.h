@@ -100,7 +100,10 @@ private:
         unsigned generation = 0;
         unsigned contentVersion = 0;
     };
-    SDL_Texture* uploadFor(const Texture* texture, bool grey);
+    // `copyState` tells apart the uploads a software target keeps per way of drawing (see
+    // copyStateOf); 0 elsewhere.
+    SDL_Texture* uploadFor(const Texture* texture, bool grey, unsigned copyState);
+    unsigned copyStateOf(const Texture* texture, int sdlBlendMode) const;
     void applyClip();
     void dropUploads(const Texture* texture);
 
@@ -116,8 +119,9 @@ private:
     void clearNow();
     bool coversTargetOpaquely(const int* indices, int indexCount) const;
     SDL_Texture* m_whiteTexel = nullptr;
-    // Keyed by texture and whether it is the grey copy.
-    std::map<std::pair<const Texture*, bool>, Upload> m_uploads;
+    // Keyed by texture and variant: bit 0 the grey copy, the bits above the copy state.
+    std::map<std::pair<const Texture*, unsigned>, Upload> m_uploads;
+    bool m_softwareBlits = false;   // SDL draws with its software renderer's surface blits
     std::vector<Rect> m_clipStack;  // in target pixels
     std::vector<SDL_Vertex> m_vertexScratch;
     std::vector<SDL_Vertex> m_clippedScratch;  // clipToTarget's output, swapped with the above
