@@ -139,6 +139,7 @@ bool FyGameScene::init() {
     initProgressBar();
     initScoreBoard();
     intiWinBallFlag();
+    prepareHitEffects();
     return true;
 }
 

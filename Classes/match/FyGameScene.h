@@ -12,6 +12,7 @@
 
 namespace engine {
 class Action;
+class Animation;
 class LabelAtlas;
 class LabelTTF;
 class LayerColor;
@@ -284,7 +285,13 @@ private:
         engine::Action* action = nullptr;
     };
     engine::Sprite* idleHitEffect(std::vector<HitEffect>& pool, bool spark);
+    HitEffect* addHitEffect(std::vector<HitEffect>& pool, bool spark);
+    void prepareHitEffects();
     void releaseHitEffects();
+    // The actions every hit runs, made once per match and run again when no longer running.
+    void runKept(engine::Node* node, engine::Action* kept);
+    engine::Ref* boxed(bool value) const;
+    int heroOf(bool isPlayer1);
     void playJumpHitSound(bool isPlayer1);
     void startSuperHit(bool isPlayer1);
     void finishMatch(bool won);
@@ -300,6 +307,11 @@ private:
     FyGameBall* m_pGameBall = nullptr;
     std::vector<HitEffect> m_hitFlashes;
     std::vector<HitEffect> m_hitSparks;
+    engine::Animation* m_pSparkAnimation = nullptr;    // shared by every spark's Animate
+    engine::Action* m_pHitOk[2] = {nullptr, nullptr};  // player 1's and player 2's
+    engine::Action* m_pHitFinish = nullptr;
+    engine::Ref* m_pBoxed[2] = {nullptr, nullptr};  // false and true, for the handlers taking a Ref
+    int m_nHero[2] = {-2, -2};                      // each side's character, read at its first jump hit
     FyGameRacket* m_pRacket1 = nullptr;
     FyGameRacket* m_pRacket2 = nullptr;
     engine::Size m_winSize;

@@ -114,7 +114,7 @@ void FyGameScene::updatePlayer1Hit(engine::Ref* /*obj*/) {
     m_pGamePlayer2->m_bHitDone = false;
     data->hitLocked = true;
     m_summary.hits[0] += 1;
-    m_pGamePlayer1->runAction(engine::CallFunc::create([this] { player1HitOk(); }));
+    runKept(m_pGamePlayer1, m_pHitOk[0]);
 }
 
 void FyGameScene::updatePlayer2Hit(engine::Ref* /*obj*/) {
@@ -131,7 +131,7 @@ void FyGameScene::updatePlayer2Hit(engine::Ref* /*obj*/) {
     m_pGamePlayer1->m_bHitDone = false;
     data->hitLocked = true;
     m_summary.hits[1] += 1;
-    m_pGamePlayer2->runAction(engine::CallFunc::create([this] { player2HitOk(); }));
+    runKept(m_pGamePlayer2, m_pHitOk[1]);
 }
 
 void FyGameScene::setHitFinish() {
@@ -142,8 +142,7 @@ void FyGameScene::setHitFinish() {
 
 void FyGameScene::player1HitOk() {
     if (!m_pGamePlayer1 || !m_pGamePlayer2 || !m_pGameBall) return;
-    runAction(engine::Sequence::create(engine::DelayTime::create(0.1f),
-                                       engine::CallFunc::create([this] { setHitFinish(); })));
+    runKept(this, m_pHitFinish);
     if (m_bTutorial && m_pGamePlayer1->getSuperHit()) {
         player1SuperHit();
         runAction(engine::Sequence::create(engine::DelayTime::create(4.0f),
@@ -158,7 +157,7 @@ void FyGameScene::player1HitOk() {
         return;
     }
     m_bServing = false;
-    showSkillAnimation(engine::Bool::create(false));
+    showSkillAnimation(boxed(false));
     playEffect("sound/sound_shot_clear.ogg");
     const b2Vec2 at = m_pGameBall->physicsPosition();
     m_pGameBall->setLinearVelocity(b2Vec2(0.0f, 0.0f));
@@ -216,8 +215,7 @@ void FyGameScene::player1HitOk() {
 
 void FyGameScene::player2HitOk() {
     if (!m_pGamePlayer1 || !m_pGamePlayer2 || !m_pGameBall) return;
-    runAction(engine::Sequence::create(engine::DelayTime::create(0.1f),
-                                       engine::CallFunc::create([this] { setHitFinish(); })));
+    runKept(this, m_pHitFinish);
     addPlayer2Power(1.8f);
     if (!m_bServing && m_pGamePlayer2->getSuperHit()) {
         player2SuperHit();
@@ -225,7 +223,7 @@ void FyGameScene::player2HitOk() {
     }
     playEffect("sound/sound_shot_clear.ogg");
     m_bServing = false;
-    showSkillAnimation(engine::Bool::create(true));
+    showSkillAnimation(boxed(true));
     m_pGameBall->setLinearVelocity(b2Vec2(0.0f, 0.0f));
     const b2Vec2 at = m_pGameBall->physicsPosition();
 
@@ -263,7 +261,7 @@ void FyGameScene::player2HitOk() {
 
 void FyGameScene::playJumpHitSound(bool isPlayer1) {
     FyPublicData* data = FyPublicData::getInstance();
-    const int character = data->getCheckedEquip(isPlayer1, FyEquipTypeHero);
+    const int character = heroOf(isPlayer1);
     if (!data->isMan(character)) {
         playEffect("sound/jumpHit_Female.ogg");
     } else {
@@ -294,13 +292,29 @@ engine::Sprite* FyGameScene::idleHitEffect(std::vector<HitEffect>& pool, bool sp
         effect.sprite->runAction(effect.action);
         return effect.sprite;
     }
+    HitEffect* added = addHitEffect(pool, spark);
+    if (!added) return nullptr;
+    addChild(added->sprite);
+    added->sprite->runAction(added->action);
+    return added->sprite;
+}
+
+// A new flash (or spark) and its action, kept in the pool; not yet on the screen.
+FyGameScene::HitEffect* FyGameScene::addHitEffect(std::vector<HitEffect>& pool, bool spark) {
     engine::Sprite* sprite = FyGameUtils::createSprite(spark ? "BigSpark_mc0001.png" : "hiteff.png");
     if (!sprite) return nullptr;
     engine::FiniteTimeAction* show = nullptr;
     if (spark) {
         sprite->setAnchorPoint(Vec2(0.5f, 0.0f));
-        show = FyGameUtils::createAnimate("BigSpark_mc00", 1, 6, 0.1f);
-        if (!show) return nullptr;
+        if (!m_pSparkAnimation) {
+            engine::Animate* animate = FyGameUtils::createAnimate("BigSpark_mc00", 1, 6, 0.1f);
+            if (!animate) return nullptr;
+            m_pSparkAnimation = animate->getAnimation();
+            m_pSparkAnimation->retain();
+            show = animate;
+        } else {
+            show = engine::Animate::create(m_pSparkAnimation);
+        }
     } else {
         sprite->setBlendFunc(engine::BlendFunc{engine::BlendFunc::ONE, engine::BlendFunc::ONE});
         show = engine::ScaleTo::create(0.2f, 2.5f);
@@ -309,9 +323,46 @@ engine::Sprite* FyGameScene::idleHitEffect(std::vector<HitEffect>& pool, bool sp
     sprite->retain();
     action->retain();
     pool.push_back({sprite, action});
-    addChild(sprite);
-    sprite->runAction(action);
-    return sprite;
+    return &pool.back();
+}
+
+// Made when the match is: the actions every hit runs, and two flashes and two sparks (hidden
+// until a hit shows them), enough for the hits of a rally to allocate nothing.
+void FyGameScene::prepareHitEffects() {
+    m_pHitOk[0] = engine::CallFunc::create([this] { player1HitOk(); });
+    m_pHitOk[1] = engine::CallFunc::create([this] { player2HitOk(); });
+    m_pHitFinish = engine::Sequence::create(engine::DelayTime::create(0.1f),
+                                            engine::CallFunc::create([this] { setHitFinish(); }));
+    m_pBoxed[0] = engine::Bool::create(false);
+    m_pBoxed[1] = engine::Bool::create(true);
+    for (engine::Ref* kept : {m_pHitOk[0], m_pHitOk[1], m_pHitFinish}) kept->retain();
+    for (engine::Ref* kept : m_pBoxed) kept->retain();
+    for (int i = 0; i < 2; ++i) {
+        for (bool spark : {false, true}) {
+            HitEffect* effect = addHitEffect(spark ? m_hitSparks : m_hitFlashes, spark);
+            if (!effect) continue;
+            effect->sprite->setVisible(false);
+            addChild(effect->sprite);
+        }
+    }
+}
+
+// The kept action when nothing but this screen holds it (it is not running); a fresh copy of
+// it while it still runs, so that an overlap behaves as two separate actions always did.
+void FyGameScene::runKept(engine::Node* node, engine::Action* kept) {
+    if (!node || !kept) return;
+    node->runAction(kept->getReferenceCount() == 1 ? kept : kept->clone());
+}
+
+engine::Ref* FyGameScene::boxed(bool value) const {
+    return m_pBoxed[value ? 1 : 0];
+}
+
+// The characters stay as they are for the whole match: read once, not at every jump hit.
+int FyGameScene::heroOf(bool isPlayer1) {
+    int& hero = m_nHero[isPlayer1 ? 0 : 1];
+    if (hero == -2) hero = FyPublicData::getInstance()->getCheckedEquip(isPlayer1, FyEquipTypeHero);
+    return hero;
 }
 
 void FyGameScene::releaseHitEffects() {
@@ -322,6 +373,16 @@ void FyGameScene::releaseHitEffects() {
         }
         pool->clear();
     }
+    const auto drop = [](auto*& kept) {
+        if (kept) kept->release();
+        kept = nullptr;
+    };
+    drop(m_pHitOk[0]);
+    drop(m_pHitOk[1]);
+    drop(m_pHitFinish);
+    drop(m_pBoxed[0]);
+    drop(m_pBoxed[1]);
+    drop(m_pSparkAnimation);
 }
 
 // --- rackets ---------------------------------------------------------------------------------

@@ -130,29 +130,37 @@ std::vector<std::string> wrapLines(TTF_Font* font, const std::string& text, int 
 
 }  // namespace
 
+namespace {
+// The code point that starts at `i`, moving `i` past it; a malformed byte stands for itself.
+char32_t nextCodepoint(const std::string& text, size_t& i) {
+    auto b = static_cast<unsigned char>(text[i]);
+    int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+    if (b >= 0x80 && b < 0xC0) extra = 0;
+    char32_t c = extra == 0 ? b : (b & (0x3F >> extra));
+    for (int k = 1; k <= extra; ++k) {
+        if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+            ++i;
+            return b;
+        }
+        c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    }
+    i += static_cast<size_t>(extra) + 1;
+    return c;
+}
+
+// The first CJK code point of the text, or 0; reads the text in place.
+char32_t firstCjkCodepoint(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        const char32_t c = nextCodepoint(text, i);
+        if (isCjkCodepoint(c)) return c;
+    }
+    return 0;
+}
+}  // namespace
+
 std::u32string utf8ToCodepoints(const std::string& text) {
     std::u32string out;
-    for (size_t i = 0; i < text.size();) {
-        auto b = static_cast<unsigned char>(text[i]);
-        int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
-        if (b >= 0x80 && b < 0xC0) extra = 0;
-        char32_t c = extra == 0 ? b : (b & (0x3F >> extra));
-        bool valid = true;
-        for (int k = 1; k <= extra; ++k) {
-            if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
-                valid = false;
-                break;
-            }
-            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        }
-        if (!valid) {
-            out.push_back(b);
-            ++i;
-            continue;
-        }
-        out.push_back(c);
-        i += static_cast<size_t>(extra) + 1;
-    }
+    for (size_t i = 0; i < text.size();) out.push_back(nextCodepoint(text, i));
     return out;
 }
 
@@ -162,19 +170,18 @@ bool isCjkCodepoint(char32_t c) {
 }
 
 std::string LabelTTF::resolveFontPath(const std::string& fontName, const std::string& text) {
-    std::u32string codepoints = utf8ToCodepoints(text);
-    auto cjk = std::find_if(codepoints.begin(), codepoints.end(), isCjkCodepoint);
+    const char32_t cjk = firstCjkCodepoint(text);
     if (isFontFileName(fontName)) {
         std::string path = FileUtils::getInstance()->fullPathForFilename(fontName);
         if (path.empty()) {
             logOnce("font:" + fontName, "Resource not found: " + fontName);
-        } else if (cjk == codepoints.end()) {
+        } else if (cjk == 0) {
             return path;
-        } else if (TTF_Font* font = openFont(path, 16); font && TTF_GlyphIsProvided32(font, *cjk)) {
+        } else if (TTF_Font* font = openFont(path, 16); font && TTF_GlyphIsProvided32(font, cjk)) {
             return path;
         }
     }
-    return cjk != codepoints.end() ? kCjkFallback : kLatinFallback;
+    return cjk != 0 ? kCjkFallback : kLatinFallback;
 }
 
 LabelTTF* LabelTTF::create() {
@@ -196,7 +203,15 @@ LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName,
     return nullptr;
 }
 
-LabelTTF::~LabelTTF() = default;
+LabelTTF::~LabelTTF() {
+    if (m_canvas) SDL_FreeSurface(m_canvas);
+    if (m_ownTexture) m_ownTexture->release();
+}
+
+void LabelTTF::forgetOwnTexture() {
+    if (m_ownTexture) m_ownTexture->release();
+    m_ownTexture = nullptr;
+}
 
 bool LabelTTF::initWithString(const std::string& text, const std::string& fontName, float fontSize,
                               const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
@@ -242,35 +257,73 @@ void LabelTTF::setVerticalAlignment(TextVAlignment alignment) {
     updateTexture();
 }
 
+TTF_Font* LabelTTF::fontForText() {
+    // The font depends on the name, the size and whether (and which) CJK text there is; a
+    // countdown changing its digits keeps its font without resolving the name again.
+    const int pixelSize = std::max(1, static_cast<int>(std::lround(m_fontSize)));
+    const char32_t cjk = firstCjkCodepoint(m_string);
+    if (m_fontResolved && m_resolvedPixelSize == pixelSize && m_resolvedCjk == cjk &&
+        m_resolvedFontName == m_fontName) {
+        return m_font;
+    }
+    m_font = openFont(resolveFontPath(m_fontName, m_string), pixelSize);
+    m_resolvedFontName = m_fontName;
+    m_resolvedPixelSize = pixelSize;
+    m_resolvedCjk = cjk;
+    m_fontResolved = true;
+    return m_font;
+}
+
 void LabelTTF::updateTexture() {
-    int pixelSize = std::max(1, static_cast<int>(std::lround(m_fontSize)));
-    TTF_Font* font = openFont(resolveFontPath(m_fontName, m_string), pixelSize);
+    TTF_Font* font = fontForText();
     bool fixedBox = m_dimensions.width > 0 && m_dimensions.height > 0;
     int wrapWidth = m_dimensions.width > 0 ? static_cast<int>(m_dimensions.width) : 0;
 
-    std::vector<std::string> lines;
-    if (font && !m_string.empty()) lines = wrapLines(font, m_string, wrapWidth);
+    // One line that needs no wrapping is the text itself; only wrapped text is split.
+    const bool oneLine = wrapWidth <= 0 && m_string.find('\n') == std::string::npos;
+    m_lines.clear();
+    if (font && !m_string.empty() && !oneLine) m_lines = wrapLines(font, m_string, wrapWidth);
+    const std::string* lines = oneLine ? &m_string : m_lines.data();
+    const size_t lineCount = !font || m_string.empty() ? 0 : oneLine ? 1 : m_lines.size();
     int lineSkip = font ? TTF_FontLineSkip(font) : 0;
     int lineHeight = font ? TTF_FontHeight(font) : 0;
     int textW = 0;
-    for (const std::string& line : lines) textW = std::max(textW, textWidth(font, line));
-    int textH = lines.empty() ? 0 : static_cast<int>(lines.size() - 1) * lineSkip + lineHeight;
+    for (size_t i = 0; i < lineCount; ++i) textW = std::max(textW, textWidth(font, lines[i]));
+    int textH = lineCount == 0 ? 0 : static_cast<int>(lineCount - 1) * lineSkip + lineHeight;
 
     int boxW = wrapWidth > 0 ? wrapWidth : textW;
     int boxH = fixedBox ? static_cast<int>(m_dimensions.height) : textH;
-    setTexture(nullptr);
+    // A text of the same size as before is drawn into the texture it has, when nothing but the
+    // label and this line hold it: its pixels change in place, and so does their upload.
+    Texture* kept = m_texture && m_texture == m_ownTexture && m_texture->getReferenceCount() == 2 &&
+                            m_texture->getPixelsWide() == boxW && m_texture->getPixelsHigh() == boxH
+                        ? m_texture
+                        : nullptr;
+    if (!kept) {
+        setTexture(nullptr);
+        forgetOwnTexture();
+    }
     setTextureRect(Rect(0, 0, static_cast<float>(boxW), static_cast<float>(boxH)));
-    if (boxW <= 0 || boxH <= 0 || lines.empty()) return;
+    if (boxW <= 0 || boxH <= 0 || lineCount == 0) {
+        setTexture(nullptr);
+        forgetOwnTexture();
+        return;
+    }
 
-    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, boxW, boxH, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!canvas) return;
+    if (m_canvas && (m_canvas->w != boxW || m_canvas->h != boxH)) {
+        SDL_FreeSurface(m_canvas);
+        m_canvas = nullptr;
+    }
+    if (!m_canvas) m_canvas = SDL_CreateRGBSurfaceWithFormat(0, boxW, boxH, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!m_canvas) return;
+    SDL_Surface* canvas = m_canvas;
     SDL_FillRect(canvas, nullptr, 0);
     int top = 0;
     if (m_vAlignment == TextVAlignment::Center) top = (boxH - textH) / 2;
     if (m_vAlignment == TextVAlignment::Bottom) top = boxH - textH;
     // White glyphs; the node's colour tints them when drawn.
     const SDL_Color white{255, 255, 255, 255};
-    for (size_t i = 0; i < lines.size(); ++i) {
+    for (size_t i = 0; i < lineCount; ++i) {
         if (lines[i].empty()) continue;
         SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, lines[i].c_str(), white);
         if (!rendered) continue;
@@ -282,8 +335,13 @@ void LabelTTF::updateTexture() {
         SDL_BlitSurface(rendered, nullptr, canvas, &where);
         SDL_FreeSurface(rendered);
     }
-    setTexture(Texture::createWithSurface(canvas, "LabelTTF"));
-    SDL_FreeSurface(canvas);
+    if (kept) {
+        kept->updatePixels(canvas);
+        return;
+    }
+    m_ownTexture = Texture::createWithSurface(canvas, "LabelTTF");
+    if (m_ownTexture) m_ownTexture->retain();
+    setTexture(m_ownTexture);
 }
 
 }  // namespace engine

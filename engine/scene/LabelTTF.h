@@ -1,8 +1,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/scene/Sprite.h"
+
+struct SDL_Surface;
+struct _TTF_Font;
 
 namespace engine {
 
@@ -52,6 +56,8 @@ public:
 private:
     LabelTTF() = default;
     void updateTexture();
+    _TTF_Font* fontForText();
+    void forgetOwnTexture();
 
     std::string m_string;
     std::string m_fontName;
@@ -59,6 +65,18 @@ private:
     Size m_dimensions;
     TextHAlignment m_hAlignment = TextHAlignment::Center;
     TextVAlignment m_vAlignment = TextVAlignment::Top;
+
+    // Kept between updates, so that a new text of the same size allocates nothing.
+    std::string m_resolvedFontName;
+    int m_resolvedPixelSize = 0;
+    char32_t m_resolvedCjk = 0;
+    bool m_fontResolved = false;
+    _TTF_Font* m_font = nullptr;
+    SDL_Surface* m_canvas = nullptr;
+    std::vector<std::string> m_lines;
+    // The texture this label made, retained here as well as by the sprite, told apart from one
+    // set on it from outside, which is never drawn over.
+    Texture* m_ownTexture = nullptr;
 };
 
 }  // namespace engine
