@@ -1,5 +1,6 @@
 #include "engine/scene/LabelAtlas.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/render/Renderer.h"
@@ -32,6 +33,12 @@ bool LabelAtlas::initWithString(const std::string& text, const std::string& char
     m_itemWidth = itemWidth;
     m_itemHeight = itemHeight;
     m_startChar = startCharMap;
+    // Room for the digits of any score up front, so that a number growing by a digit in play
+    // does not grow the scratch of the draw.
+    constexpr size_t kReservedCharacters = 12;
+    const size_t characters = std::max(text.size(), kReservedCharacters);
+    m_drawVertices.reserve(characters * 4);
+    m_drawIndices.reserve(characters * 6);
     setString(text);
     return true;
 }

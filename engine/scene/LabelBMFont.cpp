@@ -182,8 +182,11 @@ bool LabelBMFont::initWithString(const std::string& text, const std::string& fnt
 }
 
 void LabelBMFont::setString(const std::string& text) {
+    // A score set again every frame to the same text lays nothing out again.
+    if (m_laidOut && text == m_string) return;
     m_string = text;
     layout();
+    m_laidOut = true;
 }
 
 void LabelBMFont::setWidth(float width) {

@@ -74,6 +74,7 @@ private:
     void layout();
 
     std::string m_string;
+    bool m_laidOut = false;  // setString has laid the text out once
     std::string m_fntFile;
     const BMFontConfiguration* m_config = nullptr;
     std::vector<Texture*> m_pages;

@@ -128,6 +128,28 @@ std::vector<std::string> wrapLines(TTF_Font* font, const std::string& text, int 
     return lines;
 }
 
+// Copies `line` (replacing, not blending) into `canvas` with its top left at (x, y), cut to the
+// canvas. By hand for 32-bit lines: a blit would plan itself for each new line surface.
+void copyInto(SDL_Surface* line, SDL_Surface* canvas, int x, int y) {
+    if (line->format->BytesPerPixel != 4) {
+        SDL_Rect where{x, y, line->w, line->h};
+        SDL_SetSurfaceBlendMode(line, SDL_BLENDMODE_NONE);
+        SDL_BlitSurface(line, nullptr, canvas, &where);
+        return;
+    }
+    const int firstColumn = std::max(0, -x), lastColumn = std::min(line->w, canvas->w - x);
+    const int firstRow = std::max(0, -y), lastRow = std::min(line->h, canvas->h - y);
+    for (int row = firstRow; row < lastRow; ++row) {
+        const auto* from =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(line->pixels) + row * line->pitch);
+        Uint8* to = static_cast<Uint8*>(canvas->pixels) + (y + row) * canvas->pitch;
+        for (int column = firstColumn; column < lastColumn; ++column) {
+            Uint8* p = to + (x + column) * 4;  // RGBA32: R, G, B, A in memory
+            SDL_GetRGBA(from[column], line->format, &p[0], &p[1], &p[2], &p[3]);
+        }
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -330,9 +352,7 @@ void LabelTTF::updateTexture() {
         int x = 0;
         if (m_hAlignment == TextHAlignment::Center) x = (boxW - rendered->w) / 2;
         if (m_hAlignment == TextHAlignment::Right) x = boxW - rendered->w;
-        SDL_Rect where{x, top + static_cast<int>(i) * lineSkip, rendered->w, rendered->h};
-        SDL_SetSurfaceBlendMode(rendered, SDL_BLENDMODE_NONE);
-        SDL_BlitSurface(rendered, nullptr, canvas, &where);
+        copyInto(rendered, canvas, x, top + static_cast<int>(i) * lineSkip);
         SDL_FreeSurface(rendered);
     }
     if (kept) {
