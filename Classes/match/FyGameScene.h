@@ -287,6 +287,8 @@ private:
     engine::Sprite* idleHitEffect(std::vector<HitEffect>& pool, bool spark);
     HitEffect* addHitEffect(std::vector<HitEffect>& pool, bool spark);
     void prepareHitEffects();
+    struct WinLoseBanner;
+    WinLoseBanner makeWinLose(bool won);
     void releaseHitEffects();
     // The actions every hit runs, made once per match and run again when no longer running.
     void runKept(engine::Node* node, engine::Action* kept);
@@ -310,8 +312,15 @@ private:
     engine::Animation* m_pSparkAnimation = nullptr;    // shared by every spark's Animate
     engine::Action* m_pHitOk[2] = {nullptr, nullptr};  // player 1's and player 2's
     engine::Action* m_pHitFinish = nullptr;
-    engine::Ref* m_pBoxed[2] = {nullptr, nullptr};  // false and true, for the handlers taking a Ref
-    int m_nHero[2] = {-2, -2};                      // each side's character, read at its first jump hit
+    engine::Ref* m_pBoxed[2] = {nullptr, nullptr};         // false and true, for the handlers taking a Ref
+    engine::Action* m_pNextPoint[2] = {nullptr, nullptr};  // after player 1's, player 2's point
+    engine::Action* m_pPlayer2KickOff = nullptr;
+    struct WinLoseBanner {
+        engine::Sprite* picture = nullptr;
+        engine::Action* action = nullptr;
+    };
+    WinLoseBanner m_winLose[2];  // lose, win
+    int m_nHero[2] = {-2, -2};   // each side's character, read at its first jump hit
     FyGameRacket* m_pRacket1 = nullptr;
     FyGameRacket* m_pRacket2 = nullptr;
     engine::Size m_winSize;

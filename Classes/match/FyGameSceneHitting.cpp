@@ -326,16 +326,24 @@ FyGameScene::HitEffect* FyGameScene::addHitEffect(std::vector<HitEffect>& pool, 
     return &pool.back();
 }
 
-// Made when the match is: the actions every hit runs, and two flashes and two sparks (hidden
+// Made when the match is: the actions every hit and every point runs, and two flashes and two sparks (hidden
 // until a hit shows them), enough for the hits of a rally to allocate nothing.
 void FyGameScene::prepareHitEffects() {
     m_pHitOk[0] = engine::CallFunc::create([this] { player1HitOk(); });
     m_pHitOk[1] = engine::CallFunc::create([this] { player2HitOk(); });
     m_pHitFinish = engine::Sequence::create(engine::DelayTime::create(0.1f),
                                             engine::CallFunc::create([this] { setHitFinish(); }));
+    m_pNextPoint[0] = engine::Sequence::create(engine::DelayTime::create(2.0f),
+                                               engine::CallFunc::create([this] { player1WinReay(); }));
+    m_pNextPoint[1] = engine::Sequence::create(engine::DelayTime::create(2.0f),
+                                               engine::CallFunc::create([this] { player2WinReay(); }));
+    m_pPlayer2KickOff = engine::Sequence::create(
+        engine::DelayTime::create(0.3f), engine::CallFunc::create([this] { player2KickOff(nullptr); }));
     m_pBoxed[0] = engine::Bool::create(false);
     m_pBoxed[1] = engine::Bool::create(true);
-    for (engine::Ref* kept : {m_pHitOk[0], m_pHitOk[1], m_pHitFinish}) kept->retain();
+    for (engine::Ref* kept :
+         {m_pHitOk[0], m_pHitOk[1], m_pHitFinish, m_pNextPoint[0], m_pNextPoint[1], m_pPlayer2KickOff})
+        kept->retain();
     for (engine::Ref* kept : m_pBoxed) kept->retain();
     for (int i = 0; i < 2; ++i) {
         for (bool spark : {false, true}) {
@@ -383,6 +391,13 @@ void FyGameScene::releaseHitEffects() {
     drop(m_pBoxed[0]);
     drop(m_pBoxed[1]);
     drop(m_pSparkAnimation);
+    drop(m_pNextPoint[0]);
+    drop(m_pNextPoint[1]);
+    drop(m_pPlayer2KickOff);
+    for (WinLoseBanner& banner : m_winLose) {
+        drop(banner.picture);
+        drop(banner.action);
+    }
 }
 
 // --- rackets ---------------------------------------------------------------------------------

@@ -132,7 +132,7 @@ void FyGameScene::startSuperHit(bool isPlayer1) {
         engine::DelayTime::create(0.1f), engine::MoveTo::create(0.3f, Vec2(visual->getPositionX(), 400.0f)),
         engine::CallFunc::create([this, visual] { showPlayerEffect(visual); }),
         engine::DelayTime::create(1.0f),
-        engine::CallFunc::create([this, isPlayer1] { showSuperBall(engine::Bool::create(isPlayer1)); })));
+        engine::CallFunc::create([this, isPlayer1] { showSuperBall(boxed(isPlayer1)); })));
 }
 
 void FyGameScene::showPlayerEffect(engine::Node* playerVisual) {

@@ -129,12 +129,11 @@ void FyGameScene::player1Win(engine::Ref* /*obj*/) {
     playEffect("sound/score.ogg");
     m_nPoints1 += 1;
     if (m_pPointsLabel1) m_pPointsLabel1->setString(twoDigits(m_nPoints1));
-    showSkillAnimation(engine::Bool::create(true));
+    showSkillAnimation(boxed(true));
     showWinLose(true);
     m_bPointOver = true;
     if (!compareResult() && m_pGameBall) {
-        m_pGameBall->runAction(engine::Sequence::create(
-            engine::DelayTime::create(2.0f), engine::CallFunc::create([this] { player1WinReay(); })));
+        runKept(m_pGameBall, m_pNextPoint[0]);
     }
 }
 
@@ -143,21 +142,19 @@ void FyGameScene::player2Win(engine::Ref* /*obj*/) {
     m_bRallyStopped = true;
     if (m_bTutorial) {
         if (m_pGameBall) {
-            m_pGameBall->runAction(engine::Sequence::create(
-                engine::DelayTime::create(2.0f), engine::CallFunc::create([this] { player1WinReay(); })));
+            runKept(m_pGameBall, m_pNextPoint[0]);
         }
         return;
     }
     addPlayer1Power(20.0f);
     playEffect("sound/score.ogg");
-    showSkillAnimation(engine::Bool::create(false));
+    showSkillAnimation(boxed(false));
     showWinLose(false);
     m_bPointOver = true;
     m_nPoints2 += 1;
     if (m_pPointsLabel2) m_pPointsLabel2->setString(twoDigits(m_nPoints2));
     if (!compareResult() && m_pGameBall) {
-        m_pGameBall->runAction(engine::Sequence::create(
-            engine::DelayTime::create(2.0f), engine::CallFunc::create([this] { player2WinReay(); })));
+        runKept(m_pGameBall, m_pNextPoint[1]);
     }
 }
 
@@ -183,8 +180,7 @@ void FyGameScene::player2WinReay() {
     m_bPointOver = false;
     movePlayer2ToServe();
     FyPublicData::getInstance()->ballLanded = false;
-    runAction(engine::Sequence::create(engine::DelayTime::create(0.3f),
-                                       engine::CallFunc::create([this] { player2KickOff(nullptr); })));
+    runKept(this, m_pPlayer2KickOff);
 }
 
 // --- rounds ----------------------------------------------------------------------------------
@@ -237,7 +233,7 @@ bool FyGameScene::compareResult() {
     m_nBallStatus = (m_nRoundsWon1 + m_nRoundsWon2) % 2;
     runAction(engine::Sequence::create(
         engine::DelayTime::create(2.5f),
-        engine::CallFunc::create([this, player1Won] { showWinBallFlag(engine::Bool::create(player1Won)); })));
+        engine::CallFunc::create([this, player1Won] { showWinBallFlag(boxed(player1Won)); })));
     return true;
 }
 
@@ -408,16 +404,31 @@ void FyGameScene::showRoundEnd() {
 // --- display ---------------------------------------------------------------------------------
 
 void FyGameScene::showWinLose(bool won) {
+    // The banner of each kind is kept: shown again once the last one has gone.
+    WinLoseBanner& kept = m_winLose[won ? 1 : 0];
+    const bool idle = kept.picture && !kept.picture->getParent() && kept.action->getReferenceCount() == 1;
+    WinLoseBanner banner = idle ? kept : makeWinLose(won);
+    if (!banner.picture) return;
+    banner.picture->setOpacity(0);
+    banner.picture->setPosition(Vec2(m_winSize.width / 2, m_winSize.height / 2));
+    addChild(banner.picture, 2000);
+    banner.picture->runAction(banner.action);
+    if (!kept.picture) {
+        kept = banner;
+        kept.picture->retain();
+        kept.action->retain();
+    }
+}
+
+FyGameScene::WinLoseBanner FyGameScene::makeWinLose(bool won) {
     const char* name =
         won ? (chinese() ? "win_cn.png" : "win.png") : (chinese() ? "lose_cn.png" : "lose.png");
     engine::Sprite* picture = FyGameUtils::createSprite(name);
-    if (!picture) return;
-    picture->setOpacity(0);
-    picture->setPosition(Vec2(m_winSize.width / 2, m_winSize.height / 2));
-    addChild(picture, 2000);
-    picture->runAction(engine::Sequence::create(
+    if (!picture) return {};
+    engine::Action* action = engine::Sequence::create(
         engine::DelayTime::create(0.5f), engine::CallFunc::create([picture] { picture->setOpacity(255); }),
-        engine::FadeOut::create(2.0f), engine::RemoveSelf::create()));
+        engine::FadeOut::create(2.0f), engine::RemoveSelf::create());
+    return {picture, action};
 }
 
 void FyGameScene::addCurrScore1(bool jump) {

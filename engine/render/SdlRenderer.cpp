@@ -162,48 +162,86 @@ Vec2 SdlRenderer::designToPixel(const Vec2& point) const {
                 pixels.height - point.y * pixels.height / design.height);
 }
 
+namespace {
+
+// Which of a rectangle's corners SDL's software renderer takes for its top left and bottom
+// right when it turns two triangles into a copy (it looks at the second triangle only), or
+// false when it draws them as triangles. The same steps as SDL's, so that the guess is right.
+bool sdlCopyCorners(const std::vector<SDL_Vertex>& v, const int* indices, int indexCount, int* topLeft,
+                    int* bottomRight) {
+    if (v.size() != 4 || !indices || indexCount != 6) return false;
+    for (int k = 0; k < 6; ++k) {
+        if (indices[k] < 0 || indices[k] > 3) return false;
+    }
+    const int* prev = indices;
+    const int k0 = indices[3], k1 = indices[4], k2 = indices[5];
+    int shared = 0;
+    for (int j = 0; j < 3; ++j) shared += (prev[j] == k0 || prev[j] == k1 || prev[j] == k2) ? 1 : 0;
+    if (shared != 2) return false;
+    const auto x = [&](int k) { return v[static_cast<size_t>(k)].position.x; };
+    const auto y = [&](int k) { return v[static_cast<size_t>(k)].position.y; };
+    int a, b;
+    if (x(k0) <= x(k1) && y(k0) <= y(k1)) {
+        a = (x(k0) <= x(k2) && y(k0) <= y(k2)) ? k0 : k2;
+    } else {
+        a = (x(k1) <= x(k2) && y(k1) <= y(k2)) ? k1 : k2;
+    }
+    if (x(k0) >= x(k1) && y(k0) >= y(k1)) {
+        b = (x(k0) >= x(k2) && y(k0) >= y(k2)) ? k0 : k2;
+    } else {
+        b = (x(k1) >= x(k2) && y(k1) >= y(k2)) ? k1 : k2;
+    }
+    const int c = (k0 != a && k0 != b) ? k0 : (k1 != a && k1 != b) ? k1 : k2;
+    const int c2 = (prev[0] != a && prev[0] != b)   ? prev[0]
+                   : (prev[1] != a && prev[1] != b) ? prev[1]
+                                                    : prev[2];
+    for (int corner : {c, c2}) {
+        if (!((x(a) == x(corner) && y(b) == y(corner)) || (y(a) == y(corner) && x(b) == x(corner))))
+            return false;
+    }
+    for (int corner : {b, c, c2}) {
+        const SDL_Color& p = v[static_cast<size_t>(a)].color;
+        const SDL_Color& q = v[static_cast<size_t>(corner)].color;
+        if (p.r != q.r || p.g != q.g || p.b != q.b || p.a != q.a) return false;
+    }
+    *topLeft = a;
+    *bottomRight = b;
+    return true;
+}
+
+}  // namespace
+
 // SDL's software renderer plans a texture's blits again, allocating, whenever the texture is
 // drawn in another way than the last time: with or without colour or alpha modulation, with
 // another blend mode, scaled or not. A picture drawn in several ways a frame (an atlas shared by
 // tinted, faded, scaled and plain sprites) keeps one upload per way there, so that a steady frame
 // plans nothing again; each upload holds the same pixels and SDL draws them the same way.
-// The way is foreseen from the scratch vertices as SDL tells a copy from triangles: a guess that
-// misses costs one plan, never a pixel.
-unsigned SdlRenderer::copyStateOf(const Texture* texture, int sdlBlendMode) const {
+// The way is foreseen from the scratch vertices as SDL tells a copy from triangles.
+unsigned SdlRenderer::copyStateOf(const Texture* texture, int sdlBlendMode, const int* indices,
+                                  int indexCount) {
     if (!m_softwareBlits) return 0;
     const unsigned blend = sdlBlendMode == SDL_BLENDMODE_NONE    ? 0u
                            : sdlBlendMode == SDL_BLENDMODE_BLEND ? 1u
                                                                  : 2u;
-    bool copy = m_vertexScratch.size() == 4;
-    for (size_t i = 1; copy && i < 4; ++i) {
-        const SDL_Color& a = m_vertexScratch[0].color;
-        const SDL_Color& b = m_vertexScratch[i].color;
-        copy = a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-    }
+    int a = 0, b = 0;
     // Triangles are drawn with the texture's own colour (white, opaque) and leave scaling alone.
-    if (!copy) return 1u + blend;
-    float minX = m_vertexScratch[0].position.x, maxX = minX, minY = m_vertexScratch[0].position.y,
-          maxY = minY;
-    float minU = m_vertexScratch[0].tex_coord.x, maxU = minU, minV = m_vertexScratch[0].tex_coord.y,
-          maxV = minV;
-    for (const SDL_Vertex& v : m_vertexScratch) {
-        minX = std::min(minX, v.position.x);
-        maxX = std::max(maxX, v.position.x);
-        minY = std::min(minY, v.position.y);
-        maxY = std::max(maxY, v.position.y);
-        minU = std::min(minU, v.tex_coord.x);
-        maxU = std::max(maxU, v.tex_coord.x);
-        minV = std::min(minV, v.tex_coord.y);
-        maxV = std::max(maxV, v.tex_coord.y);
-    }
+    if (!sdlCopyCorners(m_vertexScratch, indices, indexCount, &a, &b)) return 1u + blend;
+    const SDL_Vertex& topLeft = m_vertexScratch[static_cast<size_t>(a)];
+    const SDL_Vertex& bottomRight = m_vertexScratch[static_cast<size_t>(b)];
     const float texW = static_cast<float>(texture->getPixelsWide());
     const float texH = static_cast<float>(texture->getPixelsHigh());
-    const auto texels = [](float from, float to, float size) {
-        return static_cast<int>(to * size) - static_cast<int>(from * size);
-    };
-    const bool scaled = static_cast<int>(maxX - minX) != texels(minU, maxU, texW) ||
-                        static_cast<int>(maxY - minY) != texels(minV, maxV, texH);
-    const SDL_Color& c = m_vertexScratch[0].color;
+    const int sx = static_cast<int>(topLeft.tex_coord.x * texW),
+              sy = static_cast<int>(topLeft.tex_coord.y * texH);
+    const int sw = static_cast<int>(bottomRight.tex_coord.x * texW - static_cast<float>(sx));
+    const int sh = static_cast<int>(bottomRight.tex_coord.y * texH - static_cast<float>(sy));
+    if (sw == 0 || sh == 0) return 1u + blend;
+    // A rectangle whose picture runs backwards (a sprite flipped, or turned by half a turn) SDL
+    // copies through temporary surfaces it makes each time.
+    if (sw < 0 || sh < 0) ++m_flippedCopies;
+    const int dw = static_cast<int>(bottomRight.position.x - topLeft.position.x);
+    const int dh = static_cast<int>(bottomRight.position.y - topLeft.position.y);
+    const bool scaled = dw != std::abs(sw) || dh != std::abs(sh);
+    const SDL_Color& c = topLeft.color;
     const unsigned colourModulated = (c.r & c.g & c.b) != 255 ? 1u : 0u;
     const unsigned alphaModulated = c.a != 255 ? 1u : 0u;
     const unsigned way = colourModulated | alphaModulated << 1 | (scaled ? 1u : 0u) << 2;
@@ -285,7 +323,7 @@ void SdlRenderer::drawTriangles(const Texture* texture, const DrawVertex* vertic
     SDL_Texture* uploaded = nullptr;
     if (texture && texture->getSurface()) {
         bool grey = program && program->getKind() == ShaderProgram::Kind::Grey;
-        uploaded = uploadFor(texture, grey, copyStateOf(texture, mode));
+        uploaded = uploadFor(texture, grey, copyStateOf(texture, mode, indices, indexCount));
         if (!uploaded) return;
         SDL_SetTextureBlendMode(uploaded, mode);
     } else {
@@ -527,6 +565,7 @@ void SdlRenderer::applyClip() {
 
 void SdlRenderer::clear(const Color4B& color) {
     if (!m_renderer) return;
+    m_flippedCopies = 0;
     m_clipStack.clear();
     SDL_RenderSetClipRect(m_renderer, nullptr);
     m_pendingClearColor = color;

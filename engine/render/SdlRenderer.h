@@ -76,6 +76,10 @@ public:
     SDL_Renderer* sdlRenderer() const { return m_renderer; }
     // How many textures (normal and grey copies) are uploaded now.
     unsigned uploadedTextureCount() const { return static_cast<unsigned>(m_uploads.size()); }
+    // How many pictures of the frame drawn last SDL's software renderer drew as flipped copies
+    // (upright rectangles whose picture runs backwards: flipped sprites, half turns). It makes
+    // temporary surfaces for each, which no choice of ours avoids without other pixels.
+    unsigned flippedCopyCount() const { return m_flippedCopies; }
 
     void textureDestroyed(const Texture* texture) override;
     // Forgets every uploaded texture, for when the backend lost them (SDL_RENDER_DEVICE_RESET);
@@ -103,7 +107,8 @@ private:
     // `copyState` tells apart the uploads a software target keeps per way of drawing (see
     // copyStateOf); 0 elsewhere.
     SDL_Texture* uploadFor(const Texture* texture, bool grey, unsigned copyState);
-    unsigned copyStateOf(const Texture* texture, int sdlBlendMode) const;
+    // Also counts the draws SDL will make as flipped copies.
+    unsigned copyStateOf(const Texture* texture, int sdlBlendMode, const int* indices, int indexCount);
     void applyClip();
     void dropUploads(const Texture* texture);
 
@@ -121,7 +126,8 @@ private:
     SDL_Texture* m_whiteTexel = nullptr;
     // Keyed by texture and variant: bit 0 the grey copy, the bits above the copy state.
     std::map<std::pair<const Texture*, unsigned>, Upload> m_uploads;
-    bool m_softwareBlits = false;   // SDL draws with its software renderer's surface blits
+    bool m_softwareBlits = false;
+    unsigned m_flippedCopies = 0;   // SDL draws with its software renderer's surface blits
     std::vector<Rect> m_clipStack;  // in target pixels
     std::vector<SDL_Vertex> m_vertexScratch;
     std::vector<SDL_Vertex> m_clippedScratch;  // clipToTarget's output, swapped with the above

@@ -30,6 +30,10 @@ using ObserverPtr = std::shared_ptr<Observer>;
 
 struct NotificationCenter::Impl {
     std::vector<ObserverPtr> observers;  // in the order they were added
+    // The copies posts call from, one per depth of posts made while posting; kept, so that a
+    // post allocates nothing once one as deep has been made.
+    std::vector<std::vector<ObserverPtr>> snapshots;
+    size_t depth = 0;
 
     template <class Predicate>
     int removeWhere(Predicate predicate) {
@@ -91,10 +95,18 @@ int NotificationCenter::removeAllObservers(Ref* target) {
 void NotificationCenter::postNotification(const std::string& name, Ref* object) {
     // A copy, so that observers may add and remove observers while being called; those added
     // now hear the next post, those removed now hear nothing more.
-    const std::vector<ObserverPtr> snapshot = m_impl->observers;
-    for (const ObserverPtr& observer : snapshot) {
+    Impl& impl = *m_impl;
+    const size_t depth = impl.depth;
+    if (impl.snapshots.size() <= depth) impl.snapshots.emplace_back();
+    impl.snapshots[depth] = impl.observers;
+    ++impl.depth;
+    // By index: a post made by an observer may add a depth and move the copies.
+    for (size_t i = 0; i < impl.snapshots[depth].size(); ++i) {
+        const ObserverPtr observer = impl.snapshots[depth][i];
         if (observer->accepts(name, object)) (observer->target->*observer->selector)(object);
     }
+    --impl.depth;
+    impl.snapshots[depth].clear();
 }
 
 int NotificationCenter::observerCount(const std::string& name) const {

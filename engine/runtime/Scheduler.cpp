@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
@@ -40,6 +41,28 @@ struct Entry {
 
 }  // namespace
 
+namespace {
+// The paused targets, kept sorted in a vector: a node that leaves the scene and comes back
+// pauses and resumes without a set allocating a node each time.
+class PausedTargets {
+public:
+    void insert(const Ref* target) {
+        auto at = std::lower_bound(m_targets.begin(), m_targets.end(), target);
+        if (at == m_targets.end() || *at != target) m_targets.insert(at, target);
+    }
+    void erase(const Ref* target) {
+        auto at = std::lower_bound(m_targets.begin(), m_targets.end(), target);
+        if (at != m_targets.end() && *at == target) m_targets.erase(at);
+    }
+    size_t count(const Ref* target) const {
+        return std::binary_search(m_targets.begin(), m_targets.end(), target) ? 1 : 0;
+    }
+
+private:
+    std::vector<const Ref*> m_targets;
+};
+}  // namespace
+
 struct Scheduler::Impl {
     std::vector<Entry*> updates;  // sorted by priority, stable
     std::vector<Entry*> timers;   // in order of scheduling
@@ -50,9 +73,11 @@ struct Scheduler::Impl {
     // entries costs what it has, not what everybody has.
     std::unordered_map<const Ref*, std::vector<Entry*>> byTarget;
     // Paused is a state of the target, kept whether or not it has anything scheduled.
-    std::unordered_set<const Ref*> paused;
+    PausedTargets paused;
     // Targets of entries dropped during an update, released once it is over.
     std::vector<Ref*> deferredReleases;
+    std::vector<Ref*> releasing;  // what releaseDeferred is releasing; empty between calls
+    bool releasingDeferred = false;
     // Dead entries still in the lists; they are swept out in batches, so that dropping many
     // targets one by one stays linear.
     size_t deadEntries = 0;
@@ -170,11 +195,17 @@ struct Scheduler::Impl {
     // Drops dead entries from the lists; their targets were let go when they died.
     void sweep() {
         if (deadEntries == 0) return;
+        // Compacted in place, in order: a stable partition would take a buffer from the heap.
         for (auto* list : {&updates, &timers, &pendingUpdates, &pendingTimers}) {
-            auto keep =
-                std::stable_partition(list->begin(), list->end(), [](const Entry* e) { return !e->dead; });
-            for (auto it = keep; it != list->end(); ++it) delete *it;
-            list->erase(keep, list->end());
+            auto kept = list->begin();
+            for (Entry* e : *list) {
+                if (e->dead) {
+                    delete e;
+                } else {
+                    *kept++ = e;
+                }
+            }
+            list->erase(kept, list->end());
         }
         deadEntries = 0;
     }
@@ -189,10 +220,20 @@ struct Scheduler::Impl {
     // Releases what the update let go of, once the lists are consistent again: a release may
     // destroy a node that unschedules itself on the way out.
     void releaseDeferred() {
+        // The two lists trade places, so that both keep their capacity; a release that comes
+        // back here drains into a list of its own.
         while (!deferredReleases.empty()) {
-            std::vector<Ref*> toRelease;
-            toRelease.swap(deferredReleases);
-            for (Ref* target : toRelease) target->release();
+            if (releasingDeferred) {
+                std::vector<Ref*> nested;
+                nested.swap(deferredReleases);
+                for (Ref* target : nested) target->release();
+                continue;
+            }
+            releasing.swap(deferredReleases);
+            releasingDeferred = true;
+            for (Ref* target : releasing) target->release();
+            releasingDeferred = false;
+            releasing.clear();
         }
     }
 

@@ -1,0 +1,39 @@
+#pragma once
+
+// Counts the heap allocations made on this thread between start() and stop(): operator new
+// (the engine and the game) and SDL's allocator (surfaces, textures, the render queue, and
+// SDL_ttf, which allocates through SDL).
+//
+// These causes are counted apart, by the call stack of the allocation, because they are not
+// this code's to remove:
+// - the action manager's own per-node lists (engine::ActionManager growing a node's list when
+//   a player changes pose), which are being reworked on their own;
+// - SDL_ttf's TTF_RenderUTF8_Blended, which returns a new surface for every line it renders,
+//   so a TTF label whose text changes (the match's turntable countdown, once a second) makes
+//   one; there is no call that renders into a surface of ours;
+// - the match's super hits and the effects of a skilled shot (FyGameScene::startSuperHit,
+//   showSuperBall, SuperBall, showSkillAnimation), which still build their sprites and actions
+//   each time they start;
+// - a node's list of children (and its draw order) growing past the most children it has had,
+//   which happens once for each new most (the lists keep their capacity).
+namespace alloc_test {
+
+struct Counts {
+    long allocations = 0;     // operator new, not counted apart
+    long sdlAllocations = 0;  // SDL's allocator, not counted apart
+    long actionManagerLists = 0;
+    long ttfLineSurfaces = 0;
+    long superHitsAndSkills = 0;
+    long childListGrowths = 0;
+    bool any() const { return allocations != 0 || sdlAllocations != 0; }
+};
+
+// Whether SDL took the counting allocator (it must, before anything of SDL runs).
+bool countsSdl();
+void start();
+Counts stop();
+// The call stacks of the first `limit` allocations counted (not apart) are printed to standard
+// error from now on; 0 prints none.
+void traceFirst(int limit);
+
+}  // namespace alloc_test

@@ -1,0 +1,180 @@
+// A steady frame of the real main menu and of the real match allocates nothing, drawn on the
+// offscreen software target or not drawn. The match is played by the bot; after a settling
+// stretch in which every kind of event has happened once (serves, hits, jump hits, pose
+// changes, points), frames in which they happen again allocate nothing either.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "AllocationCounter.h"
+#include "MainMenuScene.h"
+#include "MatchScene.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/runtime/Director.h"
+#include "match/actors/FyGamePlayer.h"
+
+namespace {
+
+// What a stretch of frames allocated, and in which frames.
+struct Stretch {
+    alloc_test::Counts total;
+    // SDL's allocations in frames where its software renderer drew flipped copies, which make
+    // temporary surfaces inside SDL (SdlRenderer::flippedCopyCount), and those frames.
+    long sdlInFlippedCopyFrames = 0;
+    int flippedCopyFrames = 0;
+    // Frames in which a picture was first drawn in a new way and got an upload of its own
+    // (SdlRenderer keeps one per way): a cache warming, counted apart with what they allocated.
+    int uploadFrames = 0;
+    long inUploadFrames = 0;
+    int framesAllocating = 0;
+    int firstAllocatingFrame = -1;
+    long busiest = 0;
+};
+
+template <class StepOneFrame>
+Stretch countFrames(int frames, StepOneFrame step, const engine::SdlRenderer* drawnOn) {
+    Stretch stretch;
+    for (int frame = 0; frame < frames; ++frame) {
+        const unsigned uploads = drawnOn ? drawnOn->uploadedTextureCount() : 0;
+        alloc_test::start();
+        step();
+        alloc_test::Counts counts = alloc_test::stop();
+        if (drawnOn && drawnOn->uploadedTextureCount() > uploads) {
+            ++stretch.uploadFrames;
+            stretch.inUploadFrames += counts.allocations + counts.sdlAllocations;
+            counts.allocations = counts.sdlAllocations = 0;
+        }
+        if (drawnOn && drawnOn->flippedCopyCount() > 0) {
+            ++stretch.flippedCopyFrames;
+            stretch.sdlInFlippedCopyFrames += counts.sdlAllocations;
+            counts.sdlAllocations = 0;
+        }
+        stretch.total.allocations += counts.allocations;
+        stretch.total.sdlAllocations += counts.sdlAllocations;
+        stretch.total.actionManagerLists += counts.actionManagerLists;
+        stretch.total.ttfLineSurfaces += counts.ttfLineSurfaces;
+        stretch.total.superHitsAndSkills += counts.superHitsAndSkills;
+        stretch.total.childListGrowths += counts.childListGrowths;
+        if (!counts.any()) continue;
+        ++stretch.framesAllocating;
+        if (stretch.firstAllocatingFrame < 0) stretch.firstAllocatingFrame = frame;
+        stretch.busiest = std::max(stretch.busiest, counts.allocations + counts.sdlAllocations);
+    }
+    return stretch;
+}
+
+std::string describe(const Stretch& s) {
+    return std::to_string(s.total.allocations) + " allocations and " +
+           std::to_string(s.total.sdlAllocations) + " inside SDL in " + std::to_string(s.framesAllocating) +
+           " frames (the first at frame " + std::to_string(s.firstAllocatingFrame) + ", the busiest " +
+           std::to_string(s.busiest) + "); set BADMINTON_TRACE_ALLOCATIONS=N for the call stacks";
+}
+
+void traceIfAsked() {
+    if (const char* limit = getenv("BADMINTON_TRACE_ALLOCATIONS")) alloc_test::traceFirst(atoi(limit));
+}
+
+std::unique_ptr<engine::SdlRenderer> offscreenTarget() {
+    auto renderer = engine::SdlRenderer::createOffscreen(1136, 640);
+    if (renderer) renderer->setDesignSize(engine::Size(1136, 640));
+    return renderer;
+}
+
+class SteadyFrames : public ::testing::TestWithParam<bool> {
+protected:
+    bool drawn() const { return GetParam(); }
+    void SetUp() override { ASSERT_TRUE(alloc_test::countsSdl()); }
+    void TearDown() override { engine::Director::getInstance()->setRenderer(nullptr); }
+};
+
+TEST_P(SteadyFrames, TheMainMenuAllocatesNothing) {
+    bench::MainMenu menu;
+    auto renderer = offscreenTarget();
+    ASSERT_NE(renderer, nullptr);
+    if (drawn()) engine::Director::getInstance()->setRenderer(renderer.get());
+    menu.harness().step(60);
+    traceIfAsked();
+    const Stretch stretch = countFrames(
+        300, [&] { menu.harness().step(1); }, nullptr);
+    EXPECT_FALSE(stretch.total.any()) << describe(stretch);
+    EXPECT_EQ(stretch.total.actionManagerLists + stretch.total.ttfLineSurfaces +
+                  stretch.total.superHitsAndSkills + stretch.total.childListGrowths,
+              0);
+}
+
+// What the match has done so far, to tell that a stretch saw every kind of event.
+struct MatchProgress {
+    int hits = 0;
+    int jumpHits = 0;
+    int points = 0;
+    int poseChanges = 0;
+};
+
+TEST_P(SteadyFrames, TheMatchAllocatesNothingBetweenNorDuringHitsPosesAndPoints) {
+    bench::Match match;
+    ASSERT_TRUE(match.ok());
+    auto renderer = offscreenTarget();
+    ASSERT_NE(renderer, nullptr);
+    if (drawn()) engine::Director::getInstance()->setRenderer(renderer.get());
+    FyGameScene* scene = match.match();
+    FyGamePlayer* player1 = scene->getPlayer1();
+    FyGamePlayer* player2 = scene->getPlayer2();
+    ASSERT_TRUE(player1 && player2);
+
+    MatchProgress progress;
+    PlayerType pose1 = player1->getType(), pose2 = player2->getType();
+    auto step = [&] {
+        match.harness().step(1);
+        progress.poseChanges += (player1->getType() != pose1) + (player2->getType() != pose2);
+        pose1 = player1->getType();
+        pose2 = player2->getType();
+    };
+    auto observe = [&] {
+        const FyMatchSummary& summary = scene->getSummary();
+        progress.hits = summary.hits[0] + summary.hits[1];
+        progress.jumpHits = scene->getJumpHits();
+        progress.points = scene->getPoints1() + scene->getPoints2();
+    };
+    // Settle: the first of everything warms what it keeps (the first jump hit reads the
+    // characters, the first point lays out its banner).
+    for (int frame = 0; frame < 3000; ++frame) {
+        step();
+        observe();
+        if (progress.points >= 3 && progress.jumpHits >= 1 && progress.hits >= 10) break;
+    }
+    ASSERT_GE(progress.points, 3) << "the bot's match never got going";
+    ASSERT_EQ(scene->getRoundsWon1() + scene->getRoundsWon2(), 0);
+    const MatchProgress before = progress;
+
+    traceIfAsked();
+    const Stretch stretch = countFrames(1200, step, drawn() ? renderer.get() : nullptr);
+    observe();
+    // The stretch saw the events it claims to cover, within the first round.
+    EXPECT_GE(progress.hits - before.hits, 4);
+    EXPECT_GE(progress.points - before.points, 1);
+    EXPECT_GE(progress.poseChanges - before.poseChanges, 10);
+    EXPECT_EQ(scene->getRoundsWon1() + scene->getRoundsWon2(), 0);
+
+    EXPECT_FALSE(stretch.total.any()) << describe(stretch);
+    // Counted apart (see AllocationCounter.h); printed so that a change in them shows.
+    std::printf(
+        "match, %s: %ld allocations of the action manager's lists, %ld by SDL_ttf for rendered lines, %ld "
+        "for "
+        "super hits and skills; %ld inside SDL in the %d frames with flipped copies; %ld in the %d frames "
+        "making a new upload\n",
+        drawn() ? "drawn" : "not drawn", stretch.total.actionManagerLists, stretch.total.ttfLineSurfaces,
+        stretch.total.superHitsAndSkills, stretch.sdlInFlippedCopyFrames, stretch.flippedCopyFrames,
+        stretch.inUploadFrames, stretch.uploadFrames);
+    // A way of drawing a picture is new only so often; more would be uploads made every time.
+    EXPECT_LE(stretch.uploadFrames, 3);
+    // A new most of children comes only so often; more would be lists regrown every time.
+    EXPECT_LE(stretch.total.childListGrowths, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(DrawnAndNot, SteadyFrames, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Drawn" : "NotDrawn");
+                         });
+
+}  // namespace
