@@ -237,7 +237,12 @@ unsigned SdlRenderer::copyStateOf(const Texture* texture, int sdlBlendMode, cons
     if (sw == 0 || sh == 0) return 1u + blend;
     // A rectangle whose picture runs backwards (a sprite flipped, or turned by half a turn) SDL
     // copies through temporary surfaces it makes each time.
-    if (sw < 0 || sh < 0) ++m_flippedCopies;
+    // Those copies read a clone of the pixels and plan no blit of the picture itself, so they
+    // share the upload triangles use, which is never planned either.
+    if (sw < 0 || sh < 0) {
+        ++m_flippedCopies;
+        return 1u + blend;
+    }
     const int dw = static_cast<int>(bottomRight.position.x - topLeft.position.x);
     const int dh = static_cast<int>(bottomRight.position.y - topLeft.position.y);
     const bool scaled = dw != std::abs(sw) || dh != std::abs(sh);
