@@ -54,6 +54,7 @@ public:
         auto at = std::lower_bound(m_targets.begin(), m_targets.end(), target);
         if (at != m_targets.end() && *at == target) m_targets.erase(at);
     }
+    bool empty() const { return m_targets.empty(); }
     size_t count(const Ref* target) const {
         return std::binary_search(m_targets.begin(), m_targets.end(), target) ? 1 : 0;
     }
