@@ -25,6 +25,8 @@ struct TargetActions {
     bool paused = false;
     // Some slot is null.
     bool hasHoles = false;
+    // Got an action since the last frame began: its runnable count is taken at the next.
+    bool grown = false;
 
     unsigned liveCount() const {
         return static_cast<unsigned>(
@@ -53,6 +55,9 @@ struct ActionManager::Impl {
     // Entries and map nodes of nodes that lost their actions, kept for the next node that
     // gets one, so that actions coming and going in a steady frame allocate nothing.
     std::vector<TargetActions*> spareEntries;
+    // Entries that got actions since the last frame began; only these change their runnable
+    // count when the next one begins.
+    std::vector<TargetActions*> grownEntries;
     std::vector<ByNode::node_type> spareMapNodes;
     // Paused is a state of the node, kept whether or not it has actions.
     std::unordered_set<const Node*> paused;
@@ -82,6 +87,7 @@ struct ActionManager::Impl {
         entry->target = target;
         entry->runnable = 0;
         entry->hasHoles = false;
+        entry->grown = false;
         targets.push_back(entry);
         if (spareMapNodes.empty()) {
             byNode[target] = entry;
@@ -106,8 +112,19 @@ struct ActionManager::Impl {
         if (TargetActions* entry = find(node)) entry->paused = value;
     }
 
+    void noteGrown(TargetActions* entry) {
+        if (entry->grown) return;
+        entry->grown = true;
+        grownEntries.push_back(entry);
+    }
+
+    // Every other entry's runnable count already covers all its actions.
     void markRunnable() {
-        for (TargetActions* entry : targets) entry->runnable = entry->actions.size();
+        for (TargetActions* entry : grownEntries) {
+            entry->runnable = entry->actions.size();
+            entry->grown = false;
+        }
+        grownEntries.clear();
     }
 
     TargetActions* find(const Node* node) const {
@@ -157,6 +174,15 @@ struct ActionManager::Impl {
                 spareEntries.push_back(entry);
             }
         }
+        if (!grownEntries.empty()) {
+            grownEntries.erase(std::remove_if(grownEntries.begin(), grownEntries.end(),
+                                              [](TargetActions* e) {
+                                                  if (e->target) return false;
+                                                  e->grown = false;
+                                                  return true;
+                                              }),
+                               grownEntries.end());
+        }
         targets.erase(std::remove_if(targets.begin(), targets.end(),
                                      [](const TargetActions* e) { return e->target == nullptr; }),
                       targets.end());
@@ -196,7 +222,7 @@ struct ActionManager::Impl {
             action->step(dt);
             // The step may have removed the action (or every action of the node).
             if (entry->actions[i] != action) continue;
-            if (action->isDone()) {
+            if (!action->runsForever() && action->isDone()) {
                 action->stop();
                 if (entry->actions[i] == action) removeSlot(entry, i);
             }
@@ -229,6 +255,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     }
     action->retain();
     entry->actions.push_back(action);
+    m_impl->noteGrown(entry);
     action->startWithTarget(target);
 }
 
