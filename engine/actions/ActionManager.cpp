@@ -13,6 +13,8 @@ namespace engine {
 
 namespace {
 
+constexpr size_t kActionsPerNode = 4;
+
 // The actions of one node. A removed action leaves a null slot while the manager is
 // updating, so that indices stay valid under the action that is stepping.
 struct TargetActions {
@@ -80,6 +82,8 @@ struct ActionManager::Impl {
         TargetActions* entry;
         if (spareEntries.empty()) {
             entry = new TargetActions();
+            // Room for a few actions, as most nodes run that many: fewer growth steps.
+            entry->actions.reserve(kActionsPerNode);
         } else {
             entry = spareEntries.back();
             spareEntries.pop_back();
@@ -167,6 +171,13 @@ struct ActionManager::Impl {
     // the cost per removal constant. Never called while the list is being walked.
     void dropEmptyEntriesIfMany() {
         if (emptyEntries * 2 <= targets.size()) return;
+        dropEmptyEntries();
+    }
+
+    // Also once per frame, so that the entries of nodes that lost their actions (a puppet
+    // changing pose stops and starts its parts' actions) come back for the next ones.
+    void dropEmptyEntries() {
+        if (emptyEntries == 0) return;
         // In place (a stable partition would ask for a buffer), the empty entries kept for reuse.
         for (TargetActions* entry : targets) {
             if (!entry->target) {
@@ -348,6 +359,7 @@ void ActionManager::forgetPausedState(const Node* target) {
 
 void ActionManager::beginFrame() {
     if (m_impl->updating) return;
+    m_impl->dropEmptyEntries();
     m_impl->markRunnable();
     m_impl->frameBegun = true;
 }
