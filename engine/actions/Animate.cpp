@@ -37,6 +37,7 @@ void Animate::dropOriginalFrame() {
 void Animate::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     m_shown = -1;
+    m_nextChangeAt = 0.0;
     const double delay = m_animation->getDelayPerUnit();
     m_framesPerSecond = delay > 0.0 ? 1.0 / delay : 0.0;
     dropOriginalFrame();
@@ -52,6 +53,12 @@ void Animate::stop() {
     m_sprite = nullptr;
     dropOriginalFrame();
     ActionInterval::stop();
+}
+
+void Animate::step(float dt) {
+    m_elapsed += dt;
+    if (m_elapsed < m_nextChangeAt && !isDone()) return;
+    update(static_cast<float>(progress()));
 }
 
 void Animate::update(float time) {
@@ -71,6 +78,11 @@ void Animate::update(float time) {
     }
     if (slot == m_shown) return;
     m_shown = slot;
+    // The next slot begins at (slot + 1) × delay, less the tolerance the slot arithmetic adds.
+    constexpr double kMargin = 1e-6;
+    m_nextChangeAt = m_framesPerSecond > 0.0
+                         ? static_cast<double>(slot + 1) / m_framesPerSecond - kActionTimeEpsilon - kMargin
+                         : 0.0;
     sprite->setDisplayFrame(frames[static_cast<size_t>(slot % count)]);
 }
 

@@ -18,6 +18,8 @@ public:
 
     void startWithTarget(Node* target) override;
     void stop() override;
+    // Skips the frames on which the shown picture stays the same.
+    void step(float dt) override;
     void update(float time) override;
     Animate* clone() const override;
     // The frames played backwards.
@@ -38,6 +40,9 @@ private:
     long m_shown = -1;
     // One over the animation's delay, taken at the start of each run.
     double m_framesPerSecond = 0.0;
+    // Seconds into the run before which the picture shown last stays; a hair early, so that
+    // no change is ever skipped.
+    double m_nextChangeAt = 0.0;
 };
 
 }  // namespace engine
