@@ -55,7 +55,7 @@ private:
     // it starts when it is instant or takes no time (the parts are driven by `update`, never
     // stepped, so a timed part's own clock never moves).
     double m_partDuration[2];
-    // Where each part starts in the sequence, and one over its length (0 for a part at once),
+    // Where each part starts in the sequence, and one over its length (unused for a part at once),
     // so that a frame inside a part costs a subtraction and a product.
     double m_partStart[2];
     double m_partScale[2];
