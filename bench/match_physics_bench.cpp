@@ -2,7 +2,8 @@
 // and the shuttlecock under the air, stepped through the director as the match steps them,
 // with the shuttlecock served again whenever it lands. Beside it, the same world copied into
 // a bare Box2D world with the same air drag and no engine, stepped the same way; the program
-// ends by printing how many bare steps one rally frame costs.
+// ends by printing how many bare steps one rally frame costs, and what a frame of the real
+// match in play costs.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -25,7 +26,6 @@
 #include "b2WorldControllers.h"
 #include "match/FyGameScene.h"
 #include "match/actors/FyGameBall.h"
-#include "match/actors/FyGameWall.h"
 
 namespace {
 
@@ -186,36 +186,21 @@ double interleavedRatio() {
     return ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
 }
 
-// The same on the real match screen in play (the bot on the human side, the computer opponent,
-// the score and the pad), against its world copied bare.
-double realMatchRatio(double* matchMicros, double* bareMicros) {
+// The real match screen in play (the bot on the human side, the computer opponent, the score
+// and the pad): CPU per frame. Its world copied bare is no measure of it: nothing would drive
+// the copy's players and rackets, which fall asleep.
+double realMatchFrameMicros() {
     bench::Match match;
     if (!match.ok()) return 0.0;
-    b2World* world = gbox2d::GB2Engine::sharedInstance()->getworld();
-    const b2Body* floor = nullptr;
-    for (b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
-        auto* wall = dynamic_cast<FyGameWall*>(gbox2d::GB2Node::fromBody(body));
-        if (wall && wall->getBody() == body) floor = body;
-    }
-    if (!floor || !match.match()->getBall()) return 0.0;
-    BareWorld bare(world, match.match()->getBall()->getBody(), floor);
-    std::vector<double> ratios;
-    double matchSeconds = 0.0, bareSeconds = 0.0;
     constexpr int kRounds = 15, kFrames = 600;
+    std::vector<double> perFrame;
     for (int round = 0; round < kRounds; ++round) {
         const double t0 = threadSeconds();
         match.harness().step(kFrames);
-        const double t1 = threadSeconds();
-        for (int i = 0; i < kFrames; ++i) bare.frame();
-        const double t2 = threadSeconds();
-        matchSeconds += t1 - t0;
-        bareSeconds += t2 - t1;
-        if (t2 > t1) ratios.push_back((t1 - t0) / (t2 - t1));
+        perFrame.push_back((threadSeconds() - t0) / kFrames * 1e6);
     }
-    *matchMicros = matchSeconds / (kRounds * kFrames) * 1e6;
-    *bareMicros = bareSeconds / (kRounds * kFrames) * 1e6;
-    std::sort(ratios.begin(), ratios.end());
-    return ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+    std::sort(perFrame.begin(), perFrame.end());
+    return perFrame[perFrame.size() / 2];
 }
 
 }  // namespace
@@ -234,11 +219,8 @@ int main(int argc, char** argv) {
     }
     std::printf("rally frame / bare Box2D step with air drag, interleaved: %.2fx (target 1.25x)\n",
                 interleavedRatio());
-    double matchMicros = 0.0, bareMicros = 0.0;
-    const double matchRatio = realMatchRatio(&matchMicros, &bareMicros);
-    std::printf(
-        "real match frame in play (%.1f us) / bare Box2D step of its world (%.1f us), interleaved: %.2fx\n",
-        matchMicros, bareMicros, matchRatio);
+    std::printf("real match frame in play: %.1f us (median of 15 stretches of 600 frames)\n",
+                realMatchFrameMicros());
     benchmark::Shutdown();
     return 0;
 }

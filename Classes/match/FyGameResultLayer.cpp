@@ -234,12 +234,18 @@ void FyGameResultLayer::updateVideoAdReward(float) {
     tickCoins(schedule_selector(FyGameResultLayer::updateVideoAdReward));
 }
 
+// The first choice is the one: a second tap in the 0.05 s before leaving (on either button)
+// would replace the screen a second time.
 void FyGameResultLayer::onClickPlay(engine::Ref*) {
+    if (m_bLeaving) return;
+    m_bLeaving = true;
     FyAudioManager::getInstance()->playGameEffect("sound/next.ogg");
     scheduleOnce(schedule_selector(FyGameResultLayer::gotoLoadingScene), kLeaveDelay);
 }
 
 void FyGameResultLayer::onClickBack(engine::Ref*) {
+    if (m_bLeaving) return;
+    m_bLeaving = true;
     FyAudioManager::getInstance()->playGameEffect("sound/normalClick.ogg");
     scheduleOnce(schedule_selector(FyGameResultLayer::gotoLoadresScene), kLeaveDelay);
 }

@@ -61,6 +61,8 @@ private:
     FyNumber m_coinNumber;
     int m_nMatchCoins = 0;
     bool m_bBuilt = false;
+    // A button was chosen; the screen is about to be left.
+    bool m_bLeaving = false;
     engine::Sprite* m_pBackground = nullptr;
     engine::Sprite* m_pTitle = nullptr;
     engine::Sprite* m_pProfile = nullptr;

@@ -31,12 +31,15 @@ public:
     Node* getOriginalTarget() const { return m_originalTarget; }
     int getTag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
+    // Never done, so the manager need not ask each frame.
+    bool runsForever() const { return m_runsForever; }
 
 protected:
     Action() = default;
     Node* m_target = nullptr;
     Node* m_originalTarget = nullptr;
     int m_tag = kActionTagInvalid;
+    bool m_runsForever = false;
 };
 
 // An action with a duration in seconds.

@@ -26,6 +26,8 @@ protected:
     double progress() const;
 
     double m_elapsed = 0.0;
+    // One over the duration, taken when the action starts, so that a frame multiplies.
+    double m_scale = 0.0;
 };
 
 }  // namespace engine

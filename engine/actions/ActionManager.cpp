@@ -13,6 +13,8 @@ namespace engine {
 
 namespace {
 
+constexpr size_t kActionsPerNode = 4;
+
 // The actions of one node. A removed action leaves a null slot while the manager is
 // updating, so that indices stay valid under the action that is stepping.
 struct TargetActions {
@@ -25,6 +27,8 @@ struct TargetActions {
     bool paused = false;
     // Some slot is null.
     bool hasHoles = false;
+    // Got an action since the last frame began: its runnable count is taken at the next.
+    bool grown = false;
 
     unsigned liveCount() const {
         return static_cast<unsigned>(
@@ -53,6 +57,9 @@ struct ActionManager::Impl {
     // Entries and map nodes of nodes that lost their actions, kept for the next node that
     // gets one, so that actions coming and going in a steady frame allocate nothing.
     std::vector<TargetActions*> spareEntries;
+    // Entries that got actions since the last frame began; only these change their runnable
+    // count when the next one begins.
+    std::vector<TargetActions*> grownEntries;
     std::vector<ByNode::node_type> spareMapNodes;
     // Paused is a state of the node, kept whether or not it has actions.
     std::unordered_set<const Node*> paused;
@@ -75,6 +82,8 @@ struct ActionManager::Impl {
         TargetActions* entry;
         if (spareEntries.empty()) {
             entry = new TargetActions();
+            // Room for a few actions, as most nodes run that many: fewer growth steps.
+            entry->actions.reserve(kActionsPerNode);
         } else {
             entry = spareEntries.back();
             spareEntries.pop_back();
@@ -82,6 +91,7 @@ struct ActionManager::Impl {
         entry->target = target;
         entry->runnable = 0;
         entry->hasHoles = false;
+        entry->grown = false;
         targets.push_back(entry);
         if (spareMapNodes.empty()) {
             byNode[target] = entry;
@@ -106,8 +116,19 @@ struct ActionManager::Impl {
         if (TargetActions* entry = find(node)) entry->paused = value;
     }
 
+    void noteGrown(TargetActions* entry) {
+        if (entry->grown) return;
+        entry->grown = true;
+        grownEntries.push_back(entry);
+    }
+
+    // Every other entry's runnable count already covers all its actions.
     void markRunnable() {
-        for (TargetActions* entry : targets) entry->runnable = entry->actions.size();
+        for (TargetActions* entry : grownEntries) {
+            entry->runnable = entry->actions.size();
+            entry->grown = false;
+        }
+        grownEntries.clear();
     }
 
     TargetActions* find(const Node* node) const {
@@ -150,12 +171,28 @@ struct ActionManager::Impl {
     // the cost per removal constant. Never called while the list is being walked.
     void dropEmptyEntriesIfMany() {
         if (emptyEntries * 2 <= targets.size()) return;
+        dropEmptyEntries();
+    }
+
+    // Also once per frame, so that the entries of nodes that lost their actions (a puppet
+    // changing pose stops and starts its parts' actions) come back for the next ones.
+    void dropEmptyEntries() {
+        if (emptyEntries == 0) return;
         // In place (a stable partition would ask for a buffer), the empty entries kept for reuse.
         for (TargetActions* entry : targets) {
             if (!entry->target) {
                 entry->actions.clear();
                 spareEntries.push_back(entry);
             }
+        }
+        if (!grownEntries.empty()) {
+            grownEntries.erase(std::remove_if(grownEntries.begin(), grownEntries.end(),
+                                              [](TargetActions* e) {
+                                                  if (e->target) return false;
+                                                  e->grown = false;
+                                                  return true;
+                                              }),
+                               grownEntries.end());
         }
         targets.erase(std::remove_if(targets.begin(), targets.end(),
                                      [](const TargetActions* e) { return e->target == nullptr; }),
@@ -196,7 +233,7 @@ struct ActionManager::Impl {
             action->step(dt);
             // The step may have removed the action (or every action of the node).
             if (entry->actions[i] != action) continue;
-            if (action->isDone()) {
+            if (!action->runsForever() && action->isDone()) {
                 action->stop();
                 if (entry->actions[i] == action) removeSlot(entry, i);
             }
@@ -229,6 +266,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     }
     action->retain();
     entry->actions.push_back(action);
+    m_impl->noteGrown(entry);
     action->startWithTarget(target);
 }
 
@@ -321,6 +359,7 @@ void ActionManager::forgetPausedState(const Node* target) {
 
 void ActionManager::beginFrame() {
     if (m_impl->updating) return;
+    m_impl->dropEmptyEntries();
     m_impl->markRunnable();
     m_impl->frameBegun = true;
 }

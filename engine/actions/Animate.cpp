@@ -37,39 +37,52 @@ void Animate::dropOriginalFrame() {
 void Animate::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     m_shown = -1;
+    m_nextChangeAt = 0.0;
+    const double delay = m_animation->getDelayPerUnit();
+    m_framesPerSecond = delay > 0.0 ? 1.0 / delay : 0.0;
     dropOriginalFrame();
-    auto* sprite = dynamic_cast<Sprite*>(target);
-    if (sprite && m_animation->getRestoreOriginalFrame()) {
-        m_originalFrame = sprite->displayFrame();
+    m_sprite = dynamic_cast<Sprite*>(target);
+    if (m_sprite && m_animation->getRestoreOriginalFrame()) {
+        m_originalFrame = m_sprite->displayFrame();
         if (m_originalFrame) m_originalFrame->retain();
     }
 }
 
 void Animate::stop() {
-    auto* sprite = dynamic_cast<Sprite*>(m_target);
-    if (sprite && m_originalFrame) sprite->setDisplayFrame(m_originalFrame);
+    if (m_target && m_sprite && m_originalFrame) m_sprite->setDisplayFrame(m_originalFrame);
+    m_sprite = nullptr;
     dropOriginalFrame();
     ActionInterval::stop();
 }
 
+void Animate::step(float dt) {
+    m_elapsed += dt;
+    if (m_elapsed < m_nextChangeAt && !isDone()) return;
+    update(static_cast<float>(progress()));
+}
+
 void Animate::update(float time) {
-    auto* sprite = dynamic_cast<Sprite*>(m_target);
+    Sprite* sprite = m_target ? m_sprite : nullptr;
     const auto& frames = m_animation->getFrames();
     const long count = static_cast<long>(frames.size());
     const unsigned loops = m_animation->getLoops();
     if (!sprite || count == 0 || loops == 0) return;
 
     long slot;  // loop × count + index
-    const double delay = m_animation->getDelayPerUnit();
-    if (time >= 1.0f || delay <= 0.0) {
+    if (time >= 1.0f || m_framesPerSecond <= 0.0) {
         slot = static_cast<long>(loops) * count - 1;
     } else {
         double local = static_cast<double>(time) * m_duration;
-        slot = static_cast<long>(std::floor((local + kActionTimeEpsilon) / delay));
+        slot = static_cast<long>(std::floor((local + kActionTimeEpsilon) * m_framesPerSecond));
         slot = std::clamp(slot, 0L, static_cast<long>(loops) * count - 1);
     }
     if (slot == m_shown) return;
     m_shown = slot;
+    // The next slot begins at (slot + 1) × delay, less the tolerance the slot arithmetic adds.
+    constexpr double kMargin = 1e-6;
+    m_nextChangeAt = m_framesPerSecond > 0.0
+                         ? static_cast<double>(slot + 1) / m_framesPerSecond - kActionTimeEpsilon - kMargin
+                         : 0.0;
     sprite->setDisplayFrame(frames[static_cast<size_t>(slot % count)]);
 }
 

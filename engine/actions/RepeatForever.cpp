@@ -8,6 +8,7 @@
 namespace engine {
 
 RepeatForever::RepeatForever(ActionInterval* action) : m_inner(action) {
+    m_runsForever = true;
     m_inner->retain();
 }
 

@@ -8,12 +8,6 @@
 
 namespace engine {
 
-namespace {
-double clamp01(double t) {
-    return std::clamp(t, 0.0, 1.0);
-}
-}  // namespace
-
 Sequence::Sequence(FiniteTimeAction* first, FiniteTimeAction* second)
     : ActionInterval(first->getDuration() + second->getDuration()), m_actions{first, second} {
     first->retain();
@@ -22,7 +16,10 @@ Sequence::Sequence(FiniteTimeAction* first, FiniteTimeAction* second)
         m_partDuration[i] = m_actions[i]->getDuration();
         m_partAtOnce[i] =
             !dynamic_cast<ActionInterval*>(m_actions[i]) || m_partDuration[i] <= kActionTimeEpsilon;
+        m_partScale[i] = m_partDuration[i] > 0.0 ? 1.0 / m_partDuration[i] : 0.0;
     }
+    m_partStart[0] = 0.0;
+    m_partStart[1] = m_partDuration[0];
 }
 
 Sequence::~Sequence() {
@@ -75,46 +72,43 @@ void Sequence::stop() {
     ActionInterval::stop();
 }
 
+void Sequence::step(float dt) {
+    m_elapsed += dt;
+    const bool atEnd = isDone();
+    runAt(atEnd ? m_duration : std::max(0.0, m_elapsed), atEnd);
+}
+
 void Sequence::update(float time) {
+    runAt(static_cast<double>(time) * m_duration, time >= 1.0f);
+}
+
+inline void Sequence::runAt(double local, bool atEnd) {
     // Work in seconds so that the hand-over can use the same tolerance as the frame clock.
-    const double firstDuration = m_partDuration[0];
-    const double secondDuration = m_partDuration[1];
-    const double local = static_cast<double>(time) * m_duration;
-
-    int found;
-    double partTime;
-    if (time >= 1.0f || local + kActionTimeEpsilon >= firstDuration) {
-        found = 1;
-        partTime =
-            (time >= 1.0f || secondDuration <= 0.0) ? 1.0 : clamp01((local - firstDuration) / secondDuration);
-    } else {
-        found = 0;
-        partTime = firstDuration <= 0.0 ? 1.0 : clamp01(local / firstDuration);
+    const int found = (atEnd || local + kActionTimeEpsilon >= m_partDuration[0]) ? 1 : 0;
+    if (found != m_last) {
+        enterPart(found, local, atEnd);
+    } else if (!m_partAtOnce[found]) {
+        // Within the part that ran last frame, as on most frames.
+        m_actions[found]->update(static_cast<float>(partTimeAt(found, local, atEnd)));
     }
+}
 
+void Sequence::enterPart(int found, double local, bool atEnd) {
     if (found == 1) {
-        if (m_last == -1) {
-            // The first part was skipped over within one frame: it still runs, to its end.
-            m_actions[0]->startWithTarget(m_target);
-            m_actions[0]->update(1.0f);
-            m_actions[0]->stop();
-        } else if (m_last == 0) {
-            m_actions[0]->update(1.0f);
-            m_actions[0]->stop();
-        }
+        // The first part ends first; when it was skipped over within one frame it still runs.
+        if (m_last == -1) m_actions[0]->startWithTarget(m_target);
+        m_actions[0]->update(1.0f);
+        m_actions[0]->stop();
     } else if (m_last == 1) {
         // Time ran backwards (an easing that overshoots): undo the second part.
         m_actions[1]->update(0.0f);
         m_actions[1]->stop();
     }
-
-    // A part that has already happened at once does not happen again.
-    if (found == m_last && m_partAtOnce[found]) return;
     // The first part's callbacks may have stopped this sequence.
     if (!m_target) return;
-    if (found != m_last) m_actions[found]->startWithTarget(m_target);
+    m_actions[found]->startWithTarget(m_target);
     m_last = found;
-    m_actions[found]->update(static_cast<float>(partTime));
+    m_actions[found]->update(static_cast<float>(partTimeAt(found, local, atEnd)));
 }
 
 Sequence* Sequence::clone() const {

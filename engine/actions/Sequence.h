@@ -28,6 +28,8 @@ public:
 
     void startWithTarget(Node* target) override;
     void stop() override;
+    // Reads its own clock in seconds, so that a frame costs no division by the whole duration.
+    void step(float dt) override;
     void update(float time) override;
     Sequence* clone() const override;
     // Null when a part has no reverse.
@@ -35,12 +37,28 @@ public:
 
 private:
     Sequence(FiniteTimeAction* first, FiniteTimeAction* second);
+    // Runs the part the moment `local` seconds in belongs to; `atEnd` on the final frame.
+    void runAt(double local, bool atEnd);
+    // The hand-over from the part that ran last to `found`, kept apart from the frames within
+    // a part.
+    void enterPart(int found, double local, bool atEnd);
+    // The part's own progress at `local` seconds into the sequence: a part at once, and the
+    // second part on the last frame, are at their end.
+    double partTimeAt(int part, double local, bool atEnd) const {
+        if (m_partAtOnce[part] || (atEnd && part == 1)) return 1.0;
+        const double t = (local - m_partStart[part]) * m_partScale[part];
+        return t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
+    }
 
     FiniteTimeAction* m_actions[2];
     // Taken when made, so that a frame reads only the part it runs. A part is over the moment
     // it starts when it is instant or takes no time (the parts are driven by `update`, never
     // stepped, so a timed part's own clock never moves).
     double m_partDuration[2];
+    // Where each part starts in the sequence, and one over its length (unused for a part at once),
+    // so that a frame inside a part costs a subtraction and a product.
+    double m_partStart[2];
+    double m_partScale[2];
     bool m_partAtOnce[2];
     // Which part ran last: -1 none yet.
     int m_last = -1;

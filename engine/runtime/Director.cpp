@@ -142,7 +142,7 @@ void Director::applyPendingScene() {
     }
 
     // A finished fade hands over to its incoming scene, which has already entered.
-    if (auto* fade = dynamic_cast<TransitionFade*>(m_runningScene);
+    if (auto* fade = m_runningScene ? m_runningScene->asTransitionFade() : nullptr;
         fade && fade->isFinished() && !m_nextScene) {
         Scene* incoming = fade->handOverInScene();
         incoming->retain();

@@ -108,7 +108,8 @@ struct Scheduler::Impl {
         e->target->retain();
     }
 
-    bool isPaused(const Ref* target) const { return paused.count(target) != 0; }
+    // Nothing paused, as in play, asks no hash table.
+    bool isPaused(const Ref* target) const { return !paused.empty() && paused.count(target) != 0; }
 
     const std::vector<Entry*>* entriesOf(const Ref* target) const {
         auto it = byTarget.find(target);

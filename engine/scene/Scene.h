@@ -12,6 +12,9 @@ public:
 
     bool init() override;
     const char* typeName() const override { return "Scene"; }
+    // The fade between two scenes, if this is one: the director asks every frame, which a
+    // virtual call answers more cheaply than a cast.
+    virtual class TransitionFade* asTransitionFade() { return nullptr; }
 
 protected:
     Scene();

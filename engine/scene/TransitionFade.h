@@ -20,6 +20,7 @@ public:
 
     Scene* getInScene() const { return m_inScene; }
     Scene* getOutScene() const { return m_outScene; }
+    TransitionFade* asTransitionFade() override { return this; }
     bool isFinished() const { return m_elapsed >= m_duration - 1e-4f; }
     // Opacity of the fading colour in [0, 255] at the current moment.
     uint8_t fadeOpacity() const;

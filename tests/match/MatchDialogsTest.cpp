@@ -270,6 +270,19 @@ TEST_F(MatchDialogsTest, ResultBackLeadsToTheRoleLoader) {
     EXPECT_EQ(loader->getLoadingType(), FyLoadingRoleSelect);
 }
 
+TEST_F(MatchDialogsTest, ResultLeavesOnceByTheFirstButtonTapped) {
+    FyGameResultLayer* result = openResult(m_screen, ResultData{100, 2, 1});
+    m_harness->step(40);
+    std::vector<engine::MenuItemSprite*> items = itemsOf(result->getMenu());
+    ASSERT_EQ(items.size(), 2u);
+    tapItem(items[1]);
+    tapItem(items[0]);  // back, before play has left
+    tapItem(items[1]);
+    m_harness->step(6);
+    EXPECT_NE(m_harness->findByType<FyLoadingScene>(), nullptr);
+    EXPECT_EQ(m_harness->findByType<FyLoadresScene>(), nullptr) << "back came too late to count";
+}
+
 // --- rate prompt ------------------------------------------------------------------------------
 
 TEST_F(MatchDialogsTest, RatePromptReportsRatedOrClosedAndStaysForItsOpener) {

@@ -136,6 +136,19 @@ TEST_F(GB2EngineTest, DeleteMeGivesTheNextUserAFreshWorldWithDefaultGravity) {
     survivor->release();
 }
 
+TEST_F(GB2EngineTest, ANodeWithFurtherBodiesIsSyncedOncePerFrame) {
+    // The shuttlecock owns its head's body too; a per-frame check in its sync (how long it has
+    // lain on the net) would count twice as fast if every body synced it.
+    TestBall* ball = fallingBall();
+    std::vector<std::string> journal;
+    ball->setJournal(&journal, "ball");
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    GB2Node::setBodyNode(m_world->CreateBody(&def), ball);
+    m_harness->step(3);
+    EXPECT_EQ(journal, std::vector<std::string>(3, "sync ball"));
+}
+
 TEST_F(GB2EngineTest, ANodeReleasedBeforeItsBodyNoLongerReceivesSyncs) {
     b2Body* body = nullptr;
     b2Body* second = nullptr;

@@ -11,6 +11,7 @@
 namespace engine {
 class Action;
 class ActionInterval;
+class LoopSet;
 class FiniteTimeAction;
 class Node;
 class Sprite;
@@ -172,13 +173,21 @@ private:
     // A pose's animations, each on the index of its part (see lookUpParts), built once and run
     // again at every change of pose, so that changing pose allocates nothing. The swing's end
     // on the head is the last entry of a swing.
+    // The loops of a pose (standing, running) are one set of loops on the body, each loop on
+    // the part of the same index in `loopParts`.
     struct PoseAnimations {
         std::vector<std::pair<int, engine::Action*>> actions;
+        engine::LoopSet* loops = nullptr;
+        std::vector<int> loopParts;
         engine::ActionInterval* headTurn = nullptr;
         float actionTime = -1.0f;
     };
     static constexpr int kPoseKinds = PlayerTypeUnset;
     PoseAnimations m_poseAnimations[kPoseKinds];
+    // The set of loops running now, if any.
+    engine::LoopSet* m_pRunningLoops = nullptr;
+    void stopPoseLoops();
+    static void releasePose(PoseAnimations& pose);
 
     // Skill helpers.
     engine::Sprite* makeEffect(const char* frame, engine::Node* parent, const engine::Vec2& position,

@@ -57,11 +57,6 @@ const Pose& poseFor(PlayerType type) {
     }
 }
 
-// The action and then the same action reversed, forever.
-engine::Action* loop(engine::ActionInterval* action) {
-    return engine::RepeatForever::create(engine::Sequence::create(action, action->reverse()));
-}
-
 void run(engine::Sprite* part, engine::Action* action) {
     if (part) part->runAction(action);
 }
@@ -77,6 +72,7 @@ void FyGamePlayer::setType(PlayerType type) {
                                  m_pLegR, m_pFootL, m_pFootR, m_pRacket}) {
         if (part) part->stopAllActions();
     }
+    stopPoseLoops();
     applyStaticPose(type);
     if (type == PlayerSwingLow || type == PlayerSwingHigh) m_bPoseLocked = true;
     startPoseAnimations(type);
@@ -143,23 +139,52 @@ void FyGamePlayer::startPoseAnimations(PlayerType type) {
     const std::array<engine::Sprite*, kPartCount> parts = {m_pHead,  m_pTrunk, m_pArmR,    m_pArmL,
                                                            m_pHandL, m_pHandR, m_pButtock, m_pLegL,
                                                            m_pLegR,  m_pFootL, m_pFootR,   m_pRacket};
-    const size_t loops = pose.headTurn ? pose.actions.size() - 1 : pose.actions.size();
-    for (size_t i = 0; i < loops; ++i) run(parts[pose.actions[i].first], pose.actions[i].second);
+    const size_t once = pose.headTurn ? pose.actions.size() - 1 : pose.actions.size();
+    for (size_t i = 0; i < once; ++i) run(parts[pose.actions[i].first], pose.actions[i].second);
     if (pose.headTurn) runSwingEnd(pose.headTurn);
+    if (pose.loops && getVisualNode()) {
+        // Each loop on its part as found now; a missing part's loop does nothing.
+        for (size_t i = 0; i < pose.loopParts.size(); ++i) pose.loops->setNode(i, parts[pose.loopParts[i]]);
+        getVisualNode()->runAction(pose.loops);
+        m_pRunningLoops = pose.loops;
+    }
+}
+
+void FyGamePlayer::stopPoseLoops() {
+    if (!m_pRunningLoops) return;
+    if (engine::Director::existingInstance())
+        engine::Director::getInstance()->getActionManager()->removeAction(m_pRunningLoops);
+    m_pRunningLoops = nullptr;
 }
 
 void FyGamePlayer::buildPoseAnimations(PlayerType type) {
     using engine::MoveBy;
     using engine::RotateBy;
     PoseAnimations& pose = m_poseAnimations[type];
-    for (auto& [part, action] : pose.actions) action->release();
-    pose.actions.clear();
-    if (pose.headTurn) pose.headTurn->release();
-    pose.headTurn = nullptr;
+    releasePose(pose);
     pose.actionTime = m_fActionTime;
     auto add = [&pose](int part, engine::Action* action) {
         action->retain();
         pose.actions.emplace_back(part, action);
+    };
+    // The action and then the same action reversed, forever: one loop of the pose's set.
+    auto loop = [&pose](int part, bool turn, float duration, const Vec2& delta, float degrees) {
+        if (!pose.loops) {
+            pose.loops = engine::LoopSet::create();
+            pose.loops->retain();
+        }
+        if (turn) {
+            pose.loops->addTurn(duration, degrees);
+        } else {
+            pose.loops->addMove(duration, delta);
+        }
+        pose.loopParts.push_back(part);
+    };
+    auto move = [&loop](int part, float duration, const Vec2& delta) {
+        loop(part, false, duration, delta, 0.0f);
+    };
+    auto turn = [&loop](int part, float duration, float degrees) {
+        loop(part, true, duration, Vec2(), degrees);
     };
     // The swing ends when the head's turn does. The call holds no reference to the player, which
     // holds the call; the player stops it when it goes.
@@ -172,25 +197,25 @@ void FyGamePlayer::buildPoseAnimations(PlayerType type) {
     switch (type) {
         case PlayerStand: {
             const Vec2 breathe(0.0f, -2.0f);
-            for (int part : {T, H, B, LR}) add(part, loop(MoveBy::create(2 * t, breathe)));
-            add(AR, loop(RotateBy::create(2 * t, 5.0f)));
-            add(AR, loop(MoveBy::create(2 * t, breathe)));
-            add(AL, loop(RotateBy::create(2 * t, -5.0f)));
-            add(AL, loop(MoveBy::create(2 * t, breathe)));
-            add(LL, loop(RotateBy::create(2 * t, -15.0f)));
-            add(LL, loop(MoveBy::create(2 * t, breathe)));
-            add(FR, loop(RotateBy::create(2 * t, 10.0f)));
-            add(FL, loop(RotateBy::create(2 * t, 20.0f)));
+            for (int part : {T, H, B, LR}) move(part, 2 * t, breathe);
+            turn(AR, 2 * t, 5.0f);
+            move(AR, 2 * t, breathe);
+            turn(AL, 2 * t, -5.0f);
+            move(AL, 2 * t, breathe);
+            turn(LL, 2 * t, -15.0f);
+            move(LL, 2 * t, breathe);
+            turn(FR, 2 * t, 10.0f);
+            turn(FL, 2 * t, 20.0f);
             break;
         }
         case PlayerRun: {
-            add(AR, loop(RotateBy::create(0.5f, 40.0f)));
-            add(AL, loop(RotateBy::create(0.5f, -40.0f)));
-            for (int part : {T, H, B}) add(part, loop(MoveBy::create(0.25f, Vec2(0.0f, -1.0f))));
-            add(LR, loop(RotateBy::create(0.5f, -50.0f)));
-            add(FR, loop(RotateBy::create(0.5f, 15.0f)));
-            add(FL, loop(RotateBy::create(0.5f, 15.0f)));
-            add(LL, loop(RotateBy::create(0.5f, 40.0f)));
+            turn(AR, 0.5f, 40.0f);
+            turn(AL, 0.5f, -40.0f);
+            for (int part : {T, H, B}) move(part, 0.25f, Vec2(0.0f, -1.0f));
+            turn(LR, 0.5f, -50.0f);
+            turn(FR, 0.5f, 15.0f);
+            turn(FL, 0.5f, 15.0f);
+            turn(LL, 0.5f, 40.0f);
             break;
         }
         case PlayerSwingLow: {
@@ -224,10 +249,16 @@ void FyGamePlayer::releasePoseAnimations() {
             if (pose.headTurn && m_pHead) m_pHead->stopAction(pose.actions.back().second);
         }
     }
-    for (PoseAnimations& pose : m_poseAnimations) {
-        for (auto& [part, action] : pose.actions) action->release();
-        pose.actions.clear();
-        if (pose.headTurn) pose.headTurn->release();
-        pose.headTurn = nullptr;
-    }
+    stopPoseLoops();
+    for (PoseAnimations& pose : m_poseAnimations) releasePose(pose);
+}
+
+void FyGamePlayer::releasePose(PoseAnimations& pose) {
+    for (auto& [part, action] : pose.actions) action->release();
+    pose.actions.clear();
+    if (pose.loops) pose.loops->release();
+    pose.loops = nullptr;
+    pose.loopParts.clear();
+    if (pose.headTurn) pose.headTurn->release();
+    pose.headTurn = nullptr;
 }

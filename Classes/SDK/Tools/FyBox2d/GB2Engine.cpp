@@ -95,7 +95,8 @@ void GB2Engine::syncAndCollectDeletions(float dt) {
     for (b2Body* body = m_world->GetBodyList(); body; body = body->GetNext()) {
         GB2Node* node = GB2Node::fromBody(body);
         if (!node) continue;
-        node->updateVisualFromPhysics(dt);
+        // A node with further bodies is synced once, from its own body.
+        if (body == node->getBody() || !node->getBody()) node->updateVisualFromPhysics(dt);
         if (node->getDeleteLater()) {
             // Held until the deletions are done: a node may appear once per body it owns.
             node->retain();

@@ -32,11 +32,6 @@ GB2Node* GB2Node::node() {
     return nullptr;
 }
 
-GB2Node* GB2Node::fromBody(const b2Body* body) {
-    // Box2D 2.4 offers no const access to user data.
-    return body ? reinterpret_cast<GB2Node*>(const_cast<b2Body*>(body)->GetUserData().pointer) : nullptr;
-}
-
 void GB2Node::setBodyNode(b2Body* body, GB2Node* node) {
     if (body) body->GetUserData().pointer = reinterpret_cast<uintptr_t>(node);
 }

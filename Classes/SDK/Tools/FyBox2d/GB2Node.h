@@ -33,7 +33,10 @@ public:
     // A node without a body.
     static GB2Node* node();
     // The node whose body this is, or null (a body without a node, or no body).
-    static GB2Node* fromBody(const b2Body* body);
+    // Box2D 2.4 offers no const access to user data. Inline: the frame sync asks for every body.
+    static GB2Node* fromBody(const b2Body* body) {
+        return body ? reinterpret_cast<GB2Node*>(const_cast<b2Body*>(body)->GetUserData().pointer) : nullptr;
+    }
     // Makes contacts and frame syncs of `body` reach `node` (null: nobody), for the further
     // bodies an actor owns besides its own.
     static void setBodyNode(b2Body* body, GB2Node* node);

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/actions/Action.h"
+#include "engine/base/Geometry.h"
+
+namespace engine {
+
+// Several loops run as one action: each moves or turns a node of its own by an amount over its
+// time, then back by the same amount, forever. Frame for frame it does what
+// `RepeatForever(Sequence(a, a->reverse()))` with a `MoveBy` or `RotateBy` does on each node
+// (each half starts from where the node is then, and the time left over at the end of a round
+// starts the next), at the cost of one action for all of them: a puppet breathing with a dozen
+// parts is one action, not a dozen chains of three.
+//
+// Each loop's node is retained while set; a loop without a node does nothing. The nodes can be
+// set again between runs, so that one set serves a puppet whose parts are swapped.
+class LoopSet : public Action {
+public:
+    static LoopSet* create();
+    ~LoopSet() override;
+
+    // Adds a loop and returns its index.
+    size_t addMove(float duration, const Vec2& delta, Node* node = nullptr);
+    size_t addTurn(float duration, float degrees, Node* node = nullptr);
+    void setNode(size_t loop, Node* node);
+    size_t loopCount() const { return m_loops.size(); }
+
+    bool isDone() const override { return false; }
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    // The same loops on the same nodes, not started.
+    LoopSet* clone() const override;
+    // A loop is the same loop reversed (the amount back, then forth again in the next round
+    // starts where this one would): the same set.
+    LoopSet* reverse() const override;
+
+private:
+    LoopSet();
+
+    struct Loop {
+        Node* node = nullptr;
+        bool turn = false;
+        Vec2 delta;
+        float degrees = 0.0f;
+        // A half's time, a round's time (the two halves added as floats), and as doubles for
+        // the clock: where the second half starts and one over a half.
+        float half = 0.0f;
+        float round = 0.0f;
+        double halfSeconds = 0.0;
+        double halfScale = 0.0;
+        bool atOnce = false;
+        // The round's clock, the half that ran last (-1: none yet) and where that half started.
+        double elapsed = 0.0;
+        int last = -1;
+        Vec2 startPosition;
+        float startRotation = 0.0f;
+        // The half that ran last, ready for the frames within it: it goes on while the clock
+        // plus the tolerance stays below `steadyUntil` (never, before the first half or for a
+        // loop of no length), from `halfStart` seconds into the round by the signed amounts.
+        double steadyUntil = -1.0;
+        double halfStart = 0.0;
+        Vec2 move;
+        float degreesNow = 0.0f;
+    };
+
+    size_t add(Loop loop, float duration, Node* node);
+    static void advance(Loop& loop, float dt);
+    static void runRound(Loop& loop, float dt);
+    static void beginHalf(Loop& loop);
+    static void show(const Loop& loop, int half, float time);
+    static void noteHalf(Loop& loop);
+
+    std::vector<Loop> m_loops;
+};
+
+}  // namespace engine
