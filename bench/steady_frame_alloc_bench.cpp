@@ -220,6 +220,7 @@ void BM_MainMenuAllocations(benchmark::State& state) {
         renderer->setDesignSize(engine::Size(1136, 640));
         if (drawn) engine::Director::getInstance()->setRenderer(renderer.get());
         menu.harness().step(kSettleFrames);
+        if (drawn) std::printf("main menu, drawn: %u uploads on the target\n", renderer->uploadedTextureCount());
         g_allocations = 0;
         g_sdlAllocations = 0;
         g_counting = true;
@@ -252,6 +253,7 @@ void BM_MatchAllocations(benchmark::State& state) {
         renderer->setDesignSize(engine::Size(1136, 640));
         if (drawn) engine::Director::getInstance()->setRenderer(renderer.get());
         match.harness().step(kSettleFrames);
+        if (drawn) std::printf("match, drawn: %u uploads on the target\n", renderer->uploadedTextureCount());
         for (int frame = 0; frame < kCountedFrames; ++frame) {
             g_allocations = 0;
             g_sdlAllocations = 0;
