@@ -211,12 +211,12 @@ bool sdlCopyCorners(const std::vector<SDL_Vertex>& v, const int* indices, int in
 
 }  // namespace
 
-// SDL's software renderer plans a texture's blits again, allocating, whenever the texture is
-// drawn in another way than the last time: with or without colour or alpha modulation, with
-// another blend mode, scaled or not. A picture drawn in several ways a frame (an atlas shared by
-// tinted, faded, scaled and plain sprites) keeps one upload per way there, so that a steady frame
-// plans nothing again; each upload holds the same pixels and SDL draws them the same way.
-// The way is foreseen from the scratch vertices as SDL tells a copy from triangles.
+// SDL's software renderer plans a texture's blits again, allocating a little, whenever the
+// texture is drawn in another way than the last time: with or without colour or alpha
+// modulation, with another blend mode, scaled or not. An upload per way would spare that, but
+// an atlas shared by tinted, faded, scaled and plain sprites would be held several times over
+// (20 MB more in a match), so the planning is only counted (blitReplanCount). The way is
+// foreseen from the scratch vertices as SDL tells a copy from triangles.
 unsigned SdlRenderer::copyStateOf(const Texture* texture, int sdlBlendMode, const int* indices,
                                   int indexCount) {
     if (!m_softwareBlits) return 0;
@@ -253,11 +253,13 @@ unsigned SdlRenderer::copyStateOf(const Texture* texture, int sdlBlendMode, cons
     return 1u + blend + 3u * (1u + way);
 }
 
-SDL_Texture* SdlRenderer::uploadFor(const Texture* texture, bool grey, unsigned copyState) {
-    auto key = std::make_pair(texture, (grey ? 1u : 0u) | copyState << 1);
+SDL_Texture* SdlRenderer::uploadFor(const Texture* texture, bool grey, unsigned way) {
+    auto key = std::make_pair(texture, grey ? 1u : 0u);
     auto it = m_uploads.find(key);
     if (it != m_uploads.end() && it->second.generation == texture->getGeneration()) {
         Upload& upload = it->second;
+        if (way != 0 && upload.lastWay != 0 && upload.lastWay != way) ++m_blitReplans;
+        upload.lastWay = way;
         if (upload.contentVersion == texture->getContentVersion()) return upload.texture;
         // The pixels changed in place: so does the upload, unless it is a grey copy.
         SDL_Surface* source = texture->getSurface();
@@ -279,7 +281,7 @@ SDL_Texture* SdlRenderer::uploadFor(const Texture* texture, bool grey, unsigned 
         return nullptr;
     }
     if (!m_surface) SDL_SetTextureScaleMode(uploaded, SDL_ScaleModeLinear);
-    m_uploads[key] = Upload{uploaded, texture->getGeneration(), texture->getContentVersion()};
+    m_uploads[key] = Upload{uploaded, texture->getGeneration(), texture->getContentVersion(), way};
     return uploaded;
 }
 
@@ -571,6 +573,7 @@ void SdlRenderer::applyClip() {
 void SdlRenderer::clear(const Color4B& color) {
     if (!m_renderer) return;
     m_flippedCopies = 0;
+    m_blitReplans = 0;
     m_clipStack.clear();
     SDL_RenderSetClipRect(m_renderer, nullptr);
     m_pendingClearColor = color;

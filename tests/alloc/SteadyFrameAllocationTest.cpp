@@ -4,6 +4,7 @@
 // changes, points), frames in which they happen again allocate nothing either.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -23,10 +24,15 @@ struct Stretch {
     // temporary surfaces inside SDL (SdlRenderer::flippedCopyCount), and those frames.
     long sdlInFlippedCopyFrames = 0;
     int flippedCopyFrames = 0;
-    // Frames in which a picture was first drawn in a new way and got an upload of its own
-    // (SdlRenderer keeps one per way): a cache warming, counted apart with what they allocated.
+    // Frames in which a picture was first drawn and uploaded: a cache warming, counted apart
+    // with what they allocated.
     int uploadFrames = 0;
     long inUploadFrames = 0;
+    // SDL's allocations in frames where its software renderer planned a picture's blits again,
+    // as it does when one picture is drawn in another way than the time before (an atlas
+    // shared by tinted and plain sprites; SdlRenderer::blitReplanCount), and how many plans.
+    long sdlInReplanFrames = 0;
+    long replans = 0;
     int framesAllocating = 0;
     int firstAllocatingFrame = -1;
     long busiest = 0;
@@ -44,6 +50,11 @@ Stretch countFrames(int frames, StepOneFrame step, const engine::SdlRenderer* dr
             ++stretch.uploadFrames;
             stretch.inUploadFrames += counts.allocations + counts.sdlAllocations;
             counts.allocations = counts.sdlAllocations = 0;
+        }
+        if (drawnOn && drawnOn->blitReplanCount() > 0 && drawnOn->flippedCopyCount() == 0) {
+            stretch.replans += drawnOn->blitReplanCount();
+            stretch.sdlInReplanFrames += counts.sdlAllocations;
+            counts.sdlAllocations = 0;
         }
         if (drawnOn && drawnOn->flippedCopyCount() > 0) {
             ++stretch.flippedCopyFrames;
@@ -71,6 +82,16 @@ std::string describe(const Stretch& s) {
            std::to_string(s.busiest) + "); set BADMINTON_TRACE_ALLOCATIONS=N for the call stacks";
 }
 
+// SDL plans a blit again with at most one small allocation of its own; more would be something
+// else allocating in those frames.
+constexpr long kSdlAllocationsPerReplan = 1;
+
+void expectReplansAllocateLittle(const Stretch& stretch, const char* scene) {
+    EXPECT_LE(stretch.sdlInReplanFrames, kSdlAllocationsPerReplan * stretch.replans) << scene;
+    std::printf("%s: %ld inside SDL for %ld blits planned again\n", scene, stretch.sdlInReplanFrames,
+                stretch.replans);
+}
+
 void traceIfAsked() {
     if (const char* limit = getenv("BADMINTON_TRACE_ALLOCATIONS")) alloc_test::traceFirst(atoi(limit));
 }
@@ -96,8 +117,9 @@ TEST_P(SteadyFrames, TheMainMenuAllocatesNothing) {
     menu.harness().step(60);
     traceIfAsked();
     const Stretch stretch = countFrames(
-        300, [&] { menu.harness().step(1); }, nullptr);
+        300, [&] { menu.harness().step(1); }, drawn() ? renderer.get() : nullptr);
     EXPECT_FALSE(stretch.total.any()) << describe(stretch);
+    expectReplansAllocateLittle(stretch, "main menu");
     EXPECT_EQ(stretch.total.actionManagerLists + stretch.total.ttfLineSurfaces +
                   stretch.total.superHitsAndSkills + stretch.total.childListGrowths,
               0);
@@ -166,10 +188,14 @@ TEST_P(SteadyFrames, TheMatchAllocatesNothingBetweenNorDuringHitsPosesAndPoints)
         drawn() ? "drawn" : "not drawn", stretch.total.actionManagerLists, stretch.total.ttfLineSurfaces,
         stretch.total.superHitsAndSkills, stretch.sdlInFlippedCopyFrames, stretch.flippedCopyFrames,
         stretch.inUploadFrames, stretch.uploadFrames);
-    // A way of drawing a picture is new only so often; more would be uploads made every time.
+    // A picture is new only so often; more would be uploads made every time.
     EXPECT_LE(stretch.uploadFrames, 3);
+    expectReplansAllocateLittle(stretch, drawn() ? "match, drawn" : "match, not drawn");
     // A new most of children comes only so often; more would be lists regrown every time.
     EXPECT_LE(stretch.total.childListGrowths, 4);
+    // So does a new most of nodes running actions at once (an entry, its list and its slot in
+    // the manager's index); more would be entries made again for every action.
+    EXPECT_LE(stretch.total.actionManagerLists, 12);
 }
 
 INSTANTIATE_TEST_SUITE_P(DrawnAndNot, SteadyFrames, ::testing::Bool(),
