@@ -147,11 +147,13 @@ void BM_WholeWalkPeakMemory(benchmark::State& state) {
         e2e::TempFolder data;
         e2e::ProgramRun run(data.path(), false, engine::Size(1136, 640));
         e2e::GameWalk walk(run, "en");
-        // The memory in use after each part of the walk, to see which part raises the peak.
+        // The memory in use after each part of the walk, and the peak so far, to see which part
+        // raises the peak.
         std::string parts;
         auto part = [&](const char* name, bool ok) {
-            char text[64];
-            std::snprintf(text, sizeof text, "%s %.0f MB, ", name, residentMegabytes());
+            char text[96];
+            std::snprintf(text, sizeof text, "%s %.0f MB (peak so far %.0f), ", name, residentMegabytes(),
+                          peakMegabytes());
             parts += text;
             return ok;
         };
