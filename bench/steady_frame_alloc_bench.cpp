@@ -220,7 +220,8 @@ void BM_MainMenuAllocations(benchmark::State& state) {
         renderer->setDesignSize(engine::Size(1136, 640));
         if (drawn) engine::Director::getInstance()->setRenderer(renderer.get());
         menu.harness().step(kSettleFrames);
-        if (drawn) std::printf("main menu, drawn: %u uploads on the target\n", renderer->uploadedTextureCount());
+        if (drawn)
+            std::printf("main menu, drawn: %u uploads on the target\n", renderer->uploadedTextureCount());
         g_allocations = 0;
         g_sdlAllocations = 0;
         g_counting = true;
