@@ -15,6 +15,7 @@ class LoopSet;
 class FiniteTimeAction;
 class Node;
 class Sprite;
+class SpriteFrame;
 }  // namespace engine
 namespace gbox2d {
 class GB2Collision;
@@ -190,8 +191,21 @@ private:
     static void releasePose(PoseAnimations& pose);
 
     // Skill helpers.
-    engine::Sprite* makeEffect(const char* frame, engine::Node* parent, const engine::Vec2& position,
-                               bool flipped, const engine::Vec2* anchor);
+    engine::Sprite* makeEffect(FySkillType skill, const char* frame, engine::Node* parent,
+                               const engine::Vec2& position, bool flipped, const engine::Vec2* anchor,
+                               int zOrder = 0);
+    void runEffect(FySkillType skill);
+    engine::Action* makeSkillAction(FySkillType skill);
+    void releaseSkillEffects();
+
+    // A skill's effect on this player: its sprite and what it plays, made at the skill's first
+    // use here and shown again at later ones, so that those allocate nothing.
+    struct SkillEffect {
+        engine::Sprite* sprite = nullptr;
+        engine::SpriteFrame* firstFrame = nullptr;  // the picture a new sprite starts with
+        engine::Action* action = nullptr;
+    };
+    SkillEffect m_skillEffects[SkillNone];
 
     bool m_bSuperHit = false;
     FySkillType m_eSkillType = SkillNone;

@@ -8,6 +8,8 @@
 #include "FyGameUtils.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
+#include "engine/render/SpriteFrame.h"
+#include "engine/runtime/Director.h"
 #include "engine/scene/Sprite.h"
 #include "match/actors/FyGameBanana.h"
 #include "match/actors/FyGamePlayer.h"
@@ -38,18 +40,116 @@ engine::Animate* animation(const char* prefix, int count, float delay) {
 
 // --- shared pieces -----------------------------------------------------------------------------
 
-engine::Sprite* FyGamePlayer::makeEffect(const char* frame, engine::Node* parent, const Vec2& position,
-                                         bool flipped, const Vec2* anchor) {
-    engine::Sprite* sprite = FyGameUtils::createSprite(frame);
-    if (!sprite) return nullptr;
+// The skill's kept sprite, set back to how a new one starts, when it is not showing; a new
+// one (not kept) while it still is.
+engine::Sprite* FyGamePlayer::makeEffect(FySkillType skill, const char* frame, engine::Node* parent,
+                                         const Vec2& position, bool flipped, const Vec2* anchor, int zOrder) {
+    SkillEffect& kept = m_skillEffects[skill];
+    engine::Sprite* sprite = nullptr;
+    if (kept.sprite && !kept.sprite->getParent() && kept.action && kept.action->getReferenceCount() == 1) {
+        sprite = kept.sprite;
+        if (kept.firstFrame) sprite->setDisplayFrame(kept.firstFrame);
+        sprite->setVisible(true);
+        sprite->setOpacity(255);
+        // A tint given to the body while the effect was on it stays on the effect.
+        sprite->setColor(kNormalTint);
+        sprite->setScaleX(1.0f);
+    } else {
+        sprite = FyGameUtils::createSprite(frame);
+        if (!sprite) return nullptr;
+        if (!kept.sprite) {
+            kept.sprite = sprite;
+            sprite->retain();
+            kept.firstFrame = sprite->displayFrame();
+            if (kept.firstFrame) kept.firstFrame->retain();
+        }
+    }
     if (anchor) sprite->setAnchorPoint(*anchor);
     sprite->setPosition(position);
     if (flipped) sprite->setScaleX(-1.0f);
     // Without a layer (a player not yet on the court) the player node stands in for it: both
     // are in the same space.
-    (parent ? parent : this)->addChild(sprite);
+    (parent ? parent : this)->addChild(sprite, zOrder);
     m_pEffect = sprite;
     return sprite;
+}
+
+// Plays the skill's effect on the effect sprite: the kept action on the kept sprite.
+void FyGamePlayer::runEffect(FySkillType skill) {
+    SkillEffect& kept = m_skillEffects[skill];
+    if (m_pEffect != kept.sprite) {
+        if (engine::Action* action = makeSkillAction(skill)) m_pEffect->runAction(action);
+        return;
+    }
+    if (!kept.action) {
+        kept.action = makeSkillAction(skill);
+        if (!kept.action) return;
+        kept.action->retain();
+    }
+    m_pEffect->runAction(kept.action);
+}
+
+// What each skill's effect plays, and the statuses it sets and ends on the way.
+engine::Action* FyGamePlayer::makeSkillAction(FySkillType skill) {
+    // Calls back into this player without holding it: the player stops its effects as it goes.
+    const auto call = [this](void (FyGamePlayer::*method)()) {
+        return engine::CallFunc::create([this, method] { (this->*method)(); });
+    };
+    const auto tint = [this](const engine::Color3B& color) {
+        return engine::CallFunc::create([this, color] { changeColor(getVisualNode(), color); });
+    };
+    switch (skill) {
+        case SkillFist:
+            return sequenceOf({animation("effect00", 15, 0.1f), call(&FyGamePlayer::resumeSpeed)});
+        case SkillAccelerate:
+            return sequenceOf({animation("effect01", 11, 0.1f), call(&FyGamePlayer::removeEffect),
+                               engine::DelayTime::create(8.0f), call(&FyGamePlayer::resumeSpeed)});
+        case SkillFog:
+            return sequenceOf(
+                {engine::Spawn::create(engine::FadeIn::create(1.2f),
+                                       engine::MoveBy::create(1.2f, Vec2(350.0f * side(), 0.0f))),
+                 engine::DelayTime::create(3.0f), engine::FadeOut::create(1.0f),
+                 call(&FyGamePlayer::removeEffect), call(&FyGamePlayer::resumeSpeed)});
+        case SkillMagic:
+            return sequenceOf({animation("effect04", 19, 0.15f), call(&FyGamePlayer::setDizziness),
+                               call(&FyGamePlayer::removeEffect), engine::DelayTime::create(2.0f),
+                               call(&FyGamePlayer::resumeSpeed)});
+        case SkillVampire:
+            return sequenceOf({animation("effect05", 15, 0.15f), call(&FyGamePlayer::setVampireQuestion),
+                               call(&FyGamePlayer::removeEffect), engine::DelayTime::create(5.0f),
+                               call(&FyGamePlayer::resumeSpeed)});
+        case SkillScientist:
+            return sequenceOf({animation("effect06", 11, 0.1f), engine::DelayTime::create(4.0f),
+                               call(&FyGamePlayer::resumeSpeed)});
+        case SkillAmazon:
+            return sequenceOf({animation("effect07", 12, 0.2f), call(&FyGamePlayer::setDizziness),
+                               call(&FyGamePlayer::removeEffect), engine::DelayTime::create(5.0f),
+                               call(&FyGamePlayer::resumeSpeed)});
+        case SkillAssassin:
+            return sequenceOf({animation("effect08", 13, 0.15f), call(&FyGamePlayer::removeEffect),
+                               tint(kAssassinTint), engine::DelayTime::create(5.0f),
+                               call(&FyGamePlayer::resumeSpeed)});
+        case SkillIce:
+            return sequenceOf({animation("effect09", 22, 0.1f), call(&FyGamePlayer::removeEffect),
+                               tint(kIceTint), engine::DelayTime::create(5.0f),
+                               call(&FyGamePlayer::resumeSpeed)});
+        default:
+            return nullptr;
+    }
+}
+
+// An effect still playing would call back into a player that has gone. Its sprite is left to
+// its parent, which may be going at this very moment.
+void FyGamePlayer::releaseSkillEffects() {
+    for (SkillEffect& kept : m_skillEffects) {
+        if (kept.sprite && engine::Director::existingInstance()) kept.sprite->stopAllActions();
+        for (engine::Ref* held :
+             {static_cast<engine::Ref*>(kept.sprite), static_cast<engine::Ref*>(kept.firstFrame),
+              static_cast<engine::Ref*>(kept.action)}) {
+            if (held) held->release();
+        }
+        kept = SkillEffect{};
+    }
 }
 
 #define CALL(method) engine::CallFunc::create(this, callfunc_selector(FyGamePlayer::method))
@@ -64,60 +164,52 @@ void FyGamePlayer::fist() {
         getBody()->SetAwake(true);
     }
     engine::Node* layer = getVisualNode() ? getVisualNode()->getParent() : nullptr;
-    engine::Sprite* effect =
-        makeEffect("effect0000.png", layer, Vec2(visualPosition().x, 160.0f), !m_bIsPlayer1, &kBottomAnchor);
+    engine::Sprite* effect = makeEffect(SkillFist, "effect0000.png", layer, Vec2(visualPosition().x, 160.0f),
+                                        !m_bIsPlayer1, &kBottomAnchor);
     if (!effect) return resumeSpeed();
-    effect->runAction(sequenceOf({animation("effect00", 15, 0.1f), CALL(resumeSpeed)}));
+    runEffect(SkillFist);
 }
 
 void FyGamePlayer::accelerate() {
     if (m_pEffect) return;
     m_fSpeedFactor = 1.5f;
     engine::Sprite* effect =
-        makeEffect("effect0100.png", getVisualNode(), Vec2(), !m_bIsPlayer1, &kBottomAnchor);
+        makeEffect(SkillAccelerate, "effect0100.png", getVisualNode(), Vec2(), !m_bIsPlayer1, &kBottomAnchor);
     if (!effect) return resumeSpeed();
-    effect->runAction(sequenceOf({animation("effect01", 11, 0.1f), CALL(removeEffect),
-                                  engine::DelayTime::create(8.0f), CALL(resumeSpeed)}));
+    runEffect(SkillAccelerate);
 }
 
 void FyGamePlayer::fog() {
     if (m_pEffect) return;
     m_fSpeedFactor = 0.5f;
-    engine::Sprite* effect = FyGameUtils::createSprite("fog.png");
+    engine::Node* layer = getVisualNode() ? getVisualNode()->getParent() : nullptr;
+    engine::Sprite* effect = makeEffect(SkillFog, "fog.png", layer,
+                                        m_bIsPlayer1 ? Vec2(-100.0f, m_winSize.height / 2)
+                                                     : Vec2(m_winSize.width + 100.0f, m_winSize.height / 2),
+                                        false, nullptr, 1001);
     // Without its picture nothing would ever end the slow-down.
     if (!effect) return resumeSpeed();
     effect->setScale(1.4f);
     effect->setOpacity(0);
-    effect->setPosition(m_bIsPlayer1 ? Vec2(-100.0f, m_winSize.height / 2)
-                                     : Vec2(m_winSize.width + 100.0f, m_winSize.height / 2));
-    engine::Node* layer = getVisualNode() ? getVisualNode()->getParent() : nullptr;
-    (layer ? layer : this)->addChild(effect, 1001);
-    m_pEffect = effect;
-    effect->runAction(
-        sequenceOf({engine::Spawn::create(engine::FadeIn::create(1.2f),
-                                          engine::MoveBy::create(1.2f, Vec2(350.0f * side(), 0.0f))),
-                    engine::DelayTime::create(3.0f), engine::FadeOut::create(1.0f), CALL(removeEffect),
-                    CALL(resumeSpeed)}));
+    runEffect(SkillFog);
 }
 
 void FyGamePlayer::magic() {
     if (m_pEffect) return;
     m_bStunned = true;
     engine::Sprite* effect =
-        makeEffect("effect0400.png", getVisualNode(), Vec2(20.0f, -40.0f), false, &kBottomAnchor);
+        makeEffect(SkillMagic, "effect0400.png", getVisualNode(), Vec2(20.0f, -40.0f), false, &kBottomAnchor);
     if (!effect) return resumeSpeed();
-    effect->runAction(sequenceOf({animation("effect04", 19, 0.15f), CALL(setDizziness), CALL(removeEffect),
-                                  engine::DelayTime::create(2.0f), CALL(resumeSpeed)}));
+    runEffect(SkillMagic);
 }
 
 void FyGamePlayer::vampire() {
     if (m_pEffect) return;
     m_bHandReverse = true;
     engine::Sprite* effect =
-        makeEffect("effect0500.png", getVisualNode(), Vec2(20.0f, 120.0f), false, nullptr);
+        makeEffect(SkillVampire, "effect0500.png", getVisualNode(), Vec2(20.0f, 120.0f), false, nullptr);
     if (!effect) return resumeSpeed();
-    effect->runAction(sequenceOf({animation("effect05", 15, 0.15f), CALL(setVampireQuestion),
-                                  CALL(removeEffect), engine::DelayTime::create(5.0f), CALL(resumeSpeed)}));
+    runEffect(SkillVampire);
 }
 
 void FyGamePlayer::scientist() {
@@ -133,44 +225,36 @@ void FyGamePlayer::scientist() {
     }
     // The obstacle stands on the court beside the player, in the player node's (the layer's) space.
     engine::Sprite* effect =
-        makeEffect("effect0600.png", this, Vec2(x, 135.0f), m_bIsPlayer1, &kBottomAnchor);
+        makeEffect(SkillScientist, "effect0600.png", this, Vec2(x, 135.0f), m_bIsPlayer1, &kBottomAnchor);
     if (!effect) return;
-    effect->runAction(
-        sequenceOf({animation("effect06", 11, 0.1f), engine::DelayTime::create(4.0f), CALL(resumeSpeed)}));
+    runEffect(SkillScientist);
 }
 
 void FyGamePlayer::amazon() {
     if (m_pEffect) return;
     m_bStunned = true;
     engine::Sprite* effect =
-        makeEffect("effect0700.png", getVisualNode(), Vec2(0.0f, -30.0f), false, &kBottomAnchor);
+        makeEffect(SkillAmazon, "effect0700.png", getVisualNode(), Vec2(0.0f, -30.0f), false, &kBottomAnchor);
     if (!effect) return resumeSpeed();
-    effect->runAction(sequenceOf({animation("effect07", 12, 0.2f), CALL(setDizziness), CALL(removeEffect),
-                                  engine::DelayTime::create(5.0f), CALL(resumeSpeed)}));
+    runEffect(SkillAmazon);
 }
 
 void FyGamePlayer::assassin() {
     if (m_pEffect) return;
     m_fSpeedFactor = 0.4f;
     engine::Sprite* effect =
-        makeEffect("effect0800.png", getVisualNode(), Vec2(0.0f, 100.0f), false, nullptr);
+        makeEffect(SkillAssassin, "effect0800.png", getVisualNode(), Vec2(0.0f, 100.0f), false, nullptr);
     if (!effect) return resumeSpeed();
-    effect->runAction(
-        sequenceOf({animation("effect08", 13, 0.15f), CALL(removeEffect),
-                    engine::CallFunc::create([this] { changeColor(getVisualNode(), kAssassinTint); }),
-                    engine::DelayTime::create(5.0f), CALL(resumeSpeed)}));
+    runEffect(SkillAssassin);
 }
 
 void FyGamePlayer::ice() {
     if (m_pEffect) return;
     m_fSpeedFactor = 0.4f;
     engine::Sprite* effect =
-        makeEffect("effect0900.png", getVisualNode(), Vec2(0.0f, -45.0f), false, &kBottomAnchor);
+        makeEffect(SkillIce, "effect0900.png", getVisualNode(), Vec2(0.0f, -45.0f), false, &kBottomAnchor);
     if (!effect) return resumeSpeed();
-    effect->runAction(
-        sequenceOf({animation("effect09", 22, 0.1f), CALL(removeEffect),
-                    engine::CallFunc::create([this] { changeColor(getVisualNode(), kIceTint); }),
-                    engine::DelayTime::create(5.0f), CALL(resumeSpeed)}));
+    runEffect(SkillIce);
 }
 
 void FyGamePlayer::monkey() {
