@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -195,6 +196,9 @@ private:
                                const engine::Vec2& position, bool flipped, const engine::Vec2* anchor,
                                int zOrder = 0);
     void runEffect(FySkillType skill);
+    struct SkillEffect;
+    engine::Sprite* keptOrNewSprite(SkillEffect& kept, const char* frame);
+    void runKeptOn(SkillEffect& kept, engine::Sprite* sprite, const std::function<engine::Action*()>& make);
     engine::Action* makeSkillAction(FySkillType skill);
     void releaseSkillEffects();
 
@@ -206,6 +210,8 @@ private:
         engine::Action* action = nullptr;
     };
     SkillEffect m_skillEffects[SkillNone];
+    SkillEffect m_dizzyStars;  // a stun's stars
+    SkillEffect m_question;    // the vampire's question mark
 
     bool m_bSuperHit = false;
     FySkillType m_eSkillType = SkillNone;

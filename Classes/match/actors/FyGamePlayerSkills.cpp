@@ -40,30 +40,48 @@ engine::Animate* animation(const char* prefix, int count, float delay) {
 
 // --- shared pieces -----------------------------------------------------------------------------
 
-// The skill's kept sprite, set back to how a new one starts, when it is not showing; a new
-// one (not kept) while it still is.
-engine::Sprite* FyGamePlayer::makeEffect(FySkillType skill, const char* frame, engine::Node* parent,
-                                         const Vec2& position, bool flipped, const Vec2* anchor, int zOrder) {
-    SkillEffect& kept = m_skillEffects[skill];
-    engine::Sprite* sprite = nullptr;
-    if (kept.sprite && !kept.sprite->getParent() && kept.action && kept.action->getReferenceCount() == 1) {
-        sprite = kept.sprite;
+// The kept sprite, set back to how a new one starts, when it is not showing; a new one (kept if
+// it is the first) while it still is. Null without its picture.
+engine::Sprite* FyGamePlayer::keptOrNewSprite(SkillEffect& kept, const char* frame) {
+    if (kept.sprite && !kept.sprite->getParent() && (!kept.action || kept.action->getReferenceCount() == 1)) {
+        engine::Sprite* sprite = kept.sprite;
         if (kept.firstFrame) sprite->setDisplayFrame(kept.firstFrame);
         sprite->setVisible(true);
         sprite->setOpacity(255);
-        // A tint given to the body while the effect was on it stays on the effect.
+        // A tint given to the body while the sprite was on it stays on the sprite.
         sprite->setColor(kNormalTint);
         sprite->setScaleX(1.0f);
-    } else {
-        sprite = FyGameUtils::createSprite(frame);
-        if (!sprite) return nullptr;
-        if (!kept.sprite) {
-            kept.sprite = sprite;
-            sprite->retain();
-            kept.firstFrame = sprite->displayFrame();
-            if (kept.firstFrame) kept.firstFrame->retain();
-        }
+        return sprite;
     }
+    engine::Sprite* sprite = FyGameUtils::createSprite(frame);
+    if (sprite && !kept.sprite) {
+        kept.sprite = sprite;
+        sprite->retain();
+        kept.firstFrame = sprite->displayFrame();
+        if (kept.firstFrame) kept.firstFrame->retain();
+    }
+    return sprite;
+}
+
+// Runs the kept action on the kept sprite, made by `make` the first time; a new one on any other.
+void FyGamePlayer::runKeptOn(SkillEffect& kept, engine::Sprite* sprite,
+                             const std::function<engine::Action*()>& make) {
+    if (sprite != kept.sprite) {
+        if (engine::Action* action = make()) sprite->runAction(action);
+        return;
+    }
+    if (!kept.action) {
+        kept.action = make();
+        if (!kept.action) return;
+        kept.action->retain();
+    }
+    sprite->runAction(kept.action);
+}
+
+engine::Sprite* FyGamePlayer::makeEffect(FySkillType skill, const char* frame, engine::Node* parent,
+                                         const Vec2& position, bool flipped, const Vec2* anchor, int zOrder) {
+    engine::Sprite* sprite = keptOrNewSprite(m_skillEffects[skill], frame);
+    if (!sprite) return nullptr;
     if (anchor) sprite->setAnchorPoint(*anchor);
     sprite->setPosition(position);
     if (flipped) sprite->setScaleX(-1.0f);
@@ -74,19 +92,9 @@ engine::Sprite* FyGamePlayer::makeEffect(FySkillType skill, const char* frame, e
     return sprite;
 }
 
-// Plays the skill's effect on the effect sprite: the kept action on the kept sprite.
+// Plays the skill's effect on the effect sprite.
 void FyGamePlayer::runEffect(FySkillType skill) {
-    SkillEffect& kept = m_skillEffects[skill];
-    if (m_pEffect != kept.sprite) {
-        if (engine::Action* action = makeSkillAction(skill)) m_pEffect->runAction(action);
-        return;
-    }
-    if (!kept.action) {
-        kept.action = makeSkillAction(skill);
-        if (!kept.action) return;
-        kept.action->retain();
-    }
-    m_pEffect->runAction(kept.action);
+    runKeptOn(m_skillEffects[skill], m_pEffect, [this, skill] { return makeSkillAction(skill); });
 }
 
 // What each skill's effect plays, and the statuses it sets and ends on the way.
@@ -141,7 +149,7 @@ engine::Action* FyGamePlayer::makeSkillAction(FySkillType skill) {
 // An effect still playing would call back into a player that has gone. Its sprite is left to
 // its parent, which may be going at this very moment.
 void FyGamePlayer::releaseSkillEffects() {
-    for (SkillEffect& kept : m_skillEffects) {
+    const auto drop = [](SkillEffect& kept) {
         if (kept.sprite && engine::Director::existingInstance()) kept.sprite->stopAllActions();
         for (engine::Ref* held :
              {static_cast<engine::Ref*>(kept.sprite), static_cast<engine::Ref*>(kept.firstFrame),
@@ -149,7 +157,10 @@ void FyGamePlayer::releaseSkillEffects() {
             if (held) held->release();
         }
         kept = SkillEffect{};
-    }
+    };
+    for (SkillEffect& kept : m_skillEffects) drop(kept);
+    drop(m_dizzyStars);
+    drop(m_question);
 }
 
 #define CALL(method) engine::CallFunc::create(this, callfunc_selector(FyGamePlayer::method))
@@ -296,18 +307,21 @@ void FyGamePlayer::setDizziness() {
     if (m_pDizzyStars) return;
     FyAudioManager* audio = FyAudioManager::getInstance();
     if (audio->isSoundSwitch()) audio->playGameEffect("sound/dizzy.ogg");
-    m_pDizzyStars = FyGameUtils::createSprite("DizzinessStar0001.png");
+    m_pDizzyStars = keptOrNewSprite(m_dizzyStars, "DizzinessStar0001.png");
     if (!m_pDizzyStars) {
         // No picture, but the status must still end when the stars would have.
         m_pDizzyStars = engine::Sprite::create();
     }
     m_pDizzyStars->setPosition(Vec2(0.0f, 165.0f));
     (getVisualNode() ? static_cast<engine::Node*>(getVisualNode()) : this)->addChild(m_pDizzyStars);
-    engine::Animate* spin = animation("DizzinessStar00", 6, 0.1f);
-    m_pDizzyStars->runAction(
-        sequenceOf({spin ? static_cast<FiniteTimeAction*>(engine::Repeat::create(spin, 8))
-                         : engine::DelayTime::create(4.8f),
-                    engine::FadeOut::create(0.3f), CALL(removeBananas), engine::RemoveSelf::create()}));
+    runKeptOn(m_dizzyStars, m_pDizzyStars, [this] {
+        engine::Animate* spin = animation("DizzinessStar00", 6, 0.1f);
+        return sequenceOf({spin ? static_cast<FiniteTimeAction*>(engine::Repeat::create(spin, 8))
+                                : engine::DelayTime::create(4.8f),
+                           engine::FadeOut::create(0.3f),
+                           engine::CallFunc::create([this] { removeBananas(); }),
+                           engine::RemoveSelf::create()});
+    });
 }
 
 void FyGamePlayer::removeBananas() {
@@ -349,11 +363,12 @@ void FyGamePlayer::resumeSpeed() {
 
 void FyGamePlayer::setVampireQuestion() {
     if (m_pQuestion || !getVisualNode()) return;
-    m_pQuestion = FyGameUtils::createSprite("question.png");
+    m_pQuestion = keptOrNewSprite(m_question, "question.png");
     if (!m_pQuestion) return;
     m_pQuestion->setPosition(Vec2(0.0f, 160.0f));
     if (!m_bIsPlayer1) m_pQuestion->setScaleX(-1.0f);
-    m_pQuestion->runAction(engine::RepeatForever::create(engine::Blink::create(0.6f, 1)));
+    runKeptOn(m_question, m_pQuestion,
+              [] { return engine::RepeatForever::create(engine::Blink::create(0.6f, 1)); });
     getVisualNode()->addChild(m_pQuestion);
 }
 
