@@ -256,16 +256,20 @@ void FyGameScene::showSuperBall(engine::Ref* isPlayer1Ref) {
     SuperHitShow& show = m_superHitShows[isPlayer1 ? 0 : 1];
     // The side's beam is kept from its first super hit on and shown again while it is idle;
     // its picture is the side's skill's, the same all match.
+    bool keptIdle = false;
     if (!show.beam && !show.beamAction && show.record) {
         show.beam = makeBeam(skill);
         if (show.beam) {
             show.beam->retain();
             show.beamAction = makeBeamAction(isPlayer1, target, alpha, show.record, &show.beamMove);
             show.beamAction->retain();
+            // Still in the autorelease pool: held twice, yet by nothing else.
+            keptIdle = true;
         }
+    } else if (show.beam) {
+        keptIdle = show.beamAction->getReferenceCount() == 1 &&
+                   (!show.beam->getParent() || show.beam->getParent() == this);
     }
-    const bool keptIdle = show.beam && show.beamAction->getReferenceCount() == 1 &&
-                          (!show.beam->getParent() || show.beam->getParent() == this);
     engine::Sprite* beam = keptIdle ? show.beam : makeBeam(skill);
     if (!beam) {
         // Without its picture the shot still flies, on the beam's time.
