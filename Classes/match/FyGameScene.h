@@ -13,10 +13,12 @@
 namespace engine {
 class Action;
 class Animation;
+class CallFunc;
 class LabelAtlas;
 class LabelTTF;
 class LayerColor;
 class Menu;
+class MoveTo;
 class MenuItem;
 class MenuItemToggle;
 class Node;
@@ -296,6 +298,25 @@ private:
     int heroOf(bool isPlayer1);
     void playJumpHitSound(bool isPlayer1);
     void startSuperHit(bool isPlayer1);
+    // A side's super hit: the rise on the player's visual and the beam, kept for the match and
+    // run again at the side's later super hits, so that those allocate nothing.
+    struct SuperHitShow {
+        engine::Action* rise = nullptr;  // up, the pose, then the beam
+        engine::MoveTo* riseMove = nullptr;
+        engine::Sprite* beam = nullptr;  // made at the side's first super hit
+        engine::Action* beamAction = nullptr;
+        engine::MoveTo* beamMove = nullptr;
+        SuperBall* record = nullptr;  // what the kept beam's launch hands on
+    };
+    void prepareSuperHits();
+    void releaseSuperHits();
+    void dimCourt();
+    engine::Action* riseFor(bool isPlayer1, const engine::Vec2& top);
+    engine::Action* makeRise(bool isPlayer1, const engine::Vec2& top, engine::MoveTo** move);
+    engine::Action* makeBeamAction(bool isPlayer1, const engine::Vec2& target, float alpha, SuperBall* kept,
+                                   engine::MoveTo** move);
+    engine::Sprite* makeBeam(int skill);
+    engine::CallFunc* makeLaunch(bool isPlayer1, const engine::Vec2& target, float alpha, SuperBall* kept);
     void finishMatch(bool won);
     void pointTutorialAt(const engine::Vec2& at, const char* textKey);
     void addResultLayer();
@@ -319,8 +340,11 @@ private:
         engine::Sprite* picture = nullptr;
         engine::Action* action = nullptr;
     };
-    WinLoseBanner m_winLose[2];  // lose, win
-    int m_nHero[2] = {-2, -2};   // each side's character, read at its first jump hit
+    WinLoseBanner m_winLose[2];                 // lose, win
+    SuperHitShow m_superHitShows[2];            // player 1's, player 2's
+    engine::LayerColor* m_pDimLayer = nullptr;  // behind a super hit, with its fade
+    engine::Action* m_pDimFade = nullptr;
+    int m_nHero[2] = {-2, -2};  // each side's character, read at its first jump hit
     FyGameRacket* m_pRacket1 = nullptr;
     FyGameRacket* m_pRacket2 = nullptr;
     engine::Size m_winSize;

@@ -353,6 +353,7 @@ void FyGameScene::prepareHitEffects() {
             addChild(effect->sprite);
         }
     }
+    prepareSuperHits();
 }
 
 // The kept action when nothing but this screen holds it (it is not running); a fresh copy of
@@ -374,6 +375,7 @@ int FyGameScene::heroOf(bool isPlayer1) {
 }
 
 void FyGameScene::releaseHitEffects() {
+    releaseSuperHits();
     for (std::vector<HitEffect>* pool : {&m_hitFlashes, &m_hitSparks}) {
         for (HitEffect& effect : *pool) {
             effect.sprite->release();

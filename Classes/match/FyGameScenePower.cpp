@@ -121,18 +121,109 @@ void FyGameScene::startSuperHit(bool isPlayer1) {
     player->removeHalo();
     m_pGameBall->setFySkillType(player->getFySkillType());
 
-    engine::LayerColor* dim = engine::LayerColor::create(engine::Color4B(0, 0, 0, 0));
-    if (dim) {
-        addChild(dim, 998, kTagDimLayer);
-        dim->runAction(engine::FadeTo::create(0.4f, 200));
-    }
+    dimCourt();
     engine::Sprite* visual = player->getVisualNode();
     if (!visual) return;
-    visual->runAction(engine::Sequence::create(
-        engine::DelayTime::create(0.1f), engine::MoveTo::create(0.3f, Vec2(visual->getPositionX(), 400.0f)),
-        engine::CallFunc::create([this, visual] { showPlayerEffect(visual); }),
+    visual->runAction(riseFor(isPlayer1, Vec2(visual->getPositionX(), 400.0f)));
+}
+
+// The court darkens behind a super hit; the kept layer unless it is still up (two at once).
+void FyGameScene::dimCourt() {
+    engine::LayerColor* dim = m_pDimLayer;
+    engine::Action* fade = m_pDimFade;
+    if (dim && !dim->getParent() && fade && fade->getReferenceCount() == 1) {
+        dim->setOpacity(0);
+    } else {
+        dim = engine::LayerColor::create(engine::Color4B(0, 0, 0, 0));
+        fade = engine::FadeTo::create(0.4f, 200);
+    }
+    if (!dim) return;
+    addChild(dim, 998, kTagDimLayer);
+    dim->runAction(fade);
+}
+
+// The side's kept rise, sent to `top`; a new one while the kept one still runs.
+engine::Action* FyGameScene::riseFor(bool isPlayer1, const Vec2& top) {
+    SuperHitShow& show = m_superHitShows[isPlayer1 ? 0 : 1];
+    if (!show.rise || show.rise->getReferenceCount() != 1) return makeRise(isPlayer1, top, nullptr);
+    show.riseMove->setDestination(top);
+    return show.rise;
+}
+
+// The player rises, strikes the super pose, and a second later the beam leaves. The pose goes
+// to the node the rise runs on: the player's visual.
+engine::Action* FyGameScene::makeRise(bool isPlayer1, const Vec2& top, engine::MoveTo** move) {
+    engine::MoveTo* up = engine::MoveTo::create(0.3f, top);
+    if (move) *move = up;
+    return engine::Sequence::create(
+        engine::DelayTime::create(0.1f), up,
+        engine::CallFuncN::create([this](engine::Node* visual) { showPlayerEffect(visual); }),
         engine::DelayTime::create(1.0f),
-        engine::CallFunc::create([this, isPlayer1] { showSuperBall(boxed(isPlayer1)); })));
+        engine::CallFunc::create([this, isPlayer1] { showSuperBall(boxed(isPlayer1)); }));
+}
+
+// The shot leaves: with the kept record, set when its beam left, or with a record made now, so
+// that nothing is held if the match ends first.
+engine::CallFunc* FyGameScene::makeLaunch(bool isPlayer1, const Vec2& target, float alpha, SuperBall* kept) {
+    if (kept) return engine::CallFunc::create([this, kept] { setBallSpeedFaster(kept); });
+    return engine::CallFunc::create([this, isPlayer1, target, alpha] {
+        SuperBall* record = SuperBall::create();
+        record->initSuperBall(isPlayer1, target, alpha);
+        setBallSpeedFaster(record);
+    });
+}
+
+// The beam grows towards the target, launches the shot just before it gets there, and fades.
+engine::Action* FyGameScene::makeBeamAction(bool isPlayer1, const Vec2& target, float alpha, SuperBall* kept,
+                                            engine::MoveTo** move) {
+    engine::CallFunc* launch = makeLaunch(isPlayer1, target, alpha, kept);
+    engine::MoveTo* flight = engine::MoveTo::create(0.5f, target);
+    if (move) *move = flight;
+    return engine::Sequence::create(
+        engine::DelayTime::create(0.1f),
+        engine::Spawn::create(engine::ScaleTo::create(0.5f, 1.0f, 1.0f), flight,
+                              engine::Sequence::create(engine::DelayTime::create(0.45f), launch)),
+        engine::FadeOut::create(0.2f));
+}
+
+engine::Sprite* FyGameScene::makeBeam(int skill) {
+    engine::Sprite* beam = FyGameUtils::createSprite(numbered("effect_light%02d.png", skill));
+    if (beam) beam->setAnchorPoint(Vec2(1.0f, 0.5f));
+    return beam;
+}
+
+// Made with the match: the dimming and each side's rise and record. A beam waits for its
+// side's first super hit, which names its picture.
+void FyGameScene::prepareSuperHits() {
+    m_pDimLayer = engine::LayerColor::create(engine::Color4B(0, 0, 0, 0));
+    m_pDimFade = engine::FadeTo::create(0.4f, 200);
+    for (engine::Ref* kept :
+         {static_cast<engine::Ref*>(m_pDimLayer), static_cast<engine::Ref*>(m_pDimFade)}) {
+        if (kept) kept->retain();
+    }
+    for (int side = 0; side < 2; ++side) {
+        SuperHitShow& show = m_superHitShows[side];
+        show.rise = makeRise(side == 0, Vec2(), &show.riseMove);
+        show.rise->retain();
+        show.record = SuperBall::create();
+        show.record->retain();
+    }
+}
+
+void FyGameScene::releaseSuperHits() {
+    const auto drop = [](auto*& kept) {
+        if (kept) kept->release();
+        kept = nullptr;
+    };
+    drop(m_pDimLayer);
+    drop(m_pDimFade);
+    for (SuperHitShow& show : m_superHitShows) {
+        drop(show.rise);
+        drop(show.beam);
+        drop(show.beamAction);
+        drop(show.record);
+        show.riseMove = show.beamMove = nullptr;
+    }
 }
 
 void FyGameScene::showPlayerEffect(engine::Node* playerVisual) {
@@ -150,8 +241,7 @@ void FyGameScene::showSuperBall(engine::Ref* isPlayer1Ref) {
     if (!player) return;
     const float s = isPlayer1 ? 1.0f : -1.0f;
     FyPublicData* data = FyPublicData::getInstance();
-    playEffect(data->isMan(data->getCheckedEquip(isPlayer1, FyEquipTypeHero)) ? "sound/screamMale.ogg"
-                                                                              : "sound/screamFemale.ogg");
+    playEffect(data->isMan(heroOf(isPlayer1)) ? "sound/screamMale.ogg" : "sound/screamFemale.ogg");
     setGameButtonPadEnable(true);
     player->setSuperHitFinish();
     player->setType(PlayerSwingHigh);
@@ -162,30 +252,50 @@ void FyGameScene::showSuperBall(engine::Ref* isPlayer1Ref) {
     const Vec2 target = isPlayer1 ? Vec2(m_winSize.width / 2 + 260.0f + u * 200.0f, 160.0f)
                                   : Vec2(m_winSize.width / 2 - 250.0f - u * 200.0f, 160.0f);
     const float alpha = std::atan2(from.y - target.y, from.x - target.x);
-    // The record is made when the shot leaves: nothing is held if the match ends first.
-    auto launch = engine::CallFunc::create([this, isPlayer1, target, alpha] {
-        SuperBall* record = SuperBall::create();
-        record->initSuperBall(isPlayer1, target, alpha);
-        setBallSpeedFaster(record);
-    });
-
-    engine::Sprite* beam = FyGameUtils::createSprite(
-        numbered("effect_light%02d.png", static_cast<int>(player->getFySkillType())));
+    const int skill = static_cast<int>(player->getFySkillType());
+    SuperHitShow& show = m_superHitShows[isPlayer1 ? 0 : 1];
+    // The side's beam is kept from its first super hit on and shown again while it is idle;
+    // its picture is the side's skill's, the same all match.
+    bool keptIdle = false;
+    if (!show.beam && !show.beamAction && show.record) {
+        show.beam = makeBeam(skill);
+        if (show.beam) {
+            show.beam->retain();
+            show.beamAction = makeBeamAction(isPlayer1, target, alpha, show.record, &show.beamMove);
+            show.beamAction->retain();
+            // Still in the autorelease pool: held twice, yet by nothing else.
+            keptIdle = true;
+        }
+    } else if (show.beam) {
+        keptIdle = show.beamAction->getReferenceCount() == 1 &&
+                   (!show.beam->getParent() || show.beam->getParent() == this);
+    }
+    engine::Sprite* beam = keptIdle ? show.beam : makeBeam(skill);
     if (!beam) {
         // Without its picture the shot still flies, on the beam's time.
-        runAction(engine::Sequence::create(engine::DelayTime::create(0.55f), launch));
+        runAction(engine::Sequence::create(engine::DelayTime::create(0.55f),
+                                           makeLaunch(isPlayer1, target, alpha, nullptr)));
         return;
     }
+    engine::Action* flight = show.beamAction;
+    if (keptIdle) {
+        show.record->initSuperBall(isPlayer1, target, alpha);
+        show.beamMove->setDestination(target);
+    } else {
+        flight = makeBeamAction(isPlayer1, target, alpha, nullptr, nullptr);
+    }
     beam->setPosition(from);
-    beam->setAnchorPoint(Vec2(1.0f, 0.5f));
     beam->setRotation(180.0f - alpha * gbox2d::kDegreesPerRadian);
     beam->setScaleY(0.0f);
-    addChild(beam, 1000);
-    beam->runAction(engine::Sequence::create(
-        engine::DelayTime::create(0.1f),
-        engine::Spawn::create(engine::ScaleTo::create(0.5f, 1.0f, 1.0f), engine::MoveTo::create(0.5f, target),
-                              engine::Sequence::create(engine::DelayTime::create(0.45f), launch)),
-        engine::FadeOut::create(0.2f)));
+    // A shown beam stays on the court, faded out; shown again it comes back in full above
+    // what came since, as a new one would.
+    beam->setOpacity(255);
+    if (beam->getParent() == this) {
+        reorderChild(beam, 1000);
+    } else {
+        addChild(beam, 1000);
+    }
+    beam->runAction(flight);
 }
 
 void FyGameScene::setBallSpeedFaster(engine::Ref* superBall) {

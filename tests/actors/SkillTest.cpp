@@ -107,6 +107,81 @@ TEST_F(SkillTest, EachSkillsStateLastsAsLongAsItsSequence) {
     }
 }
 
+// How an effect sprite looks on the frame after its skill starts.
+struct EffectLook {
+    engine::Node* parent;
+    engine::Vec2 position, anchor;
+    float scaleX, scaleY;
+    int zOrder;
+    bool visible;
+    uint8_t opacity;
+    engine::Color3B color;
+    engine::SpriteFrame* frame;
+    bool operator==(const EffectLook&) const = default;
+};
+
+EffectLook lookOf(engine::Sprite* s) {
+    return {s->getParent(), s->getPosition(), s->getAnchorPoint(), s->getScaleX(), s->getScaleY(),
+            s->getZOrder(), s->isVisible(),   s->getOpacity(),     s->getColor(),  s->displayFrame()};
+}
+
+// The second use of a skill shows the sprites the first one made (the effect, a stun's stars,
+// the question mark), set up as they were then (not as the first left them: hidden, faded,
+// tinted, on their last picture), and lasts as long.
+TEST_F(SkillTest, ASkillUsedAgainShowsItsKeptEffectAsTheFirstTime) {
+    const std::pair<const char*, void (FyGamePlayer::*)()> skills[] = {
+        {"fist", &FyGamePlayer::fist},       {"accelerate", &FyGamePlayer::accelerate},
+        {"fog", &FyGamePlayer::fog},         {"magic", &FyGamePlayer::magic},
+        {"vampire", &FyGamePlayer::vampire}, {"scientist", &FyGamePlayer::scientist},
+        {"amazon", &FyGamePlayer::amazon},   {"assassin", &FyGamePlayer::assassin},
+        {"ice", &FyGamePlayer::ice},
+    };
+    for (const auto& [name, skill] : skills) {
+        for (FyGamePlayer* p : {m_p1, m_p2}) {
+            engine::Sprite* sprites[2] = {nullptr, nullptr};
+            EffectLook looks[2];
+            int frames[2] = {0, 0};
+            // The stars of a stun and the vampire's question mark, as they first show.
+            engine::Sprite* statuses[2][2] = {{nullptr, nullptr}, {nullptr, nullptr}};
+            EffectLook statusLooks[2][2];
+            const float x = p == m_p1 ? kWidth / 2 - 250.0f : kWidth / 2 + 250.0f;
+            for (int use = 0; use < 2; ++use) {
+                // From the same place each time (the fist knocks the player away).
+                p->setTransform(b2Vec2(x / kPtm, 200.0f / kPtm), 0.0f);
+                p->getBody()->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+                m_harness->step(1);
+                p->setKickOffReady();
+                (p->*skill)();
+                ASSERT_NE(p->m_pEffect, nullptr) << name;
+                sprites[use] = p->m_pEffect;
+                m_harness->step(1);
+                ASSERT_NE(p->m_pEffect, nullptr) << name;
+                looks[use] = lookOf(p->m_pEffect);
+                frames[use] = 1 + framesWhile([&] {
+                                  engine::Sprite* shown[2] = {p->m_pDizzyStars, p->m_pQuestion};
+                                  for (int kind = 0; kind < 2; ++kind) {
+                                      if (statuses[use][kind] || !shown[kind]) continue;
+                                      statuses[use][kind] = shown[kind];
+                                      statusLooks[use][kind] = lookOf(shown[kind]);
+                                  }
+                                  return p->m_pEffect != nullptr;
+                              });
+                EXPECT_TRUE(tinted(p, engine::Color3B(255, 255, 255))) << name;
+                m_harness->step(30);
+            }
+            EXPECT_EQ(sprites[1], sprites[0]) << name << ": made again";
+            EXPECT_TRUE(looks[1] == looks[0]) << name;
+            EXPECT_EQ(frames[1], frames[0]) << name;
+            for (int kind = 0; kind < 2; ++kind) {
+                EXPECT_EQ(statuses[1][kind], statuses[0][kind]) << name << ": status made again";
+                if (statuses[0][kind]) {
+                    EXPECT_TRUE(statusLooks[1][kind] == statusLooks[0][kind]) << name;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(SkillTest, ASecondSkillIsIgnoredWhileAnEffectIsPresent) {
     m_p2->magic();
     engine::Sprite* effect = m_p2->m_pEffect;

@@ -20,14 +20,7 @@ thread_local bool t_inside = false;  // classifying an allocation: what that all
 thread_local Counts t_counts;
 thread_local int t_traceLimit = 0;
 
-enum class Cause { Counted, ActionManagerList, TtfLineSurface, SuperHitOrSkill, ChildListGrowth };
-
-// The match's super hits and the effects of a skilled shot, made anew each time they start.
-bool isSuperHitOrSkill(const char* name) {
-    return name && (std::strstr(name, "11FyGameScene13startSuperHit") ||
-                    std::strstr(name, "11FyGameScene13showSuperBall") || std::strstr(name, "9SuperBall") ||
-                    std::strstr(name, "11FyGameScene18showSkillAnimation"));
-}
+enum class Cause { Counted, ActionManagerList, TtfLineSurface, ChildListGrowth };
 
 bool startsWith(const char* text, const char* prefix) {
     return text && std::strncmp(text, prefix, std::strlen(prefix)) == 0;
@@ -48,7 +41,6 @@ Cause causeOf(bool sdl) {
         Dl_info info;
         if (dladdr(frames[i], &info) == 0) continue;
         if (sdl && info.dli_fname && std::strstr(info.dli_fname, "libSDL2_ttf")) return Cause::TtfLineSurface;
-        if (isSuperHitOrSkill(info.dli_sname)) return Cause::SuperHitOrSkill;
         // Functions of internal linkage (this file's) have no exported name.
         if (sdl || firstOwnFrameSeen || !info.dli_sname || isLibraryFrame(info.dli_sname)) continue;
         // The function that asked for the memory.
@@ -77,9 +69,6 @@ void count(bool sdl) {
             break;
         case Cause::TtfLineSurface:
             ++t_counts.ttfLineSurfaces;
-            break;
-        case Cause::SuperHitOrSkill:
-            ++t_counts.superHitsAndSkills;
             break;
         case Cause::ChildListGrowth:
             ++t_counts.childListGrowths;

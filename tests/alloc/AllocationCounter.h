@@ -11,9 +11,6 @@
 // - SDL_ttf's TTF_RenderUTF8_Blended, which returns a new surface for every line it renders,
 //   so a TTF label whose text changes (the match's turntable countdown, once a second) makes
 //   one; there is no call that renders into a surface of ours;
-// - the match's super hits and the effects of a skilled shot (FyGameScene::startSuperHit,
-//   showSuperBall, SuperBall, showSkillAnimation), which still build their sprites and actions
-//   each time they start;
 // - a node's list of children (and its draw order) growing past the most children it has had,
 //   which happens once for each new most (the lists keep their capacity).
 namespace alloc_test {
@@ -23,7 +20,6 @@ struct Counts {
     long sdlAllocations = 0;  // SDL's allocator, not counted apart
     long actionManagerLists = 0;
     long ttfLineSurfaces = 0;
-    long superHitsAndSkills = 0;
     long childListGrowths = 0;
     bool any() const { return allocations != 0 || sdlAllocations != 0; }
 };

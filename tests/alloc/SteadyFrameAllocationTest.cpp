@@ -1,7 +1,8 @@
 // A steady frame of the real main menu and of the real match allocates nothing, drawn on the
 // offscreen software target or not drawn. The match is played by the bot; after a settling
 // stretch in which every kind of event has happened once (serves, hits, jump hits, pose
-// changes, points), frames in which they happen again allocate nothing either.
+// changes, points, super hits and the skill effects they bring), frames in which they happen
+// again allocate nothing either.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -65,7 +66,6 @@ Stretch countFrames(int frames, StepOneFrame step, const engine::SdlRenderer* dr
         stretch.total.sdlAllocations += counts.sdlAllocations;
         stretch.total.actionManagerLists += counts.actionManagerLists;
         stretch.total.ttfLineSurfaces += counts.ttfLineSurfaces;
-        stretch.total.superHitsAndSkills += counts.superHitsAndSkills;
         stretch.total.childListGrowths += counts.childListGrowths;
         if (!counts.any()) continue;
         ++stretch.framesAllocating;
@@ -120,9 +120,8 @@ TEST_P(SteadyFrames, TheMainMenuAllocatesNothing) {
         300, [&] { menu.harness().step(1); }, drawn() ? renderer.get() : nullptr);
     EXPECT_FALSE(stretch.total.any()) << describe(stretch);
     expectReplansAllocateLittle(stretch, "main menu");
-    EXPECT_EQ(stretch.total.actionManagerLists + stretch.total.ttfLineSurfaces +
-                  stretch.total.superHitsAndSkills + stretch.total.childListGrowths,
-              0);
+    EXPECT_EQ(
+        stretch.total.actionManagerLists + stretch.total.ttfLineSurfaces + stretch.total.childListGrowths, 0);
 }
 
 // What the match has done so far, to tell that a stretch saw every kind of event.
@@ -131,6 +130,9 @@ struct MatchProgress {
     int jumpHits = 0;
     int points = 0;
     int poseChanges = 0;
+    // Super hits of either side (the super pose struck) and skill effects shown on a player.
+    int superHits[2] = {0, 0};
+    int skillEffects[2] = {0, 0};
 };
 
 TEST_P(SteadyFrames, TheMatchAllocatesNothingBetweenNorDuringHitsPosesAndPoints) {
@@ -146,11 +148,20 @@ TEST_P(SteadyFrames, TheMatchAllocatesNothingBetweenNorDuringHitsPosesAndPoints)
 
     MatchProgress progress;
     PlayerType pose1 = player1->getType(), pose2 = player2->getType();
+    bool effectShown[2] = {false, false};
     auto step = [&] {
         match.harness().step(1);
         progress.poseChanges += (player1->getType() != pose1) + (player2->getType() != pose2);
+        progress.superHits[0] += player1->getType() == PlayerSuperPose && pose1 != PlayerSuperPose;
+        progress.superHits[1] += player2->getType() == PlayerSuperPose && pose2 != PlayerSuperPose;
         pose1 = player1->getType();
         pose2 = player2->getType();
+        FyGamePlayer* players[2] = {player1, player2};
+        for (int side = 0; side < 2; ++side) {
+            const bool shown = players[side]->m_pEffect || players[side]->m_bBananasOut;
+            progress.skillEffects[side] += shown && !effectShown[side];
+            effectShown[side] = shown;
+        }
     };
     auto observe = [&] {
         const FyMatchSummary& summary = scene->getSummary();
@@ -159,11 +170,14 @@ TEST_P(SteadyFrames, TheMatchAllocatesNothingBetweenNorDuringHitsPosesAndPoints)
         progress.points = scene->getPoints1() + scene->getPoints2();
     };
     // Settle: the first of everything warms what it keeps (the first jump hit reads the
-    // characters, the first point lays out its banner).
+    // characters, the first point lays out its banner, a side's first super hit makes its beam,
+    // a player's first skill effect its sprite and animation).
     for (int frame = 0; frame < 3000; ++frame) {
         step();
         observe();
-        if (progress.points >= 3 && progress.jumpHits >= 1 && progress.hits >= 10) break;
+        const bool skillsSeen = progress.superHits[0] && progress.superHits[1] && progress.skillEffects[0] &&
+                                progress.skillEffects[1];
+        if (progress.points >= 3 && progress.jumpHits >= 1 && progress.hits >= 10 && skillsSeen) break;
     }
     ASSERT_GE(progress.points, 3) << "the bot's match never got going";
     ASSERT_EQ(scene->getRoundsWon1() + scene->getRoundsWon2(), 0);
@@ -176,18 +190,27 @@ TEST_P(SteadyFrames, TheMatchAllocatesNothingBetweenNorDuringHitsPosesAndPoints)
     EXPECT_GE(progress.hits - before.hits, 4);
     EXPECT_GE(progress.points - before.points, 1);
     EXPECT_GE(progress.poseChanges - before.poseChanges, 10);
+    // Both sides struck a super hit and both players suffered the other's skill, each again
+    // after its first.
+    for (int side = 0; side < 2; ++side) {
+        EXPECT_GE(progress.superHits[side] - before.superHits[side], 1) << "side " << side;
+        EXPECT_GE(progress.skillEffects[side] - before.skillEffects[side], 1) << "side " << side;
+    }
+    std::printf("match, %s: %d and %d super hits, %d and %d skill effects in the stretch\n",
+                drawn() ? "drawn" : "not drawn", progress.superHits[0] - before.superHits[0],
+                progress.superHits[1] - before.superHits[1],
+                progress.skillEffects[0] - before.skillEffects[0],
+                progress.skillEffects[1] - before.skillEffects[1]);
     EXPECT_EQ(scene->getRoundsWon1() + scene->getRoundsWon2(), 0);
 
     EXPECT_FALSE(stretch.total.any()) << describe(stretch);
     // Counted apart (see AllocationCounter.h); printed so that a change in them shows.
     std::printf(
-        "match, %s: %ld allocations of the action manager's lists, %ld by SDL_ttf for rendered lines, %ld "
-        "for "
-        "super hits and skills; %ld inside SDL in the %d frames with flipped copies; %ld in the %d frames "
-        "making a new upload\n",
+        "match, %s: %ld allocations of the action manager's lists, %ld by SDL_ttf for rendered lines; %ld "
+        "inside SDL in the %d frames with flipped copies; %ld in the %d frames making a new upload\n",
         drawn() ? "drawn" : "not drawn", stretch.total.actionManagerLists, stretch.total.ttfLineSurfaces,
-        stretch.total.superHitsAndSkills, stretch.sdlInFlippedCopyFrames, stretch.flippedCopyFrames,
-        stretch.inUploadFrames, stretch.uploadFrames);
+        stretch.sdlInFlippedCopyFrames, stretch.flippedCopyFrames, stretch.inUploadFrames,
+        stretch.uploadFrames);
     // A picture is new only so often; more would be uploads made every time.
     EXPECT_LE(stretch.uploadFrames, 3);
     expectReplansAllocateLittle(stretch, drawn() ? "match, drawn" : "match, not drawn");

@@ -185,6 +185,42 @@ TEST_F(PowerTest, SuperHitSequenceRunsOnItsFrames) {
     EXPECT_EQ(m_match->getMoveDir(), 1);
 }
 
+// A side's later super hit runs the kept rise, dimming and beam again: on the same frames, with
+// the same layer, and no second beam left on the court.
+TEST_F(PowerTest, ASecondSuperHitRunsAgainOnTheSameFrames) {
+    startRally();
+    m_harness->step(10);
+    engine::Node* dims[2] = {nullptr, nullptr};
+    int padBack[2] = {0, 0}, launched[2] = {0, 0};
+    int children[2] = {0, 0};
+    for (int use = 0; use < 2; ++use) {
+        player1()->m_bHitDone = false;
+        player2()->m_bHitDone = true;
+        ball()->setFySkillType(SkillNone);
+        player1()->setSuperHit(true);
+        placeBall(x1() + 60.0f, 260.0f);
+        m_match->swing(true);
+        ASSERT_LE(framesUntil([&] { return m_match->getSuperHits() == use + 1; }, 5), 2) << use;
+        dims[use] = m_match->getChildByTag(FyGameScene::kTagDimLayer);
+        ASSERT_NE(dims[use], nullptr) << use;
+        EXPECT_EQ(dims[use]->getOpacity(), 0) << "fades in from nothing each time";
+        padBack[use] = framesUntil([&] { return pad()->getEnabled(); }, 300);
+        launched[use] = framesUntil([&] { return ball()->active(); }, 300);
+        EXPECT_GT(ball()->getHeadBody()->GetLinearVelocity().x, 0.0f) << use;
+        m_harness->step(30);  // the beam fades out
+        // The beams: drawn at 1000, as the players are.
+        children[use] = 0;
+        for (engine::Node* child : m_match->getChildren()) {
+            const bool player = child == player1()->getVisualNode() || child == player2()->getVisualNode();
+            children[use] += child->getZOrder() == 1000 && !player;
+        }
+    }
+    EXPECT_EQ(dims[1], dims[0]);
+    EXPECT_EQ(padBack[1], padBack[0]);
+    EXPECT_EQ(launched[1], launched[0]);
+    EXPECT_EQ(children[1], children[0]) << "a beam made again";
+}
+
 TEST_F(PowerTest, CarriedSkillStrikesWhoeverReturnsIt) {
     startRally();
     ball()->setFySkillType(SkillFist);

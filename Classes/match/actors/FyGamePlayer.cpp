@@ -57,6 +57,7 @@ FyGamePlayer::FyGamePlayer(bool isPlayer1) : m_bHitDone(isPlayer1) {}
 
 FyGamePlayer::~FyGamePlayer() {
     releasePoseAnimations();
+    releaseSkillEffects();
 }
 
 bool FyGamePlayer::initPlayer(bool isPlayer1, const std::string& /*name*/) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,7 @@ class LoopSet;
 class FiniteTimeAction;
 class Node;
 class Sprite;
+class SpriteFrame;
 }  // namespace engine
 namespace gbox2d {
 class GB2Collision;
@@ -190,8 +192,26 @@ private:
     static void releasePose(PoseAnimations& pose);
 
     // Skill helpers.
-    engine::Sprite* makeEffect(const char* frame, engine::Node* parent, const engine::Vec2& position,
-                               bool flipped, const engine::Vec2* anchor);
+    engine::Sprite* makeEffect(FySkillType skill, const char* frame, engine::Node* parent,
+                               const engine::Vec2& position, bool flipped, const engine::Vec2* anchor,
+                               int zOrder = 0);
+    void runEffect(FySkillType skill);
+    struct SkillEffect;
+    engine::Sprite* keptOrNewSprite(SkillEffect& kept, const char* frame);
+    void runKeptOn(SkillEffect& kept, engine::Sprite* sprite, const std::function<engine::Action*()>& make);
+    engine::Action* makeSkillAction(FySkillType skill);
+    void releaseSkillEffects();
+
+    // A skill's effect on this player: its sprite and what it plays, made at the skill's first
+    // use here and shown again at later ones, so that those allocate nothing.
+    struct SkillEffect {
+        engine::Sprite* sprite = nullptr;
+        engine::SpriteFrame* firstFrame = nullptr;  // the picture a new sprite starts with
+        engine::Action* action = nullptr;
+    };
+    SkillEffect m_skillEffects[SkillNone];
+    SkillEffect m_dizzyStars;  // a stun's stars
+    SkillEffect m_question;    // the vampire's question mark
 
     bool m_bSuperHit = false;
     FySkillType m_eSkillType = SkillNone;
