@@ -212,6 +212,9 @@ private:
     SkillEffect m_skillEffects[SkillNone];
     SkillEffect m_dizzyStars;  // a stun's stars
     SkillEffect m_question;    // the vampire's question mark
+    // Effects made while the kept one was still busy: their actions call back into this player
+    // without holding it, so they are stopped with it too.
+    std::vector<engine::Sprite*> m_strayEffects;
 
     bool m_bSuperHit = false;
     FySkillType m_eSkillType = SkillNone;

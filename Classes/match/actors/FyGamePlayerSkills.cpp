@@ -67,7 +67,11 @@ engine::Sprite* FyGamePlayer::keptOrNewSprite(SkillEffect& kept, const char* fra
 void FyGamePlayer::runKeptOn(SkillEffect& kept, engine::Sprite* sprite,
                              const std::function<engine::Action*()>& make) {
     if (sprite != kept.sprite) {
-        if (engine::Action* action = make()) sprite->runAction(action);
+        if (engine::Action* action = make()) {
+            sprite->runAction(action);
+            sprite->retain();
+            m_strayEffects.push_back(sprite);
+        }
         return;
     }
     if (!kept.action) {
@@ -161,6 +165,11 @@ void FyGamePlayer::releaseSkillEffects() {
     for (SkillEffect& kept : m_skillEffects) drop(kept);
     drop(m_dizzyStars);
     drop(m_question);
+    for (engine::Sprite* stray : m_strayEffects) {
+        if (engine::Director::existingInstance()) stray->stopAllActions();
+        stray->release();
+    }
+    m_strayEffects.clear();
 }
 
 #define CALL(method) engine::CallFunc::create(this, callfunc_selector(FyGamePlayer::method))
