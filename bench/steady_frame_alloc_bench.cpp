@@ -5,19 +5,17 @@
 // the first few allocations.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
-#include <execinfo.h>
 #include <stdlib.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "MainMenuScene.h"
 #include "MatchScene.h"
 #include "RallyScene.h"
@@ -37,81 +35,29 @@
 #include "engine/scene/Sprite.h"
 #include "engine/testing/Harness.h"
 
-// The replacements below pair malloc with free, which GCC cannot see through inlining.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 namespace {
-std::atomic<long> g_allocations{0};
-std::atomic<long> g_sdlAllocations{0};
-std::atomic<bool> g_counting{false};
-std::atomic<int> g_traces{0};
+
+// The counts of what the counted stretch allocated, ours and SDL's, whatever the cause (the
+// allocation test's counter, which also tells causes apart, counts them).
+struct Totals {
+    long ours = 0;
+    long sdl = 0;
+};
+
+void startCounting() {
+    alloc_test::start();
+}
+
+Totals stopCounting() {
+    const alloc_test::Counts c = alloc_test::stop();
+    return {c.allocations + c.actionManagerLists + c.childListGrowths, c.sdlAllocations + c.ttfLineSurfaces};
+}
 
 void traceIfAsked() {
-    static const bool wanted = getenv("BADMINTON_TRACE_ALLOCATIONS") != nullptr;
-    static const int limit = wanted ? atoi(getenv("BADMINTON_TRACE_ALLOCATIONS")) : 0;
-    if (!wanted || g_traces.fetch_add(1) >= limit) return;
-    g_counting = false;
-    void* frames[40];
-    int depth = backtrace(frames, 40);
-    std::fprintf(stderr, "--- allocation %d\n", g_traces.load());
-    backtrace_symbols_fd(frames, depth, 2);
-    g_counting = true;
-}
-SDL_malloc_func g_sdlMalloc;
-SDL_calloc_func g_sdlCalloc;
-SDL_realloc_func g_sdlRealloc;
-SDL_free_func g_sdlFree;
-
-void countSdl() {
-    if (g_counting.load(std::memory_order_relaxed)) {
-        ++g_sdlAllocations;
-        traceIfAsked();
-    }
+    if (const char* limit = getenv("BADMINTON_TRACE_ALLOCATIONS")) alloc_test::traceFirst(atoi(limit));
 }
 
-// SDL allocates for surfaces, textures and its renderer's command queue; those count too.
-const bool g_sdlCounted = [] {
-    SDL_GetMemoryFunctions(&g_sdlMalloc, &g_sdlCalloc, &g_sdlRealloc, &g_sdlFree);
-    return SDL_SetMemoryFunctions(
-               [](size_t size) {
-                   countSdl();
-                   return g_sdlMalloc(size);
-               },
-               [](size_t n, size_t size) {
-                   countSdl();
-                   return g_sdlCalloc(n, size);
-               },
-               [](void* p, size_t size) {
-                   countSdl();
-                   return g_sdlRealloc(p, size);
-               },
-               [](void* p) { g_sdlFree(p); }) == 0;
-}();
 }  // namespace
-
-void* operator new(size_t size) {
-    if (g_counting.load(std::memory_order_relaxed)) {
-        ++g_allocations;
-        traceIfAsked();
-    }
-    if (void* p = malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t size) {
-    return operator new(size);
-}
-void operator delete(void* p) noexcept {
-    free(p);
-}
-void operator delete[](void* p) noexcept {
-    free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    free(p);
-}
-void operator delete[](void* p, size_t) noexcept {
-    free(p);
-}
 
 namespace {
 
@@ -189,13 +135,12 @@ Counted countSteadyFrames(const std::function<void(engine::Scene*)>& build, bool
     build(scene);
     engine::Director::getInstance()->runWithScene(scene);
     harness.step(kSettleFrames);
-    g_allocations = 0;
-    g_sdlAllocations = 0;
-    g_counting = true;
+    traceIfAsked();
+    startCounting();
     harness.step(kCountedFrames);
-    g_counting = false;
+    const Totals totals = stopCounting();
     engine::Director::getInstance()->setRenderer(nullptr);
-    return {g_allocations.load(), g_sdlAllocations.load(), kCountedFrames};
+    return {totals.ours, totals.sdl, kCountedFrames};
 }
 
 void BM_SteadyFrameAllocations(benchmark::State& state) {
@@ -222,14 +167,13 @@ void BM_MainMenuAllocations(benchmark::State& state) {
         menu.harness().step(kSettleFrames);
         if (drawn)
             std::printf("main menu, drawn: %u uploads on the target\n", renderer->uploadedTextureCount());
-        g_allocations = 0;
-        g_sdlAllocations = 0;
-        g_counting = true;
+        traceIfAsked();
+        startCounting();
         menu.harness().step(kCountedFrames);
-        g_counting = false;
+        const Totals totals = stopCounting();
         engine::Director::getInstance()->setRenderer(nullptr);
-        counted.allocations = g_allocations.load();
-        counted.sdlAllocations = g_sdlAllocations.load();
+        counted.allocations = totals.ours;
+        counted.sdlAllocations = totals.sdl;
     }
     state.counters["allocations_per_frame"] = static_cast<double>(counted.allocations) / counted.frames;
     std::printf("main menu, %s: %ld allocations (and %ld inside SDL) in %d steady frames\n",
@@ -255,16 +199,15 @@ void BM_MatchAllocations(benchmark::State& state) {
         if (drawn) engine::Director::getInstance()->setRenderer(renderer.get());
         match.harness().step(kSettleFrames);
         if (drawn) std::printf("match, drawn: %u uploads on the target\n", renderer->uploadedTextureCount());
+        traceIfAsked();
         for (int frame = 0; frame < kCountedFrames; ++frame) {
-            g_allocations = 0;
-            g_sdlAllocations = 0;
-            g_counting = true;
+            startCounting();
             match.harness().step(1);
-            g_counting = false;
-            total += g_allocations.load();
-            sdlTotal += g_sdlAllocations.load();
-            most = std::max(most, g_allocations.load());
-            if (g_allocations.load() == 0) ++quiet;
+            const Totals totals = stopCounting();
+            total += totals.ours;
+            sdlTotal += totals.sdl;
+            most = std::max(most, totals.ours);
+            if (totals.ours == 0) ++quiet;
         }
         engine::Director::getInstance()->setRenderer(nullptr);
     }
@@ -282,13 +225,12 @@ void BM_RallyAllocations(benchmark::State& state) {
     for (auto _ : state) {
         bench::Rally rally;
         for (int i = 0; i < kSettleFrames; ++i) rally.frame();
-        g_allocations = 0;
-        g_sdlAllocations = 0;
-        g_counting = true;
+        traceIfAsked();
+        startCounting();
         for (int i = 0; i < counted.frames; ++i) rally.frame();
-        g_counting = false;
-        counted.allocations = g_allocations.load();
-        counted.sdlAllocations = g_sdlAllocations.load();
+        const Totals totals = stopCounting();
+        counted.allocations = totals.ours;
+        counted.sdlAllocations = totals.sdl;
     }
     state.counters["allocations_per_frame"] = static_cast<double>(counted.allocations) / counted.frames;
     std::printf("rally, not drawn: %ld allocations (and %ld inside SDL) in %d frames\n", counted.allocations,
