@@ -64,7 +64,7 @@ void LoopSet::startWithTarget(Node* target) {
     }
 }
 
-void LoopSet::show(const Loop& loop, int half, float time) {
+inline void LoopSet::show(const Loop& loop, int half, float time) {
     if (loop.turn) {
         const float degrees = half == 0 ? loop.degrees : -loop.degrees;
         loop.node->setRotation(loop.startRotation + degrees * time);
@@ -93,12 +93,7 @@ void LoopSet::step(float dt) {
         loop.elapsed = elapsed;
         const float time =
             static_cast<float>(std::clamp((elapsed - loop.halfStart) * loop.halfScale, 0.0, 1.0));
-        if (loop.turn) {
-            loop.node->setRotation(loop.startRotation + loop.degreesNow * time);
-        } else {
-            loop.node->setPosition(
-                Vec2(loop.startPosition.x + loop.move.x * time, loop.startPosition.y + loop.move.y * time));
-        }
+        show(loop, loop.last, time);
     }
 }
 
@@ -123,8 +118,6 @@ void LoopSet::noteHalf(Loop& loop) {
     const bool first = loop.last == 0;
     loop.steadyUntil = first ? loop.halfSeconds : static_cast<double>(loop.round);
     loop.halfStart = first ? 0.0 : loop.halfSeconds;
-    loop.move = first ? loop.delta : Vec2(-loop.delta.x, -loop.delta.y);
-    loop.degreesNow = first ? loop.degrees : -loop.degrees;
 }
 
 void LoopSet::runRound(Loop& loop, float dt) {

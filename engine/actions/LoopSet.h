@@ -58,11 +58,9 @@ private:
         float startRotation = 0.0f;
         // The half that ran last, ready for the frames within it: it goes on while the clock
         // plus the tolerance stays below `steadyUntil` (never, before the first half or for a
-        // loop of no length), from `halfStart` seconds into the round by the signed amounts.
+        // loop of no length), from `halfStart` seconds into the round.
         double steadyUntil = -1.0;
         double halfStart = 0.0;
-        Vec2 move;
-        float degreesNow = 0.0f;
     };
 
     size_t add(Loop loop, float duration, Node* node);

@@ -18,8 +18,6 @@ Sequence::Sequence(FiniteTimeAction* first, FiniteTimeAction* second)
             !dynamic_cast<ActionInterval*>(m_actions[i]) || m_partDuration[i] <= kActionTimeEpsilon;
         m_partScale[i] = m_partDuration[i] > 0.0 ? 1.0 / m_partDuration[i] : 0.0;
     }
-    m_partStart[0] = 0.0;
-    m_partStart[1] = m_partDuration[0];
 }
 
 Sequence::~Sequence() {

@@ -46,7 +46,7 @@ private:
     // second part on the last frame, are at their end.
     double partTimeAt(int part, double local, bool atEnd) const {
         if (m_partAtOnce[part] || (atEnd && part == 1)) return 1.0;
-        const double t = (local - m_partStart[part]) * m_partScale[part];
+        const double t = (local - (part == 1 ? m_partDuration[0] : 0.0)) * m_partScale[part];
         return t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
     }
 
@@ -55,9 +55,8 @@ private:
     // it starts when it is instant or takes no time (the parts are driven by `update`, never
     // stepped, so a timed part's own clock never moves).
     double m_partDuration[2];
-    // Where each part starts in the sequence, and one over its length (unused for a part at once),
-    // so that a frame inside a part costs a subtraction and a product.
-    double m_partStart[2];
+    // One over each part's length (unused for a part at once), so that a frame inside a part
+    // costs a subtraction and a product.
     double m_partScale[2];
     bool m_partAtOnce[2];
     // Which part ran last: -1 none yet.
