@@ -54,10 +54,6 @@ bool Node::init() {
 
 // --- transform -----------------------------------------------------------------------------
 
-void Node::setPosition(const Vec2& position) {
-    m_position = position;
-}
-
 void Node::setAnchorPoint(const Vec2& anchor) {
     m_anchorPoint = anchor;
 }
@@ -68,10 +64,6 @@ Vec2 Node::getAnchorPointInPoints() const {
 
 void Node::ignoreAnchorPointForPosition(bool ignore) {
     m_ignoreAnchorPointForPosition = ignore;
-}
-
-void Node::setRotation(float degrees) {
-    m_rotation = degrees;
 }
 
 void Node::setScale(float scale) {

@@ -32,7 +32,9 @@ public:
     virtual bool init();
 
     // --- transform -------------------------------------------------------------------------
-    virtual void setPosition(const Vec2& position);
+    // Position and rotation are written on every frame by actions and physics, so they are
+    // plain writes that nothing overrides.
+    void setPosition(const Vec2& position) { m_position = position; }
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     const Vec2& getPosition() const { return m_position; }
     float getPositionX() const { return m_position.x; }
@@ -46,7 +48,7 @@ public:
     virtual void ignoreAnchorPointForPosition(bool ignore);
     bool isIgnoreAnchorPointForPosition() const { return m_ignoreAnchorPointForPosition; }
 
-    virtual void setRotation(float degrees);
+    void setRotation(float degrees) { m_rotation = degrees; }
     float getRotation() const { return m_rotation; }
 
     virtual void setScale(float scale);
