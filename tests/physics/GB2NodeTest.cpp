@@ -89,6 +89,7 @@ TEST_F(GB2NodeTest, VisualRotationIsTheNegatedBodyAngleInDegrees) {
         {-b2_pi / 2.0f, -b2_pi / 2.0f, 90.0f},
         {1.5f * b2_pi, -0.5f * b2_pi, 90.0f},
         {2.0f * b2_pi + 0.25f, 0.25f, -0.25f * 57.29578f},
+        {-7.0f * b2_pi + 0.5f, 0.5f - b2_pi, (b2_pi - 0.5f) * 57.29578f},
     };
     TestBall* ball = TestBall::create(nullptr, b2_staticBody, sprite());
     for (const Case& c : cases) {

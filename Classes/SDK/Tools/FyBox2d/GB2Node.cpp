@@ -13,6 +13,16 @@
 namespace gbox2d {
 
 namespace {
+// The body keeps its angle beside its rotation; brought into (-pi, pi] it is what atan2 of the
+// rotation gives, without an atan2 for a shuttlecock that turns on every frame.
+float wrappedAngle(float radians) {
+    if (radians > b2_pi || radians <= -b2_pi) {
+        radians = std::remainder(radians, 2.0f * b2_pi);
+        if (radians <= -b2_pi) radians += 2.0f * b2_pi;
+    }
+    return radians;
+}
+
 constexpr float kMetresPerPixel = 1.0f / PTM_RATIO;
 
 // Every node alive, so that a world going away can be taken from all of them.
@@ -94,7 +104,7 @@ void GB2Node::updateVisualFromPhysics(float /*dt*/) {
     if (!m_visualNode || !m_body) return;
     const b2Vec2& p = m_body->GetPosition();
     m_visualNode->setPosition(engine::Vec2(p.x * PTM_RATIO, p.y * PTM_RATIO));
-    m_visualNode->setRotation(-angle() * kDegreesPerRadian);
+    m_visualNode->setRotation(-wrappedAngle(m_body->GetAngle()) * kDegreesPerRadian);
 }
 
 b2Fixture* GB2Node::createFixture(const b2FixtureDef* def) {
