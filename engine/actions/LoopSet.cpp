@@ -24,14 +24,24 @@ LoopSet* LoopSet::create() {
 }
 
 size_t LoopSet::add(Loop loop, float duration, Node* node) {
-    loop.half = std::max(0.0f, duration);
-    loop.round = std::max(0.0f, loop.half + loop.half);
-    loop.halfSeconds = loop.half;
-    loop.halfScale = loop.half > 0.0f ? 1.0 / loop.halfSeconds : 0.0;
-    loop.atOnce = loop.halfSeconds <= kActionTimeEpsilon;
+    loop.clock = clockFor(std::max(0.0f, duration));
     m_loops.push_back(loop);
     setNode(m_loops.size() - 1, node);
     return m_loops.size() - 1;
+}
+
+size_t LoopSet::clockFor(float half) {
+    for (size_t i = 0; i < m_clocks.size(); ++i) {
+        if (m_clocks[i].half == half) return i;
+    }
+    Clock clock;
+    clock.half = half;
+    clock.round = std::max(0.0f, half + half);
+    clock.halfSeconds = half;
+    clock.halfScale = half > 0.0f ? 1.0 / clock.halfSeconds : 0.0;
+    clock.atOnce = clock.halfSeconds <= kActionTimeEpsilon;
+    m_clocks.push_back(clock);
+    return m_clocks.size() - 1;
 }
 
 size_t LoopSet::addMove(float duration, const Vec2& delta, Node* node) {
@@ -57,10 +67,11 @@ void LoopSet::setNode(size_t index, Node* node) {
 
 void LoopSet::startWithTarget(Node* target) {
     Action::startWithTarget(target);
-    for (Loop& loop : m_loops) {
-        loop.elapsed = 0.0;
-        loop.last = -1;
-        loop.steadyUntil = -1.0;
+    for (Clock& clock : m_clocks) {
+        clock.elapsed = 0.0;
+        clock.last = -1;
+        clock.steadyUntil = -1.0;
+        clock.stepCount = 0;
     }
 }
 
@@ -76,71 +87,93 @@ inline void LoopSet::show(const Loop& loop, int half, float time) {
 }
 
 void LoopSet::step(float dt) {
-    if (dt < 0.0f) {
-        for (Loop& loop : m_loops) {
-            if (loop.node) advance(loop, dt);
-        }
-        return;
-    }
+    for (Clock& clock : m_clocks) plan(clock, dt);
     for (Loop& loop : m_loops) {
         if (!loop.node) continue;
-        // Most frames stay within the half that ran last: its time, and nothing else to do.
-        const double elapsed = loop.elapsed + dt;
-        if (elapsed + kActionTimeEpsilon >= loop.steadyUntil) {
-            advance(loop, dt);
-            continue;
+        const Clock& clock = m_clocks[loop.clock];
+        // Most frames stay within the half that ran last: one step, its time.
+        if (clock.stepCount == 1 && !clock.steps[0].begin) {
+            show(loop, clock.steps[0].half, clock.steps[0].time);
+        } else {
+            apply(loop, clock);
         }
-        loop.elapsed = elapsed;
-        const float time =
-            static_cast<float>(std::clamp((elapsed - loop.halfStart) * loop.halfScale, 0.0, 1.0));
-        show(loop, loop.last, time);
     }
+}
+
+void LoopSet::apply(Loop& loop, const Clock& clock) {
+    for (int i = 0; i < clock.stepCount; ++i) {
+        const Step& step = clock.steps[i];
+        if (step.begin) {
+            beginHalf(loop);
+        } else {
+            show(loop, step.half, step.time);
+        }
+    }
+}
+
+void LoopSet::addStep(Clock& clock, bool begin, int half, float time) {
+    Step& step = clock.steps[clock.stepCount++];
+    step.begin = begin;
+    step.half = half;
+    step.time = time;
+}
+
+void LoopSet::plan(Clock& clock, float dt) {
+    clock.stepCount = 0;
+    const double elapsed = clock.elapsed + dt;
+    if (dt >= 0.0f && elapsed + kActionTimeEpsilon < clock.steadyUntil) {
+        clock.elapsed = elapsed;
+        const double time = std::clamp((elapsed - clock.halfStart) * clock.halfScale, 0.0, 1.0);
+        addStep(clock, false, clock.last, static_cast<float>(time));
+        return;
+    }
+    advance(clock, dt);
 }
 
 // A round, then the next one with the time left over once it ends (at most one per frame, so
 // that a loop of no length cannot spin).
-void LoopSet::advance(Loop& loop, float dt) {
-    runRound(loop, dt);
-    if (loop.elapsed + kActionTimeEpsilon >= loop.round) {
-        const float overflow = std::max(0.0f, static_cast<float>(loop.elapsed) - loop.round);
-        loop.elapsed = 0.0;
-        loop.last = -1;
-        runRound(loop, overflow);
+void LoopSet::advance(Clock& clock, float dt) {
+    runRound(clock, dt);
+    if (clock.elapsed + kActionTimeEpsilon >= clock.round) {
+        const float overflow = std::max(0.0f, static_cast<float>(clock.elapsed) - clock.round);
+        clock.elapsed = 0.0;
+        clock.last = -1;
+        runRound(clock, overflow);
     }
-    noteHalf(loop);
+    noteHalf(clock);
 }
 
-void LoopSet::noteHalf(Loop& loop) {
-    if (loop.last < 0 || loop.atOnce) {
-        loop.steadyUntil = -1.0;
+void LoopSet::noteHalf(Clock& clock) {
+    if (clock.last < 0 || clock.atOnce) {
+        clock.steadyUntil = -1.0;
         return;
     }
-    const bool first = loop.last == 0;
-    loop.steadyUntil = first ? loop.halfSeconds : static_cast<double>(loop.round);
-    loop.halfStart = first ? 0.0 : loop.halfSeconds;
+    const bool first = clock.last == 0;
+    clock.steadyUntil = first ? clock.halfSeconds : static_cast<double>(clock.round);
+    clock.halfStart = first ? 0.0 : clock.halfSeconds;
 }
 
-void LoopSet::runRound(Loop& loop, float dt) {
-    loop.elapsed += dt;
-    const bool atEnd = loop.elapsed + kActionTimeEpsilon >= loop.round;
-    const double local = atEnd ? static_cast<double>(loop.round) : std::max(0.0, loop.elapsed);
-    const int half = (atEnd || local + kActionTimeEpsilon >= loop.halfSeconds) ? 1 : 0;
-    if (half != loop.last) {
+void LoopSet::runRound(Clock& clock, float dt) {
+    clock.elapsed += dt;
+    const bool atEnd = clock.elapsed + kActionTimeEpsilon >= clock.round;
+    const double local = atEnd ? static_cast<double>(clock.round) : std::max(0.0, clock.elapsed);
+    const int half = (atEnd || local + kActionTimeEpsilon >= clock.halfSeconds) ? 1 : 0;
+    if (half != clock.last) {
         if (half == 1) {
             // The first half ends first, also when it was skipped over within one frame.
-            if (loop.last == -1) beginHalf(loop);
-            show(loop, 0, 1.0f);
+            if (clock.last == -1) addStep(clock, true, 0, 0.0f);
+            addStep(clock, false, 0, 1.0f);
         }
-        beginHalf(loop);
-        loop.last = half;
-    } else if (loop.atOnce) {
+        addStep(clock, true, half, 0.0f);
+        clock.last = half;
+    } else if (clock.atOnce) {
         return;
     }
     double time = 1.0;
-    if (!loop.atOnce && !(atEnd && half == 1)) {
-        time = std::clamp((local - (half == 1 ? loop.halfSeconds : 0.0)) * loop.halfScale, 0.0, 1.0);
+    if (!clock.atOnce && !(atEnd && half == 1)) {
+        time = std::clamp((local - (half == 1 ? clock.halfSeconds : 0.0)) * clock.halfScale, 0.0, 1.0);
     }
-    show(loop, half, static_cast<float>(time));
+    addStep(clock, false, half, static_cast<float>(time));
 }
 
 void LoopSet::beginHalf(Loop& loop) {
@@ -154,10 +187,11 @@ void LoopSet::beginHalf(Loop& loop) {
 LoopSet* LoopSet::clone() const {
     LoopSet* copy = create();
     for (const Loop& loop : m_loops) {
+        const float half = m_clocks[loop.clock].half;
         if (loop.turn) {
-            copy->addTurn(loop.half, loop.degrees, loop.node);
+            copy->addTurn(half, loop.degrees, loop.node);
         } else {
-            copy->addMove(loop.half, loop.delta, loop.node);
+            copy->addMove(half, loop.delta, loop.node);
         }
     }
     return copy;

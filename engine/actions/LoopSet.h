@@ -39,11 +39,18 @@ public:
 private:
     LoopSet();
 
-    struct Loop {
-        Node* node = nullptr;
-        bool turn = false;
-        Vec2 delta;
-        float degrees = 0.0f;
+    // What a frame does to each loop of a clock: read where the node is as a half begins, or
+    // show a half at a time.
+    struct Step {
+        bool begin = false;
+        int half = 0;
+        float time = 0.0f;
+    };
+
+    // The rounds of one time. Loops of the same time run on the same clock, since a round's
+    // course depends on nothing but the time and the frames: a puppet's dozen loops of one
+    // time work out their frame once.
+    struct Clock {
         // A half's time, a round's time (the two halves added as floats), and as doubles for
         // the clock: where the second half starts and one over a half.
         float half = 0.0f;
@@ -51,25 +58,42 @@ private:
         double halfSeconds = 0.0;
         double halfScale = 0.0;
         bool atOnce = false;
-        // The round's clock, the half that ran last (-1: none yet) and where that half started.
+        // The round's clock, the half that ran last (-1: none yet).
         double elapsed = 0.0;
         int last = -1;
-        Vec2 startPosition;
-        float startRotation = 0.0f;
         // The half that ran last, ready for the frames within it: it goes on while the clock
         // plus the tolerance stays below `steadyUntil` (never, before the first half or for a
         // loop of no length), from `halfStart` seconds into the round.
         double steadyUntil = -1.0;
         double halfStart = 0.0;
+        // This frame's steps: at most two rounds of four.
+        Step steps[8];
+        int stepCount = 0;
+    };
+
+    struct Loop {
+        Node* node = nullptr;
+        bool turn = false;
+        size_t clock = 0;
+        Vec2 delta;
+        float degrees = 0.0f;
+        // Where the half that runs started.
+        Vec2 startPosition;
+        float startRotation = 0.0f;
     };
 
     size_t add(Loop loop, float duration, Node* node);
-    static void advance(Loop& loop, float dt);
-    static void runRound(Loop& loop, float dt);
+    size_t clockFor(float half);
+    static void plan(Clock& clock, float dt);
+    static void advance(Clock& clock, float dt);
+    static void runRound(Clock& clock, float dt);
+    static void noteHalf(Clock& clock);
+    static void addStep(Clock& clock, bool begin, int half, float time);
+    static void apply(Loop& loop, const Clock& clock);
     static void beginHalf(Loop& loop);
     static void show(const Loop& loop, int half, float time);
-    static void noteHalf(Loop& loop);
 
+    std::vector<Clock> m_clocks;
     std::vector<Loop> m_loops;
 };
 
