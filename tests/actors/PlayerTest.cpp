@@ -1,5 +1,7 @@
 // A player: construction, walking within its half, jumping, hitting odds, shadow, halos and poses.
 #include <stdlib.h>
+
+#include <set>
 #include <vector>
 
 #include <cmath>
@@ -234,21 +236,36 @@ TEST_F(PlayerTest, TheShadowStaysOnTheFloorAndShrinksAsThePlayerRises) {
 
 TEST_F(PlayerTest, HalosFollowThePlayerAndMarkItAirborne) {
     FyGamePlayer* p = standingPlayer(true, kWidth / 2 - 250.0f);
+    // Hidden halos cost nothing: they animate only while shown.
+    EXPECT_EQ(p->m_pHalo1->numberOfRunningActions(), 0u);
+    EXPECT_EQ(p->m_pHalo2->numberOfRunningActions(), 0u);
     p->setHalo1();
     EXPECT_TRUE(p->m_pHalo1->isVisible());
     EXPECT_FALSE(p->m_pHalo2->isVisible());
     m_harness->step(1);
     EXPECT_NEAR(p->m_pHalo1->getPositionX(), p->getVisualNode()->getPositionX(), 1e-3f);
     EXPECT_NEAR(p->m_pHalo1->getPositionY(), p->getVisualNode()->getPositionY() + 55.0f, 1e-3f);
+    // The charge halo plays its eight frames of 1/6 s, round and round.
+    std::set<engine::SpriteFrame*> shown;
+    for (int frame = 0; frame < 80; ++frame) {
+        shown.insert(p->m_pHalo1->displayFrame());
+        m_harness->step(1);
+    }
+    EXPECT_EQ(shown.size(), 8u);
+    p->setHalo1();  // called again while shown: the animation goes on
+    EXPECT_EQ(p->m_pHalo1->numberOfRunningActions(), 1u);
     p->setHalo2();
     EXPECT_FALSE(p->m_pHalo1->isVisible());
     EXPECT_TRUE(p->m_pHalo2->isVisible());
+    EXPECT_EQ(p->m_pHalo1->numberOfRunningActions(), 0u);
+    EXPECT_EQ(p->m_pHalo2->numberOfRunningActions(), 1u);
     EXPECT_TRUE(p->m_bInAir);
     p->setSuperHitReady();
     EXPECT_TRUE(p->m_pKickoffBall->isVisible());
     EXPECT_FLOAT_EQ(p->m_pKickoffBall->getRotation(), 135.0f);
     p->setSuperHitFinish();
     EXPECT_FALSE(p->m_pHalo2->isVisible());
+    EXPECT_EQ(p->m_pHalo2->numberOfRunningActions(), 0u);
     EXPECT_FALSE(p->m_pKickoffBall->isVisible());
     EXPECT_FLOAT_EQ(p->m_pKickoffBall->getRotation(), 45.0f);
 }

@@ -58,6 +58,9 @@ FyGamePlayer::FyGamePlayer(bool isPlayer1) : m_bHitDone(isPlayer1) {}
 FyGamePlayer::~FyGamePlayer() {
     releasePoseAnimations();
     releaseSkillEffects();
+    for (engine::Action* animation : {m_pHalo1Animation, m_pHalo2Animation}) {
+        if (animation) animation->release();
+    }
 }
 
 bool FyGamePlayer::initPlayer(bool isPlayer1, const std::string& /*name*/) {
@@ -145,23 +148,36 @@ void FyGamePlayer::createShadow() {
 
 void FyGamePlayer::createHalo() {
     const float frameTime = 1.0f / 6.0f;
-    m_pHalo2 = FyGameUtils::createSprite("halo0100.png");
-    if (m_pHalo2) {
-        if (engine::Animate* animate = FyGameUtils::createAnimate("halo01", 0, 7, frameTime)) {
-            m_pHalo2->runAction(engine::RepeatForever::create(animate));
+    auto make = [frameTime](const char* first, const char* prefix, int frames, engine::Action*& animation) {
+        engine::Sprite* halo = FyGameUtils::createSprite(first);
+        if (!halo) return halo;
+        if (engine::Animate* animate = FyGameUtils::createAnimate(prefix, 0, frames, frameTime)) {
+            animation = engine::RepeatForever::create(animate);
+            animation->retain();
         }
+        halo->setVisible(false);
+        return halo;
+    };
+    m_pHalo2 = make("halo0100.png", "halo01", 7, m_pHalo2Animation);
+    if (m_pHalo2) {
         m_pHalo2->setPosition(visualPosition());
-        m_pHalo2->setVisible(false);
         addChild(m_pHalo2);
     }
-    m_pHalo1 = FyGameUtils::createSprite("halo0000.png");
+    m_pHalo1 = make("halo0000.png", "halo00", 8, m_pHalo1Animation);
     if (m_pHalo1) {
-        if (engine::Animate* animate = FyGameUtils::createAnimate("halo00", 0, 8, frameTime)) {
-            m_pHalo1->runAction(engine::RepeatForever::create(animate));
-        }
         m_pHalo1->setPosition(visualPosition());
-        m_pHalo1->setVisible(false);
         addChild(m_pHalo1);
+    }
+}
+
+void FyGamePlayer::showHalo(engine::Sprite* halo, engine::Action* animation, bool shown) {
+    if (!halo || halo->isVisible() == shown) return;
+    halo->setVisible(shown);
+    if (!animation) return;
+    if (shown) {
+        halo->runAction(animation);
+    } else {
+        halo->stopAction(animation);
     }
 }
 
@@ -277,19 +293,19 @@ void FyGamePlayer::setKickOffReady() {
 void FyGamePlayer::setHalo1() {
     FyAudioManager* audio = FyAudioManager::getInstance();
     if (m_bIsPlayer1 && audio->isSoundSwitch()) audio->playGameEffect("sound/superClick.ogg");
-    if (m_pHalo1) m_pHalo1->setVisible(true);
-    if (m_pHalo2) m_pHalo2->setVisible(false);
+    showHalo(m_pHalo1, m_pHalo1Animation, true);
+    showHalo(m_pHalo2, m_pHalo2Animation, false);
 }
 
 void FyGamePlayer::setHalo2() {
-    if (m_pHalo1) m_pHalo1->setVisible(false);
-    if (m_pHalo2) m_pHalo2->setVisible(true);
+    showHalo(m_pHalo1, m_pHalo1Animation, false);
+    showHalo(m_pHalo2, m_pHalo2Animation, true);
     m_bInAir = true;
 }
 
 void FyGamePlayer::removeHalo() {
-    if (m_pHalo1) m_pHalo1->setVisible(false);
-    if (m_pHalo2) m_pHalo2->setVisible(false);
+    showHalo(m_pHalo1, m_pHalo1Animation, false);
+    showHalo(m_pHalo2, m_pHalo2Animation, false);
 }
 
 void FyGamePlayer::setSuperHitReady() {
