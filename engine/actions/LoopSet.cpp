@@ -72,17 +72,17 @@ void LoopSet::startWithTarget(Node* target) {
         clock.last = -1;
         clock.steadyUntil = -1.0;
         clock.stepCount = 0;
+        clock.steady = false;
     }
 }
 
-inline void LoopSet::show(const Loop& loop, int half, float time) {
+// The amount back is the amount forth turned round: the same as a reversed action's.
+inline void LoopSet::show(const Loop& loop, float signedTime) {
     if (loop.turn) {
-        const float degrees = half == 0 ? loop.degrees : -loop.degrees;
-        loop.node->setRotation(loop.startRotation + degrees * time);
+        loop.node->setRotation(loop.startRotation + loop.degrees * signedTime);
     } else {
-        const Vec2 delta = half == 0 ? loop.delta : Vec2(-loop.delta.x, -loop.delta.y);
-        loop.node->setPosition(
-            Vec2(loop.startPosition.x + delta.x * time, loop.startPosition.y + delta.y * time));
+        loop.node->setPosition(Vec2(loop.startPosition.x + loop.delta.x * signedTime,
+                                    loop.startPosition.y + loop.delta.y * signedTime));
     }
 }
 
@@ -92,8 +92,8 @@ void LoopSet::step(float dt) {
         if (!loop.node) continue;
         const Clock& clock = m_clocks[loop.clock];
         // Most frames stay within the half that ran last: one step, its time.
-        if (clock.stepCount == 1 && !clock.steps[0].begin) {
-            show(loop, clock.steps[0].half, clock.steps[0].time);
+        if (clock.steady) {
+            show(loop, clock.steps[0].signedTime);
         } else {
             apply(loop, clock);
         }
@@ -106,7 +106,7 @@ void LoopSet::apply(Loop& loop, const Clock& clock) {
         if (step.begin) {
             beginHalf(loop);
         } else {
-            show(loop, step.half, step.time);
+            show(loop, step.signedTime);
         }
     }
 }
@@ -114,14 +114,14 @@ void LoopSet::apply(Loop& loop, const Clock& clock) {
 void LoopSet::addStep(Clock& clock, bool begin, int half, float time) {
     Step& step = clock.steps[clock.stepCount++];
     step.begin = begin;
-    step.half = half;
-    step.time = time;
+    step.signedTime = half == 0 ? time : -time;
 }
 
 void LoopSet::plan(Clock& clock, float dt) {
     clock.stepCount = 0;
     const double elapsed = clock.elapsed + dt;
-    if (dt >= 0.0f && elapsed + kActionTimeEpsilon < clock.steadyUntil) {
+    clock.steady = dt >= 0.0f && elapsed + kActionTimeEpsilon < clock.steadyUntil;
+    if (clock.steady) {
         clock.elapsed = elapsed;
         const double time = std::clamp((elapsed - clock.halfStart) * clock.halfScale, 0.0, 1.0);
         addStep(clock, false, clock.last, static_cast<float>(time));

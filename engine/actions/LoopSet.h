@@ -40,11 +40,10 @@ private:
     LoopSet();
 
     // What a frame does to each loop of a clock: read where the node is as a half begins, or
-    // show a half at a time.
+    // show a half at a time (negative in the half that goes back).
     struct Step {
         bool begin = false;
-        int half = 0;
-        float time = 0.0f;
+        float signedTime = 0.0f;
     };
 
     // The rounds of one time. Loops of the same time run on the same clock, since a round's
@@ -66,9 +65,11 @@ private:
         // loop of no length), from `halfStart` seconds into the round.
         double steadyUntil = -1.0;
         double halfStart = 0.0;
-        // This frame's steps: at most two rounds of four.
+        // This frame's steps: at most two rounds of four; `steady` when it is only the one step
+        // within the half that ran last.
         Step steps[8];
         int stepCount = 0;
+        bool steady = false;
     };
 
     struct Loop {
@@ -91,7 +92,7 @@ private:
     static void addStep(Clock& clock, bool begin, int half, float time);
     static void apply(Loop& loop, const Clock& clock);
     static void beginHalf(Loop& loop);
-    static void show(const Loop& loop, int half, float time);
+    static void show(const Loop& loop, float signedTime);
 
     std::vector<Clock> m_clocks;
     std::vector<Loop> m_loops;
