@@ -14,6 +14,10 @@ namespace engine {
 namespace {
 
 constexpr size_t kActionsPerNode = 4;
+// Made up front: a screen's busiest moments (a match's hit effects, a puppet's pose changes)
+// stay well below this many nodes with actions at once, so none of them allocates.
+constexpr size_t kWarmEntries = 48;
+constexpr size_t kMostSparePausedNodes = 256;
 
 // The actions of one node. A removed action leaves a null slot while the manager is
 // updating, so that indices stay valid under the action that is stepping.
@@ -62,7 +66,9 @@ struct ActionManager::Impl {
     std::vector<TargetActions*> grownEntries;
     std::vector<ByNode::node_type> spareMapNodes;
     // Paused is a state of the node, kept whether or not it has actions.
-    std::unordered_set<const Node*> paused;
+    using PausedSet = std::unordered_set<const Node*>;
+    PausedSet paused;
+    std::vector<PausedSet::node_type> sparePausedNodes;
     // Actions and targets dropped during an update, released when it is over.
     std::vector<Ref*> deferredReleases;
     // Kept between uses, so that a steady frame allocates nothing.
@@ -72,6 +78,29 @@ struct ActionManager::Impl {
     bool updating = false;
     // Set between `beginFrame` and the frame's update: the runnable counts are already taken.
     bool frameBegun = false;
+
+    Impl() {
+        targets.reserve(kWarmEntries);
+        grownEntries.reserve(kWarmEntries);
+        spareEntries.reserve(kWarmEntries);
+        spareMapNodes.reserve(kWarmEntries);
+        sparePausedNodes.reserve(kWarmEntries);
+        deferredReleases.reserve(kWarmEntries);
+        spareReleases.reserve(kWarmEntries);
+        byNode.reserve(kWarmEntries);
+        paused.reserve(kWarmEntries);
+        for (size_t i = 0; i < kWarmEntries; ++i) {
+            auto* entry = new TargetActions();
+            entry->actions.reserve(kActionsPerNode);
+            spareEntries.push_back(entry);
+            // A map node made under a key no node has (the entry's own address), kept aside.
+            const auto* unused = reinterpret_cast<const Node*>(entry);
+            byNode[unused] = nullptr;
+            spareMapNodes.push_back(byNode.extract(unused));
+            paused.insert(unused);
+            sparePausedNodes.push_back(paused.extract(unused));
+        }
+    }
 
     ~Impl() {
         for (TargetActions* entry : targets) delete entry;
@@ -109,11 +138,29 @@ struct ActionManager::Impl {
 
     void setPaused(const Node* node, bool value) {
         if (value) {
-            paused.insert(node);
-        } else {
-            paused.erase(node);
+            markPaused(node);
+        } else if (auto it = paused.find(node); it != paused.end()) {
+            // A whole scene's nodes come and go at once; a few hundred kept is plenty.
+            if (sparePausedNodes.size() < kMostSparePausedNodes) {
+                sparePausedNodes.push_back(paused.extract(it));
+            } else {
+                paused.erase(it);
+            }
         }
         if (TargetActions* entry = find(node)) entry->paused = value;
+    }
+
+    // Every node leaving the stage is paused, so the set's nodes are kept and used again.
+    void markPaused(const Node* node) {
+        if (paused.count(node) != 0) return;
+        if (sparePausedNodes.empty()) {
+            paused.insert(node);
+            return;
+        }
+        PausedSet::node_type spare = std::move(sparePausedNodes.back());
+        sparePausedNodes.pop_back();
+        spare.value() = node;
+        paused.insert(std::move(spare));
     }
 
     void noteGrown(TargetActions* entry) {
@@ -256,7 +303,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         entry = m_impl->newEntry(target);
         // The flag only sets the state of a node without actions; a node paused earlier stays
         // paused whatever the flag says.
-        if (paused) m_impl->paused.insert(target);
+        if (paused) m_impl->markPaused(target);
         entry->paused = m_impl->isPaused(target);
         target->retain();
     }
