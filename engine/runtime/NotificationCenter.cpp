@@ -35,6 +35,10 @@ struct NotificationCenter::Impl {
     std::vector<std::vector<ObserverPtr>> snapshots;
     size_t depth = 0;
 
+    // Room for posts made from within posts a few deep, so that the first post of a screen's
+    // play allocates nothing.
+    Impl() { snapshots.reserve(4); }
+
     template <class Predicate>
     int removeWhere(Predicate predicate) {
         int count = 0;
