@@ -147,6 +147,9 @@ void FyGameScene::onEnter() {
     Layer::onEnter();
     m_nStartFrame = engine::Director::getInstance()->getTotalFrames();
     initWorld();
+    // Both characters are read now, with the players dressed: the shouts of jump hits and
+    // super hits then ask no database in play.
+    for (bool isPlayer1 : {true, false}) heroOf(isPlayer1);
     initListener();
     auto* centre = engine::NotificationCenter::getInstance();
     centre->addObserver(this, callfuncO_selector(FyGameScene::onShowSwitchInAd), "showSwitchInAd");

@@ -344,7 +344,7 @@ private:
     SuperHitShow m_superHitShows[2];            // player 1's, player 2's
     engine::LayerColor* m_pDimLayer = nullptr;  // behind a super hit, with its fade
     engine::Action* m_pDimFade = nullptr;
-    int m_nHero[2] = {-2, -2};  // each side's character, read at its first jump hit
+    int m_nHero[2] = {-2, -2};  // each side's character, read as the match begins
     FyGameRacket* m_pRacket1 = nullptr;
     FyGameRacket* m_pRacket2 = nullptr;
     engine::Size m_winSize;
