@@ -20,6 +20,7 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/runtime/Director.h"
+#include "engine/runtime/NotificationCenter.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/Harness.h"
@@ -51,6 +52,8 @@ public:
             engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(atlas);
         }
         FyAudioManager::getInstance()->setSoundSwitch(false);
+        // The landing posts a notification; in the game the centre exists long before a rally.
+        engine::NotificationCenter::getInstance();
         gbox2d::GB2ShapeCache::sharedGB2ShapeCache()->addShapesWithFile("HeroPhysics.plist");
         gbox2d::GB2Engine::sharedInstance()->getworld()->SetGravity(b2Vec2(0.0f, -50.0f));
 

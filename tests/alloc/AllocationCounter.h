@@ -7,7 +7,8 @@
 // These causes are counted apart, by the call stack of the allocation, because they are not
 // this code's to remove:
 // - the action manager's own per-node entries and lists, made when more nodes run actions at
-//   once than ever before (entries of nodes whose actions ended are kept for the next ones);
+//   once than it made up front or has had since (entries of nodes whose actions ended are kept
+//   for the next ones);
 // - SDL_ttf's TTF_RenderUTF8_Blended, which returns a new surface for every line it renders,
 //   so a TTF label whose text changes (the match's turntable countdown, once a second) makes
 //   one; there is no call that renders into a surface of ours;

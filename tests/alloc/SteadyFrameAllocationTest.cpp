@@ -206,19 +206,20 @@ TEST_P(SteadyFrames, TheMatchAllocatesNothingBetweenNorDuringHitsPosesAndPoints)
     EXPECT_FALSE(stretch.total.any()) << describe(stretch);
     // Counted apart (see AllocationCounter.h); printed so that a change in them shows.
     std::printf(
-        "match, %s: %ld allocations of the action manager's lists, %ld by SDL_ttf for rendered lines; %ld "
-        "inside SDL in the %d frames with flipped copies; %ld in the %d frames making a new upload\n",
-        drawn() ? "drawn" : "not drawn", stretch.total.actionManagerLists, stretch.total.ttfLineSurfaces,
-        stretch.sdlInFlippedCopyFrames, stretch.flippedCopyFrames, stretch.inUploadFrames,
-        stretch.uploadFrames);
+        "match, %s: %ld allocations of the action manager's lists, %ld of child lists, %ld by SDL_ttf for "
+        "rendered lines; %ld inside SDL in the %d frames with flipped copies; %ld in the %d frames making a "
+        "new upload\n",
+        drawn() ? "drawn" : "not drawn", stretch.total.actionManagerLists, stretch.total.childListGrowths,
+        stretch.total.ttfLineSurfaces, stretch.sdlInFlippedCopyFrames, stretch.flippedCopyFrames,
+        stretch.inUploadFrames, stretch.uploadFrames);
     // A picture is new only so often; more would be uploads made every time.
     EXPECT_LE(stretch.uploadFrames, 3);
     expectReplansAllocateLittle(stretch, drawn() ? "match, drawn" : "match, not drawn");
     // A new most of children comes only so often; more would be lists regrown every time.
     EXPECT_LE(stretch.total.childListGrowths, 4);
-    // So does a new most of nodes running actions at once (an entry, its list and its slot in
-    // the manager's index); more would be entries made again for every action.
-    EXPECT_LE(stretch.total.actionManagerLists, 12);
+    // The action manager makes its entries up front for more nodes with actions than a match
+    // ever has at once, and keeps the paused marks of nodes leaving the stage for the next.
+    EXPECT_EQ(stretch.total.actionManagerLists, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(DrawnAndNot, SteadyFrames, ::testing::Bool(),
