@@ -20,6 +20,7 @@
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/SdlMemoryPool.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/runtime/Director.h"
 #include "match/FyAutoplayBot.h"
@@ -147,6 +148,8 @@ void shutDown() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // First of all: SDL then allocates through the pool from its very first block.
+    engine::SdlMemoryPool::install();
     const char* program = argc > 0 ? argv[0] : "badminton";
     ProgramOptions options;
     std::string error;

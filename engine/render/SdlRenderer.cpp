@@ -211,12 +211,13 @@ bool sdlCopyCorners(const std::vector<SDL_Vertex>& v, const int* indices, int in
 
 }  // namespace
 
-// SDL's software renderer plans a texture's blits again, allocating a little, whenever the
-// texture is drawn in another way than the last time: with or without colour or alpha
-// modulation, with another blend mode, scaled or not. An upload per way would spare that, but
-// an atlas shared by tinted, faded, scaled and plain sprites would be held several times over
-// (20 MB more in a match), so the planning is only counted (blitReplanCount). The way is
-// foreseen from the scratch vertices as SDL tells a copy from triangles.
+// SDL's software renderer plans a texture's blits again, asking its allocator for a little,
+// whenever the texture is drawn in another way than the last time: with or without colour or
+// alpha modulation, with another blend mode, scaled or not. An upload per way would spare that,
+// but an atlas shared by tinted, faded, scaled and plain sprites would be held several times
+// over (20 MB more in a match); the little comes from SdlMemoryPool's recycled blocks instead,
+// and the planning is only counted (blitReplanCount). The way is foreseen from the scratch
+// vertices as SDL tells a copy from triangles.
 unsigned SdlRenderer::copyStateOf(const Texture* texture, int sdlBlendMode, const int* indices,
                                   int indexCount) {
     if (!m_softwareBlits) return 0;

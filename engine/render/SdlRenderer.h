@@ -78,12 +78,14 @@ public:
     unsigned uploadedTextureCount() const { return static_cast<unsigned>(m_uploads.size()); }
     // How many pictures of the frame drawn last SDL's software renderer drew as flipped copies
     // (upright rectangles whose picture runs backwards: flipped sprites, half turns). It makes
-    // temporary surfaces for each, which no choice of ours avoids without other pixels.
+    // temporary surfaces for each, which no choice of ours avoids without other pixels; with
+    // SdlMemoryPool installed they come from recycled blocks.
     unsigned flippedCopyCount() const { return m_flippedCopies; }
     // How many draws of the frame drawn last SDL's software renderer planned again because the
     // picture was drawn another way than the time before (tinted or not, faded or not, another
-    // blend mode, scaled or not). Each plan allocates a little inside SDL; an upload per way
-    // would avoid it at the cost of a copy of every atlas drawn two ways.
+    // blend mode, scaled or not). Each plan asks SDL's allocator for a little (a recycled block
+    // with SdlMemoryPool installed); an upload per way would avoid it at the cost of a copy of
+    // every atlas drawn two ways.
     unsigned blitReplanCount() const { return m_blitReplans; }
 
     void textureDestroyed(const Texture* texture) override;

@@ -1,0 +1,175 @@
+#include "engine/platform/SdlMemoryPool.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstring>
+
+namespace engine {
+
+// Before every block: its size class (or none, for a large block) and the bytes it can hold.
+// Sixteen bytes, so that what follows keeps the heap's alignment.
+struct SdlMemoryPool::Header {
+    int32_t sizeClass;
+    uint32_t unused;
+    size_t capacity;
+};
+
+
+namespace {
+constexpr int32_t kLarge = -1;
+}  // namespace
+
+SdlMemoryPool::SdlMemoryPool(Malloc underlyingMalloc, Realloc underlyingRealloc, Free underlyingFree)
+    : m_malloc(underlyingMalloc), m_realloc(underlyingRealloc), m_free(underlyingFree) {}
+
+SdlMemoryPool::~SdlMemoryPool() {
+    for (FreeBlock*& list : m_freeLists) {
+        while (list) {
+            FreeBlock* next = list->next;
+            m_free(reinterpret_cast<Header*>(list) - 1);
+            list = next;
+        }
+    }
+}
+
+size_t SdlMemoryPool::blockSizeOf(int sizeClass) {
+    return kSmallestBlock << sizeClass;
+}
+
+int SdlMemoryPool::classFor(size_t size) {
+    static_assert(sizeof(Header) == 16, "the header keeps the heap's 16-byte alignment");
+    if (size > SIZE_MAX - sizeof(Header)) return kLarge;
+    const size_t needed = size + sizeof(Header);
+    for (int c = 0; c < kClasses; ++c) {
+        if (needed <= blockSizeOf(c)) return c;
+    }
+    return kLarge;
+}
+
+size_t SdlMemoryPool::mostHeldBlocks(int sizeClass) {
+    const size_t byBytes = kHeldBytesPerClass / blockSizeOf(sizeClass);
+    return byBytes > kFewestHeldBlocks ? byBytes : kFewestHeldBlocks;
+}
+
+void* SdlMemoryPool::fromHeap(int sizeClass, size_t size) {
+    const size_t total = sizeClass == kLarge ? size + sizeof(Header) : blockSizeOf(sizeClass);
+    if (total < size) return nullptr;  // the size overflowed
+    auto* header = static_cast<Header*>(m_malloc(total));
+    if (!header) return nullptr;
+    ++m_stats.fromHeap;
+    header->sizeClass = sizeClass;
+    header->unused = 0;
+    header->capacity = total - sizeof(Header);
+    return header + 1;
+}
+
+void* SdlMemoryPool::allocate(size_t size) {
+    const int sizeClass = classFor(size);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_stats.requests;
+    if (sizeClass != kLarge && m_freeLists[sizeClass]) {
+        FreeBlock* block = m_freeLists[sizeClass];
+        m_freeLists[sizeClass] = block->next;
+        --m_held[sizeClass];
+        m_stats.heldBytes -= blockSizeOf(sizeClass);
+        return block;
+    }
+    return fromHeap(sizeClass, size);
+}
+
+void* SdlMemoryPool::allocateZeroed(size_t count, size_t size) {
+    if (size != 0 && count > SIZE_MAX / size) return nullptr;
+    void* memory = allocate(count * size);
+    if (memory) std::memset(memory, 0, count * size);
+    return memory;
+}
+
+void* SdlMemoryPool::reallocate(void* memory, size_t size) {
+    if (!memory) return allocate(size);
+    Header* header = static_cast<Header*>(memory) - 1;
+    if (size <= header->capacity) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_stats.requests;
+        return memory;
+    }
+    if (header->sizeClass == kLarge && classFor(size) == kLarge) {
+        if (size + sizeof(Header) < size) return nullptr;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_stats.requests;
+        auto* moved = static_cast<Header*>(m_realloc(header, size + sizeof(Header)));
+        if (!moved) return nullptr;
+        ++m_stats.fromHeap;
+        moved->capacity = size;
+        return moved + 1;
+    }
+    void* grown = allocate(size);
+    if (!grown) return nullptr;
+    std::memcpy(grown, memory, header->capacity);
+    release(memory);
+    return grown;
+}
+
+void SdlMemoryPool::release(void* memory) {
+    if (!memory) return;
+    Header* header = static_cast<Header*>(memory) - 1;
+    const int sizeClass = header->sizeClass;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (sizeClass != kLarge && m_held[sizeClass] < mostHeldBlocks(sizeClass)) {
+            auto* block = static_cast<FreeBlock*>(memory);
+            block->next = m_freeLists[sizeClass];
+            m_freeLists[sizeClass] = block;
+            ++m_held[sizeClass];
+            m_stats.heldBytes += blockSizeOf(sizeClass);
+            return;
+        }
+    }
+    m_free(header);
+}
+
+SdlMemoryPool::Stats SdlMemoryPool::stats() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_stats;
+}
+
+namespace {
+
+SdlMemoryPool* g_installed = nullptr;
+
+}  // namespace
+
+bool SdlMemoryPool::install() {
+    if (g_installed) return false;
+    SDL_malloc_func sdlMalloc = nullptr;
+    SDL_calloc_func sdlCalloc = nullptr;
+    SDL_realloc_func sdlRealloc = nullptr;
+    SDL_free_func sdlFree = nullptr;
+    SDL_GetMemoryFunctions(&sdlMalloc, &sdlCalloc, &sdlRealloc, &sdlFree);
+    // Never destroyed: SDL may free through it until the very end of the program.
+    g_installed = new SdlMemoryPool(sdlMalloc, sdlRealloc, sdlFree);
+    const int refused = SDL_SetMemoryFunctions([](size_t size) { return g_installed->allocate(size); },
+                                               [](size_t count, size_t size) {
+                                                   return g_installed->allocateZeroed(count, size);
+                                               },
+                                               [](void* memory, size_t size) {
+                                                   return g_installed->reallocate(memory, size);
+                                               },
+                                               [](void* memory) { g_installed->release(memory); });
+    if (refused != 0) {
+        delete g_installed;
+        g_installed = nullptr;
+        return false;
+    }
+    return true;
+}
+
+bool SdlMemoryPool::installed() {
+    return g_installed != nullptr;
+}
+
+SdlMemoryPool::Stats SdlMemoryPool::installedStats() {
+    return g_installed ? g_installed->stats() : Stats{};
+}
+
+}  // namespace engine
