@@ -9,6 +9,8 @@
 #include <cstring>
 #include <new>
 
+#include "engine/platform/SdlMemoryPool.h"
+
 // The replacements pair malloc with free, which GCC cannot see through inlining.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
@@ -89,23 +91,26 @@ SDL_calloc_func g_sdlCalloc;
 SDL_realloc_func g_sdlRealloc;
 SDL_free_func g_sdlFree;
 
-// Before main(), so that SDL hands out nothing before it counts.
+// Before main(), so that SDL hands out nothing before it counts. The game's pool of recycled
+// blocks goes over the counter, as the program puts it over the heap: what is counted is what
+// reaches the heap.
 const bool g_sdlHooked = [] {
     SDL_GetMemoryFunctions(&g_sdlMalloc, &g_sdlCalloc, &g_sdlRealloc, &g_sdlFree);
-    return SDL_SetMemoryFunctions(
-               [](size_t size) {
-                   count(true);
-                   return g_sdlMalloc(size);
-               },
-               [](size_t n, size_t size) {
-                   count(true);
-                   return g_sdlCalloc(n, size);
-               },
-               [](void* p, size_t size) {
-                   count(true);
-                   return g_sdlRealloc(p, size);
-               },
-               [](void* p) { g_sdlFree(p); }) == 0;
+    const bool counting = SDL_SetMemoryFunctions(
+                              [](size_t size) {
+                                  count(true);
+                                  return g_sdlMalloc(size);
+                              },
+                              [](size_t n, size_t size) {
+                                  count(true);
+                                  return g_sdlCalloc(n, size);
+                              },
+                              [](void* p, size_t size) {
+                                  count(true);
+                                  return g_sdlRealloc(p, size);
+                              },
+                              [](void* p) { g_sdlFree(p); }) == 0;
+    return counting && engine::SdlMemoryPool::install();
 }();
 
 }  // namespace

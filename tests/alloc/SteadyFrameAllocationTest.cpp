@@ -82,14 +82,16 @@ std::string describe(const Stretch& s) {
            std::to_string(s.busiest) + "); set BADMINTON_TRACE_ALLOCATIONS=N for the call stacks";
 }
 
-// SDL plans a blit again with at most one small allocation of its own; more would be something
-// else allocating in those frames.
-constexpr long kSdlAllocationsPerReplan = 1;
-
-void expectReplansAllocateLittle(const Stretch& stretch, const char* scene) {
-    EXPECT_LE(stretch.sdlInReplanFrames, kSdlAllocationsPerReplan * stretch.replans) << scene;
-    std::printf("%s: %ld inside SDL for %ld blits planned again\n", scene, stretch.sdlInReplanFrames,
-                stretch.replans);
+// SDL's software renderer asks for a small block whenever it plans a picture's blits again, and
+// for temporary surfaces for each flipped copy; SDL_ttf for a surface per line it renders. The
+// game's pool serves all of these from blocks freed before, so none of those frames reaches the
+// heap either. The counts of plans and copies are printed so that a change in them shows.
+void expectSdlTakesNothingFromTheHeap(const Stretch& stretch, const char* scene) {
+    EXPECT_EQ(stretch.sdlInReplanFrames, 0) << scene;
+    EXPECT_EQ(stretch.sdlInFlippedCopyFrames, 0) << scene;
+    EXPECT_EQ(stretch.total.ttfLineSurfaces, 0) << scene;
+    std::printf("%s: %ld blits planned again, flipped copies in %d frames, none reaching the heap\n", scene,
+                stretch.replans, stretch.flippedCopyFrames);
 }
 
 void traceIfAsked() {
@@ -119,7 +121,7 @@ TEST_P(SteadyFrames, TheMainMenuAllocatesNothing) {
     const Stretch stretch = countFrames(
         300, [&] { menu.harness().step(1); }, drawn() ? renderer.get() : nullptr);
     EXPECT_FALSE(stretch.total.any()) << describe(stretch);
-    expectReplansAllocateLittle(stretch, "main menu");
+    expectSdlTakesNothingFromTheHeap(stretch, "main menu");
     EXPECT_EQ(
         stretch.total.actionManagerLists + stretch.total.ttfLineSurfaces + stretch.total.childListGrowths, 0);
 }
@@ -214,7 +216,7 @@ TEST_P(SteadyFrames, TheMatchAllocatesNothingBetweenNorDuringHitsPosesAndPoints)
         stretch.inUploadFrames, stretch.uploadFrames);
     // A picture is new only so often; more would be uploads made every time.
     EXPECT_LE(stretch.uploadFrames, 3);
-    expectReplansAllocateLittle(stretch, drawn() ? "match, drawn" : "match, not drawn");
+    expectSdlTakesNothingFromTheHeap(stretch, drawn() ? "match, drawn" : "match, not drawn");
     // A new most of children comes only so often; more would be lists regrown every time.
     EXPECT_LE(stretch.total.childListGrowths, 4);
     // The action manager makes its entries up front for more nodes with actions than a match
