@@ -114,8 +114,8 @@ TEST_F(SdlMemoryPoolTest, ReallocationKeepsTheContents) {
     };
     // Within a block, into a bigger block, from a block to a large one, large to larger, and
     // shrinking.
-    for (const Case c : {Case{10, 40}, Case{40, 1000}, Case{1000, 300000}, Case{300000, 900000},
-                         Case{900000, 20}}) {
+    for (const Case c :
+         {Case{10, 40}, Case{40, 1000}, Case{1000, 300000}, Case{300000, 900000}, Case{900000, 20}}) {
         auto* bytes = static_cast<unsigned char*>(pool->allocate(c.from));
         ASSERT_NE(bytes, nullptr);
         for (size_t i = 0; i < c.from; ++i) bytes[i] = static_cast<unsigned char>(i * 7);
@@ -127,7 +127,9 @@ TEST_F(SdlMemoryPoolTest, ReallocationKeepsTheContents) {
         std::memset(moved, 0, c.to);
         pool->release(moved);
     }
-    EXPECT_EQ(pool->reallocate(nullptr, 32) != nullptr, true) << "no block yet: a new one";
+    void* fresh = pool->reallocate(nullptr, 32);
+    EXPECT_NE(fresh, nullptr) << "no block yet: a new one";
+    pool->release(fresh);
 }
 
 TEST_F(SdlMemoryPoolTest, ZeroedBlocksAreZeroEvenWhenRecycled) {
