@@ -1,8 +1,9 @@
 // Heap allocations in a steady frame: scenes of every kind of node that draws (sprites, the
 // three labels, colour layers, a motion streak, a masked clipping node, a particle system),
-// stepped and drawn on the software target after they have settled. The count should be zero;
-// the program prints it per scene, and with BADMINTON_TRACE_ALLOCATIONS=1 the call stack of
-// the first few allocations.
+// stepped and drawn on the software target after they have settled, then the main menu, the
+// match and a rally. The count should be zero, SDL's included (SDL allocates through the game's
+// pool of recycled blocks); the program prints it per scene, and with
+// BADMINTON_TRACE_ALLOCATIONS=1 the call stack of the first few allocations.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -21,6 +22,7 @@
 #include "RallyScene.h"
 #include "engine/actions/Actions.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/SdlMemoryPool.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/runtime/Director.h"
@@ -38,19 +40,26 @@
 namespace {
 
 // The counts of what the counted stretch allocated, ours and SDL's, whatever the cause (the
-// allocation test's counter, which also tells causes apart, counts them).
+// allocation test's counter, which also tells causes apart, counts them). SDL allocates
+// through the game's pool of recycled blocks, over the counter: `sdl` is what reached the heap,
+// `sdlRequests` what SDL asked of the pool.
 struct Totals {
     long ours = 0;
     long sdl = 0;
+    long sdlRequests = 0;
 };
 
+long g_poolRequestsAtStart = 0;
+
 void startCounting() {
+    g_poolRequestsAtStart = engine::SdlMemoryPool::installedStats().requests;
     alloc_test::start();
 }
 
 Totals stopCounting() {
     const alloc_test::Counts c = alloc_test::stop();
-    return {c.allocations + c.actionManagerLists + c.childListGrowths, c.sdlAllocations + c.ttfLineSurfaces};
+    return {c.allocations + c.actionManagerLists + c.childListGrowths, c.sdlAllocations + c.ttfLineSurfaces,
+            engine::SdlMemoryPool::installedStats().requests - g_poolRequestsAtStart};
 }
 
 void traceIfAsked() {
@@ -62,6 +71,9 @@ void traceIfAsked() {
 namespace {
 
 constexpr int kSettleFrames = 60;
+// The engine scene's sprites turn a quarter a second: a whole turn shows every way SDL draws
+// them, and each size of its temporary copies, once before counting.
+constexpr int kEngineSceneSettleFrames = 240;
 constexpr int kCountedFrames = 120;
 
 engine::DrawNode* circle(const engine::Vec2& centre, float radius) {
@@ -123,6 +135,7 @@ struct Counted {
     long allocations;  // by the engine and the game (operator new)
     long sdlAllocations;
     int frames;
+    long sdlRequests = 0;
 };
 
 Counted countSteadyFrames(const std::function<void(engine::Scene*)>& build, bool drawn) {
@@ -134,13 +147,13 @@ Counted countSteadyFrames(const std::function<void(engine::Scene*)>& build, bool
     engine::Scene* scene = engine::Scene::create();
     build(scene);
     engine::Director::getInstance()->runWithScene(scene);
-    harness.step(kSettleFrames);
+    harness.step(kEngineSceneSettleFrames);
     traceIfAsked();
     startCounting();
     harness.step(kCountedFrames);
     const Totals totals = stopCounting();
     engine::Director::getInstance()->setRenderer(nullptr);
-    return {totals.ours, totals.sdl, kCountedFrames};
+    return {totals.ours, totals.sdl, kCountedFrames, totals.sdlRequests};
 }
 
 void BM_SteadyFrameAllocations(benchmark::State& state) {
@@ -150,8 +163,11 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
     state.counters["allocations_per_frame"] = static_cast<double>(counted.allocations) / counted.frames;
     state.counters["sdl_allocations_per_frame"] =
         static_cast<double>(counted.sdlAllocations) / counted.frames;
-    std::printf("engine scene, %s: %ld allocations (and %ld inside SDL) in %d steady frames\n",
-                drawn ? "drawn" : "not drawn", counted.allocations, counted.sdlAllocations, counted.frames);
+    std::printf(
+        "engine scene, %s: %ld allocations (and %ld inside SDL, of %ld asked of the pool) in %d steady "
+        "frames\n",
+        drawn ? "drawn" : "not drawn", counted.allocations, counted.sdlAllocations, counted.sdlRequests,
+        counted.frames);
 }
 BENCHMARK(BM_SteadyFrameAllocations)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -174,10 +190,14 @@ void BM_MainMenuAllocations(benchmark::State& state) {
         engine::Director::getInstance()->setRenderer(nullptr);
         counted.allocations = totals.ours;
         counted.sdlAllocations = totals.sdl;
+        counted.sdlRequests = totals.sdlRequests;
     }
     state.counters["allocations_per_frame"] = static_cast<double>(counted.allocations) / counted.frames;
-    std::printf("main menu, %s: %ld allocations (and %ld inside SDL) in %d steady frames\n",
-                drawn ? "drawn" : "not drawn", counted.allocations, counted.sdlAllocations, counted.frames);
+    std::printf(
+        "main menu, %s: %ld allocations (and %ld inside SDL, of %ld asked of the pool) in %d steady "
+        "frames\n",
+        drawn ? "drawn" : "not drawn", counted.allocations, counted.sdlAllocations, counted.sdlRequests,
+        counted.frames);
 }
 BENCHMARK(BM_MainMenuAllocations)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -186,7 +206,7 @@ BENCHMARK(BM_MainMenuAllocations)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark
 // player changes pose or a hit effect starts makes its new actions.
 void BM_MatchAllocations(benchmark::State& state) {
     const bool drawn = state.range(0) != 0;
-    long total = 0, sdlTotal = 0, most = 0;
+    long total = 0, sdlTotal = 0, sdlRequests = 0, most = 0;
     int quiet = 0;
     for (auto _ : state) {
         bench::Match match;
@@ -206,6 +226,7 @@ void BM_MatchAllocations(benchmark::State& state) {
             const Totals totals = stopCounting();
             total += totals.ours;
             sdlTotal += totals.sdl;
+            sdlRequests += totals.sdlRequests;
             most = std::max(most, totals.ours);
             if (totals.ours == 0) ++quiet;
         }
@@ -213,9 +234,9 @@ void BM_MatchAllocations(benchmark::State& state) {
     }
     state.counters["allocations_per_frame"] = static_cast<double>(total) / kCountedFrames;
     std::printf(
-        "match, %s: %ld allocations (and %ld inside SDL) in %d frames of play; %d frames allocate "
-        "nothing, the busiest %ld\n",
-        drawn ? "drawn" : "not drawn", total, sdlTotal, kCountedFrames, quiet, most);
+        "match, %s: %ld allocations (and %ld inside SDL, of %ld asked of the pool) in %d frames of play; %d "
+        "frames allocate nothing, the busiest %ld\n",
+        drawn ? "drawn" : "not drawn", total, sdlTotal, sdlRequests, kCountedFrames, quiet, most);
 }
 BENCHMARK(BM_MatchAllocations)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 

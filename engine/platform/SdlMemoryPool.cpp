@@ -15,7 +15,6 @@ struct SdlMemoryPool::Header {
     size_t capacity;
 };
 
-
 namespace {
 constexpr int32_t kLarge = -1;
 }  // namespace
@@ -128,6 +127,21 @@ void SdlMemoryPool::release(void* memory) {
     m_free(header);
 }
 
+void SdlMemoryPool::prefill(size_t size, size_t blocks) {
+    const int sizeClass = classFor(size);
+    if (sizeClass == kLarge) return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (size_t i = 0; i < blocks && m_held[sizeClass] < mostHeldBlocks(sizeClass); ++i) {
+        void* memory = fromHeap(sizeClass, size);
+        if (!memory) return;
+        auto* block = static_cast<FreeBlock*>(memory);
+        block->next = m_freeLists[sizeClass];
+        m_freeLists[sizeClass] = block;
+        ++m_held[sizeClass];
+        m_stats.heldBytes += blockSizeOf(sizeClass);
+    }
+}
+
 SdlMemoryPool::Stats SdlMemoryPool::stats() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_stats;
@@ -148,19 +162,19 @@ bool SdlMemoryPool::install() {
     SDL_GetMemoryFunctions(&sdlMalloc, &sdlCalloc, &sdlRealloc, &sdlFree);
     // Never destroyed: SDL may free through it until the very end of the program.
     g_installed = new SdlMemoryPool(sdlMalloc, sdlRealloc, sdlFree);
-    const int refused = SDL_SetMemoryFunctions([](size_t size) { return g_installed->allocate(size); },
-                                               [](size_t count, size_t size) {
-                                                   return g_installed->allocateZeroed(count, size);
-                                               },
-                                               [](void* memory, size_t size) {
-                                                   return g_installed->reallocate(memory, size);
-                                               },
-                                               [](void* memory) { g_installed->release(memory); });
+    const int refused = SDL_SetMemoryFunctions(
+        [](size_t size) { return g_installed->allocate(size); },
+        [](size_t count, size_t size) { return g_installed->allocateZeroed(count, size); },
+        [](void* memory, size_t size) { return g_installed->reallocate(memory, size); },
+        [](void* memory) { g_installed->release(memory); });
     if (refused != 0) {
         delete g_installed;
         g_installed = nullptr;
         return false;
     }
+    // The small blocks SDL's renderer keeps a few of at once (its blit plans' list nodes,
+    // surface and format records), ready before the first frame: 60 KiB.
+    for (size_t size : {48, 112, 240, 496, 1008}) g_installed->prefill(size, 32);
     return true;
 }
 

@@ -21,8 +21,8 @@ public:
     using Free = void (*)(void*);
 
     struct Stats {
-        long requests = 0;  // allocations and reallocations asked of the pool
-        long fromHeap = 0;  // those that reached the underlying allocator
+        long requests = 0;     // allocations and reallocations asked of the pool
+        long fromHeap = 0;     // those that reached the underlying allocator
         size_t heldBytes = 0;  // in free blocks kept for reuse
     };
 
@@ -43,6 +43,9 @@ public:
     void* allocateZeroed(size_t count, size_t size);
     void* reallocate(void* memory, size_t size);
     void release(void* memory);
+    // Puts `blocks` free blocks for requests of up to `size` bytes in store now, so that the
+    // first of them reach no heap either.
+    void prefill(size_t size, size_t blocks);
     Stats stats() const;
 
     // SDL's allocator through one pool, over the allocator SDL had; false if SDL refused or a

@@ -68,6 +68,19 @@ TEST_F(SdlMemoryPoolTest, AFreedBlockServesTheNextRequestsOfItsSize) {
     EXPECT_EQ(pool->stats().requests, 102 * static_cast<long>(frame.size()));
 }
 
+TEST_F(SdlMemoryPoolTest, PrefilledBlocksServeTheFirstRequests) {
+    pool->prefill(100, 3);
+    pool->prefill(1000000, 3);  // large blocks are never kept
+    EXPECT_EQ(Heap::mallocs, 3);
+    void* blocks[3];
+    for (void*& block : blocks) block = pool->allocate(90);
+    EXPECT_EQ(Heap::mallocs, 3);
+    void* fourth = pool->allocate(90);
+    EXPECT_EQ(Heap::mallocs, 4) << "three were put in store";
+    pool->release(fourth);
+    for (void* block : blocks) pool->release(block);
+}
+
 TEST_F(SdlMemoryPoolTest, SizesFallIntoTheirBlocksAndLargeOnesGoToTheHeap) {
     struct Case {
         size_t size;
