@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/actions/Action.h"
 #include "engine/base/Log.h"
+#include "engine/base/RecycledPointerSet.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -17,7 +17,6 @@ constexpr size_t kActionsPerNode = 4;
 // Made up front: a screen's busiest moments (a match's hit effects, a puppet's pose changes)
 // stay well below this many nodes with actions at once, so none of them allocates.
 constexpr size_t kWarmEntries = 48;
-constexpr size_t kMostSparePausedNodes = 256;
 
 // The actions of one node. A removed action leaves a null slot while the manager is
 // updating, so that indices stay valid under the action that is stepping.
@@ -66,9 +65,7 @@ struct ActionManager::Impl {
     std::vector<TargetActions*> grownEntries;
     std::vector<ByNode::node_type> spareMapNodes;
     // Paused is a state of the node, kept whether or not it has actions.
-    using PausedSet = std::unordered_set<const Node*>;
-    PausedSet paused;
-    std::vector<PausedSet::node_type> sparePausedNodes;
+    RecycledPointerSet<Node> paused{kWarmEntries};
     // Actions and targets dropped during an update, released when it is over.
     std::vector<Ref*> deferredReleases;
     // Kept between uses, so that a steady frame allocates nothing.
@@ -84,11 +81,9 @@ struct ActionManager::Impl {
         grownEntries.reserve(kWarmEntries);
         spareEntries.reserve(kWarmEntries);
         spareMapNodes.reserve(kWarmEntries);
-        sparePausedNodes.reserve(kWarmEntries);
         deferredReleases.reserve(kWarmEntries);
         spareReleases.reserve(kWarmEntries);
         byNode.reserve(kWarmEntries);
-        paused.reserve(kWarmEntries);
         for (size_t i = 0; i < kWarmEntries; ++i) {
             auto* entry = new TargetActions();
             entry->actions.reserve(kActionsPerNode);
@@ -97,8 +92,6 @@ struct ActionManager::Impl {
             const auto* unused = reinterpret_cast<const Node*>(entry);
             byNode[unused] = nullptr;
             spareMapNodes.push_back(byNode.extract(unused));
-            paused.insert(unused);
-            sparePausedNodes.push_back(paused.extract(unused));
         }
     }
 
@@ -134,33 +127,15 @@ struct ActionManager::Impl {
         return entry;
     }
 
-    bool isPaused(const Node* node) const { return paused.count(node) != 0; }
+    bool isPaused(const Node* node) const { return paused.contains(node); }
 
     void setPaused(const Node* node, bool value) {
         if (value) {
-            markPaused(node);
-        } else if (auto it = paused.find(node); it != paused.end()) {
-            // A whole scene's nodes come and go at once; a few hundred kept is plenty.
-            if (sparePausedNodes.size() < kMostSparePausedNodes) {
-                sparePausedNodes.push_back(paused.extract(it));
-            } else {
-                paused.erase(it);
-            }
+            paused.insert(node);
+        } else {
+            paused.erase(node);
         }
         if (TargetActions* entry = find(node)) entry->paused = value;
-    }
-
-    // Every node leaving the stage is paused, so the set's nodes are kept and used again.
-    void markPaused(const Node* node) {
-        if (paused.count(node) != 0) return;
-        if (sparePausedNodes.empty()) {
-            paused.insert(node);
-            return;
-        }
-        PausedSet::node_type spare = std::move(sparePausedNodes.back());
-        sparePausedNodes.pop_back();
-        spare.value() = node;
-        paused.insert(std::move(spare));
     }
 
     void noteGrown(TargetActions* entry) {
@@ -303,7 +278,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         entry = m_impl->newEntry(target);
         // The flag only sets the state of a node without actions; a node paused earlier stays
         // paused whatever the flag says.
-        if (paused) m_impl->markPaused(target);
+        if (paused) m_impl->paused.insert(target);
         entry->paused = m_impl->isPaused(target);
         target->retain();
     }

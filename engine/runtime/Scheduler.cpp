@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/base/RecycledPointerSet.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -39,29 +39,9 @@ struct Entry {
     double threshold() const { return (timesFired == 0 && delay > 0.0) ? delay : interval; }
 };
 
-}  // namespace
+// Paused marks made up front: a screen's nodes leaving the stage at once mark no more.
+constexpr size_t kPausedMadeUpFront = 64;
 
-namespace {
-// The paused targets, kept sorted in a vector: a node that leaves the scene and comes back
-// pauses and resumes without a set allocating a node each time.
-class PausedTargets {
-public:
-    void insert(const Ref* target) {
-        auto at = std::lower_bound(m_targets.begin(), m_targets.end(), target);
-        if (at == m_targets.end() || *at != target) m_targets.insert(at, target);
-    }
-    void erase(const Ref* target) {
-        auto at = std::lower_bound(m_targets.begin(), m_targets.end(), target);
-        if (at != m_targets.end() && *at == target) m_targets.erase(at);
-    }
-    bool empty() const { return m_targets.empty(); }
-    size_t count(const Ref* target) const {
-        return std::binary_search(m_targets.begin(), m_targets.end(), target) ? 1 : 0;
-    }
-
-private:
-    std::vector<const Ref*> m_targets;
-};
 }  // namespace
 
 struct Scheduler::Impl {
@@ -74,7 +54,7 @@ struct Scheduler::Impl {
     // entries costs what it has, not what everybody has.
     std::unordered_map<const Ref*, std::vector<Entry*>> byTarget;
     // Paused is a state of the target, kept whether or not it has anything scheduled.
-    PausedTargets paused;
+    RecycledPointerSet<Ref> paused{kPausedMadeUpFront};
     // Targets of entries dropped during an update, released once it is over.
     std::vector<Ref*> deferredReleases;
     std::vector<Ref*> releasing;  // what releaseDeferred is releasing; empty between calls
@@ -109,7 +89,7 @@ struct Scheduler::Impl {
     }
 
     // Nothing paused, as in play, asks no hash table.
-    bool isPaused(const Ref* target) const { return !paused.empty() && paused.count(target) != 0; }
+    bool isPaused(const Ref* target) const { return !paused.empty() && paused.contains(target); }
 
     const std::vector<Entry*>* entriesOf(const Ref* target) const {
         auto it = byTarget.find(target);
