@@ -151,10 +151,24 @@ namespace {
 
 SdlMemoryPool* g_installed = nullptr;
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kUnderAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kUnderAddressSanitizer = true;
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+
 }  // namespace
 
 bool SdlMemoryPool::install() {
-    if (g_installed) return false;
+    // Under the address sanitizer SDL keeps the heap's own blocks, so that an overrun or a
+    // block used after SDL freed it is caught rather than hidden by a recycled one.
+    if (kUnderAddressSanitizer || g_installed) return false;
     SDL_malloc_func sdlMalloc = nullptr;
     SDL_calloc_func sdlCalloc = nullptr;
     SDL_realloc_func sdlRealloc = nullptr;

@@ -48,8 +48,8 @@ public:
     void prefill(size_t size, size_t blocks);
     Stats stats() const;
 
-    // SDL's allocator through one pool, over the allocator SDL had; false if SDL refused or a
-    // pool is already installed.
+    // SDL's allocator through one pool, over the allocator SDL had; false if SDL refused, a
+    // pool is already installed, or the program runs under the address sanitizer.
     static bool install();
     static bool installed();
     static Stats installedStats();
