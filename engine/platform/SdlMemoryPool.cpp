@@ -187,7 +187,7 @@ bool SdlMemoryPool::install() {
         return false;
     }
     // The small blocks SDL's renderer keeps a few of at once (its blit plans' list nodes,
-    // surface and format records), ready before the first frame: 60 KiB.
+    // surface and format records), ready before the first frame: 62 KiB.
     for (size_t size : {48, 112, 240, 496, 1008}) g_installed->prefill(size, 32);
     return true;
 }
