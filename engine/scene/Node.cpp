@@ -32,6 +32,7 @@ Node::~Node() {
     }
     if (m_userObject) m_userObject->release();
     for (Node* child : m_children) {
+        if (!child) continue;
         child->m_parent = nullptr;
         child->m_listedIn = nullptr;
         child->release();
@@ -144,15 +145,27 @@ void Node::insertChild(Node* child, int zOrder) {
     child->retain();
     child->m_zOrder = zOrder;
     child->m_arrivalOrder = ++g_nextArrival;
+    child->m_childIndex = m_children.size();
     m_children.push_back(child);
     child->m_listedIn = this;
     m_drawOrderDirty = true;
 }
 
+void Node::compactChildren() const {
+    size_t kept = 0;
+    for (Node* child : m_children) {
+        if (!child) continue;
+        child->m_childIndex = kept;
+        m_children[kept++] = child;
+    }
+    m_children.resize(kept);
+    m_childHoles = 0;
+}
+
 Node* Node::getChildByTag(int tag) const {
     ENGINE_ASSERT(tag != kNodeTagInvalid, "Invalid tag");
     for (Node* child : m_children) {
-        if (child->m_tag == tag) return child;
+        if (child && child->m_tag == tag) return child;
     }
     return nullptr;
 }
@@ -185,7 +198,7 @@ void Node::removeChildByTag(int tag, bool cleanup) {
 }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
-    std::vector<Node*> children = m_children;
+    std::vector<Node*> children = getChildren();
     // Held, so that a child an earlier sibling's exit hook drops can still be asked about.
     for (Node* child : children) child->retain();
     std::vector<Node*> unlisted;
@@ -211,15 +224,18 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
     std::vector<Node*> dropped;
     size_t kept = 0;
     for (Node* child : m_children) {
+        if (!child) continue;  // a hole a hook's removal left
         auto again = std::find(addedBack.begin(), addedBack.end(), child);
         if (!hasChild(child) || again != addedBack.end()) {
             if (again != addedBack.end()) addedBack.erase(again);
             dropped.push_back(child);
         } else {
+            child->m_childIndex = kept;
             m_children[kept++] = child;
         }
     }
     m_children.resize(kept);
+    m_childHoles = 0;
     // The list's own references, then the ones held above.
     for (Node* child : dropped) child->release();
     for (Node* child : children) child->release();
@@ -232,9 +248,12 @@ void Node::detachChild(Node* child, bool cleanup) {
         child->onExit();
     }
     if (cleanup) child->cleanup();
-    auto it = std::find(m_children.begin(), m_children.end(), child);
-    if (it != m_children.end()) {
-        m_children.erase(it);
+    // Its hook may have taken it out already, or put it back at the end.
+    if (child->m_listedIn == this && child->m_childIndex < m_children.size() &&
+        m_children[child->m_childIndex] == child) {
+        m_children[child->m_childIndex] = nullptr;
+        ++m_childHoles;
+        if (m_childHoles * 2 > m_children.size()) compactChildren();
         child->m_listedIn = nullptr;
         m_drawOrderDirty = true;
         child->setParent(nullptr);
@@ -252,8 +271,8 @@ void Node::reorderChild(Node* child, int zOrder) {
 }
 
 const std::vector<Node*>& Node::sortedChildren() const {
-    if (m_drawOrderDirty || m_drawOrder.size() != m_children.size()) {
-        m_drawOrder = m_children;
+    if (m_drawOrderDirty || m_drawOrder.size() != getChildren().size()) {
+        m_drawOrder = getChildren();
         std::sort(m_drawOrder.begin(), m_drawOrder.end(), [](const Node* a, const Node* b) {
             if (a->m_zOrder != b->m_zOrder) return a->m_zOrder < b->m_zOrder;
             return a->m_arrivalOrder < b->m_arrivalOrder;
@@ -267,7 +286,7 @@ const std::vector<Node*>& Node::sortedChildren() const {
 
 void Node::onEnter() {
     m_running = true;
-    std::vector<Node*> children = m_children;
+    std::vector<Node*> children = getChildren();
     for (Node* child : children) child->retain();
     for (Node* child : children) {
         if (hasChild(child)) child->onEnter();
@@ -277,7 +296,7 @@ void Node::onEnter() {
 }
 
 void Node::onEnterTransitionDidFinish() {
-    std::vector<Node*> children = m_children;
+    std::vector<Node*> children = getChildren();
     for (Node* child : children) child->retain();
     for (Node* child : children) {
         if (hasChild(child)) child->onEnterTransitionDidFinish();
@@ -288,7 +307,7 @@ void Node::onEnterTransitionDidFinish() {
 void Node::onExit() {
     pauseSchedulerAndActions();
     m_running = false;
-    std::vector<Node*> children = m_children;
+    std::vector<Node*> children = getChildren();
     for (Node* child : children) child->retain();
     for (Node* child : children) {
         if (hasChild(child)) child->onExit();
@@ -299,7 +318,7 @@ void Node::onExit() {
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllSelectors();
-    std::vector<Node*> children = m_children;
+    std::vector<Node*> children = getChildren();
     for (Node* child : children) child->retain();
     for (Node* child : children) {
         child->cleanup();

@@ -97,8 +97,11 @@ public:
     virtual void addChild(Node* child, int zOrder);
     virtual void addChild(Node* child, int zOrder, int tag);
     Node* getChildByTag(int tag) const;
-    const std::vector<Node*>& getChildren() const { return m_children; }
-    unsigned getChildrenCount() const { return static_cast<unsigned>(m_children.size()); }
+    const std::vector<Node*>& getChildren() const {
+        if (m_childHoles != 0) compactChildren();
+        return m_children;
+    }
+    unsigned getChildrenCount() const { return static_cast<unsigned>(m_children.size() - m_childHoles); }
     Node* getParent() const { return m_parent; }
     // Whether `child` is in this node's child list (a physics node may be listed without
     // recording the parent).
@@ -200,10 +203,18 @@ protected:
     Ref* m_userObject = nullptr;
 
     Node* m_parent = nullptr;
-    std::vector<Node*> m_children;
     bool m_running = false;
 
 private:
+    // The children in order of arrival. A child taken out leaves a hole, closed up before the
+    // list is next read or once holes are half of it, so that taking many children out one by
+    // one costs no more than walking them.
+    mutable std::vector<Node*> m_children;
+    mutable size_t m_childHoles = 0;
+    // Where this node stands in its lister's `m_children`.
+    mutable size_t m_childIndex = 0;
+    void compactChildren() const;
+
     // The node whose child list holds this one, whatever `setParent` recorded, so that the
     // membership checks of the lifecycle walks cost nothing.
     Node* m_listedIn = nullptr;

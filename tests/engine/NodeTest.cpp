@@ -219,6 +219,68 @@ TEST(NodeChildren, RemoveAllCopesWithHooksThatRemoveAndAddSiblings) {
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "a:deleted"), 0);
 }
 
+// Children taken out one by one leave holes that are closed up later; whatever is read in
+// between, from the front or the back, with a hook taking a sibling away and putting one back,
+// the list is the children that remain, in order.
+TEST(NodeChildren, RemovingOneByOneKeepsTheRestInOrderWhateverIsReadBetween) {
+    engine::testing::Harness harness;
+    engine::Scene* scene = engine::Scene::create();
+    engine::Director::getInstance()->runWithScene(scene);
+    Node* parent = Node::create();
+    scene->addChild(parent);
+    static std::function<void()> onExitOfHooked;
+    class ExitHook : public Node {
+    public:
+        void onExit() override {
+            Node::onExit();
+            if (onExitOfHooked) onExitOfHooked();
+        }
+    };
+    std::vector<Node*> expected;
+    Node* hooked = nullptr;
+    for (int i = 0; i < 40; ++i) {
+        Node* child = Node::create();
+        if (i == 5) {
+            child = hooked = new ExitHook();
+            child->autorelease();
+        }
+        parent->addChild(child, 0, 100 + i);
+        expected.push_back(child);
+    }
+    // The hooked child's exit takes its next sibling away and puts the first one removed back.
+    Node* firstRemoved = expected[0];
+    firstRemoved->retain();
+    Node* hookedNext = expected[6];
+    onExitOfHooked = [&] {
+        parent->removeChild(hookedNext, true);
+        parent->addChild(firstRemoved, 0, 100);
+    };
+    auto take = [&](Node* child) {
+        parent->removeChild(child, true);
+        expected.erase(std::find(expected.begin(), expected.end(), child));
+        if (child != hooked) return;
+        expected.erase(std::find(expected.begin(), expected.end(), hookedNext));
+        expected.push_back(firstRemoved);
+    };
+    for (int step = 0; step < 16; ++step) {
+        take(step % 3 == 2 ? expected.back() : expected.front());
+        if (step % 2 == 0) {
+            ASSERT_EQ(parent->getChildren(), expected) << "after step " << step;
+        }
+        ASSERT_EQ(parent->getChildrenCount(), expected.size()) << "after step " << step;
+    }
+    onExitOfHooked = nullptr;
+    EXPECT_EQ(parent->getChildren(), expected);
+    for (Node* child : expected) EXPECT_EQ(parent->getChildByTag(child->getTag()), child);
+    EXPECT_EQ(parent->getChildByTag(106), nullptr) << "the hook took it";
+    EXPECT_FALSE(firstRemoved->getParent()) << "put back by the hook, then taken from the back again";
+    firstRemoved->release();
+    // What is left can still be taken out all at once, and the parent holds nothing after.
+    parent->removeAllChildrenWithCleanup(true);
+    EXPECT_TRUE(parent->getChildren().empty());
+    EXPECT_EQ(parent->getChildrenCount(), 0u);
+}
+
 TEST(Autorelease, PoolReleasesAtTheEndOfTheFrameOnly) {
     std::vector<std::string> journal;  // outlives the harness, whose teardown still reports exits
     engine::testing::Harness harness;
