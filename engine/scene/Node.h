@@ -97,6 +97,8 @@ public:
     virtual void addChild(Node* child, int zOrder);
     virtual void addChild(Node* child, int zOrder, int tag);
     Node* getChildByTag(int tag) const;
+    // The children in order of arrival. Taking a child out while walking this list leaves a
+    // hole in it (or closes holes up): copy the list first, as the lifecycle walks do.
     const std::vector<Node*>& getChildren() const {
         if (m_childHoles != 0) compactChildren();
         return m_children;
