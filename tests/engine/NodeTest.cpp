@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,22 @@ private:
         : m_journal(journal), m_name(std::move(name)) {}
     std::vector<std::string>* m_journal;
     std::string m_name;
+};
+
+// Calls its hook as it leaves the stage, as a node whose exit takes or puts back siblings.
+class ExitHookNode : public Node {
+public:
+    static ExitHookNode* create() {
+        auto* node = new ExitHookNode();
+        node->init();
+        node->autorelease();
+        return node;
+    }
+    void onExit() override {
+        Node::onExit();
+        if (onExitHook) onExitHook();
+    }
+    std::function<void()> onExitHook;
 };
 
 void expectNear(const Vec2& actual, const Vec2& expected) {
@@ -186,28 +203,19 @@ TEST(NodeChildren, RemoveAllCopesWithHooksThatRemoveAndAddSiblings) {
     Node* parent = Node::create();
     scene->addChild(parent);
 
-    static std::function<void()> onExitOfB;
-    class ExitHook : public Node {
-    public:
-        void onExit() override {
-            Node::onExit();
-            if (onExitOfB) onExitOfB();
-        }
-    };
     Node* a = ProbeNode::create(&journal, "a");
-    Node* b = new ExitHook();
-    b->autorelease();
+    ExitHookNode* b = ExitHookNode::create();
     Node* c = ProbeNode::create(&journal, "c");
     Node* d = ProbeNode::create(&journal, "d");
-    for (Node* child : {a, b, c, d}) parent->addChild(child);
+    for (Node* child : std::initializer_list<Node*>{a, b, c, d}) parent->addChild(child);
     // b's exit takes c away for good and puts a, already gone, back.
-    onExitOfB = [&] {
+    b->onExitHook = [&] {
         parent->removeChild(c, true);
         parent->addChild(a);
     };
     journal.clear();
     parent->removeAllChildrenWithCleanup(true);
-    onExitOfB = nullptr;
+    b->onExitHook = nullptr;
     EXPECT_EQ(parent->getChildren(), (std::vector<Node*>{a}));
     EXPECT_EQ(a->getParent(), parent);
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "a:exit"), 1);
@@ -228,22 +236,10 @@ TEST(NodeChildren, RemovingOneByOneKeepsTheRestInOrderWhateverIsReadBetween) {
     engine::Director::getInstance()->runWithScene(scene);
     Node* parent = Node::create();
     scene->addChild(parent);
-    static std::function<void()> onExitOfHooked;
-    class ExitHook : public Node {
-    public:
-        void onExit() override {
-            Node::onExit();
-            if (onExitOfHooked) onExitOfHooked();
-        }
-    };
     std::vector<Node*> expected;
-    Node* hooked = nullptr;
+    ExitHookNode* hooked = nullptr;
     for (int i = 0; i < 40; ++i) {
-        Node* child = Node::create();
-        if (i == 5) {
-            child = hooked = new ExitHook();
-            child->autorelease();
-        }
+        Node* child = i == 5 ? (hooked = ExitHookNode::create()) : Node::create();
         parent->addChild(child, 0, 100 + i);
         expected.push_back(child);
     }
@@ -251,7 +247,7 @@ TEST(NodeChildren, RemovingOneByOneKeepsTheRestInOrderWhateverIsReadBetween) {
     Node* firstRemoved = expected[0];
     firstRemoved->retain();
     Node* hookedNext = expected[6];
-    onExitOfHooked = [&] {
+    hooked->onExitHook = [&] {
         parent->removeChild(hookedNext, true);
         parent->addChild(firstRemoved, 0, 100);
     };
@@ -269,7 +265,7 @@ TEST(NodeChildren, RemovingOneByOneKeepsTheRestInOrderWhateverIsReadBetween) {
         }
         ASSERT_EQ(parent->getChildrenCount(), expected.size()) << "after step " << step;
     }
-    onExitOfHooked = nullptr;
+    hooked->onExitHook = nullptr;
     EXPECT_EQ(parent->getChildren(), expected);
     for (Node* child : expected) EXPECT_EQ(parent->getChildByTag(child->getTag()), child);
     EXPECT_EQ(parent->getChildByTag(106), nullptr) << "the hook took it";
