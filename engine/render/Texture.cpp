@@ -48,6 +48,10 @@ SDL_Surface* decodeImageToRGBA(const std::vector<uint8_t>& bytes) {
     SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!stream) return nullptr;
     SDL_Surface* decoded = IMG_Load_RW(stream, 1);
+    // A picture with alpha decodes to the bytes we keep already: no second copy of it.
+    if (decoded && decoded->format->format == SDL_PIXELFORMAT_RGBA32 && !(decoded->flags & SDL_RLEACCEL)) {
+        return decoded;
+    }
     SDL_Surface* converted = toRGBA(decoded);
     if (decoded) SDL_FreeSurface(decoded);
     return converted;
