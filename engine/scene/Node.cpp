@@ -1,6 +1,7 @@
 #include "engine/scene/Node.h"
 
 #include <algorithm>
+#include <deque>
 
 #include "engine/actions/ActionManager.h"
 #include "engine/base/Log.h"
@@ -20,6 +21,33 @@ Scheduler* scheduler() {
 ActionManager* actionManager() {
     return Director::getInstance()->getActionManager();
 }
+
+// The children a lifecycle walk visits, copied, since hooks may add and remove children while
+// it runs. One list per depth of walks in progress, kept for the next walks, so that a scene
+// entering or leaving the stage copies its children without allocating once warm; a deque,
+// so that starting a deeper walk never moves the lists the outer ones are walking.
+class WalkList {
+public:
+    explicit WalkList(const std::vector<Node*>& children) : m_list(listAt(s_depth++)) {
+        m_list.assign(children.begin(), children.end());
+    }
+    ~WalkList() {
+        m_list.clear();
+        --s_depth;
+    }
+    WalkList(const WalkList&) = delete;
+    WalkList& operator=(const WalkList&) = delete;
+    const std::vector<Node*>& children() const { return m_list; }
+
+private:
+    static std::vector<Node*>& listAt(size_t depth) {
+        static std::deque<std::vector<Node*>> lists;
+        while (lists.size() <= depth) lists.emplace_back();
+        return lists[depth];
+    }
+    static inline size_t s_depth = 0;
+    std::vector<Node*>& m_list;
+};
 }  // namespace
 
 Node::Node() = default;
@@ -286,7 +314,8 @@ const std::vector<Node*>& Node::sortedChildren() const {
 
 void Node::onEnter() {
     m_running = true;
-    std::vector<Node*> children = getChildren();
+    const WalkList walk(getChildren());
+    const std::vector<Node*>& children = walk.children();
     for (Node* child : children) child->retain();
     for (Node* child : children) {
         if (hasChild(child)) child->onEnter();
@@ -296,7 +325,8 @@ void Node::onEnter() {
 }
 
 void Node::onEnterTransitionDidFinish() {
-    std::vector<Node*> children = getChildren();
+    const WalkList walk(getChildren());
+    const std::vector<Node*>& children = walk.children();
     for (Node* child : children) child->retain();
     for (Node* child : children) {
         if (hasChild(child)) child->onEnterTransitionDidFinish();
@@ -307,7 +337,8 @@ void Node::onEnterTransitionDidFinish() {
 void Node::onExit() {
     pauseSchedulerAndActions();
     m_running = false;
-    std::vector<Node*> children = getChildren();
+    const WalkList walk(getChildren());
+    const std::vector<Node*>& children = walk.children();
     for (Node* child : children) child->retain();
     for (Node* child : children) {
         if (hasChild(child)) child->onExit();
@@ -318,7 +349,8 @@ void Node::onExit() {
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllSelectors();
-    std::vector<Node*> children = getChildren();
+    const WalkList walk(getChildren());
+    const std::vector<Node*>& children = walk.children();
     for (Node* child : children) child->retain();
     for (Node* child : children) {
         child->cleanup();

@@ -12,8 +12,11 @@
 #include "AllocationCounter.h"
 #include "MainMenuScene.h"
 #include "MatchScene.h"
+#include "engine/actions/Actions.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/runtime/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/testing/Harness.h"
 #include "match/actors/FyGamePlayer.h"
 
 namespace {
@@ -222,6 +225,45 @@ TEST_P(SteadyFrames, TheMatchAllocatesNothingBetweenNorDuringHitsPosesAndPoints)
     // The action manager makes its entries up front for more nodes with actions than a match
     // ever has at once, and keeps the paused marks of nodes leaving the stage for the next.
     EXPECT_EQ(stretch.total.actionManagerLists, 0);
+}
+
+// A panel of nested nodes with actions and timers leaving the stage and coming back, as a
+// dialog or a banner does: once warm, neither its lifecycle walks nor the pause marks of the
+// scheduler and the action manager allocate.
+TEST(StageChanges, ANestedPanelLeavesAndComesBackWithoutAllocating) {
+    engine::testing::Harness harness;
+    engine::Scene* scene = engine::Scene::create();
+    engine::Director::getInstance()->runWithScene(scene);
+    engine::Node* panel = engine::Node::create();
+    panel->retain();
+    for (int row = 0; row < 6; ++row) {
+        engine::Node* line = engine::Node::create();
+        for (int item = 0; item < 8; ++item) {
+            engine::Node* leaf = engine::Node::create();
+            leaf->runAction(engine::RepeatForever::create(engine::RotateBy::create(1.0f, 90.0f)));
+            line->addChild(leaf);
+        }
+        line->scheduleUpdate();
+        panel->addChild(line);
+    }
+    scene->addChild(panel);
+    harness.step(2);
+    auto leaveAndComeBack = [&] {
+        panel->removeFromParentAndCleanup(false);
+        harness.step(1);
+        scene->addChild(panel);
+        harness.step(1);
+    };
+    leaveAndComeBack();  // warms what a first time makes
+    alloc_test::start();
+    for (int round = 0; round < 10; ++round) leaveAndComeBack();
+    const alloc_test::Counts counts = alloc_test::stop();
+    EXPECT_FALSE(counts.any()) << counts.allocations << " allocations, " << counts.sdlAllocations
+                               << " inside SDL";
+    EXPECT_EQ(counts.actionManagerLists + counts.childListGrowths, 0);
+    EXPECT_EQ(panel->getChildrenCount(), 6u);
+    scene->removeChild(panel, true);
+    panel->release();
 }
 
 INSTANTIATE_TEST_SUITE_P(DrawnAndNot, SteadyFrames, ::testing::Bool(),
