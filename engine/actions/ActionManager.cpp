@@ -7,6 +7,7 @@
 #include "engine/actions/Action.h"
 #include "engine/base/Log.h"
 #include "engine/base/RecycledPointerSet.h"
+#include "engine/base/ReleaseList.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -66,10 +67,9 @@ struct ActionManager::Impl {
     std::vector<ByNode::node_type> spareMapNodes;
     // Paused is a state of the node, kept whether or not it has actions.
     RecycledPointerSet<Node> paused{kWarmEntries};
-    // Actions and targets dropped during an update, released when it is over.
-    std::vector<Ref*> deferredReleases;
-    // Kept between uses, so that a steady frame allocates nothing.
-    std::vector<Ref*> spareReleases;
+    // Actions and targets dropped, released once the lists are consistent again (during an
+    // update, when it is over).
+    ReleaseList releases;
     size_t emptyEntries = 0;
     bool holesDuringUpdate = false;
     bool updating = false;
@@ -81,8 +81,7 @@ struct ActionManager::Impl {
         grownEntries.reserve(kWarmEntries);
         spareEntries.reserve(kWarmEntries);
         spareMapNodes.reserve(kWarmEntries);
-        deferredReleases.reserve(kWarmEntries);
-        spareReleases.reserve(kWarmEntries);
+        releases.reserve(kWarmEntries);
         byNode.reserve(kWarmEntries);
         for (size_t i = 0; i < kWarmEntries; ++i) {
             auto* entry = new TargetActions();
@@ -166,25 +165,23 @@ struct ActionManager::Impl {
         if (!action) return;
         entry->actions[index] = nullptr;
         entry->hasHoles = true;
+        releases.add(action);
         if (updating) {
             holesDuringUpdate = true;
-            deferredReleases.push_back(action);
             return;
         }
-        std::vector<Ref*> releases = takeSpare();
-        releases.push_back(action);
-        settle(entry, releases);
+        settle(entry);
         dropEmptyEntriesIfMany();
-        releaseAll(releases);
+        releases.releaseAdded();
     }
 
     // Tidies one entry outside an update; a node left without actions is forgotten and its
-    // release handed to `releases`.
-    void settle(TargetActions* entry, std::vector<Ref*>& releases) {
+    // release added to `releases`.
+    void settle(TargetActions* entry) {
         entry->dropHoles();
         if (!entry->actions.empty() || !entry->target) return;
         spareMapNodes.push_back(byNode.extract(entry->target));
-        releases.push_back(entry->target);
+        releases.add(entry->target);
         entry->target = nullptr;
         ++emptyEntries;
     }
@@ -224,28 +221,13 @@ struct ActionManager::Impl {
 
     // After an update: tidies what the frame removed, then releases it.
     void settleAfterUpdate() {
-        if (!holesDuringUpdate && deferredReleases.empty()) return;
+        if (!holesDuringUpdate && releases.empty()) return;
         holesDuringUpdate = false;
-        std::vector<Ref*> releases = takeSpare();
-        releases.swap(deferredReleases);
         for (TargetActions* entry : targets) {
-            if (entry->hasHoles) settle(entry, releases);
+            if (entry->hasHoles) settle(entry);
         }
         dropEmptyEntriesIfMany();
-        releaseAll(releases);
-    }
-
-    std::vector<Ref*> takeSpare() {
-        std::vector<Ref*> spare;
-        spare.swap(spareReleases);
-        return spare;
-    }
-
-    void releaseAll(std::vector<Ref*>& releases) {
-        // A release may call back in and release more; those go through their own list.
-        for (size_t i = 0; i < releases.size(); ++i) releases[i]->release();
-        releases.clear();
-        if (releases.capacity() > spareReleases.capacity()) spareReleases.swap(releases);
+        releases.releaseAdded();
     }
 
     void stepTarget(TargetActions* entry, float dt) {
@@ -303,10 +285,9 @@ void ActionManager::removeAllActions() {
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     TargetActions* entry = m_impl->find(target);
     if (!entry) return;
-    std::vector<Ref*> releases = m_impl->updating ? std::vector<Ref*>() : m_impl->takeSpare();
     for (Action*& action : entry->actions) {
         if (!action) continue;
-        (m_impl->updating ? m_impl->deferredReleases : releases).push_back(action);
+        m_impl->releases.add(action);
         action = nullptr;
         entry->hasHoles = true;
     }
@@ -314,9 +295,9 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
         m_impl->holesDuringUpdate = true;
         return;
     }
-    m_impl->settle(entry, releases);
+    m_impl->settle(entry);
     m_impl->dropEmptyEntriesIfMany();
-    m_impl->releaseAll(releases);
+    m_impl->releases.releaseAdded();
 }
 
 void ActionManager::removeAction(Action* action) {

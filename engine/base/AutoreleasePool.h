@@ -1,7 +1,8 @@
 #pragma once
 
 #include <cstddef>
-#include <vector>
+
+#include "engine/base/ReleaseList.h"
 
 namespace engine {
 
@@ -16,16 +17,14 @@ public:
     // outlives the program unaccounted for.
     ~AutoreleasePool();
 
-    void addObject(Ref* object);
+    void addObject(Ref* object) { m_objects.add(object); }
     // Releases every held reference; objects autoreleased while clearing wait for the next clear.
-    void clear();
-    bool contains(const Ref* object) const;
+    void clear() { m_objects.releaseAdded(); }
+    bool contains(const Ref* object) const { return m_objects.contains(object); }
     std::size_t size() const { return m_objects.size(); }
 
 private:
-    std::vector<Ref*> m_objects;
-    std::vector<Ref*> m_drainList;  // what clear() is releasing; empty between clears
-    bool m_draining = false;
+    ReleaseList m_objects;
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/RecycledPointerSet.h"
+#include "engine/base/ReleaseList.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -56,9 +57,7 @@ struct Scheduler::Impl {
     // Paused is a state of the target, kept whether or not it has anything scheduled.
     RecycledPointerSet<Ref> paused{kPausedMadeUpFront};
     // Targets of entries dropped during an update, released once it is over.
-    std::vector<Ref*> deferredReleases;
-    std::vector<Ref*> releasing;  // what releaseDeferred is releasing; empty between calls
-    bool releasingDeferred = false;
+    ReleaseList deferredReleases;
     // Dead entries still in the lists; they are swept out in batches, so that dropping many
     // targets one by one stays linear.
     size_t deadEntries = 0;
@@ -74,9 +73,8 @@ struct Scheduler::Impl {
             list->clear();
         }
         byTarget.clear();
-        toRelease.insert(toRelease.end(), deferredReleases.begin(), deferredReleases.end());
-        deferredReleases.clear();
         for (Ref* r : toRelease) r->release();
+        releaseDeferred();
     }
 
     void addEntryFor(Entry* e, bool pausedFlag) {
@@ -160,7 +158,7 @@ struct Scheduler::Impl {
 
     void letGo(Ref* target) {
         if (updating) {
-            deferredReleases.push_back(target);
+            deferredReleases.add(target);
         } else {
             target->release();
         }
@@ -202,21 +200,7 @@ struct Scheduler::Impl {
     // Releases what the update let go of, once the lists are consistent again: a release may
     // destroy a node that unschedules itself on the way out.
     void releaseDeferred() {
-        // The two lists trade places, so that both keep their capacity; a release that comes
-        // back here drains into a list of its own.
-        while (!deferredReleases.empty()) {
-            if (releasingDeferred) {
-                std::vector<Ref*> nested;
-                nested.swap(deferredReleases);
-                for (Ref* target : nested) target->release();
-                continue;
-            }
-            releasing.swap(deferredReleases);
-            releasingDeferred = true;
-            for (Ref* target : releasing) target->release();
-            releasingDeferred = false;
-            releasing.clear();
-        }
+        while (!deferredReleases.empty()) deferredReleases.releaseAdded();
     }
 
     void runUpdates(float dt) {
