@@ -71,6 +71,8 @@ public:
     int backKeys = 0;
 };
 
+FyGameResultLayer* openResult(StandInScreen* screen, const ResultData& data);
+
 class MatchDialogsTest : public testsupport::FreshGameFixture {
 protected:
     std::unique_ptr<Host> makeHost() override {
@@ -111,6 +113,12 @@ protected:
             if (auto* item = dynamic_cast<engine::MenuItemSprite*>(child)) items.push_back(item);
         }
         return items;
+    }
+    // The result screen's buttons (back, play on), once they have come in.
+    std::vector<engine::MenuItemSprite*> settledResultButtons(const ResultData& data) {
+        FyGameResultLayer* result = openResult(m_screen, data);
+        m_harness->step(40);
+        return itemsOf(result->getMenu());
     }
 
     ReviewHost* m_host = nullptr;
@@ -247,9 +255,7 @@ TEST_F(MatchDialogsTest, RateRewardCountsUpOnTheCoinLabelAndIsCollectedOnce) {
 
 // Play on goes through the skill loader, back through the role loader, 0.05 s after the tap.
 TEST_F(MatchDialogsTest, ResultPlayLeadsToTheSkillLoader) {
-    FyGameResultLayer* result = openResult(m_screen, ResultData{100, 2, 1});
-    m_harness->step(40);
-    std::vector<engine::MenuItemSprite*> items = itemsOf(result->getMenu());
+    std::vector<engine::MenuItemSprite*> items = settledResultButtons(ResultData{100, 2, 1});
     ASSERT_EQ(items.size(), 2u);
     tapItem(items[1]);
     m_harness->step(2);
@@ -259,9 +265,7 @@ TEST_F(MatchDialogsTest, ResultPlayLeadsToTheSkillLoader) {
 }
 
 TEST_F(MatchDialogsTest, ResultBackLeadsToTheRoleLoader) {
-    FyGameResultLayer* result = openResult(m_screen, ResultData{100, 0, 2});
-    m_harness->step(40);
-    std::vector<engine::MenuItemSprite*> items = itemsOf(result->getMenu());
+    std::vector<engine::MenuItemSprite*> items = settledResultButtons(ResultData{100, 0, 2});
     ASSERT_EQ(items.size(), 2u);
     tapItem(items[0]);
     m_harness->step(4);
@@ -271,9 +275,7 @@ TEST_F(MatchDialogsTest, ResultBackLeadsToTheRoleLoader) {
 }
 
 TEST_F(MatchDialogsTest, ResultLeavesOnceByTheFirstButtonTapped) {
-    FyGameResultLayer* result = openResult(m_screen, ResultData{100, 2, 1});
-    m_harness->step(40);
-    std::vector<engine::MenuItemSprite*> items = itemsOf(result->getMenu());
+    std::vector<engine::MenuItemSprite*> items = settledResultButtons(ResultData{100, 2, 1});
     ASSERT_EQ(items.size(), 2u);
     tapItem(items[1]);
     tapItem(items[0]);  // back, before play has left
