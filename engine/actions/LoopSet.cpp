@@ -37,9 +37,8 @@ size_t LoopSet::clockFor(float half) {
     Clock clock;
     clock.half = half;
     clock.round = std::max(0.0f, half + half);
-    clock.halfSeconds = half;
-    clock.halfScale = half > 0.0f ? 1.0 / clock.halfSeconds : 0.0;
-    clock.atOnce = clock.halfSeconds <= kActionTimeEpsilon;
+    clock.halfScale = half > 0.0f ? 1.0 / clock.halfSeconds() : 0.0;
+    clock.atOnce = clock.halfSeconds() <= kActionTimeEpsilon;
     m_clocks.push_back(clock);
     return m_clocks.size() - 1;
 }
@@ -149,15 +148,15 @@ void LoopSet::noteHalf(Clock& clock) {
         return;
     }
     const bool first = clock.last == 0;
-    clock.steadyUntil = first ? clock.halfSeconds : static_cast<double>(clock.round);
-    clock.halfStart = first ? 0.0 : clock.halfSeconds;
+    clock.steadyUntil = first ? clock.halfSeconds() : static_cast<double>(clock.round);
+    clock.halfStart = first ? 0.0 : clock.halfSeconds();
 }
 
 void LoopSet::runRound(Clock& clock, float dt) {
     clock.elapsed += dt;
     const bool atEnd = clock.elapsed + kActionTimeEpsilon >= clock.round;
     const double local = atEnd ? static_cast<double>(clock.round) : std::max(0.0, clock.elapsed);
-    const int half = (atEnd || local + kActionTimeEpsilon >= clock.halfSeconds) ? 1 : 0;
+    const int half = (atEnd || local + kActionTimeEpsilon >= clock.halfSeconds()) ? 1 : 0;
     if (half != clock.last) {
         if (half == 1) {
             // The first half ends first, also when it was skipped over within one frame.
@@ -171,7 +170,7 @@ void LoopSet::runRound(Clock& clock, float dt) {
     }
     double time = 1.0;
     if (!clock.atOnce && !(atEnd && half == 1)) {
-        time = std::clamp((local - (half == 1 ? clock.halfSeconds : 0.0)) * clock.halfScale, 0.0, 1.0);
+        time = std::clamp((local - (half == 1 ? clock.halfSeconds() : 0.0)) * clock.halfScale, 0.0, 1.0);
     }
     addStep(clock, false, half, static_cast<float>(time));
 }

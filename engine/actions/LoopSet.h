@@ -50,12 +50,12 @@ private:
     // course depends on nothing but the time and the frames: a puppet's dozen loops of one
     // time work out their frame once.
     struct Clock {
-        // A half's time, a round's time (the two halves added as floats), and as doubles for
-        // the clock: where the second half starts and one over a half.
+        // A half's time, a round's time (the two halves added as floats), one over a half, and
+        // as a double for the clock, where the second half starts.
         float half = 0.0f;
         float round = 0.0f;
-        double halfSeconds = 0.0;
         double halfScale = 0.0;
+        double halfSeconds() const { return half; }
         bool atOnce = false;
         // The round's clock, the half that ran last (-1: none yet).
         double elapsed = 0.0;
