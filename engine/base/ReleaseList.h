@@ -8,9 +8,9 @@ namespace engine {
 class Ref;
 
 // References held until they are released together: the autorelease pool's at the end of a
-// frame, the scheduler's and the action manager's for what they drop while they run. The list releases from one buffer
-// while it gathers into the other, and the two trade places, so that both keep their capacity
-// and a steady frame neither allocates nor frees.
+// frame, the scheduler's and the action manager's for what they drop while they run. The list
+// releases from one buffer while it gathers into the other, and the two trade places, so that
+// both keep their capacity and a steady frame neither allocates nor frees.
 class ReleaseList {
 public:
     void add(Ref* object) { m_pending.push_back(object); }
