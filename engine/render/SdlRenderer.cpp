@@ -113,9 +113,6 @@ SdlRenderer::SdlRenderer(SDL_Window* window) {
 
 void SdlRenderer::initCommon() {
     Texture::addObserver(this);
-    SDL_RendererInfo info;
-    m_softwareBlits = m_surface || (SDL_GetRendererInfo(m_renderer, &info) == 0 &&
-                                    (info.flags & SDL_RENDERER_SOFTWARE) != 0);
     // Find out once whether the backend takes the additive mode on textures.
     SDL_Texture* probe =
         SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
@@ -162,105 +159,11 @@ Vec2 SdlRenderer::designToPixel(const Vec2& point) const {
                 pixels.height - point.y * pixels.height / design.height);
 }
 
-namespace {
-
-// Which of a rectangle's corners SDL's software renderer takes for its top left and bottom
-// right when it turns two triangles into a copy (it looks at the second triangle only), or
-// false when it draws them as triangles. The same steps as SDL's, so that the guess is right.
-bool sdlCopyCorners(const std::vector<SDL_Vertex>& v, const int* indices, int indexCount, int* topLeft,
-                    int* bottomRight) {
-    if (v.size() != 4 || !indices || indexCount != 6) return false;
-    for (int k = 0; k < 6; ++k) {
-        if (indices[k] < 0 || indices[k] > 3) return false;
-    }
-    const int* prev = indices;
-    const int k0 = indices[3], k1 = indices[4], k2 = indices[5];
-    int shared = 0;
-    for (int j = 0; j < 3; ++j) shared += (prev[j] == k0 || prev[j] == k1 || prev[j] == k2) ? 1 : 0;
-    if (shared != 2) return false;
-    const auto x = [&](int k) { return v[static_cast<size_t>(k)].position.x; };
-    const auto y = [&](int k) { return v[static_cast<size_t>(k)].position.y; };
-    int a, b;
-    if (x(k0) <= x(k1) && y(k0) <= y(k1)) {
-        a = (x(k0) <= x(k2) && y(k0) <= y(k2)) ? k0 : k2;
-    } else {
-        a = (x(k1) <= x(k2) && y(k1) <= y(k2)) ? k1 : k2;
-    }
-    if (x(k0) >= x(k1) && y(k0) >= y(k1)) {
-        b = (x(k0) >= x(k2) && y(k0) >= y(k2)) ? k0 : k2;
-    } else {
-        b = (x(k1) >= x(k2) && y(k1) >= y(k2)) ? k1 : k2;
-    }
-    const int c = (k0 != a && k0 != b) ? k0 : (k1 != a && k1 != b) ? k1 : k2;
-    const int c2 = (prev[0] != a && prev[0] != b)   ? prev[0]
-                   : (prev[1] != a && prev[1] != b) ? prev[1]
-                                                    : prev[2];
-    for (int corner : {c, c2}) {
-        if (!((x(a) == x(corner) && y(b) == y(corner)) || (y(a) == y(corner) && x(b) == x(corner))))
-            return false;
-    }
-    for (int corner : {b, c, c2}) {
-        const SDL_Color& p = v[static_cast<size_t>(a)].color;
-        const SDL_Color& q = v[static_cast<size_t>(corner)].color;
-        if (p.r != q.r || p.g != q.g || p.b != q.b || p.a != q.a) return false;
-    }
-    *topLeft = a;
-    *bottomRight = b;
-    return true;
-}
-
-}  // namespace
-
-// SDL's software renderer plans a texture's blits again, asking its allocator for a little,
-// whenever the texture is drawn in another way than the last time: with or without colour or
-// alpha modulation, with another blend mode, scaled or not. An upload per way would spare that,
-// but an atlas shared by tinted, faded, scaled and plain sprites would be held several times
-// over (20 MB more in a match); the little comes from SdlMemoryPool's recycled blocks instead,
-// and the planning is only counted (blitReplanCount). The way is foreseen from the scratch
-// vertices as SDL tells a copy from triangles.
-unsigned SdlRenderer::copyStateOf(const Texture* texture, int sdlBlendMode, const int* indices,
-                                  int indexCount) {
-    if (!m_softwareBlits) return 0;
-    const unsigned blend = sdlBlendMode == SDL_BLENDMODE_NONE    ? 0u
-                           : sdlBlendMode == SDL_BLENDMODE_BLEND ? 1u
-                                                                 : 2u;
-    int a = 0, b = 0;
-    // Triangles are drawn with the texture's own colour (white, opaque) and leave scaling alone.
-    if (!sdlCopyCorners(m_vertexScratch, indices, indexCount, &a, &b)) return 1u + blend;
-    const SDL_Vertex& topLeft = m_vertexScratch[static_cast<size_t>(a)];
-    const SDL_Vertex& bottomRight = m_vertexScratch[static_cast<size_t>(b)];
-    const float texW = static_cast<float>(texture->getPixelsWide());
-    const float texH = static_cast<float>(texture->getPixelsHigh());
-    const int sx = static_cast<int>(topLeft.tex_coord.x * texW),
-              sy = static_cast<int>(topLeft.tex_coord.y * texH);
-    const int sw = static_cast<int>(bottomRight.tex_coord.x * texW - static_cast<float>(sx));
-    const int sh = static_cast<int>(bottomRight.tex_coord.y * texH - static_cast<float>(sy));
-    if (sw == 0 || sh == 0) return 1u + blend;
-    // A rectangle whose picture runs backwards (a sprite flipped, or turned by half a turn) SDL
-    // copies through temporary surfaces it makes each time.
-    // Those copies read a clone of the pixels and plan no blit of the picture itself, so they
-    // share the upload triangles use, which is never planned either.
-    if (sw < 0 || sh < 0) {
-        ++m_flippedCopies;
-        return 1u + blend;
-    }
-    const int dw = static_cast<int>(bottomRight.position.x - topLeft.position.x);
-    const int dh = static_cast<int>(bottomRight.position.y - topLeft.position.y);
-    const bool scaled = dw != std::abs(sw) || dh != std::abs(sh);
-    const SDL_Color& c = topLeft.color;
-    const unsigned colourModulated = (c.r & c.g & c.b) != 255 ? 1u : 0u;
-    const unsigned alphaModulated = c.a != 255 ? 1u : 0u;
-    const unsigned way = colourModulated | alphaModulated << 1 | (scaled ? 1u : 0u) << 2;
-    return 1u + blend + 3u * (1u + way);
-}
-
-SDL_Texture* SdlRenderer::uploadFor(const Texture* texture, bool grey, unsigned way) {
+SDL_Texture* SdlRenderer::uploadFor(const Texture* texture, bool grey) {
     auto key = std::make_pair(texture, grey ? 1u : 0u);
     auto it = m_uploads.find(key);
     if (it != m_uploads.end() && it->second.generation == texture->getGeneration()) {
         Upload& upload = it->second;
-        if (way != 0 && upload.lastWay != 0 && upload.lastWay != way) ++m_blitReplans;
-        upload.lastWay = way;
         if (upload.contentVersion == texture->getContentVersion()) return upload.texture;
         // The pixels changed in place: so does the upload, unless it is a grey copy.
         SDL_Surface* source = texture->getSurface();
@@ -282,7 +185,7 @@ SDL_Texture* SdlRenderer::uploadFor(const Texture* texture, bool grey, unsigned 
         return nullptr;
     }
     if (!m_surface) SDL_SetTextureScaleMode(uploaded, SDL_ScaleModeLinear);
-    m_uploads[key] = Upload{uploaded, texture->getGeneration(), texture->getContentVersion(), way};
+    m_uploads[key] = Upload{uploaded, texture->getGeneration(), texture->getContentVersion()};
     return uploaded;
 }
 
@@ -331,7 +234,7 @@ void SdlRenderer::drawTriangles(const Texture* texture, const DrawVertex* vertic
     SDL_Texture* uploaded = nullptr;
     if (texture && texture->getSurface()) {
         bool grey = program && program->getKind() == ShaderProgram::Kind::Grey;
-        uploaded = uploadFor(texture, grey, copyStateOf(texture, mode, indices, indexCount));
+        uploaded = uploadFor(texture, grey);
         if (!uploaded) return;
         SDL_SetTextureBlendMode(uploaded, mode);
     } else {
@@ -573,8 +476,6 @@ void SdlRenderer::applyClip() {
 
 void SdlRenderer::clear(const Color4B& color) {
     if (!m_renderer) return;
-    m_flippedCopies = 0;
-    m_blitReplans = 0;
     m_clipStack.clear();
     SDL_RenderSetClipRect(m_renderer, nullptr);
     m_pendingClearColor = color;

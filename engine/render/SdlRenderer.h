@@ -76,17 +76,6 @@ public:
     SDL_Renderer* sdlRenderer() const { return m_renderer; }
     // How many textures (normal and grey copies) are uploaded now.
     unsigned uploadedTextureCount() const { return static_cast<unsigned>(m_uploads.size()); }
-    // How many pictures of the frame drawn last SDL's software renderer drew as flipped copies
-    // (upright rectangles whose picture runs backwards: flipped sprites, half turns). It makes
-    // temporary surfaces for each, which no choice of ours avoids without other pixels; with
-    // SdlMemoryPool installed they come from recycled blocks.
-    unsigned flippedCopyCount() const { return m_flippedCopies; }
-    // How many draws of the frame drawn last SDL's software renderer planned again because the
-    // picture was drawn another way than the time before (tinted or not, faded or not, another
-    // blend mode, scaled or not). Each plan asks SDL's allocator for a little (a recycled block
-    // with SdlMemoryPool installed); an upload per way would avoid it at the cost of a copy of
-    // every atlas drawn two ways.
-    unsigned blitReplanCount() const { return m_blitReplans; }
 
     void textureDestroyed(const Texture* texture) override;
     // Forgets every uploaded texture, for when the backend lost them (SDL_RENDER_DEVICE_RESET);
@@ -110,14 +99,8 @@ private:
         SDL_Texture* texture = nullptr;
         unsigned generation = 0;
         unsigned contentVersion = 0;
-        // The way it was drawn last on a software target (see copyStateOf); 0 elsewhere.
-        unsigned lastWay = 0;
     };
-    // `way` is how a software target draws it now (see copyStateOf), 0 elsewhere: another way
-    // than last time makes SDL plan the blit again, which is counted.
-    SDL_Texture* uploadFor(const Texture* texture, bool grey, unsigned way);
-    // Also counts the draws SDL will make as flipped copies.
-    unsigned copyStateOf(const Texture* texture, int sdlBlendMode, const int* indices, int indexCount);
+    SDL_Texture* uploadFor(const Texture* texture, bool grey);
     void applyClip();
     void dropUploads(const Texture* texture);
 
@@ -133,11 +116,8 @@ private:
     void clearNow();
     bool coversTargetOpaquely(const int* indices, int indexCount) const;
     SDL_Texture* m_whiteTexel = nullptr;
-    // Keyed by texture and variant: bit 0 the grey copy, the bits above the copy state.
+    // Keyed by texture and whether it is the grey copy (1) or not (0).
     std::map<std::pair<const Texture*, unsigned>, Upload> m_uploads;
-    bool m_softwareBlits = false;
-    unsigned m_flippedCopies = 0;
-    unsigned m_blitReplans = 0;     // SDL draws with its software renderer's surface blits
     std::vector<Rect> m_clipStack;  // in target pixels
     std::vector<SDL_Vertex> m_vertexScratch;
     std::vector<SDL_Vertex> m_clippedScratch;  // clipToTarget's output, swapped with the above

@@ -24,19 +24,10 @@ namespace {
 // What a stretch of frames allocated, and in which frames.
 struct Stretch {
     alloc_test::Counts total;
-    // SDL's allocations in frames where its software renderer drew flipped copies, which make
-    // temporary surfaces inside SDL (SdlRenderer::flippedCopyCount), and those frames.
-    long sdlInFlippedCopyFrames = 0;
-    int flippedCopyFrames = 0;
     // Frames in which a picture was first drawn and uploaded: a cache warming, counted apart
     // with what they allocated.
     int uploadFrames = 0;
     long inUploadFrames = 0;
-    // SDL's allocations in frames where its software renderer planned a picture's blits again,
-    // as it does when one picture is drawn in another way than the time before (an atlas
-    // shared by tinted and plain sprites; SdlRenderer::blitReplanCount), and how many plans.
-    long sdlInReplanFrames = 0;
-    long replans = 0;
     int framesAllocating = 0;
     int firstAllocatingFrame = -1;
     long busiest = 0;
@@ -54,16 +45,6 @@ Stretch countFrames(int frames, StepOneFrame step, const engine::SdlRenderer* dr
             ++stretch.uploadFrames;
             stretch.inUploadFrames += counts.allocations + counts.sdlAllocations;
             counts.allocations = counts.sdlAllocations = 0;
-        }
-        if (drawnOn && drawnOn->blitReplanCount() > 0 && drawnOn->flippedCopyCount() == 0) {
-            stretch.replans += drawnOn->blitReplanCount();
-            stretch.sdlInReplanFrames += counts.sdlAllocations;
-            counts.sdlAllocations = 0;
-        }
-        if (drawnOn && drawnOn->flippedCopyCount() > 0) {
-            ++stretch.flippedCopyFrames;
-            stretch.sdlInFlippedCopyFrames += counts.sdlAllocations;
-            counts.sdlAllocations = 0;
         }
         stretch.total.allocations += counts.allocations;
         stretch.total.sdlAllocations += counts.sdlAllocations;
@@ -85,16 +66,14 @@ std::string describe(const Stretch& s) {
            std::to_string(s.busiest) + "); set BADMINTON_TRACE_ALLOCATIONS=N for the call stacks";
 }
 
-// SDL's software renderer asks for a small block whenever it plans a picture's blits again, and
-// for temporary surfaces for each flipped copy; SDL_ttf for a surface per line it renders. The
-// game's pool serves all of these from blocks freed before, so none of those frames reaches the
-// heap either. The counts of plans and copies are printed so that a change in them shows.
+// SDL's software renderer asks for a small block whenever it plans a picture's blits again (one
+// picture drawn tinted and plain, faded and not, scaled and not), and for temporary surfaces for
+// each flipped copy; SDL_ttf for a surface per line it renders. The game's pool serves all of
+// these from blocks freed before, so none of them reaches the heap: what SDL takes from it is
+// in `total`, which must be empty, and SDL_ttf's lines, counted apart, must be none either.
 void expectSdlTakesNothingFromTheHeap(const Stretch& stretch, const char* scene) {
-    EXPECT_EQ(stretch.sdlInReplanFrames, 0) << scene;
-    EXPECT_EQ(stretch.sdlInFlippedCopyFrames, 0) << scene;
+    EXPECT_EQ(stretch.total.sdlAllocations, 0) << scene;
     EXPECT_EQ(stretch.total.ttfLineSurfaces, 0) << scene;
-    std::printf("%s: %ld blits planned again, flipped copies in %d frames, none reaching the heap\n", scene,
-                stretch.replans, stretch.flippedCopyFrames);
 }
 
 void traceIfAsked() {
@@ -212,11 +191,9 @@ TEST_P(SteadyFrames, TheMatchAllocatesNothingBetweenNorDuringHitsPosesAndPoints)
     // Counted apart (see AllocationCounter.h); printed so that a change in them shows.
     std::printf(
         "match, %s: %ld allocations of the action manager's lists, %ld of child lists, %ld by SDL_ttf for "
-        "rendered lines; %ld inside SDL in the %d frames with flipped copies; %ld in the %d frames making a "
-        "new upload\n",
+        "rendered lines; %ld in the %d frames making a new upload\n",
         drawn() ? "drawn" : "not drawn", stretch.total.actionManagerLists, stretch.total.childListGrowths,
-        stretch.total.ttfLineSurfaces, stretch.sdlInFlippedCopyFrames, stretch.flippedCopyFrames,
-        stretch.inUploadFrames, stretch.uploadFrames);
+        stretch.total.ttfLineSurfaces, stretch.inUploadFrames, stretch.uploadFrames);
     // A picture is new only so often; more would be uploads made every time.
     EXPECT_LE(stretch.uploadFrames, 3);
     expectSdlTakesNothingFromTheHeap(stretch, drawn() ? "match, drawn" : "match, not drawn");
