@@ -120,8 +120,6 @@ public:
     PlayerType m_eType = PlayerTypeUnset;
     engine::Sprite* m_pHalo1 = nullptr;
     engine::Sprite* m_pHalo2 = nullptr;
-    engine::Action* m_pHalo1Animation = nullptr;
-    engine::Action* m_pHalo2Animation = nullptr;
     engine::Sprite* m_pEffect = nullptr;
     engine::Sprite* m_pDizzyStars = nullptr;
     engine::Sprite* m_pShadow = nullptr;
@@ -162,6 +160,8 @@ private:
     void createHalo();
     // A halo animates only while it is shown, and starts its animation afresh each time.
     static void showHalo(engine::Sprite* halo, engine::Action* animation, bool shown);
+    engine::Action* m_pHalo1Animation = nullptr;
+    engine::Action* m_pHalo2Animation = nullptr;
     void setShadow();
     void stepTo(float x);
     bool stepAllowed(float x) const;
