@@ -6,6 +6,7 @@
 #include "FyAudioManager.h"
 #include "FyGameUtils.h"
 #include "FyRadioMenu.h"
+#include "data/FyLedger.h"
 #include "data/FyPreferenceKeys.h"
 #include "data/FyPublicData.h"
 #include "engine/actions/FadeIn.h"
@@ -503,42 +504,30 @@ void FyEquipLayer::updateEquipment(int index) {
     updateAttrBar();
 }
 
-// The item is unlocked before the coins are taken, and the coins only once the unlock is in
-// the database: a crash or a failed write in between never costs coins without the item.
+// The unlock and the coins are one transaction in the ledger: a refused write or a crash
+// leaves both or neither, and the screen shows only a purchase that was stored.
 void FyEquipLayer::paySuccessd(engine::Ref* object) {
     engine::MenuItemSprite* button = listButtonOf(object);
     if (!button) return;
-    auto* price = dynamic_cast<engine::Integer*>(button->getUserObject());
-    if (!price) return;
+    if (!dynamic_cast<engine::Integer*>(button->getUserObject())) return;
     const int index = button->getTag();
-    FyPublicData* data = FyPublicData::getInstance();
-    if (!data->isLock(m_nCurrentType, index)) {
-        engine::log("paySuccessd: %s %d is already unlocked; no coins taken", kTypeWords[m_nCurrentType],
-                    index);
+    int coins = 0;
+    const FyLedger::Purchase bought = FyLedger::buyItem(m_nCurrentType, index, &coins);
+    if (bought != FyLedger::Purchase::Bought) {
+        engine::log("paySuccessd: %s %d not bought (%s); no coins taken", kTypeWords[m_nCurrentType], index,
+                    bought == FyLedger::Purchase::AlreadyOwned  ? "already unlocked"
+                    : bought == FyLedger::Purchase::TooFewCoins ? "too few coins"
+                                                                : "not stored");
+        m_coinNumber.setCureentValue(coins);
         return;
     }
     playEffect("sound/buyEquip.ogg");
-    if (!data->unLock(m_nCurrentType, index)) {
-        engine::log("paySuccessd: unlocking %s %d failed; no coins taken", kTypeWords[m_nCurrentType], index);
-        return;
-    }
-    const int coins = data->getGold() - price->getValue();
-    data->setGold(coins);
     m_coinNumber.setCureentValue(coins);
-
     if (engine::Node* picture = button->getNormalImage()) {
         FyGameUtils::removeGray(picture);
         if (engine::Node* item = picture->getChildByTag(kItemPictureTag)) FyGameUtils::removeGray(item);
         if (picture->getChildByTag(kLockBadgeTag)) picture->removeChildByTag(kLockBadgeTag, true);
     }
-
-    const int unlocked = FyPrefs::read(FyPrefs::kUnlockEquipCount) + 1;
-    data->setUnlockEquipment(1, unlocked);
-    FyPrefs::write(FyPrefs::kUnlockEquipCount, unlocked);
-    FyPrefs::flush();
-    data->setTaskCount(4, coins);
-    FyPrefs::write(FyPrefs::kCoinsCount, coins);
-    FyPrefs::flush();
     callbackGetTaskRewards(this);
 }
 

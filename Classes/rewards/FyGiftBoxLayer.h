@@ -66,6 +66,10 @@ public:
     int m_nGiftKind = kGiftNothing;
     int m_nGiftItemId = 0;
     int m_nGiftCount = 0;
+    // Coins and items are paid through the ledger when the prize is drawn, before it is
+    // shown; set once the database stored it. A prize it could not store is not shown and
+    // reports kind 0. The win ball is the opener's to give.
+    bool m_bPrizeStored = false;
 
     engine::Sprite* getBackground() const { return m_pBackground; }
     engine::Armature* getArmature() const { return m_pArmature; }
@@ -80,10 +84,12 @@ public:
 private:
     FyGiftBoxLayer() = default;
     void showPrize(const Prize& prize);
+    bool payPrize(const Prize& prize);
 
     engine::Ref* m_pTarget = nullptr;
     engine::SEL_CallFuncO m_pCallback = nullptr;
     bool m_bClosed = false;
+    bool m_bShown = false;
 
     engine::Sprite* m_pBackground = nullptr;
     engine::Armature* m_pArmature = nullptr;

@@ -121,9 +121,11 @@ TEST_F(MatchOverlaysTest, TurntableWaitsGrowWithEachPrizeOfTheDayAndCarryAcrossM
         ASSERT_NE(layer, nullptr);
         EXPECT_TRUE(paused());
         EXPECT_TRUE(sent("ClickButtonTurntable"));
-        // As the wheel leaves it once it has stopped.
+        // The wheel stops on the sector: the prize is paid and the spin recorded in that step.
         layer->m_bSpun = true;
         layer->m_nRewardIndex = spin.reward;
+        layer->cbClickGo();
+        EXPECT_EQ(FyPrefs::read(FyPrefs::IntKey{FyPrefs::kOpenTurntableTimes, 0}), spin.wait);
         m_harness->pressBack();
         m_harness->step(1);
         EXPECT_EQ(m_match->getChildByTag(FyGameScene::kTagTurntableLayer), nullptr);
@@ -184,7 +186,7 @@ TEST_F(MatchOverlaysTest, TaskBadgeExistsOnlyWhenATaskWasCompletedAtTheStart) {
     EXPECT_EQ(m_match->getTaskTips(), nullptr);
     m_match->callbackGetTaskRewards(nullptr);  // nothing to show, nothing breaks
     leaveMatch();
-    FyPublicData::getInstance()->setCoinsStatus(4, 1000000);
+    FyPublicData::getInstance()->setCoinsStatus(FyTaskGroupCoins, 1000000);
     const int completed = FyPublicData::getInstance()->getCompletedTaskCount();
     ASSERT_GT(completed, 0);
     startMatch();

@@ -179,7 +179,7 @@ TEST_F(EquipLayerTest, AnUnlockTheDatabaseRefusesTakesNoCoins) {
     tap(itemDialog()->getActionItem());
     EXPECT_EQ(lockOf(FyEquipTypeRacket, 4), "1");
     EXPECT_EQ(data()->getGold(), 100000);
-    EXPECT_TRUE(logged("unlocking racket 4 failed; no coins taken"));
+    EXPECT_TRUE(logged("racket 4 not bought (not stored); no coins taken"));
     EXPECT_NE(picture(layer->getItemButton(4))->getChildByTag(3), nullptr);
 }
 

@@ -156,6 +156,7 @@ TEST_F(FyGiftBoxLayerTest, WithEverythingUnlockedTheItemRowsGiveWinBalls) {
 
 TEST_F(FyGiftBoxLayerTest, EachKindOfPrizeReachesTheOpener) {
     const int gold = data()->getGold();
+    int coinsWon = 0;
     for (int kind = 1; kind <= 10; ++kind) {
         SCOPED_TRACE(kind);
         const long second = secondDrawing(kind);
@@ -181,11 +182,13 @@ TEST_F(FyGiftBoxLayerTest, EachKindOfPrizeReachesTheOpener) {
         EXPECT_EQ(received.itemId, expected.itemId);
         EXPECT_EQ(received.count, expected.count);
         EXPECT_EQ(harness().findByType<FyGiftBoxLayer>(), nullptr);
+        if (kind >= FyGiftBoxLayer::kGiftCoinsSmall && kind <= FyGiftBoxLayer::kGiftCoins25)
+            coinsWon += expected.count;
     }
     EXPECT_EQ(m_opener->callbacks, 10);
-    // The layer only reports; paying is the opener's part.
-    EXPECT_EQ(data()->getGold(), gold);
-    EXPECT_EQ(data()->getLockEquipment(FyEquipTypeRacket), 2);
+    // Coins and items were stored before they were shown; the opener only gives the win ball.
+    EXPECT_EQ(data()->getGold(), gold + coinsWon);
+    EXPECT_EQ(data()->getLockEquipment(FyEquipTypeRacket), 3);
 }
 
 TEST_F(FyGiftBoxLayerTest, CoinsAndTheirAmountAreCentredTogether) {
