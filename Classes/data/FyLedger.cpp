@@ -103,7 +103,8 @@ Purchase buyItem(int type, int index, int* balance) {
     });
     if (!stored) {
         if (result != Purchase::TooFewCoins) {
-            engine::log("FyLedger: item %d of type %d not bought: the purchase could not be stored", index, type);
+            engine::log("FyLedger: item %d of type %d not bought: the purchase could not be stored", index,
+                        type);
         }
         data->readGold(balance);
         return result;
@@ -128,7 +129,8 @@ Payment collectTask(FyTaskGroup group, int taskid) {
         [&] { return data->setTaskInfo(group, collected) && addToBalance(data, reward, &payment); });
     if (!payment.stored) {
         // Still collectable: the memory copy goes back to what the file holds.
-        if (FyTaskBaseInfo* again = storedTask(data, group, taskid)) again->taskstatus = FyTaskStatusCompleted;
+        if (FyTaskBaseInfo* again = storedTask(data, group, taskid))
+            again->taskstatus = FyTaskStatusCompleted;
         engine::log("FyLedger: task %d of group %d not paid: its collection could not be stored", taskid,
                     static_cast<int>(group));
         return {};
@@ -156,7 +158,8 @@ Payment collectAdTask(int adTaskID) {
 }
 
 Day localToday() {
-    const std::time_t now = static_cast<std::time_t>(engine::Director::getInstance()->getClock().now().seconds);
+    const std::time_t now =
+        static_cast<std::time_t>(engine::Director::getInstance()->getClock().now().seconds);
     std::tm today{};
     localtime_r(&now, &today);
     return Day{today.tm_year + 1900, today.tm_mon + 1, today.tm_mday};
@@ -185,7 +188,8 @@ void startTurntableDay() {
 
 SpinRecord recordSpin(bool prizeWon) {
     SpinRecord record;
-    if (prizeWon) FyPrefs::write(FyPrefs::kOpenTurntableCount, FyPrefs::read(FyPrefs::kOpenTurntableCount) + 1);
+    if (prizeWon)
+        FyPrefs::write(FyPrefs::kOpenTurntableCount, FyPrefs::read(FyPrefs::kOpenTurntableCount) + 1);
     if (isTurntableDay()) {
         record.prizesToday = FyPrefs::read(FyPrefs::kOpenTurntableCount);
         record.waitSeconds = turntableWait(record.prizesToday);

@@ -83,7 +83,26 @@ void write(const FloatKey& key, float value) {
     store()->setFloatForKey(key.name, value);
 }
 
+namespace {
+int g_batchDepth = 0;
+bool g_flushWaiting = false;
+}  // namespace
+
 void flush() {
+    if (g_batchDepth > 0) {
+        g_flushWaiting = true;
+        return;
+    }
+    store()->flush();
+}
+
+Batch::Batch() {
+    ++g_batchDepth;
+}
+
+Batch::~Batch() {
+    if (--g_batchDepth > 0 || !g_flushWaiting) return;
+    g_flushWaiting = false;
     store()->flush();
 }
 

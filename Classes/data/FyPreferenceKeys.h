@@ -87,7 +87,17 @@ float read(const FloatKey& key);
 void write(const BoolKey& key, bool value);
 void write(const IntKey& key, int value);
 void write(const FloatKey& key, float value);
-// For writes that must survive a crash.
+// For writes that must survive a crash. Inside a Batch the write waits for the batch's end.
 void flush();
+
+// Writes that belong to one step (the end of a round, the end of a match) reach the file in one
+// flush at the end of the outermost batch instead of one rewrite (and fsync) each.
+class Batch {
+public:
+    Batch();
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+};
 
 }  // namespace FyPrefs

@@ -354,7 +354,11 @@ void FyPublicData::closeDatabase() {
 
 int FyPublicData::executeFixed(const char* sql, std::string* error) {
     char* message = nullptr;
-    const int result = sqlite3_exec(database, sql, nullptr, nullptr, &message);
+    int result = SQLITE_OK;
+    {
+        const FySqlStatement::WriteTimer timer;
+        result = sqlite3_exec(database, sql, nullptr, nullptr, &message);
+    }
     if (error) *error = message ? message : "";
     sqlite3_free(message);
     return result;

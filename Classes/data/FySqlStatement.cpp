@@ -2,9 +2,39 @@
 
 #include <sqlite3.h>
 
+#include <time.h>
+
+#include <chrono>
 #include <climits>
 
 #include "engine/base/Log.h"
+
+namespace {
+FySqlStatement::WriteStats g_writeStats;
+}  // namespace
+
+FySqlStatement::WriteStats FySqlStatement::writeStats() {
+    return g_writeStats;
+}
+
+namespace {
+double wallSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+double threadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+}  // namespace
+
+FySqlStatement::WriteTimer::WriteTimer() : m_wall(wallSeconds()), m_cpu(threadCpuSeconds()) {}
+
+FySqlStatement::WriteTimer::~WriteTimer() {
+    g_writeStats.writes += 1;
+    g_writeStats.seconds += wallSeconds() - m_wall;
+    g_writeStats.cpuSeconds += threadCpuSeconds() - m_cpu;
+}
 
 FySqlStatement::FySqlStatement(sqlite3* database, const std::string& sql) : m_database(database), m_sql(sql) {
     if (database) sqlite3_prepare_v2(database, sql.c_str(), -1, &m_statement, nullptr);
@@ -62,6 +92,7 @@ bool FySqlStatement::execute() {
         m_failed = true;
         return false;
     }
+    const WriteTimer timer;
     while (step()) {
     }
     return !m_failed;

@@ -50,6 +50,27 @@ public:
     // it could not be prepared.
     std::string expandedSql() const;
 
+    // What writes through statements (and the transactions around them) have cost this process
+    // so far, in wall time. For the benchmarks.
+    struct WriteStats {
+        unsigned long writes = 0;
+        double seconds = 0.0;
+        double cpuSeconds = 0.0;
+    };
+    static WriteStats writeStats();
+    // Times one write: construct before it, destroy after it.
+    class WriteTimer {
+    public:
+        WriteTimer();
+        ~WriteTimer();
+        WriteTimer(const WriteTimer&) = delete;
+        WriteTimer& operator=(const WriteTimer&) = delete;
+
+    private:
+        double m_wall;
+        double m_cpu;
+    };
+
 private:
     void logFailure(int result) const;
 

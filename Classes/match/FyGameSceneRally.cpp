@@ -193,6 +193,7 @@ void FyGameScene::addToCounter(const char* key, int added, void (*report)(int to
 }
 
 void FyGameScene::recordRoundStatistics() {
+    const FyPrefs::Batch oneSave;
     addToCounter(FyPrefs::kJumpToHitCount.name, m_nJumpHits, [](int total) {
         FyPublicData::getInstance()->setJumpToHitBallStatus(FyTaskGroupJumpToHitBall, total);
     });
@@ -485,6 +486,7 @@ void FyGameScene::runUnlockLadder(bool* unlocked, int* character) {
 }
 
 void FyGameScene::setGameOver(engine::Ref* isWin) {
+    const FyPrefs::Batch oneSave;
     const bool won = boxedBool(isWin);
     setKeypadEnabled(false);
     const int total = FyPrefs::read(FyPrefs::kScoreCount) + m_score1.getCurrentValue();

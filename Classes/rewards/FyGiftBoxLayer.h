@@ -61,6 +61,9 @@ public:
     static Prize drawPrize(int d);
     // The equipment type of an item kind (6-10), or -1.
     static int itemTypeOfKind(int kind);
+    // Pays a drawn coin or item prize through the ledger (showGift does, before it shows it);
+    // false when it could not be stored. A win ball pays nothing here.
+    bool payPrize(const Prize& prize);
 
     // Read by the opener; all 0 until a prize is shown.
     int m_nGiftKind = kGiftNothing;
@@ -84,7 +87,6 @@ public:
 private:
     FyGiftBoxLayer() = default;
     void showPrize(const Prize& prize);
-    bool payPrize(const Prize& prize);
 
     engine::Ref* m_pTarget = nullptr;
     engine::SEL_CallFuncO m_pCallback = nullptr;

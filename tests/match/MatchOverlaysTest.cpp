@@ -220,6 +220,14 @@ TEST_P(GiftPaysTest, EachKindPaysOnce) {
     m_match->addChild(box, FyGameScene::kDialogZ, FyGameScene::kTagGiftBoxLayer);
     box->setCallBack(m_match, callfuncO_selector(FyGameScene::callbackClickOpenGiftBox));
     m_match->pauseMatch();
+    // As the draw leaves it: coins and items stored before they are shown.
+    if (c.kind > FyGiftBoxLayer::kGiftWinBall) {
+        FyGiftBoxLayer::Prize prize;
+        prize.kind = c.kind;
+        prize.itemId = c.itemId;
+        prize.count = c.count;
+        ASSERT_TRUE(box->payPrize(prize));
+    }
     box->m_nGiftKind = c.kind;
     box->m_nGiftItemId = c.itemId;
     box->m_nGiftCount = c.count;
