@@ -194,7 +194,7 @@ bool UserDefault::readFile(const std::string& path) {
                 const size_t start = static_cast<size_t>(entry.offset_debug());
                 const size_t close = text.find('>', start);
                 pugi::xml_attribute key = entry.attribute("key");
-                if (close == std::string::npos || close >= damage || !key || !entry.attribute("value")) break;
+                if (close == std::string::npos || close > damage || !key || !entry.attribute("value")) break;
                 m_values[key.value()] = entry.attribute("value").value();
                 ++kept;
             }

@@ -42,7 +42,8 @@ protected:
     // Marks task 0 of the group completed with a reward of `reward`.
     void completeTask(FyTaskGroup group, int reward) {
         char sql[128];
-        std::snprintf(sql, sizeof sql, "update tasklist_%02d set taskstatus = 1, taskrewardcount = %d where taskid = 0;",
+        std::snprintf(sql, sizeof sql,
+                      "update tasklist_%02d set taskstatus = 1, taskrewardcount = %d where taskid = 0;",
                       static_cast<int>(group), reward);
         runSql(database(), sql);
     }
@@ -98,9 +99,13 @@ TEST_F(FyLedgerTest, APurchaseStoresTheUnlockAndTheCoinsTogetherOrNeither) {
     // Racket 4 costs what the packaged table says; the player holds exactly that much.
     const int price = std::stoi(queryRows(packagedDatabase(), "select price from racket where ID = 5")[0]);
     const PurchaseCase cases[] = {
-        {"the coins refused", refuse("refuse", "gold", "config"), FyLedger::Purchase::NotStored, false, price},
-        {"the unlock refused", refuse("refuse", "lock", "racket"), FyLedger::Purchase::NotStored, false, price},
-        {"a commit refused", "CREATE TRIGGER refuse AFTER UPDATE OF gold ON config WHEN new.gold = 0 BEGIN SELECT RAISE(ABORT, 'disk full'); END;",
+        {"the coins refused", refuse("refuse", "gold", "config"), FyLedger::Purchase::NotStored, false,
+         price},
+        {"the unlock refused", refuse("refuse", "lock", "racket"), FyLedger::Purchase::NotStored, false,
+         price},
+        {"a commit refused",
+         "CREATE TRIGGER refuse AFTER UPDATE OF gold ON config WHEN new.gold = 0 BEGIN SELECT RAISE(ABORT, "
+         "'disk full'); END;",
          FyLedger::Purchase::NotStored, false, price},
         {"both stored", "", FyLedger::Purchase::Bought, true, 0},
     };
@@ -158,7 +163,8 @@ TEST_F(FyLedgerTest, ARewardWhoseCollectionIsRefusedStaysCollectableAndIsPaidOnc
 
 TEST_F(FyLedgerTest, AnAdRewardWhoseCollectionIsRefusedStaysCollectableAndIsPaidOnceLater) {
     const std::string id = queryRows(packagedDatabase(), "select adTaskID from adtask order by adTaskID")[0];
-    runSql(database(), "update adtask set adTaskStatus = 1, adTaskRewardCount = 50 where adTaskID = " + id + ";");
+    runSql(database(),
+           "update adtask set adTaskStatus = 1, adTaskRewardCount = 50 where adTaskID = " + id + ";");
     for (const std::string& trigger :
          {refuse("refuse", "adTaskStatus", "adtask"), refuse("refuse", "gold", "config")}) {
         SCOPED_TRACE(trigger);
@@ -180,7 +186,8 @@ TEST_F(FyLedgerTest, AnAdRewardWhoseCollectionIsRefusedStaysCollectableAndIsPaid
 // where this machine may mount one): every payer pays nothing and the file keeps what it had.
 TEST_F(FyLedgerTest, OnADiskThatTakesNothingNoPayerPays) {
     completeTask(FyTaskGroupWinBall, 40);
-    const std::string adId = queryRows(packagedDatabase(), "select adTaskID from adtask order by adTaskID")[0];
+    const std::string adId =
+        queryRows(packagedDatabase(), "select adTaskID from adtask order by adTaskID")[0];
     runSql(database(), "update adtask set adTaskStatus = 1 where adTaskID = " + adId + ";");
     runSql(database(), "update config set gold = 5000;");
     for (const bool smallDisk : {false, true}) {
@@ -265,11 +272,21 @@ struct SettingCase {
 
 TEST_F(FyLedgerTest, WholeNumbersFromTheSettingsFileAreBoundedWhereTheyAreRead) {
     const SettingCase cases[] = {
-        {"Unlock1", "2147483647", 0},  {"Unlock1", "2147483648", 0},       {"Unlock1", "-2147483648", 0},
-        {"Unlock1", "9223372036854775808", 0}, {"Unlock1", "3", 3},        {"Unlock2", "10", 0},
-        {"Unlock2", "-1", 0},          {"ScoreCount", "2147483647", 0},    {"ScoreCount", "2147483000", 0},
-        {"ScoreCount", "123", 123},    {"CoinsCount", "-5", 0},            {"UnlockEquipCount", "abc", 5},
-        {"WinBallCount", "4.0", 4},    {"OpenTurntableMonth", "13", 0},    {"adtaskyear", "99999", 1970},
+        {"Unlock1", "2147483647", 0},
+        {"Unlock1", "2147483648", 0},
+        {"Unlock1", "-2147483648", 0},
+        {"Unlock1", "9223372036854775808", 0},
+        {"Unlock1", "3", 3},
+        {"Unlock2", "10", 0},
+        {"Unlock2", "-1", 0},
+        {"ScoreCount", "2147483647", 0},
+        {"ScoreCount", "2147483000", 0},
+        {"ScoreCount", "123", 123},
+        {"CoinsCount", "-5", 0},
+        {"UnlockEquipCount", "abc", 5},
+        {"WinBallCount", "4.0", 4},
+        {"OpenTurntableMonth", "13", 0},
+        {"adtaskyear", "99999", 1970},
     };
     for (const SettingCase& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " = " + c.text);
@@ -317,8 +334,10 @@ TEST_F(FyLedgerTest, WholeNumbersFromTheDatabaseAreBoundedWhereTheyAreRead) {
 TEST_F(FyLedgerTest, AConfigTableWithoutItsRowGetsTheDefaultsBackAndAnUpdateOfNoRowFails) {
     runSql(database(), "delete from config;");
     EXPECT_EQ(data()->getGold(), 100);
-    EXPECT_TRUE(logged("FyPublicData: the config table had no row; restored from the packaged defaults (gold 100)"));
-    EXPECT_EQ(queryRows(database(), "select * from config"), queryRows(packagedDatabase(), "select * from config"));
+    EXPECT_TRUE(
+        logged("FyPublicData: the config table had no row; restored from the packaged defaults (gold 100)"));
+    EXPECT_EQ(queryRows(database(), "select * from config"),
+              queryRows(packagedDatabase(), "select * from config"));
     // Lost again while running: the write says it stored nothing, and nothing is paid.
     runSql(database(), "delete from config;");
     EXPECT_FALSE(data()->setGold(500));

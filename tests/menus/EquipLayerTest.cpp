@@ -183,6 +183,26 @@ TEST_F(EquipLayerTest, AnUnlockTheDatabaseRefusesTakesNoCoins) {
     EXPECT_NE(picture(layer->getItemButton(4))->getChildByTag(3), nullptr);
 }
 
+// The coins refused after the unlock went in: the whole purchase is rolled back, so the item is
+// not free and no balance is stored that never existed.
+TEST_F(EquipLayerTest, APurchaseWhoseCoinsTheDatabaseRefusesUnlocksNothing) {
+    data()->setGold(2250);
+    FyPrefs::write(FyPrefs::kCoinsCount, 2250);
+    FyEquipLayer* layer = openEquip();
+    runSql(
+        database(),
+        "CREATE TRIGGER refuse BEFORE UPDATE OF gold ON config BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
+    tap(layer->getItemButton(4));
+    ASSERT_NE(itemDialog(), nullptr);
+    tap(itemDialog()->getActionItem());
+    EXPECT_EQ(lockOf(FyEquipTypeRacket, 4), "1");
+    EXPECT_EQ(data()->getGold(), 2250);
+    EXPECT_EQ(FyPrefs::read(FyPrefs::kCoinsCount), 2250);
+    EXPECT_EQ(FyPrefs::read(FyPrefs::kUnlockEquipCount), 5);
+    EXPECT_NE(picture(layer->getItemButton(4))->getChildByTag(3), nullptr);
+    EXPECT_TRUE(logged("racket 4 not bought (not stored); no coins taken"));
+}
+
 TEST_F(EquipLayerTest, EquippingEachTypeStoresItMovesTheMarkerAndDressesThePreview) {
     const char* parts[] = {"h%04d.png", "c%04d.png", "p%04d.png", "s%04d.png", "racket%04d.png"};
     for (int type = FyEquipTypeHat; type <= FyEquipTypeRacket; ++type) data()->unLock(type, 2);

@@ -295,5 +295,24 @@ TEST_F(FyGiftBoxLayerTest, TheBackKeyGoesToTheBoxAndDoesNothing) {
     EXPECT_EQ(m_opener->backKeys, 1);
 }
 
+// A coin or item prize the disk refuses is drawn but neither shown nor reported to the opener.
+TEST_F(FyGiftBoxLayerTest, APrizeTheDiskRefusesIsNotShownNorReported) {
+    sql("CREATE TRIGGER refuse BEFORE UPDATE OF gold ON config BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
+    const int gold = data()->getGold();
+    int reported = -1;
+    m_opener->onCall = [&](engine::Ref* sender) {
+        reported = static_cast<FyGiftBoxLayer*>(sender)->m_nGiftKind;
+    };
+    FyGiftBoxLayer* layer = openBox();
+    openAndShow(layer, secondDrawing(FyGiftBoxLayer::kGiftCoins25));
+    EXPECT_EQ(layer->getPrizePicture(), nullptr);
+    EXPECT_FALSE(layer->m_bPrizeStored);
+    EXPECT_TRUE(layer->getPlayButton()->isEnabled());
+    tap(layer->getPlayButton());
+    harness().step();
+    EXPECT_EQ(reported, FyGiftBoxLayer::kGiftNothing);
+    EXPECT_EQ(data()->getGold(), gold);
+}
+
 }  // namespace
 }  // namespace rewards_test
