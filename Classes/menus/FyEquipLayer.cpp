@@ -109,6 +109,8 @@ bool FyEquipLayer::init() {
         coinBox->setAnchorPoint(engine::Vec2(0, 0.5f));
         coinBox->setPosition(30, win.height - 36);
         addChild(coinBox);
+        // The label starts at x 55 and keeps a margin of 10 to the box's right end.
+        m_fCoinRoom = 30 + coinBox->getContentSize().width - 55 - 10;
     }
     if (engine::Sprite* coin = FyGameUtils::createSprite("goldicon.png")) {
         coin->setPosition(30, win.height - 36);
@@ -122,6 +124,7 @@ bool FyEquipLayer::init() {
         m_pCoinLabel->setAnchorPoint(engine::Vec2(0, 0.5f));
         m_pCoinLabel->setPosition(55, win.height - 36);
         addChild(m_pCoinLabel);
+        showCoins(gold);
     }
 
     // The two panels meet in the middle of the window, overlapping by 0.4.
@@ -179,7 +182,7 @@ void FyEquipLayer::onExit() {
 
 // The shown balance runs towards the real one.
 void FyEquipLayer::update(float) {
-    if (m_pCoinLabel) m_pCoinLabel->setString(FyGameUtils::numberSplit(m_coinNumber.getTickValue(), 3, ","));
+    showCoins(m_coinNumber.getTickValue());
 }
 
 void FyEquipLayer::setCallBack(engine::Ref* target, engine::SEL_CallFuncO callback) {
@@ -580,4 +583,13 @@ void FyEquipLayer::startMatch() {
 void FyEquipLayer::onClickBack(engine::Ref*) {
     playEffect("sound/normalClick.ogg");
     if (m_pTarget && m_pCallback) (m_pTarget->*m_pCallback)(this);
+}
+
+// The whole balance, up to 2,147,483,647, inside the coin box: a number longer than the box is
+// drawn smaller rather than past its end.
+void FyEquipLayer::showCoins(int coins) {
+    if (!m_pCoinLabel) return;
+    m_pCoinLabel->setString(FyGameUtils::numberSplit(coins, 3, ","));
+    const float width = m_pCoinLabel->getContentSize().width;
+    m_pCoinLabel->setScale(m_fCoinRoom > 0 && width > m_fCoinRoom ? m_fCoinRoom / width : 1.0f);
 }

@@ -8,6 +8,7 @@
 #include "engine/render/ShaderCache.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/runtime/NotificationCenter.h"
+#include "engine/scene/LabelAtlas.h"
 #include "engine/scene/LabelTTF.h"
 #include "engine/scene/ScrollView.h"
 #include "menus/FyEquipLayer.h"
@@ -201,6 +202,21 @@ TEST_F(EquipLayerTest, APurchaseWhoseCoinsTheDatabaseRefusesUnlocksNothing) {
     EXPECT_EQ(FyPrefs::read(FyPrefs::kUnlockEquipCount), 5);
     EXPECT_NE(picture(layer->getItemButton(4))->getChildByTag(3), nullptr);
     EXPECT_TRUE(logged("racket 4 not bought (not stored); no coins taken"));
+}
+
+// The largest balance there is shows whole, inside its box, drawn smaller.
+TEST_F(EquipLayerTest, TheLargestBalanceShowsWholeInsideTheCoinBox) {
+    for (const int gold : {2147483647}) {
+        data()->setGold(gold);
+        FyEquipLayer* layer = openEquip();
+        harness().step();
+        engine::LabelAtlas* label = layer->getCoinLabel();
+        EXPECT_EQ(label->getString(), FyGameUtils::numberSplit(gold, 3, ","));
+        const engine::Rect shown = label->getBoundingBox();
+        EXPECT_LE(shown.getMaxX(), 30.0f + 210.0f - 10.0f + 0.5f);
+        EXPECT_GE(label->getScale(), 0.6f);
+        EXPECT_LT(label->getScale(), 1.0f);
+    }
 }
 
 TEST_F(EquipLayerTest, EquippingEachTypeStoresItMovesTheMarkerAndDressesThePreview) {
