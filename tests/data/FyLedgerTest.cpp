@@ -11,6 +11,8 @@
 #include "DataTestSupport.h"
 #include "data/FyLedger.h"
 #include "data/FyPreferenceKeys.h"
+#include "engine/runtime/Clock.h"
+#include "engine/runtime/Director.h"
 #include "support/ChildProcess.h"
 
 namespace datatest {
@@ -411,6 +413,38 @@ TEST_F(FyLedgerTest, TheDatabaseKeepsAWriteAheadLogThatACheckpointFoldsBackIn) {
     const std::string copy = m_root + "/copy.db";
     fs::copy_file(database(), copy);
     EXPECT_EQ(queryRows(copy, "select gold from config"), std::vector<std::string>{"123"});
+}
+
+// --- days and spins -------------------------------------------------------------------------------
+
+// The turntable's day is the local date by the engine's clock, so a host that cannot tell the
+// date (0-0-0, as this one answers) still sees the day turn; a spin is on record at once.
+TEST_F(FyLedgerTest, TheTurntableDayTurnsWithTheLocalDateWhateverTheHostAnswers) {
+    engine::ManualClock clock({1767225600 + 12 * 3600, 0});
+    engine::Director::getInstance()->setClock(&clock);
+    EXPECT_EQ(AdsManager::getCurrYear(), 0);
+    const FyLedger::Day today = FyLedger::localToday();
+    EXPECT_GE(today.year, 2025);
+    FyLedger::startTurntableDay();
+    EXPECT_TRUE(FyLedger::isTurntableDay());
+    EXPECT_EQ(FyPrefs::read(FyPrefs::kOpenTurntableDay), today.day);
+
+    const FyLedger::SpinRecord first = FyLedger::recordSpin(true);
+    EXPECT_FALSE(first.newDay);
+    EXPECT_EQ(first.prizesToday, 1);
+    EXPECT_EQ(first.waitSeconds, 300);
+    EXPECT_EQ(FyLedger::recordSpin(false).waitSeconds, 300);
+    // Saved at once: a restart of the store reads the spin back.
+    engine::UserDefault::destroyInstance();
+    EXPECT_EQ(FyPrefs::read(FyPrefs::kOpenTurntableCount), 1);
+
+    clock.set({1767225600 + 36 * 3600, 0});
+    EXPECT_FALSE(FyLedger::isTurntableDay());
+    const FyLedger::SpinRecord nextDay = FyLedger::recordSpin(true);
+    EXPECT_TRUE(nextDay.newDay);
+    EXPECT_EQ(FyPrefs::read(FyPrefs::kOpenTurntableCount), 0);
+    EXPECT_EQ(FyPrefs::read(FyPrefs::IntKey{FyPrefs::kOpenTurntableTimes, 0}), 180);
+    engine::Director::getInstance()->setClock(nullptr);
 }
 
 }  // namespace
