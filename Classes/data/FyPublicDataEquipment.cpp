@@ -47,7 +47,7 @@ bool FyPublicData::isLock(int type, int index) {
         return true;
     }
     query.bind(1, index + 1);
-    if (query.step()) return query.columnInt(0) != 0;
+    if (query.step()) return query.columnInt64(0) != 0;
     // A read that failed says nothing about the item: it stays locked rather than free.
     return query.failed();
 }
@@ -119,7 +119,7 @@ FyEquipInfo* FyPublicData::getEquipInfo(int type, int index) {
         equipInfo.speed = static_cast<float>(query.columnDouble(1));
         equipInfo.handing = static_cast<float>(query.columnDouble(2));
         equipInfo.price = query.columnInt(3, 0, INT_MAX, INT_MAX, "price");
-        equipInfo.lock = query.columnInt(4) != 0;
+        equipInfo.lock = query.columnInt64(4) != 0;
         equipInfo.name = query.columnText(5);
     }
     return &equipInfo;
