@@ -308,6 +308,19 @@ bool readLedger(const std::string& path, const std::string& packaged, LedgerStat
     return true;
 }
 
+// A copy of the packaged database beside the data folder, which the trials attach and read: the
+// resource folder itself is shared with every other test and never locked from here.
+std::string packagedCopy(const std::string& data, const std::string& res) {
+    const std::string copy = (fs::path(data).parent_path() / "packaged-copy.db").string();
+    std::error_code error;
+    if (!fs::exists(copy, error)) {
+        const std::string partial = copy + ".part";
+        fs::copy_file(res + "/badminton.db", partial, fs::copy_options::overwrite_existing, error);
+        fs::rename(partial, copy, error);
+    }
+    return copy;
+}
+
 long long packagedGold(const std::string& packaged) {
     sqlite3* db = nullptr;
     long long gold = -1;
@@ -346,7 +359,7 @@ void rewind(const std::string& path, const std::string& packaged) {
 int ledgerUntilKilled(const std::string& data, const std::string& res, int trial) {
     useFolders(data, res);
     srand48(trial);
-    const std::string packaged = res + "/badminton.db";
+    const std::string packaged = packagedCopy(data, res);
     const std::string path = data + "/badminton.db";
     FyPublicData* ledger = FyPublicData::getInstance();
     for (int i = 0; i < kWritesPerTrial; ++i) {
@@ -408,7 +421,7 @@ int ledgerAfterRestart(const std::string& data, const std::string& res) {
                            database->isOpen();
     FyPublicData::releaseInstance();
     const std::string path = data + "/badminton.db";
-    const std::string packaged = res + "/badminton.db";
+    const std::string packaged = packagedCopy(data, res);
     LedgerState state;
     if (!integrityOk(path) || !readLedger(path, packaged, &state)) return 1;
     const long long expected = packagedGold(packaged) + state.rewardsCollected - state.pricesPaid;
