@@ -315,6 +315,12 @@ bool FyPublicData::checkpointFile(const std::string& path) {
     sqlite3* db = nullptr;
     bool done = false;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        // A connection finds the log only once it has read the file; before that a checkpoint
+        // has nothing to fold in.
+        {
+            FySqlStatement read(db, "select count(*) from sqlite_master;");
+            read.step();
+        }
         int logFrames = -1;
         int checkpointed = -1;
         done = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames,
