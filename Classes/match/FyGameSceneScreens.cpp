@@ -63,9 +63,10 @@ void showInterstitialAt(int placement, const char* event) {
     AdsManager::uploadEvent(event);
 }
 
-// Pays through the ledger: "CoinsCount" and the coin tasks follow what it stored.
-void payGoldHere(int coins) {
-    FyLedger::payCoins(coins);
+// Pays through the ledger: "CoinsCount" and the coin tasks follow what it stored. The coins
+// stored (0 when the write was refused).
+int payGoldHere(int coins) {
+    return FyLedger::payCoins(coins).coins;
 }
 }  // namespace
 
@@ -539,9 +540,9 @@ void FyGameScene::cbShowRateGuideLayer(engine::Ref* layer) {
         const bool rated = rate->isRated();
         rate->removeFromParentAndCleanup(true);
         if (rated) {
-            FyPrefs::write(FyPrefs::kRateGameRewardCoin, kRateRewardCoins);
+            // The result screen counts up only what was stored.
+            FyPrefs::write(FyPrefs::kRateGameRewardCoin, payGoldHere(kRateRewardCoins));
             FyPrefs::flush();
-            payGoldHere(kRateRewardCoins);
             callbackGetTaskRewards(this);
         }
     }

@@ -2,6 +2,8 @@
 // buttons with the turntable's daily waits on a fake clock, the gift box and what each prize
 // pays, every advertisement placement with a host that has one ready, the back key on every
 // layer, the pause menu's ways out, and the screens at the match's end.
+#include <sqlite3.h>
+
 #include <vector>
 
 #include "MatchTestSupport.h"
@@ -492,6 +494,34 @@ TEST_F(MatchOverlaysTest, RatePromptAfterTheThirdWinInARowPaysAThousandAndNotAft
     m_harness->stepSeconds(6.0f);
     EXPECT_EQ(result->getCoinLabel()->getString(), std::to_string(result->getMatchCoins() + 1000));
     EXPECT_EQ(readInt(FyPrefs::kRateGameRewardCoin), 0);
+}
+
+// The disk refuses the coins: neither the thousand nor the match's coins are shown as won.
+TEST_F(MatchOverlaysTest, CoinsTheDiskRefusesAreNotShownOnTheResultScreen) {
+    AdsManager::getInstance()->winningStreak = 2;
+    startMatch();
+    const int gold = FyPublicData::getInstance()->getGold();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((m_root + "/data/badminton.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TRIGGER refuse BEFORE UPDATE OF gold ON config BEGIN SELECT RAISE(ABORT, "
+                           "'disk full'); END;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    m_match->setGameOver(engine::Bool::create(true));
+    m_harness->step(1);
+    auto* rate = dynamic_cast<FyRateLayer*>(m_match->getChildByTag(FyGameScene::kTagRateLayer));
+    ASSERT_NE(rate, nullptr);
+    rate->onClickRate(nullptr);
+    m_harness->step(2);
+    auto* result = dynamic_cast<FyGameResultLayer*>(m_match->getChildByTag(FyGameScene::kTagResultLayer));
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->getMatchCoins(), 0);
+    m_harness->stepSeconds(6.0f);
+    EXPECT_EQ(result->getCoinLabel()->getString(), "0");
+    EXPECT_EQ(FyPublicData::getInstance()->getGold(), gold);
+    AdsManager::getInstance()->winningStreak = 0;
 }
 
 TEST_F(MatchOverlaysTest, BeatingTheLaddersLastOpponentShowsTheUnlockThenRoleSelection) {
