@@ -524,6 +524,22 @@ TEST_F(MatchOverlaysTest, CoinsTheDiskRefusesAreNotShownOnTheResultScreen) {
     AdsManager::getInstance()->winningStreak = 0;
 }
 
+// The match's end writes the score, the ladder and their counters in one save of the settings
+// file, not one rewrite (and fsync) each.
+TEST_F(MatchOverlaysTest, TheEndOfAMatchSavesTheSettingsFileOnce) {
+    FyPrefs::write(FyPrefs::kUnlock1, 3);
+    FyPrefs::write(FyPrefs::kUnlock2, 3);
+    FyPublicData::getInstance()->setCheckedEquip(false, FyEquipTypeHero, 3);
+    startMatch();
+    const unsigned long before = engine::UserDefault::saveStats().writes;
+    m_match->setGameOver(engine::Bool::create(true));
+    EXPECT_EQ(engine::UserDefault::saveStats().writes - before, 1u);
+    // And it is on disk: a new store reads the raised ladder and its counter.
+    engine::UserDefault::destroyInstance();
+    EXPECT_EQ(FyPrefs::read(FyPrefs::kUnlock2), 4);
+    EXPECT_EQ(FyPrefs::read(FyPrefs::kUnlockRoleCount), 4);
+}
+
 TEST_F(MatchOverlaysTest, BeatingTheLaddersLastOpponentShowsTheUnlockThenRoleSelection) {
     FyPublicData::getInstance()->setCheckedEquip(false, FyEquipTypeHero, 9);
     FyPrefs::write(FyPrefs::kUnlock1, 0);
