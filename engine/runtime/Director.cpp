@@ -1,5 +1,8 @@
 #include "engine/runtime/Director.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/actions/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -205,14 +208,32 @@ void Director::setFrameSize(const Size& pixels) {
     if (pixels.width > 0 && pixels.height > 0) m_frameSize = pixels;
 }
 
-void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy) {
+void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
     if (width > 0 && height > 0) m_designSize = Size(width, height);
+    m_policy = policy;
 }
 
 Vec2 Director::convertWindowToDesign(const Vec2& pixel) const {
-    float x = pixel.x * m_designSize.width / m_frameSize.width;
-    float y = m_designSize.height - pixel.y * m_designSize.height / m_frameSize.height;
+    const Rect viewport = getViewport();
+    if (viewport.size.width <= 0 || viewport.size.height <= 0) return Vec2();
+    float x = (pixel.x - viewport.origin.x) * m_designSize.width / viewport.size.width;
+    float y =
+        m_designSize.height - (pixel.y - viewport.origin.y) * m_designSize.height / viewport.size.height;
     return Vec2(x, y);
+}
+
+Rect designViewport(const Size& design, const Size& frame, ResolutionPolicy policy) {
+    if (policy == ResolutionPolicy::ExactFit || design.width <= 0 || design.height <= 0 || frame.width <= 0 ||
+        frame.height <= 0) {
+        return Rect(0, 0, frame.width, frame.height);
+    }
+    const float scale = std::min(frame.width / design.width, frame.height / design.height);
+    // At least a pixel, and never past the frame after rounding.
+    const float width = std::clamp(std::round(design.width * scale), 1.0f, frame.width);
+    const float height = std::clamp(std::round(design.height * scale), 1.0f, frame.height);
+    const float x = std::floor((frame.width - width) / 2);
+    const float y = std::floor((frame.height - height) / 2);
+    return Rect(x, y, width, height);
 }
 
 // --- clock ---------------------------------------------------------------------------------
