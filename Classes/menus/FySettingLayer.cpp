@@ -69,6 +69,8 @@ bool FySettingLayer::init() {
                                           menu_selector(FySettingLayer::onClickClose), m_pMenu, 1.0f);
     if (!m_pCloseItem) return false;
     m_pCloseItem->setPosition(0.96f * bs.width, 0.94f * bs.height);
+    // Keys start on the switches; the back key closes as well.
+    m_pCloseItem->setFocusOrder(1);
 
     const char* on = chinese ? "settinglayer_on_cn.png" : "settinglayer_on_en.png";
     const char* off = chinese ? "settinglayer_off_cn.png" : "settinglayer_off_en.png";

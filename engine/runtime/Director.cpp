@@ -12,6 +12,7 @@
 #include "engine/runtime/KeypadDispatcher.h"
 #include "engine/runtime/Scheduler.h"
 #include "engine/runtime/TouchDispatcher.h"
+#include "engine/scene/MenuFocus.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionFade.h"
 
@@ -59,9 +60,16 @@ Director::Director()
       m_actionManager(new ActionManager()),
       m_touchDispatcher(new TouchDispatcher()),
       m_keypadDispatcher(new KeypadDispatcher()),
-      m_systemClock(std::make_unique<SystemClock>()) {}
+      m_systemClock(std::make_unique<SystemClock>()),
+      m_menuFocus(std::make_unique<MenuFocus>()) {
+    m_keypadDispatcher->setNavigator(m_menuFocus.get());
+    m_touchDispatcher->setTouchBeganListener([focus = m_menuFocus.get()] { focus->pointerUsed(); });
+}
 
 Director::~Director() {
+    m_keypadDispatcher->setNavigator(nullptr);
+    m_touchDispatcher->setTouchBeganListener(nullptr);
+    m_menuFocus.reset();
     m_actionManager->removeAllActions();
     m_scheduler->unscheduleAll();
     m_touchDispatcher->removeAllDelegates();
@@ -187,6 +195,7 @@ void Director::mainLoopStep() {
     m_scheduler->update(dt);
     m_actionManager->update(dt);
     applyPendingScene();
+    m_menuFocus->update(m_runningScene);
     if (m_renderer && m_runningScene) m_renderer->drawScene(m_runningScene);
     UserDefault::saveIfChanged();
     AutoreleasePool::getInstance()->clear();

@@ -12,6 +12,7 @@ namespace engine {
 class ActionManager;
 class Clock;
 class KeypadDispatcher;
+class MenuFocus;
 class Renderer;
 class Scene;
 class Scheduler;
@@ -97,6 +98,8 @@ public:
     ActionManager* getActionManager() const { return m_actionManager; }
     TouchDispatcher* getTouchDispatcher() const { return m_touchDispatcher; }
     KeypadDispatcher* getKeypadDispatcher() const { return m_keypadDispatcher; }
+    // The keys' focus over the menus; it hears every key after the screens.
+    MenuFocus* getMenuFocus() const { return m_menuFocus.get(); }
 
     // Drawing happens only when a renderer is set (none in plain headless runs).
     void setRenderer(Renderer* renderer) { m_renderer = renderer; }
@@ -119,6 +122,7 @@ private:
     Renderer* m_renderer = nullptr;
     Clock* m_clock = nullptr;
     std::unique_ptr<Clock> m_systemClock;
+    std::unique_ptr<MenuFocus> m_menuFocus;
 
     Scene* m_runningScene = nullptr;
     Scene* m_nextScene = nullptr;

@@ -95,12 +95,14 @@ void KeypadDispatcher::dispatchKeyPressed(KeyCode key) {
     } else if (key == KeyCode::Menu) {
         Impl::dispatch(snapshot, [](KeypadDelegate* d) { d->keyMenuClicked(); });
     }
+    if (m_navigator) m_navigator->onKeyPressed(key);
 }
 
 void KeypadDispatcher::dispatchKeyReleased(KeyCode key) {
     if (m_observer) m_observer->keyDispatched(key, false);
     const std::vector<EntryPtr> snapshot = m_impl->entries;
     Impl::dispatch(snapshot, [key](KeypadDelegate* d) { d->onKeyReleased(key); });
+    if (m_navigator) m_navigator->onKeyReleased(key);
 }
 
 }  // namespace engine

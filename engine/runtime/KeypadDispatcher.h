@@ -34,6 +34,8 @@ public:
 
     // Told of every key before the delegates (a replay's recorder); not owned.
     void setObserver(InputObserver* observer) { m_observer = observer; }
+    // Hears every key after the delegates (the menus' focus); not owned, never removed with them.
+    void setNavigator(KeypadDelegate* navigator) { m_navigator = navigator; }
 
     // Escape, Back and a game controller's B also raise keyBackClicked; Menu raises keyMenuClicked.
     void dispatchKeyPressed(KeyCode key);
@@ -43,6 +45,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
     InputObserver* m_observer = nullptr;
+    KeypadDelegate* m_navigator = nullptr;
 };
 
 }  // namespace engine

@@ -105,6 +105,21 @@ bool Menu::isShown() const {
     return true;
 }
 
+bool Menu::canPress(const MenuItem* item) const {
+    if (!item || item->getParent() != this || !item->isVisible() || !item->isEnabled()) return false;
+    if (!m_enabled || !isRunning() || !isShown()) return false;
+    const Rect box = item->getBoundingBox();
+    return isInsideClipRegions(convertToWorldSpace(Vec2(box.getMidX(), box.getMidY())));
+}
+
+void Menu::activateByKey(MenuItem* item) {
+    if (!canPress(item)) return;
+    // The item may close the menu's dialog; it stays alive until the call is over.
+    item->retain();
+    item->activate();
+    item->release();
+}
+
 bool Menu::isInsideClipRegions(const Vec2& worldPoint) const {
     for (const Node* node = getParent(); node; node = node->getParent()) {
         const auto* region = dynamic_cast<const TouchClipRegion*>(node);

@@ -72,6 +72,16 @@ public:
     // The enabled, visible item under the touch (the topmost where items overlap), or null.
     virtual MenuItem* itemForTouch(Touch* touch);
 
+    // Keys move a focus over the menus a finger can reach (MenuFocus); a menu whose buttons
+    // the screen drives with keys of its own (the match's) stays out of it.
+    void setKeyboardFocusable(bool focusable) { m_keyboardFocusable = focusable; }
+    bool isKeyboardFocusable() const { return m_keyboardFocusable; }
+    // Whether a finger could press `item` now: one of this menu's items, enabled and shown,
+    // inside every clipping ancestor, on an enabled menu that is shown.
+    bool canPress(const MenuItem* item) const;
+    // Enter on the focused item: what lifting a finger on it does.
+    virtual void activateByKey(MenuItem* item);
+
     // Stacks the items around the menu's origin, centred, with `padding` between them.
     void alignItemsVertically() { alignItemsVerticallyWithPadding(kDefaultPadding); }
     void alignItemsVerticallyWithPadding(float padding);
@@ -92,6 +102,7 @@ protected:
     static constexpr float kDefaultPadding = 5.0f;
 
     bool m_enabled = true;
+    bool m_keyboardFocusable = true;
     MenuState m_state = MenuState::Waiting;
     MenuItem* m_selectedItem = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "MenusTestSupport.h"
 #include "data/FyPreferenceKeys.h"
 #include "engine/runtime/NotificationCenter.h"
+#include "engine/scene/MenuFocus.h"
 #include "engine/scene/MenuItemToggle.h"
 #include "engine/testing/ScopedEnv.h"
 #include "menus/FyExitLayer.h"
@@ -429,6 +430,48 @@ TEST_F(MainMenuTest, ClosingSettingsWithTheBackKeyKeepsWhatTheSwitchSet) {
     EXPECT_EQ(dialog(), nullptr);
     EXPECT_TRUE(FyAudioManager::getInstance()->isMusicSwitch());
     EXPECT_EQ(m_music.size(), before);  // no callback ran
+}
+
+// The main menu and its settings dialog by keys alone, through the real dispatcher: the first
+// arrow shows the focus on Start, the arrows walk to the nearest button that way, Enter opens
+// the dialog, whose switches then take the focus from the menu under it; Escape closes it and
+// the focus comes back to the button that opened it.
+TEST_F(MainMenuTest, KeysMoveTheFocusThroughTheMenuAndTheSettingsDialogAndActivate) {
+    using engine::KeyCode;
+    FyMainScene* menu = openMenu();
+    engine::MenuFocus* focus = engine::Director::getInstance()->getMenuFocus();
+    auto key = [this](KeyCode code) {
+        harness().pressKey(code);
+        harness().releaseKey(code);
+        step();
+    };
+    EXPECT_FALSE(focus->isShown());
+    key(KeyCode::Left);
+    ASSERT_TRUE(focus->isShown());
+    EXPECT_EQ(focus->focusedItem(), menu->getStartItem()) << "the first key only shows the focus";
+    key(KeyCode::Left);
+    EXPECT_EQ(focus->focusedItem(), menu->getAdTaskItem());
+    key(KeyCode::GamepadLeft);
+    EXPECT_EQ(focus->focusedItem(), menu->getSettingItem());
+    key(KeyCode::Enter);
+    auto* settings = dynamic_cast<FySettingLayer*>(dialog());
+    ASSERT_NE(settings, nullptr);
+    // Only the dialog's buttons can be reached now, the music switch first.
+    for (engine::MenuItem* item : focus->reachableItems())
+        EXPECT_EQ(item->getParent(), settings->getMusicToggle()->getParent());
+    EXPECT_EQ(focus->focusedItem(), settings->getMusicToggle());
+    key(KeyCode::Right);
+    EXPECT_EQ(focus->focusedItem(), settings->getSoundToggle());
+    key(KeyCode::GamepadA);
+    EXPECT_FALSE(FyAudioManager::getInstance()->isSoundSwitch());
+    EXPECT_TRUE(FyAudioManager::getInstance()->isMusicSwitch());
+    key(KeyCode::Escape);
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_EQ(focus->focusedItem(), menu->getSettingItem());
+    // Enter acts on the focus, never on a button under the mouse: a tap elsewhere hides it.
+    tap(menu->getHelpItem());
+    EXPECT_FALSE(focus->isShown());
+    ASSERT_NE(dynamic_cast<FyHelpLayer*>(dialog()), nullptr);
 }
 
 }  // namespace
