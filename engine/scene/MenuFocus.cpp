@@ -55,11 +55,6 @@ Rect worldBox(const MenuItem* item) {
     return Rect(x0, y0, x1 - x0, y1 - y0);
 }
 
-Vec2 centreOf(const MenuItem* item) {
-    const Rect box = worldBox(item);
-    return Vec2(box.getMidX(), box.getMidY());
-}
-
 }  // namespace
 
 MenuFocus::MenuFocus() = default;
@@ -164,57 +159,43 @@ MenuItem* MenuFocus::settleFocus(const std::vector<MenuItem*>& items) {
     return next;
 }
 
-// The nearest button whose centre lies that way, counting a step aside twice as far as a step
-// ahead; when none does, round the end to the farthest one the other way.
+// The nearest button that way in the same row (or column), else the nearest that way at all,
+// counting a step aside twice as far as a step ahead; when none lies that way, round the end
+// to the farthest one the other way.
 MenuItem* MenuFocus::neighbour(const std::vector<MenuItem*>& items, Direction direction) const {
     if (!m_focused || items.empty()) return nullptr;
-    const Vec2 from = centreOf(m_focused);
-    Vec2 ahead;
-    switch (direction) {
-        case Direction::Left:
-            ahead = Vec2(-1, 0);
-            break;
-        case Direction::Right:
-            ahead = Vec2(1, 0);
-            break;
-        case Direction::Up:
-            ahead = Vec2(0, 1);
-            break;
-        case Direction::Down:
-            ahead = Vec2(0, -1);
-            break;
-    }
-    MenuItem* best = nullptr;
-    float bestScore = std::numeric_limits<float>::max();
-    for (MenuItem* item : items) {
-        if (item == m_focused) continue;
-        const Vec2 to = centreOf(item);
-        const float dx = to.x - from.x, dy = to.y - from.y;
-        const float along = dx * ahead.x + dy * ahead.y;
-        const float aside = std::fabs(dx * ahead.y - dy * ahead.x);
-        if (along <= 1.0f) continue;
-        const float score = along + 2.0f * aside;
-        if (score < bestScore) {
-            bestScore = score;
-            best = item;
+    const Rect fromBox = worldBox(m_focused);
+    const Vec2 from(fromBox.getMidX(), fromBox.getMidY());
+    const bool horizontal = direction == Direction::Left || direction == Direction::Right;
+    const float sign = (direction == Direction::Right || direction == Direction::Up) ? 1.0f : -1.0f;
+    auto inLine = [&](const Rect& box) {
+        return horizontal ? box.getMinY() < fromBox.getMaxY() && box.getMaxY() > fromBox.getMinY()
+                          : box.getMinX() < fromBox.getMaxX() && box.getMaxX() > fromBox.getMinX();
+    };
+    auto pick = [&](bool ahead, bool lineOnly) -> MenuItem* {
+        MenuItem* best = nullptr;
+        float bestScore = std::numeric_limits<float>::max();
+        for (MenuItem* item : items) {
+            if (item == m_focused) continue;
+            const Rect box = worldBox(item);
+            if (lineOnly && !inLine(box)) continue;
+            const float dx = box.getMidX() - from.x, dy = box.getMidY() - from.y;
+            const float along = (horizontal ? dx : dy) * sign;
+            const float aside = std::fabs(horizontal ? dy : dx);
+            if (ahead ? along <= 1.0f : along >= -1.0f) continue;
+            const float score = along + 2.0f * aside;
+            if (score < bestScore) {
+                bestScore = score;
+                best = item;
+            }
         }
-    }
-    if (best) return best;
-    // Round the end: the farthest the other way, as close to the line as can be.
-    for (MenuItem* item : items) {
-        if (item == m_focused) continue;
-        const Vec2 to = centreOf(item);
-        const float dx = to.x - from.x, dy = to.y - from.y;
-        const float along = dx * ahead.x + dy * ahead.y;
-        const float aside = std::fabs(dx * ahead.y - dy * ahead.x);
-        if (along >= -1.0f) continue;
-        const float score = along + 2.0f * aside;
-        if (score < bestScore) {
-            bestScore = score;
-            best = item;
-        }
-    }
-    return best ? best : m_focused;
+        return best;
+    };
+    if (MenuItem* next = pick(true, true)) return next;
+    if (MenuItem* next = pick(true, false)) return next;
+    if (MenuItem* next = pick(false, true)) return next;
+    if (MenuItem* next = pick(false, false)) return next;
+    return m_focused;
 }
 
 void MenuFocus::activate(MenuItem* item) {
@@ -293,8 +274,10 @@ void MenuFocus::placeRing(Scene* running) {
             }
         }
         path[count++] = path[0];
-        for (int i = 0; i + 1 < count; ++i) m_ring->drawSegment(path[i], path[i + 1], kOutlineHalfWidth, kOutlineColour);
-        for (int i = 0; i + 1 < count; ++i) m_ring->drawSegment(path[i], path[i + 1], kRingHalfWidth, kRingColour);
+        for (int i = 0; i + 1 < count; ++i)
+            m_ring->drawSegment(path[i], path[i + 1], kOutlineHalfWidth, kOutlineColour);
+        for (int i = 0; i + 1 < count; ++i)
+            m_ring->drawSegment(path[i], path[i + 1], kRingHalfWidth, kRingColour);
     }
     // A slow glow, by frames, so that runs stay repeatable.
     const float phase = static_cast<float>(m_frames % 60) / 60.0f * 6.2831853f;

@@ -60,13 +60,13 @@ private:
     void placeRing(Scene* running);
     void hideRing();
 
-    MenuItem* m_focused = nullptr;          // retained
-    std::vector<MenuItem*> m_earlier;       // retained, the most recent last
+    MenuItem* m_focused = nullptr;     // retained
+    std::vector<MenuItem*> m_earlier;  // retained, the most recent last
     bool m_keysInUse = false;
     DrawNode* m_ring = nullptr;  // retained; a child of the running scene while shown
     Rect m_ringBox;
     unsigned long m_frames = 0;
-    std::vector<MenuItem*> m_items;         // scratch, kept between frames
+    std::vector<MenuItem*> m_items;          // scratch, kept between frames
     std::vector<TouchDelegate*> m_handlers;  // scratch
 };
 

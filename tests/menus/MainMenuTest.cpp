@@ -2,6 +2,8 @@
 
 #include "MenusTestSupport.h"
 #include "data/FyPreferenceKeys.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/runtime/NotificationCenter.h"
 #include "engine/scene/MenuFocus.h"
 #include "engine/scene/MenuItemToggle.h"
@@ -472,6 +474,79 @@ TEST_F(MainMenuTest, KeysMoveTheFocusThroughTheMenuAndTheSettingsDialogAndActiva
     tap(menu->getHelpItem());
     EXPECT_FALSE(focus->isShown());
     ASSERT_NE(dynamic_cast<FyHelpLayer*>(dialog()), nullptr);
+}
+
+// Each volume steps by ten within 0..100 with its minus and plus buttons, is heard at once,
+// stored, and holds after a restart.
+TEST_F(MainMenuTest, SettingsVolumesStepByTenAreHeardAtOnceAndHoldAfterARestart) {
+    FyMainScene* menu = openMenu();
+    tap(menu->getSettingItem());
+    auto* settings = dynamic_cast<FySettingLayer*>(dialog());
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->getMusicVolumeShown(), 50);
+    EXPECT_EQ(settings->getEffectVolumeShown(), 50);
+    for (int i = 0; i < 6; ++i) tap(settings->getMusicUpItem());  // the last one stops at 100
+    for (int i = 0; i < 2; ++i) tap(settings->getEffectDownItem());
+    EXPECT_EQ(settings->getMusicVolumeShown(), 100);
+    EXPECT_EQ(settings->getEffectVolumeShown(), 30);
+    engine::AudioEngine* engineAudio = engine::AudioEngine::getInstance();
+    EXPECT_FLOAT_EQ(engineAudio->getBackgroundMusicVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(engineAudio->getEffectsVolume(), 0.3f);
+    EXPECT_FLOAT_EQ(engine::UserDefault::getInstance()->getFloatForKey("MusicVolume", 0.0f), 1.0f);
+    EXPECT_FLOAT_EQ(engine::UserDefault::getInstance()->getFloatForKey("EffectVolume", 0.0f), 0.3f);
+    for (int i = 0; i < 4; ++i) tap(settings->getEffectDownItem());  // stops at 0
+    EXPECT_EQ(settings->getEffectVolumeShown(), 0);
+    tap(settings->getEffectUpItem());
+    tap(settings->getCloseItem());
+
+    restart();
+    EXPECT_FLOAT_EQ(engine::AudioEngine::getInstance()->getEffectsVolume(), 1.0f);  // not yet started
+    menu = openMenu();
+    EXPECT_FLOAT_EQ(engine::AudioEngine::getInstance()->getBackgroundMusicVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(engine::AudioEngine::getInstance()->getEffectsVolume(), 0.1f);
+    tap(menu->getSettingItem());
+    settings = dynamic_cast<FySettingLayer*>(dialog());
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->getMusicVolumeShown(), 100);
+    EXPECT_EQ(settings->getEffectVolumeShown(), 10);
+}
+
+// The settings dialog's buttons never overlap, in either language at any design size, so a tap
+// on any part of a button reaches that button: the corner of the sound switch next to the
+// close button switches the sound and leaves the dialog open.
+TEST_F(MainMenuTest, SettingsButtonsNeverOverlapAndTheSoundSwitchCornerSwitchesSound) {
+    const engine::Size windows[] = {{960, 640}, {1024, 768}, {1066, 640}, {1136, 640}};
+    for (bool chinese : {false, true}) {
+        for (const engine::Size& window : windows) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(window.width)) + (chinese ? " zh" : " en"));
+            restart(window, chinese);
+            FyMainScene* menu = openMenu();
+            tap(menu->getSettingItem());
+            auto* settings = dynamic_cast<FySettingLayer*>(dialog());
+            ASSERT_NE(settings, nullptr);
+            std::vector<std::pair<engine::Node*, engine::Rect>> boxes;
+            for (engine::Node* child : settings->getMenu()->getChildren()) {
+                const engine::Rect box = child->getBoundingBox();
+                const engine::Vec2 a = settings->getMenu()->convertToWorldSpace(box.origin);
+                boxes.push_back({child, engine::Rect(a.x, a.y, box.size.width, box.size.height)});
+            }
+            ASSERT_EQ(boxes.size(), 7u);  // close, two switches, two minus and two plus buttons
+            for (size_t i = 0; i < boxes.size(); ++i) {
+                for (size_t j = i + 1; j < boxes.size(); ++j) {
+                    EXPECT_FALSE(boxes[i].second.intersectsRect(boxes[j].second)) << i << " and " << j;
+                }
+            }
+            const bool soundBefore = FyAudioManager::getInstance()->isSoundSwitch();
+            engine::Rect sound;
+            for (const auto& [node, box] : boxes) {
+                if (node == settings->getSoundToggle()) sound = box;
+            }
+            harness().tap(engine::Vec2(sound.getMaxX() - 3, sound.getMaxY() - 3));
+            step();
+            EXPECT_EQ(dialog(), settings) << "the tap closed the dialog";
+            EXPECT_NE(FyAudioManager::getInstance()->isSoundSwitch(), soundBefore);
+        }
+    }
 }
 
 }  // namespace
