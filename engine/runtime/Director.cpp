@@ -63,11 +63,18 @@ Director::Director()
       m_systemClock(std::make_unique<SystemClock>()),
       m_menuFocus(std::make_unique<MenuFocus>()) {
     m_keypadDispatcher->setNavigator(m_menuFocus.get());
-    m_touchDispatcher->setTouchBeganListener([focus = m_menuFocus.get()] { focus->pointerUsed(); });
+    m_keypadDispatcher->setKeyPressedListener([this](KeyCode key) {
+        m_lastInputDevice = isGamepadKey(key) ? InputDevice::Controller : InputDevice::Keyboard;
+    });
+    m_touchDispatcher->setTouchBeganListener([this] {
+        m_lastInputDevice = InputDevice::Touch;
+        m_menuFocus->pointerUsed();
+    });
 }
 
 Director::~Director() {
     m_keypadDispatcher->setNavigator(nullptr);
+    m_keypadDispatcher->setKeyPressedListener(nullptr);
     m_touchDispatcher->setTouchBeganListener(nullptr);
     m_menuFocus.reset();
     m_actionManager->removeAllActions();

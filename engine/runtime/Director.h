@@ -23,6 +23,10 @@ class TouchDispatcher;
 // (letterbox or pillarbox) where the frame's aspect differs.
 enum class ResolutionPolicy { ExactFit, ShowAll };
 
+// What the player used last: a finger or the mouse, the keyboard, or a game controller. Texts
+// that name controls follow it.
+enum class InputDevice { Touch, Keyboard, Controller };
+
 // The frame pixels (top-left origin) that show the design area; under ShowAll the origin and
 // size are whole pixels, so the bars are crisp and mapping back is exact.
 Rect designViewport(const Size& design, const Size& frame, ResolutionPolicy policy);
@@ -100,6 +104,8 @@ public:
     KeypadDispatcher* getKeypadDispatcher() const { return m_keypadDispatcher; }
     // The keys' focus over the menus; it hears every key after the screens.
     MenuFocus* getMenuFocus() const { return m_menuFocus.get(); }
+    // The device of the last touch or key press (touch until one of them is heard).
+    InputDevice getLastInputDevice() const { return m_lastInputDevice; }
 
     // Drawing happens only when a renderer is set (none in plain headless runs).
     void setRenderer(Renderer* renderer) { m_renderer = renderer; }
@@ -123,6 +129,7 @@ private:
     Clock* m_clock = nullptr;
     std::unique_ptr<Clock> m_systemClock;
     std::unique_ptr<MenuFocus> m_menuFocus;
+    InputDevice m_lastInputDevice = InputDevice::Touch;
 
     Scene* m_runningScene = nullptr;
     Scene* m_nextScene = nullptr;

@@ -88,6 +88,7 @@ void KeypadDispatcher::removeAllDelegates() {
 
 void KeypadDispatcher::dispatchKeyPressed(KeyCode key) {
     if (m_observer) m_observer->keyDispatched(key, true);
+    if (m_keyPressed) m_keyPressed(key);
     const std::vector<EntryPtr> snapshot = m_impl->entries;
     Impl::dispatch(snapshot, [key](KeypadDelegate* d) { d->onKeyPressed(key); });
     if (key == KeyCode::Escape || key == KeyCode::Back || key == KeyCode::GamepadB) {

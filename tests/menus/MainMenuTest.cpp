@@ -1,5 +1,6 @@
 #include <ctime>
 
+#include "FyInterNational.h"
 #include "MenusTestSupport.h"
 #include "data/FyPreferenceKeys.h"
 #include "engine/platform/AudioEngine.h"
@@ -545,6 +546,51 @@ TEST_F(MainMenuTest, SettingsButtonsNeverOverlapAndTheSoundSwitchCornerSwitchesS
             step();
             EXPECT_EQ(dialog(), settings) << "the tap closed the dialog";
             EXPECT_NE(FyAudioManager::getInstance()->isSoundSwitch(), soundBefore);
+        }
+    }
+}
+
+// The help names the controls of the device used last, in either language, and its close
+// button closes it: by a tap, or by Enter with the keys' focus on it.
+TEST_F(MainMenuTest, HelpNamesTheControlsOfTheDeviceUsedLastAndItsCloseButtonClosesIt) {
+    for (bool chinese : {false, true}) {
+        restart(engine::Size(1136, 640), chinese);
+        FyMainScene* menu = openMenu();
+        tap(menu->getHelpItem());
+        auto* help = dynamic_cast<FyHelpLayer*>(dialog());
+        ASSERT_NE(help, nullptr);
+        EXPECT_EQ(help->getText()->getString(), FyInterNational::getLocalizedString("help_text"));
+        stepSeconds(0.6f);
+        tap(help->getCloseItem());
+        EXPECT_TRUE(help->isClosing());
+        stepSeconds(0.3f);
+        EXPECT_EQ(dialog(), nullptr);
+
+        const struct {
+            engine::KeyCode key;
+            const char* text;
+        } devices[] = {{engine::KeyCode::S, "help_text_keys"},
+                       {engine::KeyCode::GamepadDown, "help_text_pad"}};
+        for (const auto& d : devices) {
+            harness().pressKey(d.key);
+            harness().releaseKey(d.key);
+            menu->onClickHelp(nullptr);
+            step();
+            help = dynamic_cast<FyHelpLayer*>(dialog());
+            ASSERT_NE(help, nullptr);
+            EXPECT_EQ(help->getText()->getString(), FyInterNational::getLocalizedString(d.text));
+            EXPECT_NE(help->getText()->getString(), FyInterNational::getLocalizedString("help_text"));
+            stepSeconds(0.6f);
+            // The d-pad showed the focus, which the dialog's one button takes; after S (no
+            // key of the menus) Enter finds it there first.
+            if (engine::isGamepadKey(d.key)) {
+                EXPECT_EQ(engine::Director::getInstance()->getMenuFocus()->focusedItem(),
+                          help->getCloseItem());
+            }
+            harness().pressKey(engine::KeyCode::Enter);
+            harness().releaseKey(engine::KeyCode::Enter);
+            stepSeconds(0.3f);
+            EXPECT_EQ(dialog(), nullptr);
         }
     }
 }
