@@ -7,8 +7,11 @@
 
 #include "engine/runtime/Director.h"
 #include "engine/runtime/Touch.h"
+#include "engine/runtime/TouchDelegate.h"
+#include "engine/runtime/TouchDispatcher.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
+#include "engine/scene/MenuFocus.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/MenuItemLabel.h"
@@ -561,3 +564,62 @@ TEST(MenuItemSprite, ScreenLayerAsTargetReceivesItsButtonsClicks) {
 }
 
 }  // namespace
+
+namespace {
+
+// Takes every touch at its priority, as a modal dialog does.
+class ModalGate : public engine::TouchDelegate {
+public:
+    bool onTouchBegan(Touch*) override { return true; }
+    bool blocksTouchesBelow() const override { return true; }
+};
+
+}  // namespace
+
+// Keys reach what a finger could: the menus before the first modal handler, their shown and
+// enabled items, never a menu kept out of the focus; when the dialog goes, the focus goes back
+// to where it was.
+TEST_F(MenuTest, KeysReachOnlyTheButtonsAFingerCouldPressAndComeBackWhenADialogCloses) {
+    using engine::KeyCode;
+    engine::MenuFocus* focus = Director::getInstance()->getMenuFocus();
+    auto key = [this](KeyCode code) {
+        m_harness.pressKey(code);
+        m_harness.releaseKey(code);
+        m_harness.step();
+    };
+    key(KeyCode::Right);  // shows the focus on A
+    key(KeyCode::Right);
+    EXPECT_EQ(focus->focusedItem(), m_b);
+
+    ModalGate gate;
+    Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(&gate, -129, true);
+    ProbeItem* c = ProbeItem::create(&m_journal, "C", Vec2(200, 300));
+    ProbeItem* hidden = ProbeItem::create(&m_journal, "hidden", Vec2(400, 300));
+    ProbeItem* disabled = ProbeItem::create(&m_journal, "disabled", Vec2(600, 300));
+    hidden->setVisible(false);
+    disabled->setEnabled(false);
+    Menu* dialog = Menu::create(c, hidden, disabled, nullptr);
+    dialog->setHandlerPriority(-129);
+    m_scene->addChild(dialog);
+    ProbeItem* keysOwn = ProbeItem::create(&m_journal, "own", Vec2(800, 300));
+    Menu* ownKeys = Menu::create(keysOwn, nullptr);
+    ownKeys->setHandlerPriority(-130);
+    ownKeys->setKeyboardFocusable(false);
+    m_scene->addChild(ownKeys);
+    m_harness.step();
+    EXPECT_EQ(focus->reachableItems(), (std::vector<MenuItem*>{c}));
+    EXPECT_EQ(focus->focusedItem(), c);
+    key(KeyCode::GamepadLeft);  // nowhere else to go
+    EXPECT_EQ(focus->focusedItem(), c);
+    m_journal.clear();
+    key(KeyCode::Enter);
+    EXPECT_EQ(m_journal, (Journal{"C:callback"}));
+
+    dialog->removeFromParentAndCleanup(true);
+    Director::getInstance()->getTouchDispatcher()->removeDelegate(&gate);
+    m_harness.step();
+    EXPECT_EQ(focus->focusedItem(), m_b);
+    m_journal.clear();
+    key(KeyCode::GamepadA);
+    EXPECT_EQ(m_journal, (Journal{"B:callback"}));
+}
