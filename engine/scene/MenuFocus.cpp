@@ -33,7 +33,7 @@ Menu* menuOf(const MenuItem* item) {
 
 bool canPress(const MenuItem* item) {
     const Menu* menu = menuOf(item);
-    return menu && menu->canPress(item);
+    return menu && menu->canReachByKeys(item);
 }
 
 // The item's box in world (design) space.
@@ -53,6 +53,14 @@ Rect worldBox(const MenuItem* item) {
         y1 = std::max(y1, c.y);
     }
     return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+// Rows of a list scrolled away come into view as they take the focus.
+void scrollIntoView(MenuItem* item) {
+    for (Node* node = item->getParent(); node; node = node->getParent()) {
+        if (auto* region = dynamic_cast<TouchClipRegion*>(node); region && region->scrollsToShow())
+            region->scrollToShow(worldBox(item));
+    }
 }
 
 }  // namespace
@@ -112,7 +120,7 @@ void MenuFocus::collect(std::vector<MenuItem*>& items, std::vector<TouchDelegate
             if (!menu->isKeyboardFocusable()) continue;
             for (Node* child : menu->getChildren()) {
                 auto* item = dynamic_cast<MenuItem*>(child);
-                if (item && menu->canPress(item)) items.push_back(item);
+                if (item && menu->canReachByKeys(item)) items.push_back(item);
             }
         } else if (handler->blocksTouchesBelow()) {
             break;
@@ -143,6 +151,7 @@ void MenuFocus::setFocus(MenuItem* item) {
         }
     }
     m_focused = item;
+    if (item) scrollIntoView(item);
 }
 
 MenuItem* MenuFocus::settleFocus(const std::vector<MenuItem*>& items) {

@@ -18,6 +18,7 @@
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/MenuItemToggle.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/ScrollView.h"
 #include "engine/testing/Harness.h"
 
 using engine::Director;
@@ -27,6 +28,7 @@ using engine::MenuItem;
 using engine::MenuItemSprite;
 using engine::MenuItemToggle;
 using engine::Node;
+using engine::Rect;
 using engine::Ref;
 using engine::Scene;
 using engine::Size;
@@ -622,4 +624,47 @@ TEST_F(MenuTest, KeysReachOnlyTheButtonsAFingerCouldPressAndComeBackWhenADialogC
     m_journal.clear();
     key(KeyCode::GamepadA);
     EXPECT_EQ(m_journal, (Journal{"B:callback"}));
+}
+
+// A list longer than its view: Down walks the rows a finger would scroll to, and the view
+// scrolls each one into sight as it takes the focus; Enter presses it there.
+TEST_F(MenuTest, KeysWalkARowScrolledOutOfItsListAndTheListScrollsToIt) {
+    using engine::KeyCode;
+    m_menu->removeFromParentAndCleanup(true);
+    Node* container = Node::create();
+    container->setContentSize(Size(200, 400));
+    Menu* rows = Menu::create();
+    rows->setPosition(0, 0);
+    std::vector<ProbeItem*> items;
+    for (int i = 0; i < 8; ++i) {  // 50 apart, the first at the top
+        items.push_back(ProbeItem::create(&m_journal, "row" + std::to_string(i), Vec2(100, 375 - 50.0f * i)));
+        rows->addChild(items.back());
+    }
+    container->addChild(rows);
+    engine::ScrollView* view = engine::ScrollView::create(Size(200, 150), container);
+    view->setDirection(engine::ScrollView::Direction::Vertical);
+    view->setPosition(100, 100);
+    view->setContentOffset(Vec2(0, 150 - 400));  // the top three rows shown
+    m_scene->addChild(view);
+    m_harness.step();
+    engine::MenuFocus* focus = Director::getInstance()->getMenuFocus();
+    EXPECT_EQ(focus->reachableItems().size(), 8u);
+    auto key = [this](KeyCode code) {
+        m_harness.pressKey(code);
+        m_harness.releaseKey(code);
+        m_harness.step();
+    };
+    key(KeyCode::Down);  // shows the focus on the first row
+    for (int i = 1; i < 6; ++i) key(KeyCode::GamepadDown);
+    EXPECT_EQ(focus->focusedItem(), items[5]);
+    const Rect shown = view->touchClipRectInWorld();
+    const Vec2 centre = items[5]->getParent()->convertToWorldSpace(items[5]->getPosition());
+    EXPECT_TRUE(shown.containsPoint(centre)) << centre.y;
+    m_journal.clear();
+    key(KeyCode::Enter);
+    EXPECT_EQ(m_journal, (Journal{"row5:callback"}));
+    // A finger finds it where the keys left it.
+    m_journal.clear();
+    m_harness.tap(centre);
+    EXPECT_EQ(m_journal, (Journal{"row5:selected", "row5:unselected", "row5:callback"}));
 }
