@@ -143,7 +143,12 @@ void MenuFocus::setFocus(MenuItem* item) {
     if (item) item->retain();
     if (m_focused) {
         // Remembered, so that closing a dialog brings the focus back to what opened it.
-        m_earlier.erase(std::remove(m_earlier.begin(), m_earlier.end(), m_focused), m_earlier.end());
+        // Each entry holds a reference of its own: one taken out again gives its back.
+        auto again = std::find(m_earlier.begin(), m_earlier.end(), m_focused);
+        if (again != m_earlier.end()) {
+            (*again)->release();
+            m_earlier.erase(again);
+        }
         m_earlier.push_back(m_focused);
         if (m_earlier.size() > kEarlierKept) {
             m_earlier.front()->release();
