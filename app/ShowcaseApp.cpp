@@ -6,7 +6,7 @@
 
 bool ShowcaseApp::applicationDidFinishLaunching() {
     engine::Director* director = engine::Director::getInstance();
-    director->setDesignResolutionSize(1136, 640, engine::ResolutionPolicy::ExactFit);
+    director->setDesignResolutionSize(1136, 640, engine::ResolutionPolicy::ShowAll);
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0f / 60.0f);
     engine::Scene* scene = ShowcaseScene::createScene();

@@ -222,16 +222,22 @@ int main(int argc, char** argv) {
         std::unique_ptr<engine::ApplicationDelegate> delegate;
         if (options.showcase) {
             delegate = std::make_unique<ShowcaseApp>();
-        } else if (options.match) {
-            MatchAppOptions matchOptions;
-            matchOptions.autoplay = options.autoplay;
-            // The seed in its summary repeats the run, given or not.
-            matchOptions.seed = seed;
-            delegate = std::make_unique<MatchApp>(matchOptions);
         } else {
-            // The bot joins every match the game opens and follows its end screens on.
-            FyAutoplayBot::setPlaysEveryMatch(options.autoplay);
-            delegate = std::make_unique<AppDelegate>();
+            std::unique_ptr<AppDelegate> game;
+            if (options.match) {
+                MatchAppOptions matchOptions;
+                matchOptions.autoplay = options.autoplay;
+                // The seed in its summary repeats the run, given or not.
+                matchOptions.seed = seed;
+                game = std::make_unique<MatchApp>(matchOptions);
+            } else {
+                // The bot joins every match the game opens and follows its end screens on.
+                FyAutoplayBot::setPlaysEveryMatch(options.autoplay);
+                game = std::make_unique<AppDelegate>();
+            }
+            // A resized window or full screen never stretches the picture.
+            game->setResolutionPolicy(engine::ResolutionPolicy::ShowAll);
+            delegate = std::move(game);
         }
         engine::Application application(*delegate, config);
         code = application.run();

@@ -12,6 +12,9 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
   vorbis-tools lame sox
   openjdk-17-jdk-headless   # javac, java and jni.h: the JNI host and its Java test
+  # Looking at the real window without a display: Xvfb, xdotool to resize it and press keys,
+  # xwd and netpbm to save what it shows as PNG.
+  xvfb xdotool x11-apps netpbm
 )
 
 missing=()

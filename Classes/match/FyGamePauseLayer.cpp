@@ -99,6 +99,12 @@ void FyGamePauseLayer::report(engine::SEL_CallFuncO callback) {
     release();
 }
 
+void FyGamePauseLayer::onKeyPressed(engine::KeyCode key) {
+    // Only once the menu is up: its entering transition is what disables the match's keys.
+    if (!m_pMenu) return;
+    if (key == engine::KeyCode::P || key == engine::KeyCode::GamepadStart) onClickResume(nullptr);
+}
+
 void FyGamePauseLayer::onClickResume(engine::Ref*) {
     report(m_resumeCallback);
 }

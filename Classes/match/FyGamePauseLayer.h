@@ -18,6 +18,9 @@ public:
     void onEnterTransitionDidFinish() override;
     void onExit() override;
     void keyBackClicked() override {}
+    // P or a controller's Start resumes, as the pause key paused; Enter acts on the focused
+    // button (the focus starts on resume).
+    void onKeyPressed(engine::KeyCode key) override;
 
     void setCallBack(engine::Ref* target, engine::SEL_CallFuncO returnCallback,
                      engine::SEL_CallFuncO resumeCallback, engine::SEL_CallFuncO replayCallback);

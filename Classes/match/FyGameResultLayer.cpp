@@ -208,6 +208,7 @@ void FyGameResultLayer::createMenu() {
             won ? "btn_resultresume.png" : "btn_resultreplay.png",
             won ? "btn_resultresume_clicked.png" : "btn_resultreplay_clicked.png", this,
             menu_selector(FyGameResultLayer::onClickPlay), m_pMenu, 1.0f)) {
+        play->setFocusOrder(-1);  // keys start on the next match
         const engine::Size size = play->getContentSize();
         play->setPosition(win.width - kButtonMargin - size.width / 2, size.height / 2 + kButtonMargin);
         play->setScale(0.0f);

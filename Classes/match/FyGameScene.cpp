@@ -28,6 +28,7 @@
 #include "engine/scene/armature/ArmatureDataManager.h"
 #include "match/FyAutoplayBot.h"
 #include "match/FyGameButtonPad.h"
+#include "match/FyShuttleMarker.h"
 #include "match/actors/FyGameBall.h"
 #include "match/actors/FyGameNet.h"
 #include "match/actors/FyGamePlayer.h"
@@ -288,6 +289,8 @@ void FyGameScene::createGameBall(const Vec2& /*point*/) {
     // The picture is attached with its own z order: over the players, not under them.
     if (m_pGameBall->getVisualNode()) m_pGameBall->getVisualNode()->setZOrder(2000);
     addChild(m_pGameBall, 2000);
+    if (FyShuttleMarker* marker = FyShuttleMarker::create(m_pGameBall))
+        addChild(marker, 1999);  // under the dialogs
 }
 
 void FyGameScene::createBuoyance() {

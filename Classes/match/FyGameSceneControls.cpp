@@ -39,6 +39,7 @@ FyGameButton* makeButton(const char* normal, const char* pressed, bool mirrored)
 void FyGameScene::initControlMenu() {
     engine::Menu* menu = engine::Menu::create();
     menu->setPosition(Vec2(0.0f, 0.0f));
+    menu->setKeyboardFocusable(false);  // the match's keys play; P pauses
     addChild(menu, 1);
     const Vec2 autoAt(m_winSize.width * 0.925f, m_winSize.height * 0.7f);
     if (engine::Sprite* back = FyGameUtils::createSprite("automodebg.png")) {
@@ -95,6 +96,7 @@ void FyGameScene::initOptionsMenu() {
     }
     engine::Menu* menu = engine::Menu::create();
     menu->setPosition(Vec2(0.0f, 0.0f));
+    menu->setKeyboardFocusable(false);
     m_pSkillButton =
         FyGameUtils::createMenuItemSprite(chinese() ? "btn_skill_cn.png" : "btn_skill.png",
                                           chinese() ? "btn_skill_clicked_cn.png" : "btn_skill_clicked.png",

@@ -127,7 +127,7 @@ void FyGameScene::showNewerTutorial1() {
 void FyGameScene::pointTutorialAt(const Vec2& at, const char* textKey) {
     if (!m_pMaskLayer) return;
     m_pMaskLayer->drawCircle(kTutorialRadius, at);
-    m_pMaskLayer->setString(FyInterNational::getLocalizedString(textKey));
+    m_pMaskLayer->setString(FyInterNational::getControlsString(textKey));
     if (m_pTouchHint) {
         m_pTouchHint->setPosition(at);
         m_pTouchHint->setVisible(true);
@@ -202,7 +202,7 @@ void FyGameScene::showTips() {
     addChild(tip);
     const engine::Size size = tip->getContentSize();
     if (engine::LabelTTF* text =
-            engine::LabelTTF::create(FyInterNational::getLocalizedString("first_play_tips"), "", 22.0f,
+            engine::LabelTTF::create(FyInterNational::getControlsString("first_play_tips"), "", 22.0f,
                                      engine::Size(147.0f, 60.0f), engine::TextHAlignment::Center)) {
         text->setPosition(Vec2(size.width / 2, size.height / 2 - 20.0f));
         tip->addChild(text);

@@ -215,6 +215,7 @@ void FyEquipLayer::addMenu() {
     m_pPlayItem = FyGameUtils::createMenuItemSprite("btn_play.png", "btn_play_clicked.png", this,
                                                     menu_selector(FyEquipLayer::onClickPlay), m_pMenu, 1.0f);
     if (m_pPlayItem) {
+        m_pPlayItem->setFocusOrder(-1);  // keys start on the way on
         const engine::Size s = m_pPlayItem->getContentSize();
         m_pPlayItem->setPosition(win.width - 10 - s.width / 2, s.height / 2 + 10);
     }

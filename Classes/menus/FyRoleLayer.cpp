@@ -207,6 +207,7 @@ void FyRoleLayer::addMenu() {
     m_pNextItem = FyGameUtils::createMenuItemSprite("btn_next.png", "btn_next_clicked.png", this,
                                                     menu_selector(FyRoleLayer::onClickNext), m_pMenu, 1.0f);
     if (m_pNextItem) {
+        m_pNextItem->setFocusOrder(-1);  // keys start on the way on
         const engine::Size ns = m_pNextItem->getContentSize();
         m_pNextItem->setPosition(win.width - 10 - ns.width / 2, ns.height / 2 + 10);
     }

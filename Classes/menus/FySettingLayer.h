@@ -3,12 +3,15 @@
 #include "FyModalLayer.h"
 
 namespace engine {
+class LabelTTF;
 class Menu;
 class MenuItemSprite;
 class MenuItemToggle;
+class ProgressTimer;
 }  // namespace engine
 
-// The settings dialog: music and sound switches. Each switch applies and stores itself at
+// The settings dialog: music and sound switches, and under each a volume (0 to 100 in steps
+// of 10, with a minus and a plus button). Each switch and volume applies and stores itself at
 // once; the close button also tells the opener, which restarts or pauses its music.
 class FySettingLayer : public FyModalLayer {
 public:
@@ -21,6 +24,16 @@ public:
     engine::MenuItemToggle* getMusicToggle() const { return m_pMusicToggle; }
     engine::MenuItemToggle* getSoundToggle() const { return m_pSoundToggle; }
     engine::MenuItemSprite* getCloseItem() const { return m_pCloseItem; }
+    engine::MenuItemSprite* getMusicDownItem() const { return m_pMusicDown; }
+    engine::MenuItemSprite* getMusicUpItem() const { return m_pMusicUp; }
+    engine::MenuItemSprite* getEffectDownItem() const { return m_pEffectDown; }
+    engine::MenuItemSprite* getEffectUpItem() const { return m_pEffectUp; }
+    engine::Menu* getMenu() const { return m_pMenu; }
+    // The volumes as shown, 0 to 100.
+    int getMusicVolumeShown() const { return m_nMusicVolume; }
+    int getEffectVolumeShown() const { return m_nEffectVolume; }
+
+    static constexpr int kVolumeStep = 10;
 
     const char* typeName() const override { return "FySettingLayer"; }
 
@@ -29,6 +42,14 @@ protected:
     void onClickMusic(engine::Ref* sender);
     void onClickSound(engine::Ref* sender);
     void onClickClose(engine::Ref* sender);
+    void onClickMusicDown(engine::Ref* sender);
+    void onClickMusicUp(engine::Ref* sender);
+    void onClickEffectDown(engine::Ref* sender);
+    void onClickEffectUp(engine::Ref* sender);
+    // A minus button, a bar with the value under it and a plus button, from `left` along `y`.
+    bool addVolumeRow(engine::Node* bg, float left, float y, bool music);
+    void changeVolume(bool music, int delta);
+    void showVolume(bool music);
 
     engine::Ref* m_pTarget = nullptr;
     engine::SEL_CallFuncO m_pCallback = nullptr;
@@ -36,4 +57,14 @@ protected:
     engine::MenuItemSprite* m_pCloseItem = nullptr;
     engine::MenuItemToggle* m_pMusicToggle = nullptr;
     engine::MenuItemToggle* m_pSoundToggle = nullptr;
+    engine::MenuItemSprite* m_pMusicDown = nullptr;
+    engine::MenuItemSprite* m_pMusicUp = nullptr;
+    engine::MenuItemSprite* m_pEffectDown = nullptr;
+    engine::MenuItemSprite* m_pEffectUp = nullptr;
+    engine::ProgressTimer* m_pMusicBar = nullptr;
+    engine::ProgressTimer* m_pEffectBar = nullptr;
+    engine::LabelTTF* m_pMusicValue = nullptr;
+    engine::LabelTTF* m_pEffectValue = nullptr;
+    int m_nMusicVolume = 50;
+    int m_nEffectVolume = 50;
 };

@@ -30,7 +30,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     engine::Director* director = engine::Director::getInstance();
     const engine::Size frame = director->getFrameSize();
     const engine::Size design = chooseDesignResolution(frame.width, frame.height);
-    director->setDesignResolutionSize(design.width, design.height, engine::ResolutionPolicy::ExactFit);
+    director->setDesignResolutionSize(design.width, design.height, m_policy);
 
     const bool chinese = engine::getCurrentLanguage() == engine::LanguageType::Chinese;
     FyInterNational::instance()->setFileHead(chinese ? "cn_" : "en_");

@@ -2,6 +2,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/platform/ApplicationDelegate.h"
+#include "engine/runtime/Director.h"
 
 namespace engine {
 class Scene;
@@ -24,10 +25,16 @@ public:
     // 1136 x 640.
     static engine::Size chooseDesignResolution(float width, float height);
 
+    // How the design area fills the frame. The phone fills its screen exactly (the default);
+    // a desktop window, which the user resizes, keeps the design aspect with bars.
+    void setResolutionPolicy(engine::ResolutionPolicy policy) { m_policy = policy; }
+
 protected:
     // The splash; a program that starts elsewhere (straight into a match) says so here.
     virtual engine::Scene* createFirstScene();
 
 private:
     static void resetLaunchKeys();
+
+    engine::ResolutionPolicy m_policy = engine::ResolutionPolicy::ExactFit;
 };

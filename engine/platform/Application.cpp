@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -81,9 +82,17 @@ bool Application::openWindow() {
         return false;
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | (m_config.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // A centred window opens on the first display; it must fit there, corners and all.
+    Size usable;
+    SDL_Rect bounds;
+    if (SDL_GetDisplayUsableBounds(0, &bounds) == 0) {
+        usable = Size(static_cast<float>(bounds.w), static_cast<float>(bounds.h));
+    } else {
+        log("Video: display size unknown (%s)", SDL_GetError());
+    }
+    const Size size = fitWindowToDisplay(m_config.windowSize, usable);
     m_window = SDL_CreateWindow(m_config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                static_cast<int>(m_config.windowSize.width),
-                                static_cast<int>(m_config.windowSize.height), flags);
+                                static_cast<int>(size.width), static_cast<int>(size.height), flags);
     if (!m_window) {
         std::string why = std::string("can't open a window (") + SDL_GetError() + ")";
         switchToHeadless(why.c_str());
@@ -99,6 +108,14 @@ bool Application::openWindow() {
     // Each controller already plugged in arrives as an added event.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) log("Controller: none (%s)", SDL_GetError());
     return true;
+}
+
+Size Application::fitWindowToDisplay(const Size& wanted, const Size& usable, float share) {
+    if (wanted.width <= 0 || wanted.height <= 0 || usable.width <= 0 || usable.height <= 0) return wanted;
+    const float scale =
+        std::min({1.0f, usable.width * share / wanted.width, usable.height * share / wanted.height});
+    if (scale >= 1.0f) return wanted;
+    return Size(std::floor(wanted.width * scale), std::floor(wanted.height * scale));
 }
 
 void Application::closeWindow() {

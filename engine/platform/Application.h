@@ -63,6 +63,10 @@ public:
     void setFullscreen(bool fullscreen);
     void toggleFullscreen() { setFullscreen(!isFullscreen()); }
 
+    // The first window's size: `wanted`, shrunk with its aspect kept to at most `share` of the
+    // display's usable area (`usable`; nothing is shrunk when it is unknown).
+    static Size fitWindowToDisplay(const Size& wanted, const Size& usable, float share = 0.9f);
+
     // What the platform does on minimise/restore and on the system's background events.
     void enterBackground();
     void enterForeground();

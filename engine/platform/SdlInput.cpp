@@ -9,6 +9,7 @@
 #include "engine/runtime/KeypadDispatcher.h"
 #include "engine/runtime/Touch.h"
 #include "engine/runtime/TouchDispatcher.h"
+#include "engine/scene/MenuFocus.h"
 
 namespace engine {
 
@@ -100,6 +101,8 @@ void SdlInput::mouseButton(const SDL_MouseButtonEvent& event) {
 
 void SdlInput::mouseMotion(const SDL_MouseMotionEvent& event) {
     if (event.which == SDL_TOUCH_MOUSEID) return;
+    // The mouse in use: the keys' focus ring steps aside.
+    if (MenuFocus* focus = Director::getInstance()->getMenuFocus()) focus->pointerUsed();
     move(kMouseTouchId, Vec2(static_cast<float>(event.x), static_cast<float>(event.y)));
 }
 

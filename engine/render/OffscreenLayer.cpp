@@ -66,7 +66,8 @@ private:
 };
 
 Size targetPixelSize(const Renderer& renderer) {
-    if (const auto* sdl = dynamic_cast<const SdlRenderer*>(&renderer)) return sdl->pixelSize();
+    // The design area's pixels: a letterboxed window scales by its viewport, not its whole size.
+    if (const auto* sdl = dynamic_cast<const SdlRenderer*>(&renderer)) return sdl->viewport().size;
     return renderer.designSize();
 }
 

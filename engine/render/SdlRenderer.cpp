@@ -151,12 +151,27 @@ Size SdlRenderer::pixelSize() const {
     return Size(static_cast<float>(w), static_cast<float>(h));
 }
 
+Rect SdlRenderer::viewport() const {
+    const Size pixels = pixelSize();
+    // A target with a design size of its own (a render texture, a region) is filled exactly.
+    if (m_designSize.width > 0 && m_designSize.height > 0) return Rect(0, 0, pixels.width, pixels.height);
+    const Director* director = Director::getInstance();
+    return designViewport(director->getDesignResolutionSize(), pixels, director->getResolutionPolicy());
+}
+
+bool SdlRenderer::hasBars() const {
+    const Rect view = viewport();
+    const Size pixels = pixelSize();
+    return view.origin.x > 0 || view.origin.y > 0 || view.size.width < pixels.width ||
+           view.size.height < pixels.height;
+}
+
 Vec2 SdlRenderer::designToPixel(const Vec2& point) const {
     Size design = designSize();
-    Size pixels = pixelSize();
+    Rect view = viewport();
     if (design.width <= 0 || design.height <= 0) return point;
-    return Vec2(point.x * pixels.width / design.width,
-                pixels.height - point.y * pixels.height / design.height);
+    return Vec2(view.origin.x + point.x * view.size.width / design.width,
+                view.origin.y + view.size.height - point.y * view.size.height / design.height);
 }
 
 SDL_Texture* SdlRenderer::uploadFor(const Texture* texture, bool grey) {
@@ -220,13 +235,15 @@ void SdlRenderer::drawTriangles(const Texture* texture, const DrawVertex* vertic
 
     Size design = designSize();
     Size pixels = pixelSize();
-    float sx = design.width > 0 ? pixels.width / design.width : 1.0f;
-    float sy = design.height > 0 ? pixels.height / design.height : 1.0f;
+    const Rect view = viewport();
+    float sx = design.width > 0 ? view.size.width / design.width : 1.0f;
+    float sy = design.height > 0 ? view.size.height / design.height : 1.0f;
+    const float bottom = view.origin.y + view.size.height;
     m_vertexScratch.resize(static_cast<size_t>(vertexCount));
     for (int i = 0; i < vertexCount; ++i) {
         const DrawVertex& v = vertices[i];
-        m_vertexScratch[i].position =
-            SDL_FPoint{snapToSubpixel(v.position.x * sx), snapToSubpixel(pixels.height - v.position.y * sy)};
+        m_vertexScratch[i].position = SDL_FPoint{snapToSubpixel(view.origin.x + v.position.x * sx),
+                                                 snapToSubpixel(bottom - v.position.y * sy)};
         m_vertexScratch[i].color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
         m_vertexScratch[i].tex_coord = SDL_FPoint{v.texCoord.x, v.texCoord.y};
     }
@@ -466,7 +483,7 @@ void SdlRenderer::popClipRect() {
 void SdlRenderer::applyClip() {
     if (!m_renderer) return;
     if (m_clipStack.empty()) {
-        SDL_RenderSetClipRect(m_renderer, nullptr);
+        setBaseClip();
         return;
     }
     SDL_Rect clip = toSdlRect(m_clipStack.back());
@@ -474,10 +491,20 @@ void SdlRenderer::applyClip() {
     if (clip.w > 0 && clip.h > 0) SDL_RenderSetClipRect(m_renderer, &clip);
 }
 
+// Nothing is drawn into the bars around a letterboxed design area.
+void SdlRenderer::setBaseClip() {
+    if (!hasBars()) {
+        SDL_RenderSetClipRect(m_renderer, nullptr);
+        return;
+    }
+    SDL_Rect clip = toSdlRect(viewport());
+    SDL_RenderSetClipRect(m_renderer, &clip);
+}
+
 void SdlRenderer::clear(const Color4B& color) {
     if (!m_renderer) return;
     m_clipStack.clear();
-    SDL_RenderSetClipRect(m_renderer, nullptr);
+    setBaseClip();
     m_pendingClearColor = color;
     m_clearPending = true;
 }
@@ -490,15 +517,24 @@ void SdlRenderer::clearNow() {
     if (clipped) SDL_RenderGetClipRect(m_renderer, &clip);
     SDL_RenderSetClipRect(m_renderer, nullptr);
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
-    SDL_RenderClear(m_renderer);
+    if (hasBars()) {
+        // The bars are black whatever the scene's clear colour.
+        SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+        SDL_RenderClear(m_renderer);
+        SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
+        SDL_Rect view = toSdlRect(viewport());
+        SDL_RenderFillRect(m_renderer, &view);
+    } else {
+        SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
+        SDL_RenderClear(m_renderer);
+    }
     if (clipped) SDL_RenderSetClipRect(m_renderer, &clip);
 }
 
 // Two triangles over the four corners of a rectangle, split along a diagonal, that reaches
 // past every edge of the target: nothing of the clear would be left to see.
 bool SdlRenderer::coversTargetOpaquely(const int* indices, int indexCount) const {
-    if (m_vertexScratch.size() != 4 || !m_clipStack.empty()) return false;
+    if (m_vertexScratch.size() != 4 || !m_clipStack.empty() || hasBars()) return false;
     const Size pixels = pixelSize();
     int shared = 0;
     int corners[4] = {0, 0, 0, 0};  // which corner (bit 0: right, bit 1: bottom) each vertex is

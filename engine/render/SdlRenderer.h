@@ -17,7 +17,8 @@ struct SDL_Window;
 namespace engine {
 
 // The Renderer on SDL2's 2D renderer, drawing textured triangles with SDL_RenderGeometry.
-// Design units map to target pixels under exact fit (x and y scaled independently), y flipped.
+// Design units map to target pixels under the director's resolution policy (exact fit: x and y
+// scaled independently; show-all: one scale, centred, black bars around), y flipped.
 //
 // Two targets:
 // - offscreen: a software renderer on an RGBA surface; needs no display, draws the same frame
@@ -48,6 +49,9 @@ public:
     Size designSize() const override;
     // The target's size in pixels.
     Size pixelSize() const;
+    // The pixels that show the design area: all of them, except on a target drawing the
+    // director's design area under ShowAll, where bars fill the rest.
+    Rect viewport() const;
     // Design point (y up) to target pixel (y down).
     Vec2 designToPixel(const Vec2& point) const;
 
@@ -102,6 +106,8 @@ private:
     };
     SDL_Texture* uploadFor(const Texture* texture, bool grey);
     void applyClip();
+    void setBaseClip();
+    bool hasBars() const;
     void dropUploads(const Texture* texture);
 
     SDL_Renderer* m_renderer = nullptr;

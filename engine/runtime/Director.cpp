@@ -1,5 +1,8 @@
 #include "engine/runtime/Director.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/actions/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -9,6 +12,7 @@
 #include "engine/runtime/KeypadDispatcher.h"
 #include "engine/runtime/Scheduler.h"
 #include "engine/runtime/TouchDispatcher.h"
+#include "engine/scene/MenuFocus.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionFade.h"
 
@@ -56,9 +60,23 @@ Director::Director()
       m_actionManager(new ActionManager()),
       m_touchDispatcher(new TouchDispatcher()),
       m_keypadDispatcher(new KeypadDispatcher()),
-      m_systemClock(std::make_unique<SystemClock>()) {}
+      m_systemClock(std::make_unique<SystemClock>()),
+      m_menuFocus(std::make_unique<MenuFocus>()) {
+    m_keypadDispatcher->setNavigator(m_menuFocus.get());
+    m_keypadDispatcher->setKeyPressedListener([this](KeyCode key) {
+        m_lastInputDevice = isGamepadKey(key) ? InputDevice::Controller : InputDevice::Keyboard;
+    });
+    m_touchDispatcher->setTouchBeganListener([this] {
+        m_lastInputDevice = InputDevice::Touch;
+        m_menuFocus->pointerUsed();
+    });
+}
 
 Director::~Director() {
+    m_keypadDispatcher->setNavigator(nullptr);
+    m_keypadDispatcher->setKeyPressedListener(nullptr);
+    m_touchDispatcher->setTouchBeganListener(nullptr);
+    m_menuFocus.reset();
     m_actionManager->removeAllActions();
     m_scheduler->unscheduleAll();
     m_touchDispatcher->removeAllDelegates();
@@ -184,6 +202,7 @@ void Director::mainLoopStep() {
     m_scheduler->update(dt);
     m_actionManager->update(dt);
     applyPendingScene();
+    m_menuFocus->update(m_runningScene);
     if (m_renderer && m_runningScene) m_renderer->drawScene(m_runningScene);
     UserDefault::saveIfChanged();
     AutoreleasePool::getInstance()->clear();
@@ -205,14 +224,32 @@ void Director::setFrameSize(const Size& pixels) {
     if (pixels.width > 0 && pixels.height > 0) m_frameSize = pixels;
 }
 
-void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy) {
+void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
     if (width > 0 && height > 0) m_designSize = Size(width, height);
+    m_policy = policy;
 }
 
 Vec2 Director::convertWindowToDesign(const Vec2& pixel) const {
-    float x = pixel.x * m_designSize.width / m_frameSize.width;
-    float y = m_designSize.height - pixel.y * m_designSize.height / m_frameSize.height;
+    const Rect viewport = getViewport();
+    if (viewport.size.width <= 0 || viewport.size.height <= 0) return Vec2();
+    float x = (pixel.x - viewport.origin.x) * m_designSize.width / viewport.size.width;
+    float y =
+        m_designSize.height - (pixel.y - viewport.origin.y) * m_designSize.height / viewport.size.height;
     return Vec2(x, y);
+}
+
+Rect designViewport(const Size& design, const Size& frame, ResolutionPolicy policy) {
+    if (policy == ResolutionPolicy::ExactFit || design.width <= 0 || design.height <= 0 || frame.width <= 0 ||
+        frame.height <= 0) {
+        return Rect(0, 0, frame.width, frame.height);
+    }
+    const float scale = std::min(frame.width / design.width, frame.height / design.height);
+    // At least a pixel, and never past the frame after rounding.
+    const float width = std::clamp(std::round(design.width * scale), 1.0f, frame.width);
+    const float height = std::clamp(std::round(design.height * scale), 1.0f, frame.height);
+    const float x = std::floor((frame.width - width) / 2);
+    const float y = std::floor((frame.height - height) / 2);
+    return Rect(x, y, width, height);
 }
 
 // --- clock ---------------------------------------------------------------------------------

@@ -12,12 +12,24 @@ namespace engine {
 class ActionManager;
 class Clock;
 class KeypadDispatcher;
+class MenuFocus;
 class Renderer;
 class Scene;
 class Scheduler;
 class TouchDispatcher;
 
-enum class ResolutionPolicy { ExactFit };
+// How the design area fills the frame. ExactFit stretches x and y apart to cover it all;
+// ShowAll scales both alike by the larger factor that still fits, centred, and leaves bars
+// (letterbox or pillarbox) where the frame's aspect differs.
+enum class ResolutionPolicy { ExactFit, ShowAll };
+
+// What the player used last: a finger or the mouse, the keyboard, or a game controller. Texts
+// that name controls follow it.
+enum class InputDevice { Touch, Keyboard, Controller };
+
+// The frame pixels (top-left origin) that show the design area; under ShowAll the origin and
+// size are whole pixels, so the bars are crisp and mapping back is exact.
+Rect designViewport(const Size& design, const Size& frame, ResolutionPolicy policy);
 
 // Runs the scenes and the frame. One frame, in this order: input (already dispatched by the
 // platform before `mainLoopStep`), scheduler (per-frame updates by priority, then timers),
@@ -74,11 +86,15 @@ public:
     void setDesignResolutionSize(float width, float height,
                                  ResolutionPolicy policy = ResolutionPolicy::ExactFit);
     const Size& getDesignResolutionSize() const { return m_designSize; }
-    // The window in design units; under exact fit the whole design area.
+    ResolutionPolicy getResolutionPolicy() const { return m_policy; }
+    // The window in design units: the whole design area under either policy.
     Size getWinSize() const { return m_designSize; }
     Size getVisibleSize() const { return m_designSize; }
     Vec2 getVisibleOrigin() const { return Vec2(); }
-    // Window pixel (top-left origin) to design point (bottom-left origin), under exact fit.
+    // The frame pixels that show the design area (all of them under exact fit).
+    Rect getViewport() const { return designViewport(m_designSize, m_frameSize, m_policy); }
+    // Window pixel (top-left origin) to design point (bottom-left origin), through the
+    // viewport; a pixel in a bar gives a point outside the design area.
     Vec2 convertWindowToDesign(const Vec2& pixel) const;
 
     // --- services --------------------------------------------------------------------------
@@ -86,6 +102,10 @@ public:
     ActionManager* getActionManager() const { return m_actionManager; }
     TouchDispatcher* getTouchDispatcher() const { return m_touchDispatcher; }
     KeypadDispatcher* getKeypadDispatcher() const { return m_keypadDispatcher; }
+    // The keys' focus over the menus; it hears every key after the screens.
+    MenuFocus* getMenuFocus() const { return m_menuFocus.get(); }
+    // The device of the last touch or key press (touch until one of them is heard).
+    InputDevice getLastInputDevice() const { return m_lastInputDevice; }
 
     // Drawing happens only when a renderer is set (none in plain headless runs).
     void setRenderer(Renderer* renderer) { m_renderer = renderer; }
@@ -108,6 +128,8 @@ private:
     Renderer* m_renderer = nullptr;
     Clock* m_clock = nullptr;
     std::unique_ptr<Clock> m_systemClock;
+    std::unique_ptr<MenuFocus> m_menuFocus;
+    InputDevice m_lastInputDevice = InputDevice::Touch;
 
     Scene* m_runningScene = nullptr;
     Scene* m_nextScene = nullptr;
@@ -121,6 +143,7 @@ private:
     bool m_ended = false;
     Size m_frameSize{1136, 640};
     Size m_designSize{1136, 640};
+    ResolutionPolicy m_policy = ResolutionPolicy::ExactFit;
 };
 
 }  // namespace engine

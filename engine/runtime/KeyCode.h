@@ -35,4 +35,9 @@ enum class KeyCode {
     GamepadStart,
 };
 
+// Whether the key is a game controller's.
+constexpr bool isGamepadKey(KeyCode key) {
+    return key >= KeyCode::GamepadLeft && key <= KeyCode::GamepadStart;
+}
+
 }  // namespace engine

@@ -88,6 +88,7 @@ void KeypadDispatcher::removeAllDelegates() {
 
 void KeypadDispatcher::dispatchKeyPressed(KeyCode key) {
     if (m_observer) m_observer->keyDispatched(key, true);
+    if (m_keyPressed) m_keyPressed(key);
     const std::vector<EntryPtr> snapshot = m_impl->entries;
     Impl::dispatch(snapshot, [key](KeypadDelegate* d) { d->onKeyPressed(key); });
     if (key == KeyCode::Escape || key == KeyCode::Back || key == KeyCode::GamepadB) {
@@ -95,12 +96,14 @@ void KeypadDispatcher::dispatchKeyPressed(KeyCode key) {
     } else if (key == KeyCode::Menu) {
         Impl::dispatch(snapshot, [](KeypadDelegate* d) { d->keyMenuClicked(); });
     }
+    if (m_navigator) m_navigator->onKeyPressed(key);
 }
 
 void KeypadDispatcher::dispatchKeyReleased(KeyCode key) {
     if (m_observer) m_observer->keyDispatched(key, false);
     const std::vector<EntryPtr> snapshot = m_impl->entries;
     Impl::dispatch(snapshot, [key](KeypadDelegate* d) { d->onKeyReleased(key); });
+    if (m_navigator) m_navigator->onKeyReleased(key);
 }
 
 }  // namespace engine

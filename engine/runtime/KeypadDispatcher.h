@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "engine/base/Ref.h"
@@ -34,6 +35,10 @@ public:
 
     // Told of every key before the delegates (a replay's recorder); not owned.
     void setObserver(InputObserver* observer) { m_observer = observer; }
+    // Hears every key after the delegates (the menus' focus); not owned, never removed with them.
+    void setNavigator(KeypadDelegate* navigator) { m_navigator = navigator; }
+    // Runs for every key pressed, before any delegate hears it.
+    void setKeyPressedListener(std::function<void(KeyCode)> listener) { m_keyPressed = std::move(listener); }
 
     // Escape, Back and a game controller's B also raise keyBackClicked; Menu raises keyMenuClicked.
     void dispatchKeyPressed(KeyCode key);
@@ -43,6 +48,8 @@ private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
     InputObserver* m_observer = nullptr;
+    KeypadDelegate* m_navigator = nullptr;
+    std::function<void(KeyCode)> m_keyPressed;
 };
 
 }  // namespace engine

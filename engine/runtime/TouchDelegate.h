@@ -22,6 +22,10 @@ public:
     virtual void onTouchesMoved(const std::vector<Touch*>& touches);
     virtual void onTouchesEnded(const std::vector<Touch*>& touches);
     virtual void onTouchesCancelled(const std::vector<Touch*>& touches);
+
+    // A targeted handler that claims every touch (a modal dialog): nothing after it in the
+    // dispatch order can be touched, so keys leave it alone too (MenuFocus).
+    virtual bool blocksTouchesBelow() const { return false; }
 };
 
 }  // namespace engine

@@ -320,8 +320,16 @@ bool TouchDispatcher::isDispatchEvents() const {
     return m_impl->dispatchEvents;
 }
 
+void TouchDispatcher::targetedDelegates(std::vector<TouchDelegate*>& out) const {
+    out.clear();
+    for (const HandlerPtr& handler : m_impl->targeted) {
+        if (!handler->removed) out.push_back(handler->delegate);
+    }
+}
+
 void TouchDispatcher::touchesBegan(const std::vector<Touch*>& touches) {
     if (m_observer) m_observer->touchesDispatched(TouchPhase::Began, touches);
+    if (m_touchBegan && !touches.empty()) m_touchBegan();
     m_impl->dispatch(Phase::Began, touches);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,6 +35,11 @@ public:
     void setDispatchEvents(bool dispatch);
     bool isDispatchEvents() const;
 
+    // The targeted handlers in the order a new touch is offered to them, into `out`.
+    void targetedDelegates(std::vector<TouchDelegate*>& out) const;
+    // Runs when a touch begins, before any handler hears it.
+    void setTouchBeganListener(std::function<void()> listener) { m_touchBegan = std::move(listener); }
+
     // Told of every touch set before the handlers (a replay's recorder); not owned.
     void setObserver(InputObserver* observer) { m_observer = observer; }
 
@@ -46,6 +52,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
     InputObserver* m_observer = nullptr;
+    std::function<void()> m_touchBegan;
 };
 
 }  // namespace engine

@@ -105,9 +105,32 @@ bool Menu::isShown() const {
     return true;
 }
 
-bool Menu::isInsideClipRegions(const Vec2& worldPoint) const {
+bool Menu::canPress(const MenuItem* item) const {
+    if (!item || item->getParent() != this || !item->isVisible() || !item->isEnabled()) return false;
+    if (!m_enabled || !isRunning() || !isShown()) return false;
+    const Rect box = item->getBoundingBox();
+    return isInsideClipRegions(convertToWorldSpace(Vec2(box.getMidX(), box.getMidY())));
+}
+
+bool Menu::canReachByKeys(const MenuItem* item) const {
+    if (!item || item->getParent() != this || !item->isVisible() || !item->isEnabled()) return false;
+    if (!m_enabled || !isRunning() || !isShown()) return false;
+    const Rect box = item->getBoundingBox();
+    return isInsideClipRegions(convertToWorldSpace(Vec2(box.getMidX(), box.getMidY())), true);
+}
+
+void Menu::activateByKey(MenuItem* item) {
+    if (!canReachByKeys(item)) return;
+    // The item may close the menu's dialog; it stays alive until the call is over.
+    item->retain();
+    item->activate();
+    item->release();
+}
+
+bool Menu::isInsideClipRegions(const Vec2& worldPoint, bool scrolling) const {
     for (const Node* node = getParent(); node; node = node->getParent()) {
         const auto* region = dynamic_cast<const TouchClipRegion*>(node);
+        if (region && scrolling && region->scrollsToShow()) continue;
         if (region && !region->touchClipRectInWorld().containsPoint(worldPoint)) return false;
     }
     return true;

@@ -25,6 +25,10 @@ public:
     virtual ~TouchClipRegion() = default;
     // The part shown, in world (design) space.
     virtual Rect touchClipRectInWorld() const = 0;
+    // A region that scrolls brings `worldRect` into view for the keys' focus (MenuFocus), and
+    // so lets keys reach what a finger would first have to scroll to.
+    virtual bool scrollsToShow() const { return false; }
+    virtual void scrollToShow(const Rect& /*worldRect*/) {}
 };
 
 // A layer of menu items that takes one finger at a time: a targeted, swallowing touch handler
@@ -72,6 +76,19 @@ public:
     // The enabled, visible item under the touch (the topmost where items overlap), or null.
     virtual MenuItem* itemForTouch(Touch* touch);
 
+    // Keys move a focus over the menus a finger can reach (MenuFocus); a menu whose buttons
+    // the screen drives with keys of its own (the match's) stays out of it.
+    void setKeyboardFocusable(bool focusable) { m_keyboardFocusable = focusable; }
+    bool isKeyboardFocusable() const { return m_keyboardFocusable; }
+    // Whether a finger could press `item` now: one of this menu's items, enabled and shown,
+    // inside every clipping ancestor, on an enabled menu that is shown.
+    bool canPress(const MenuItem* item) const;
+    // The same for keys: an item scrolled out of a view that scrolls counts, the view scrolls
+    // to it when it takes the focus.
+    bool canReachByKeys(const MenuItem* item) const;
+    // Enter on the focused item: what lifting a finger on it does.
+    virtual void activateByKey(MenuItem* item);
+
     // Stacks the items around the menu's origin, centred, with `padding` between them.
     void alignItemsVertically() { alignItemsVerticallyWithPadding(kDefaultPadding); }
     void alignItemsVerticallyWithPadding(float padding);
@@ -84,14 +101,16 @@ protected:
     Menu() = default;
     // Whether the menu and all its ancestors are visible.
     bool isShown() const;
-    // Whether the point lies inside every clipping ancestor.
-    bool isInsideClipRegions(const Vec2& worldPoint) const;
+    // Whether the point lies inside every clipping ancestor (or, `scrolling`, inside every one
+    // that cannot scroll to it).
+    bool isInsideClipRegions(const Vec2& worldPoint, bool scrolling = false) const;
     // Moves the selection to `item` (null: none), unselecting the old one.
     void trackItem(MenuItem* item);
 
     static constexpr float kDefaultPadding = 5.0f;
 
     bool m_enabled = true;
+    bool m_keyboardFocusable = true;
     MenuState m_state = MenuState::Waiting;
     MenuItem* m_selectedItem = nullptr;
 };

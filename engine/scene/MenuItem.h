@@ -33,6 +33,10 @@ public:
     // The item's rectangle in its parent's space (untransformed: position, anchor and size).
     Rect rect() const;
 
+    // Where keys put the focus first on a screen: the lowest order, then the menu's order.
+    void setFocusOrder(int order) { m_focusOrder = order; }
+    int getFocusOrder() const { return m_focusOrder; }
+
     void setTarget(Ref* target, SEL_MenuHandler selector);
     // A function callback takes the place of the target and selector.
     void setCallback(const Callback& callback);
@@ -44,6 +48,7 @@ protected:
 
     bool m_selected = false;
     bool m_enabled = true;
+    int m_focusOrder = 0;
     Ref* m_target = nullptr;
     SEL_MenuHandler m_selector = nullptr;
     Callback m_callback;

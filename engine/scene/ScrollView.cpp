@@ -194,6 +194,26 @@ Rect ScrollView::touchClipRectInWorld() const {
     return viewRectInWorld();
 }
 
+void ScrollView::scrollToShow(const Rect& worldRect) {
+    if (!scrollsToShow()) return;
+    const Rect view = viewRectInWorld();
+    // How far the rect must move to lie inside the view, on each axis the view scrolls.
+    auto shift = [](float low, float high, float viewLow, float viewHigh) {
+        if (high - low > viewHigh - viewLow) return viewHigh - high;  // taller than the view: its top
+        if (low < viewLow) return viewLow - low;
+        if (high > viewHigh) return viewHigh - high;
+        return 0.0f;
+    };
+    Vec2 move;
+    if (m_direction != Direction::Vertical)
+        move.x = shift(worldRect.getMinX(), worldRect.getMaxX(), view.getMinX(), view.getMaxX());
+    if (m_direction != Direction::Horizontal)
+        move.y = shift(worldRect.getMinY(), worldRect.getMaxY(), view.getMinY(), view.getMaxY());
+    if (move.x == 0.0f && move.y == 0.0f) return;
+    stopMotion();
+    setContentOffset(getContentOffset() + move, false);
+}
+
 void ScrollView::registerWithTouchDispatcher() {
     Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(this, m_touchPriority, false);
 }

@@ -84,6 +84,12 @@ public:
     void visit(Renderer& renderer, const AffineTransform& parentTransform, uint8_t parentOpacity,
                const Color3B& parentColor) override;
     Rect touchClipRectInWorld() const override;
+    // Keys reach rows scrolled away: the view scrolls (at once, within its limits) until the
+    // focused one is inside it. Not a view that fingers cannot scroll (one moved by page buttons).
+    bool scrollsToShow() const override {
+        return m_container != nullptr && m_direction != Direction::None && isTouchEnabled();
+    }
+    void scrollToShow(const Rect& worldRect) override;
     const char* typeName() const override { return "ScrollView"; }
 
 protected:

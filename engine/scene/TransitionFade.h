@@ -32,6 +32,7 @@ public:
     void onExit() override;
     void cleanup() override;
     bool onTouchBegan(Touch* touch) override;
+    bool blocksTouchesBelow() const override { return true; }
     void update(float dt) override;
     void visit(Renderer& renderer, const AffineTransform& parentTransform, uint8_t parentOpacity,
                const Color3B& parentColor) override;

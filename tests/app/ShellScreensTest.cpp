@@ -64,6 +64,28 @@ TEST_F(LaunchTest, ResetsTheLaunchKeysAndRunsTheSplash) {
     }
 }
 
+// The phone fills its screen exactly; the desktop program asks for bars instead, and a later
+// resize keeps the design size chosen at launch either way.
+TEST_F(LaunchTest, ThePhoneFillsItsScreenExactlyAndTheDesktopKeepsTheAspect) {
+    engine::Director* director = engine::Director::getInstance();
+    for (bool desktop : {false, true}) {
+        director->setFrameSize(engine::Size(1024, 768));
+        AppDelegate delegate;
+        if (desktop) delegate.setResolutionPolicy(engine::ResolutionPolicy::ShowAll);
+        ASSERT_TRUE(delegate.applicationDidFinishLaunching());
+        EXPECT_EQ(director->getResolutionPolicy(),
+                  desktop ? engine::ResolutionPolicy::ShowAll : engine::ResolutionPolicy::ExactFit);
+        director->setFrameSize(engine::Size(1600, 800));
+        EXPECT_EQ(director->getWinSize(), engine::Size(1024, 768));
+        const engine::Rect view = director->getViewport();
+        if (desktop) {
+            EXPECT_EQ(view, engine::Rect(266, 0, 1067, 800));  // 4:3 between pillars
+        } else {
+            EXPECT_EQ(view, engine::Rect(0, 0, 1600, 800));
+        }
+    }
+}
+
 TEST_F(LaunchTest, LanguagePrefixFollowsTheDevice) {
     engine::setLanguageOverride(engine::LanguageType::Chinese);
     AppDelegate delegate;

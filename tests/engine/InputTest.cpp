@@ -2,9 +2,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "engine/platform/Application.h"
 #include "engine/platform/SdlInput.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/KeypadDispatcher.h"
@@ -142,6 +144,78 @@ TEST_F(InputTest, MousePixelsMapToDesignUnitsUnderExactFit) {
         EXPECT_EQ(touches.records[0].id, SdlInput::kMouseTouchId);
         expectNear(touches.records[0].location, c.design);
         EXPECT_EQ(touches.records[1].phase, "ended");
+    }
+}
+
+// Show-all keeps the design's aspect with bars: a click at each corner of the picture is that
+// corner of the design area, whatever shape the window was resized to; the bars lie outside it.
+TEST_F(InputTest, ClicksMapThroughTheBarsAtEveryCornerUnderShowAll) {
+    struct Case {
+        const char* window;
+        Size design;
+        Size size;
+        float left, top, right, bottom;  // the picture's edges in window pixels
+    };
+    const Case cases[] = {
+        // 800 x 800: 1136 x 640 scaled to 800 x 451, 174 px above and 175 below.
+        {"square, letterbox", Size(1136, 640), Size(800, 800), 0, 174, 800, 625},
+        // A 4:3 display in full screen with the 16:9 layout.
+        {"4:3 full screen, letterbox", Size(1136, 640), Size(1024, 768), 0, 95, 1024, 672},
+        // A 16:10 display with the 4:3 layout: 1600 x 1200 between 160 px bars.
+        {"16:10 full screen, pillarbox", Size(1024, 768), Size(1920, 1200), 160, 0, 1760, 1200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        auto* director = engine::Director::getInstance();
+        director->setDesignResolutionSize(c.design.width, c.design.height, engine::ResolutionPolicy::ShowAll);
+        window(c.size.width, c.size.height);
+        const Vec2 corners[][2] = {
+            {Vec2(c.left, c.top), Vec2(0, c.design.height)},
+            {Vec2(c.right, c.top), Vec2(c.design.width, c.design.height)},
+            {Vec2(c.left, c.bottom), Vec2(0, 0)},
+            {Vec2(c.right, c.bottom), Vec2(c.design.width, 0)},
+            {Vec2((c.left + c.right) / 2, (c.top + c.bottom) / 2),
+             Vec2(c.design.width / 2, c.design.height / 2)},
+        };
+        for (const auto& [pixel, design] : corners) {
+            touches.records.clear();
+            input.handleEvent(
+                mouseButton(SDL_MOUSEBUTTONDOWN, static_cast<int>(pixel.x), static_cast<int>(pixel.y)));
+            input.handleEvent(
+                mouseButton(SDL_MOUSEBUTTONUP, static_cast<int>(pixel.x), static_cast<int>(pixel.y)));
+            ASSERT_EQ(touches.records.size(), 2u);
+            // Within one design unit: the window's pixels are coarser than the design's.
+            EXPECT_NEAR(touches.records[0].location.x, design.x, 1.5f) << pixel.x << "," << pixel.y;
+            EXPECT_NEAR(touches.records[0].location.y, design.y, 1.5f) << pixel.x << "," << pixel.y;
+        }
+        // A finger in the first bar lands outside the design area, never on a button at its edge.
+        touches.records.clear();
+        const Vec2 bar = c.left > 0 ? Vec2(c.left / 2, c.size.height / 2) : Vec2(c.size.width / 2, c.top / 2);
+        input.handleEvent(finger(SDL_FINGERDOWN, 5, bar.x / c.size.width, bar.y / c.size.height));
+        input.handleEvent(finger(SDL_FINGERUP, 5, bar.x / c.size.width, bar.y / c.size.height));
+        ASSERT_EQ(touches.records.size(), 2u);
+        const Vec2 p = touches.records[0].location;
+        EXPECT_TRUE(p.x < 0 || p.y > c.design.height) << p.x << "," << p.y;
+        director->setDesignResolutionSize(1136, 640, engine::ResolutionPolicy::ExactFit);
+    }
+}
+
+TEST(WindowFit, TheFirstWindowFitsNinetyPercentOfTheDisplayWithItsAspect) {
+    struct Case {
+        Size usable;
+        Size expected;
+    };
+    const Case cases[] = {
+        {Size(1920, 1050), Size(1136, 640)},  // room to spare: as asked
+        {Size(1024, 740), Size(921, 519)},    // a 1024-wide display: width bound
+        {Size(1280, 600), Size(958, 540)},    // a short display: height bound
+        {Size(), Size(1136, 640)},            // display unknown: as asked
+    };
+    for (const Case& c : cases) {
+        const Size got = engine::Application::fitWindowToDisplay(Size(1136, 640), c.usable);
+        EXPECT_EQ(got.width, c.expected.width) << c.usable.width << "x" << c.usable.height;
+        EXPECT_EQ(got.height, c.expected.height) << c.usable.width << "x" << c.usable.height;
+        EXPECT_LE(got.width, std::max(1136.0f, c.usable.width * 0.9f));
     }
 }
 

@@ -7,14 +7,18 @@
 
 #include "engine/runtime/Director.h"
 #include "engine/runtime/Touch.h"
+#include "engine/runtime/TouchDelegate.h"
+#include "engine/runtime/TouchDispatcher.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
+#include "engine/scene/MenuFocus.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/MenuItemLabel.h"
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/MenuItemToggle.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/ScrollView.h"
 #include "engine/testing/Harness.h"
 
 using engine::Director;
@@ -24,6 +28,7 @@ using engine::MenuItem;
 using engine::MenuItemSprite;
 using engine::MenuItemToggle;
 using engine::Node;
+using engine::Rect;
 using engine::Ref;
 using engine::Scene;
 using engine::Size;
@@ -561,3 +566,105 @@ TEST(MenuItemSprite, ScreenLayerAsTargetReceivesItsButtonsClicks) {
 }
 
 }  // namespace
+
+namespace {
+
+// Takes every touch at its priority, as a modal dialog does.
+class ModalGate : public engine::TouchDelegate {
+public:
+    bool onTouchBegan(Touch*) override { return true; }
+    bool blocksTouchesBelow() const override { return true; }
+};
+
+}  // namespace
+
+// Keys reach what a finger could: the menus before the first modal handler, their shown and
+// enabled items, never a menu kept out of the focus; when the dialog goes, the focus goes back
+// to where it was.
+TEST_F(MenuTest, KeysReachOnlyTheButtonsAFingerCouldPressAndComeBackWhenADialogCloses) {
+    using engine::KeyCode;
+    engine::MenuFocus* focus = Director::getInstance()->getMenuFocus();
+    auto key = [this](KeyCode code) {
+        m_harness.pressKey(code);
+        m_harness.releaseKey(code);
+        m_harness.step();
+    };
+    key(KeyCode::Right);  // shows the focus on A
+    key(KeyCode::Right);
+    EXPECT_EQ(focus->focusedItem(), m_b);
+
+    ModalGate gate;
+    Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(&gate, -129, true);
+    ProbeItem* c = ProbeItem::create(&m_journal, "C", Vec2(200, 300));
+    ProbeItem* hidden = ProbeItem::create(&m_journal, "hidden", Vec2(400, 300));
+    ProbeItem* disabled = ProbeItem::create(&m_journal, "disabled", Vec2(600, 300));
+    hidden->setVisible(false);
+    disabled->setEnabled(false);
+    Menu* dialog = Menu::create(c, hidden, disabled, nullptr);
+    dialog->setHandlerPriority(-129);
+    m_scene->addChild(dialog);
+    ProbeItem* keysOwn = ProbeItem::create(&m_journal, "own", Vec2(800, 300));
+    Menu* ownKeys = Menu::create(keysOwn, nullptr);
+    ownKeys->setHandlerPriority(-130);
+    ownKeys->setKeyboardFocusable(false);
+    m_scene->addChild(ownKeys);
+    m_harness.step();
+    EXPECT_EQ(focus->reachableItems(), (std::vector<MenuItem*>{c}));
+    EXPECT_EQ(focus->focusedItem(), c);
+    key(KeyCode::GamepadLeft);  // nowhere else to go
+    EXPECT_EQ(focus->focusedItem(), c);
+    m_journal.clear();
+    key(KeyCode::Enter);
+    EXPECT_EQ(m_journal, (Journal{"C:callback"}));
+
+    dialog->removeFromParentAndCleanup(true);
+    Director::getInstance()->getTouchDispatcher()->removeDelegate(&gate);
+    m_harness.step();
+    EXPECT_EQ(focus->focusedItem(), m_b);
+    m_journal.clear();
+    key(KeyCode::GamepadA);
+    EXPECT_EQ(m_journal, (Journal{"B:callback"}));
+}
+
+// A list longer than its view: Down walks the rows a finger would scroll to, and the view
+// scrolls each one into sight as it takes the focus; Enter presses it there.
+TEST_F(MenuTest, KeysWalkARowScrolledOutOfItsListAndTheListScrollsToIt) {
+    using engine::KeyCode;
+    m_menu->removeFromParentAndCleanup(true);
+    Node* container = Node::create();
+    container->setContentSize(Size(200, 400));
+    Menu* rows = Menu::create();
+    rows->setPosition(0, 0);
+    std::vector<ProbeItem*> items;
+    for (int i = 0; i < 8; ++i) {  // 50 apart, the first at the top
+        items.push_back(ProbeItem::create(&m_journal, "row" + std::to_string(i), Vec2(100, 375 - 50.0f * i)));
+        rows->addChild(items.back());
+    }
+    container->addChild(rows);
+    engine::ScrollView* view = engine::ScrollView::create(Size(200, 150), container);
+    view->setDirection(engine::ScrollView::Direction::Vertical);
+    view->setPosition(100, 100);
+    view->setContentOffset(Vec2(0, 150 - 400));  // the top three rows shown
+    m_scene->addChild(view);
+    m_harness.step();
+    engine::MenuFocus* focus = Director::getInstance()->getMenuFocus();
+    EXPECT_EQ(focus->reachableItems().size(), 8u);
+    auto key = [this](KeyCode code) {
+        m_harness.pressKey(code);
+        m_harness.releaseKey(code);
+        m_harness.step();
+    };
+    key(KeyCode::Down);  // shows the focus on the first row
+    for (int i = 1; i < 6; ++i) key(KeyCode::GamepadDown);
+    EXPECT_EQ(focus->focusedItem(), items[5]);
+    const Rect shown = view->touchClipRectInWorld();
+    const Vec2 centre = items[5]->getParent()->convertToWorldSpace(items[5]->getPosition());
+    EXPECT_TRUE(shown.containsPoint(centre)) << centre.y;
+    m_journal.clear();
+    key(KeyCode::Enter);
+    EXPECT_EQ(m_journal, (Journal{"row5:callback"}));
+    // A finger finds it where the keys left it.
+    m_journal.clear();
+    m_harness.tap(centre);
+    EXPECT_EQ(m_journal, (Journal{"row5:selected", "row5:unselected", "row5:callback"}));
+}

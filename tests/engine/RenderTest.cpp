@@ -10,6 +10,7 @@
 #include "engine/render/ShaderCache.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/Texture.h"
+#include "engine/runtime/Director.h"
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/LabelTTF.h"
@@ -151,6 +152,49 @@ TEST_F(RenderTest, HugeQuadsAreCutToTheTargetAndStillCoverIt) {
             EXPECT_TRUE(colourNear(at(p.x, p.y), kBlue)) << rotation << " at " << p.x << "," << p.y;
         }
     }
+}
+
+// A target drawing the director's design area under show-all keeps the design's aspect: the
+// picture sits centred with black bars, and nothing drawn past the design area reaches them.
+TEST_F(RenderTest, ShowAllLeavesBlackBarsThatNothingDrawsInto) {
+    engine::Director* director = engine::Director::getInstance();
+    director->setDesignResolutionSize(80, 60, engine::ResolutionPolicy::ShowAll);
+    struct Case {
+        const char* shape;
+        int width, height;
+        Vec2 inside, barA, barB;  // target pixels
+    };
+    const Case cases[] = {
+        {"pillarbox", 160, 60, Vec2(80, 30), Vec2(20, 30), Vec2(140, 30)},
+        {"letterbox", 80, 120, Vec2(40, 60), Vec2(40, 10), Vec2(40, 110)},
+    };
+    const uint8_t blue[] = {0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+    engine::Texture* texture = engine::Texture::createWithPixels(blue, 2, 2, "show-all-blue");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shape);
+        m_renderer = SdlRenderer::createOffscreen(c.width, c.height);
+        m_renderer->setClearColor(Color4B(40, 40, 40, 255));
+        m_root->removeAllChildrenWithCleanup(true);
+        // Far larger than the design area, as a backdrop that overhangs the screen.
+        Sprite* sprite = Sprite::createWithTexture(texture);
+        sprite->setPosition(Vec2(40, 30));
+        sprite->setScale(200);
+        m_root->addChild(sprite);
+        drawFrame();
+        const Rect view = m_renderer->viewport();
+        EXPECT_NEAR(view.size.width / view.size.height, 80.0f / 60.0f, 0.01f);
+        EXPECT_TRUE(
+            colourNear(pixelOf(m_frame, static_cast<int>(c.inside.x), static_cast<int>(c.inside.y)), kBlue));
+        const Rgba black{0, 0, 0, 255};
+        for (const Vec2& bar : {c.barA, c.barB}) {
+            EXPECT_TRUE(colourNear(pixelOf(m_frame, static_cast<int>(bar.x), static_cast<int>(bar.y)), black))
+                << bar.x << "," << bar.y;
+        }
+        // The design area's corners are its corners on the target, inside the bars.
+        EXPECT_TRUE(colourNear(at(0.5f, 0.5f), kBlue));
+        EXPECT_TRUE(colourNear(at(79.5f, 59.5f), kBlue));
+    }
+    director->setDesignResolutionSize(80, 60, engine::ResolutionPolicy::ExactFit);
 }
 
 TEST_F(RenderTest, TransformChainPlacesTurnsScalesAndMirrors) {

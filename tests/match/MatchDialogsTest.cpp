@@ -26,6 +26,7 @@
 #include "engine/scene/LabelTTF.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
+#include "engine/scene/MenuFocus.h"
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -182,6 +183,83 @@ TEST_F(MatchDialogsTest, BackKeyIsInertWhileThePauseMenuShowsAndReturnsAfter) {
     m_harness->pressBack();
     m_harness->step();
     EXPECT_EQ(m_screen->backKeys, 1);
+}
+
+// Keys alone leave the pause menu: P or Start resume as the pause key paused, Enter or A act on
+// the focused button, which starts on resume and moves with the arrows or the d-pad; Escape
+// stays inert. Every key goes through the real dispatcher, as the window's keys do.
+TEST_F(MatchDialogsTest, PauseMenuIsLeftWithEachKeyAndItsButtonsTakeTheFocus) {
+    using engine::KeyCode;
+    const struct {
+        const char* name;
+        std::vector<KeyCode> keys;
+        const char* call;
+    } cases[] = {
+        {"P", {KeyCode::P}, "resume"},
+        {"Start", {KeyCode::GamepadStart}, "resume"},
+        {"Enter on the first focus", {KeyCode::Enter}, "resume"},
+        {"A on the first focus", {KeyCode::GamepadA}, "resume"},
+        {"Left, Enter", {KeyCode::Left, KeyCode::Enter}, "replay"},
+        {"Left, Left, Enter", {KeyCode::Left, KeyCode::Left, KeyCode::Enter}, "return"},
+        {"d-pad left round the end",
+         {KeyCode::GamepadLeft, KeyCode::GamepadLeft, KeyCode::GamepadLeft, KeyCode::GamepadA},
+         "resume"},
+        {"Right round the end", {KeyCode::Right, KeyCode::Enter}, "return"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_screen->calls.clear();
+        FyGamePauseLayer* pause = openPause(m_screen);
+        m_harness->step(40);
+        std::vector<engine::MenuItemSprite*> items = itemsOf(pause->getMenu());
+        ASSERT_EQ(items.size(), 3u);
+        m_harness->pressBack();
+        m_harness->releaseKey(KeyCode::Escape);
+        m_harness->step();
+        ASSERT_NE(m_screen->getChildByTag(6), nullptr) << "Escape left the pause menu";
+        engine::MenuFocus* focus = engine::Director::getInstance()->getMenuFocus();
+        for (KeyCode key : c.keys) {
+            m_harness->pressKey(key);
+            m_harness->releaseKey(key);
+            m_harness->step();
+            if (m_screen->getChildByTag(6)) {
+                // The ring shows where Enter would act, above the menu.
+                EXPECT_TRUE(focus->isShown());
+                engine::Node* ring = m_harness->find([](engine::Node* n) { return n->getZOrder() > 100000; });
+                ASSERT_NE(ring, nullptr);
+                EXPECT_TRUE(focus->focusedItem() == items[0] || focus->focusedItem() == items[1] ||
+                            focus->focusedItem() == items[2]);
+            }
+        }
+        EXPECT_EQ(m_screen->calls, std::vector<std::string>{c.call});
+        EXPECT_EQ(m_screen->getChildByTag(6), nullptr);
+        m_harness->step();
+    }
+}
+
+// A tap hides the focus; the next arrow only shows it again where it was, the one after moves it.
+TEST_F(MatchDialogsTest, TheMouseHidesThePauseFocusAndTheNextKeyShowsItInPlace) {
+    using engine::KeyCode;
+    FyGamePauseLayer* pause = openPause(m_screen);
+    m_harness->step(40);
+    std::vector<engine::MenuItemSprite*> items = itemsOf(pause->getMenu());
+    engine::MenuFocus* focus = engine::Director::getInstance()->getMenuFocus();
+    m_harness->pressKey(KeyCode::Left);
+    m_harness->step();
+    EXPECT_TRUE(focus->isShown());
+    EXPECT_EQ(focus->focusedItem(), items[0]) << "the first key only shows the focus";
+    m_harness->pressKey(KeyCode::Left);
+    m_harness->step();
+    EXPECT_EQ(focus->focusedItem(), items[1]);
+    m_harness->tap(engine::Vec2(20, 20));  // outside every button: swallowed by the menu
+    m_harness->step();
+    EXPECT_FALSE(focus->isShown());
+    EXPECT_EQ(m_harness->find([](engine::Node* n) { return n->getZOrder() > 100000; }), nullptr);
+    m_harness->pressKey(KeyCode::Left);
+    m_harness->step();
+    EXPECT_TRUE(focus->isShown());
+    EXPECT_EQ(focus->focusedItem(), items[1]);
+    EXPECT_TRUE(m_screen->calls.empty());
 }
 
 TEST_F(MatchDialogsTest, PauseMenuSwallowsTouchesOutsideItsButtons) {

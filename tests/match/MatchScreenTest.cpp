@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "MatchTestSupport.h"
+#include "engine/runtime/Scheduler.h"
 #include "engine/scene/LabelAtlas.h"
+#include "engine/scene/MenuFocus.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/MotionStreak.h"
 #include "engine/scene/ProgressTimer.h"
@@ -104,6 +106,36 @@ INSTANTIATE_TEST_SUITE_P(
                       ScreenCase{"FourThree_en", 1024.0f, 768.0f, engine::LanguageType::English},
                       ScreenCase{"FourThree_zh", 1024.0f, 768.0f, engine::LanguageType::Chinese}),
     [](const ::testing::TestParamInfo<ScreenCase>& info) { return info.param.name; });
+
+// The real match paused and resumed by keys alone: P (and a controller's Start) opens the
+// pause menu and leaves it again; the match's own buttons never take the keys' focus.
+TEST_F(MatchTest, PauseKeyOpensThePauseMenuAndLeavesItAgain) {
+    using engine::KeyCode;
+    startMatch();
+    engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
+    engine::MenuFocus* focus = engine::Director::getInstance()->getMenuFocus();
+    auto key = [this](KeyCode code) {
+        m_harness->pressKey(code);
+        m_harness->releaseKey(code);
+        m_harness->step(2);
+    };
+    key(KeyCode::Left);
+    EXPECT_EQ(focus->focusedItem(), nullptr) << "the match's buttons are the match's keys";
+    for (KeyCode pauseKey : {KeyCode::P, KeyCode::GamepadStart}) {
+        key(pauseKey);
+        m_harness->step(30);
+        ASSERT_NE(m_match->getChildByTag(FyGameScene::kTagPauseLayer), nullptr);
+        EXPECT_TRUE(scheduler->isTargetPaused(m_match));
+        EXPECT_TRUE(focus->isShown());
+        key(KeyCode::Escape);
+        ASSERT_NE(m_match->getChildByTag(FyGameScene::kTagPauseLayer), nullptr) << "Escape is inert";
+        key(pauseKey);
+        EXPECT_EQ(m_match->getChildByTag(FyGameScene::kTagPauseLayer), nullptr);
+        EXPECT_FALSE(scheduler->isTargetPaused(m_match));
+        m_harness->step(10);
+        EXPECT_EQ(m_match->getChildByTag(FyGameScene::kTagPauseLayer), nullptr) << "the release paused again";
+    }
+}
 
 }  // namespace
 }  // namespace match_test

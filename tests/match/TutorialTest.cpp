@@ -152,5 +152,46 @@ TEST_F(TutorialTest, BotPlaysTheTutorialIntoTheRealMatch) {
     EXPECT_LT(frames, 3000) << "step " << m_match->getTutorialStep();
 }
 
+// The tutorial's steps and the first-play tip name the controls of the device used last:
+// the touch buttons, the keyboard's keys, or the controller's buttons, in either language.
+TEST_F(TutorialTest, StepsAndTheTipNameTheControlsOfTheDeviceUsedLast) {
+    const struct {
+        const char* device;
+        bool press;
+        engine::KeyCode key;  // a key the match leaves alone
+        const char* suffix;
+    } cases[] = {{"touch", false, engine::KeyCode::Unknown, ""},
+                 {"keyboard", true, engine::KeyCode::S, "_keys"},
+                 {"controller", true, engine::KeyCode::GamepadDown, "_pad"}};
+    for (bool chinese : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.device) + (chinese ? " zh" : " en"));
+            FyInterNational::instance()->setFileHead(chinese ? "cn_" : "en_");
+            FyPrefs::write(FyPrefs::kIsNewerTutorial, true);
+            FyPrefs::write(FyPrefs::kFirstStartGame, true);
+            FyGameScene::s_tutorialPowerShown = 0;
+            if (c.press) {
+                m_harness->pressKey(c.key);
+                m_harness->releaseKey(c.key);
+            } else {
+                m_harness->tap(engine::Vec2(1, 1));
+            }
+            startMatch();
+            ASSERT_NE(mask(), nullptr);
+            const std::string step = FyInterNational::getLocalizedString(std::string("t_left") + c.suffix);
+            const std::string tip =
+                FyInterNational::getLocalizedString(std::string("first_play_tips") + c.suffix);
+            ASSERT_FALSE(step.empty());
+            ASSERT_FALSE(tip.empty());
+            EXPECT_EQ(mask()->getLabel()->getString(), step);
+            EXPECT_NE(m_harness->find([&tip](engine::Node* n) {
+                auto* label = dynamic_cast<engine::LabelTTF*>(n);
+                return label && label->getString() == tip;
+            }),
+                      nullptr);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace match_test

@@ -1,8 +1,12 @@
 #include <ctime>
 
+#include "FyInterNational.h"
 #include "MenusTestSupport.h"
 #include "data/FyPreferenceKeys.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/runtime/NotificationCenter.h"
+#include "engine/scene/MenuFocus.h"
 #include "engine/scene/MenuItemToggle.h"
 #include "engine/testing/ScopedEnv.h"
 #include "menus/FyExitLayer.h"
@@ -451,6 +455,166 @@ TEST_F(MainMenuTest, ClosingSettingsWithTheBackKeyKeepsWhatTheSwitchSet) {
     EXPECT_EQ(dialog(), nullptr);
     EXPECT_TRUE(FyAudioManager::getInstance()->isMusicSwitch());
     EXPECT_EQ(m_music.size(), before);  // no callback ran
+}
+
+// The main menu and its settings dialog by keys alone, through the real dispatcher: the first
+// arrow shows the focus on Start, the arrows walk to the nearest button that way, Enter opens
+// the dialog, whose switches then take the focus from the menu under it; Escape closes it and
+// the focus comes back to the button that opened it.
+TEST_F(MainMenuTest, KeysMoveTheFocusThroughTheMenuAndTheSettingsDialogAndActivate) {
+    using engine::KeyCode;
+    FyMainScene* menu = openMenu();
+    engine::MenuFocus* focus = engine::Director::getInstance()->getMenuFocus();
+    auto key = [this](KeyCode code) {
+        harness().pressKey(code);
+        harness().releaseKey(code);
+        step();
+    };
+    EXPECT_FALSE(focus->isShown());
+    key(KeyCode::Left);
+    ASSERT_TRUE(focus->isShown());
+    EXPECT_EQ(focus->focusedItem(), menu->getStartItem()) << "the first key only shows the focus";
+    key(KeyCode::Left);
+    EXPECT_EQ(focus->focusedItem(), menu->getAdTaskItem());
+    key(KeyCode::GamepadLeft);
+    EXPECT_EQ(focus->focusedItem(), menu->getSettingItem());
+    key(KeyCode::Enter);
+    auto* settings = dynamic_cast<FySettingLayer*>(dialog());
+    ASSERT_NE(settings, nullptr);
+    // Only the dialog's buttons can be reached now, the music switch first.
+    for (engine::MenuItem* item : focus->reachableItems())
+        EXPECT_EQ(item->getParent(), settings->getMusicToggle()->getParent());
+    EXPECT_EQ(focus->focusedItem(), settings->getMusicToggle());
+    key(KeyCode::Right);
+    EXPECT_EQ(focus->focusedItem(), settings->getSoundToggle());
+    key(KeyCode::GamepadA);
+    EXPECT_FALSE(FyAudioManager::getInstance()->isSoundSwitch());
+    EXPECT_TRUE(FyAudioManager::getInstance()->isMusicSwitch());
+    key(KeyCode::Escape);
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_EQ(focus->focusedItem(), menu->getSettingItem());
+    // Enter acts on the focus, never on a button under the mouse: a tap elsewhere hides it.
+    tap(menu->getHelpItem());
+    EXPECT_FALSE(focus->isShown());
+    ASSERT_NE(dynamic_cast<FyHelpLayer*>(dialog()), nullptr);
+}
+
+// Each volume steps by ten within 0..100 with its minus and plus buttons, is heard at once,
+// stored, and holds after a restart.
+TEST_F(MainMenuTest, SettingsVolumesStepByTenAreHeardAtOnceAndHoldAfterARestart) {
+    FyMainScene* menu = openMenu();
+    tap(menu->getSettingItem());
+    auto* settings = dynamic_cast<FySettingLayer*>(dialog());
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->getMusicVolumeShown(), 50);
+    EXPECT_EQ(settings->getEffectVolumeShown(), 50);
+    for (int i = 0; i < 6; ++i) tap(settings->getMusicUpItem());  // the last one stops at 100
+    for (int i = 0; i < 2; ++i) tap(settings->getEffectDownItem());
+    EXPECT_EQ(settings->getMusicVolumeShown(), 100);
+    EXPECT_EQ(settings->getEffectVolumeShown(), 30);
+    engine::AudioEngine* engineAudio = engine::AudioEngine::getInstance();
+    EXPECT_FLOAT_EQ(engineAudio->getBackgroundMusicVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(engineAudio->getEffectsVolume(), 0.3f);
+    EXPECT_FLOAT_EQ(engine::UserDefault::getInstance()->getFloatForKey("MusicVolume", 0.0f), 1.0f);
+    EXPECT_FLOAT_EQ(engine::UserDefault::getInstance()->getFloatForKey("EffectVolume", 0.0f), 0.3f);
+    for (int i = 0; i < 4; ++i) tap(settings->getEffectDownItem());  // stops at 0
+    EXPECT_EQ(settings->getEffectVolumeShown(), 0);
+    tap(settings->getEffectUpItem());
+    tap(settings->getCloseItem());
+
+    restart();
+    EXPECT_FLOAT_EQ(engine::AudioEngine::getInstance()->getEffectsVolume(), 1.0f);  // not yet started
+    menu = openMenu();
+    EXPECT_FLOAT_EQ(engine::AudioEngine::getInstance()->getBackgroundMusicVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(engine::AudioEngine::getInstance()->getEffectsVolume(), 0.1f);
+    tap(menu->getSettingItem());
+    settings = dynamic_cast<FySettingLayer*>(dialog());
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->getMusicVolumeShown(), 100);
+    EXPECT_EQ(settings->getEffectVolumeShown(), 10);
+}
+
+// The settings dialog's buttons never overlap, in either language at any design size, so a tap
+// on any part of a button reaches that button: the corner of the sound switch next to the
+// close button switches the sound and leaves the dialog open.
+TEST_F(MainMenuTest, SettingsButtonsNeverOverlapAndTheSoundSwitchCornerSwitchesSound) {
+    const engine::Size windows[] = {{960, 640}, {1024, 768}, {1066, 640}, {1136, 640}};
+    for (bool chinese : {false, true}) {
+        for (const engine::Size& window : windows) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(window.width)) + (chinese ? " zh" : " en"));
+            restart(window, chinese);
+            FyMainScene* menu = openMenu();
+            tap(menu->getSettingItem());
+            auto* settings = dynamic_cast<FySettingLayer*>(dialog());
+            ASSERT_NE(settings, nullptr);
+            std::vector<std::pair<engine::Node*, engine::Rect>> boxes;
+            for (engine::Node* child : settings->getMenu()->getChildren()) {
+                const engine::Rect box = child->getBoundingBox();
+                const engine::Vec2 a = settings->getMenu()->convertToWorldSpace(box.origin);
+                boxes.push_back({child, engine::Rect(a.x, a.y, box.size.width, box.size.height)});
+            }
+            ASSERT_EQ(boxes.size(), 7u);  // close, two switches, two minus and two plus buttons
+            for (size_t i = 0; i < boxes.size(); ++i) {
+                for (size_t j = i + 1; j < boxes.size(); ++j) {
+                    EXPECT_FALSE(boxes[i].second.intersectsRect(boxes[j].second)) << i << " and " << j;
+                }
+            }
+            const bool soundBefore = FyAudioManager::getInstance()->isSoundSwitch();
+            engine::Rect sound;
+            for (const auto& [node, box] : boxes) {
+                if (node == settings->getSoundToggle()) sound = box;
+            }
+            harness().tap(engine::Vec2(sound.getMaxX() - 3, sound.getMaxY() - 3));
+            step();
+            EXPECT_EQ(dialog(), settings) << "the tap closed the dialog";
+            EXPECT_NE(FyAudioManager::getInstance()->isSoundSwitch(), soundBefore);
+        }
+    }
+}
+
+// The help names the controls of the device used last, in either language, and its close
+// button closes it: by a tap, or by Enter with the keys' focus on it.
+TEST_F(MainMenuTest, HelpNamesTheControlsOfTheDeviceUsedLastAndItsCloseButtonClosesIt) {
+    for (bool chinese : {false, true}) {
+        restart(engine::Size(1136, 640), chinese);
+        FyMainScene* menu = openMenu();
+        tap(menu->getHelpItem());
+        auto* help = dynamic_cast<FyHelpLayer*>(dialog());
+        ASSERT_NE(help, nullptr);
+        EXPECT_EQ(help->getText()->getString(), FyInterNational::getLocalizedString("help_text"));
+        stepSeconds(0.6f);
+        tap(help->getCloseItem());
+        EXPECT_TRUE(help->isClosing());
+        stepSeconds(0.3f);
+        EXPECT_EQ(dialog(), nullptr);
+
+        const struct {
+            engine::KeyCode key;
+            const char* text;
+        } devices[] = {{engine::KeyCode::S, "help_text_keys"},
+                       {engine::KeyCode::GamepadDown, "help_text_pad"}};
+        for (const auto& d : devices) {
+            harness().pressKey(d.key);
+            harness().releaseKey(d.key);
+            menu->onClickHelp(nullptr);
+            step();
+            help = dynamic_cast<FyHelpLayer*>(dialog());
+            ASSERT_NE(help, nullptr);
+            EXPECT_EQ(help->getText()->getString(), FyInterNational::getLocalizedString(d.text));
+            EXPECT_NE(help->getText()->getString(), FyInterNational::getLocalizedString("help_text"));
+            stepSeconds(0.6f);
+            // The d-pad showed the focus, which the dialog's one button takes; after S (no
+            // key of the menus) Enter finds it there first.
+            if (engine::isGamepadKey(d.key)) {
+                EXPECT_EQ(engine::Director::getInstance()->getMenuFocus()->focusedItem(),
+                          help->getCloseItem());
+            }
+            harness().pressKey(engine::KeyCode::Enter);
+            harness().releaseKey(engine::KeyCode::Enter);
+            stepSeconds(0.3f);
+            EXPECT_EQ(dialog(), nullptr);
+        }
+    }
 }
 
 }  // namespace

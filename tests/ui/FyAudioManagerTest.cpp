@@ -126,8 +126,23 @@ TEST_F(FyAudioManagerTest, SwitchesStartFromTheStoreWithTheirDefaults) {
     EXPECT_FALSE(audio()->isMusicSwitch());
     EXPECT_FALSE(audio()->isSoundSwitch());
     EXPECT_FLOAT_EQ(audio()->getBgMusicVolume(), 0.2f);
-    // Remembered only: the engine hears of a volume through the setters alone.
-    EXPECT_FLOAT_EQ(engine::AudioEngine::getInstance()->getBackgroundMusicVolume(), 1.0f);
+    // The volume set in the settings holds after a restart: the engine hears it at start.
+    EXPECT_FLOAT_EQ(engine::AudioEngine::getInstance()->getBackgroundMusicVolume(), 0.2f);
+    EXPECT_FLOAT_EQ(m_backend->musicVolume, 0.2f);
+    EXPECT_FLOAT_EQ(m_backend->effectsVolume, 0.5f);
+}
+
+// A volume in the settings file outside 0..1 (a hand-edited or damaged file) is the default.
+TEST_F(FyAudioManagerTest, AStoredVolumeOutsideZeroToOneIsTheDefault) {
+    for (float stored : {-0.5f, 1.5f, std::nanf("")}) {
+        FyAudioManager::releaseInstance();
+        useRecordingBackend();
+        engine::UserDefault::getInstance()->setFloatForKey("MusicVolume", stored);
+        engine::UserDefault::getInstance()->setFloatForKey("EffectVolume", 0.3f);
+        EXPECT_FLOAT_EQ(audio()->getBgMusicVolume(), 0.5f) << stored;
+        EXPECT_FLOAT_EQ(audio()->getGameEffectVolume(), 0.3f) << stored;
+        EXPECT_FLOAT_EQ(m_backend->musicVolume, 0.5f) << stored;
+    }
 }
 
 TEST_F(FyAudioManagerTest, SwitchesAreFlushedAtOnceAndActOnTheSoundStraightAway) {

@@ -341,6 +341,22 @@ void marker(cairo_t* cr, const Job& job) {
     drawTextInBox(cr, job.caption(), style, 6, 4, w - 12, h * 0.6, false);
 }
 
+// Where the shuttlecock is while it flies above the screen: a tag with an arrow up to the top
+// edge; the match writes the shuttlecock and its height on it.
+void skyMarker(cairo_t* cr, const Job& job) {
+    double w = job.w(), h = job.h();
+    const double top = h * 0.26;
+    roundedRect(cr, 3, top, w - 6, h - top - 3, 14);
+    cairo_move_to(cr, w / 2 - 12, top + 1);
+    cairo_line_to(cr, w / 2, 3);
+    cairo_line_to(cr, w / 2 + 12, top + 1);
+    cairo_close_path(cr);
+    fillStroke(cr, job.colour("fill", kRed), kWhite, 3);
+    roundedRect(cr, 6, top + 3, w - 12, h - top - 9, 11);  // hides the seam between arrow and tag
+    setColour(cr, job.colour("fill", kRed));
+    cairo_fill(cr);
+}
+
 // The game's logo: a two-line title on a banner, a shuttlecock flying off its top-left corner.
 void logo(cairo_t* cr, const Job& job) {
     double w = job.w(), h = job.h();
@@ -792,6 +808,7 @@ void addUiRecipes(std::map<std::string, Recipe>& r) {
     r["stamp"] = stamp;
     r["bubble"] = bubble;
     r["marker"] = marker;
+    r["skymarker"] = skyMarker;
     r["logo"] = logo;
     r["bg"] = background;
     r["vs"] = vs;

@@ -1,6 +1,7 @@
 #include "FyAudioManager.h"
 
 #include "data/FyPreferenceKeys.h"
+#include "engine/base/Log.h"
 #include "engine/platform/AudioEngine.h"
 
 namespace {
@@ -9,6 +10,17 @@ FyAudioManager* s_instance = nullptr;
 
 engine::AudioEngine* audio() {
     return engine::AudioEngine::getInstance();
+}
+
+// A volume from the settings file, kept to 0..1; anything else is the key's default.
+float storedVolume(const FyPrefs::FloatKey& key) {
+    const float volume = FyPrefs::read(key);
+    if (!(volume >= 0.0f && volume <= 1.0f)) {
+        engine::log("Settings: %s %g is not a volume, using %g", key.name, static_cast<double>(volume),
+                    static_cast<double>(key.defaultValue));
+        return key.defaultValue;
+    }
+    return volume;
 }
 
 }  // namespace
@@ -26,8 +38,12 @@ void FyAudioManager::releaseInstance() {
 FyAudioManager::FyAudioManager()
     : m_bMusicSwitch(FyPrefs::read(FyPrefs::kMusicSwitch)),
       m_bSoundSwitch(FyPrefs::read(FyPrefs::kSoundSwitch)),
-      m_fBgMusicVolume(FyPrefs::read(FyPrefs::kMusicVolume)),
-      m_fEffectVolume(FyPrefs::read(FyPrefs::kEffectVolume)) {}
+      m_fBgMusicVolume(storedVolume(FyPrefs::kMusicVolume)),
+      m_fEffectVolume(storedVolume(FyPrefs::kEffectVolume)) {
+    // The volumes the player set in the settings hold after a restart too.
+    audio()->setBackgroundMusicVolume(m_fBgMusicVolume);
+    audio()->setEffectsVolume(m_fEffectVolume);
+}
 
 FyAudioManager::~FyAudioManager() {
     engine::AudioEngine::end();

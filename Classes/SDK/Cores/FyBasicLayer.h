@@ -8,6 +8,8 @@
 class FyBasicLayer : public engine::Layer {
 public:
     bool onTouchBegan(engine::Touch* touch) override;
+    // It claims every touch that reaches it.
+    bool blocksTouchesBelow() const override { return true; }
 
     const engine::Size& getWinSize() const { return m_winSize; }
     const engine::Vec2& getWinCenter() const { return m_winCenter; }

@@ -3,6 +3,7 @@
 #include "engine/base/Dictionary.h"
 #include "engine/base/Value.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/runtime/Director.h"
 
 namespace {
 FyInterNational* s_instance = nullptr;
@@ -27,4 +28,15 @@ std::string FyInterNational::getLocalizedString(const std::string& key) {
     if (!texts) return {};
     const engine::String* text = texts->valueForKey(key);
     return text ? text->getString() : std::string();
+}
+
+std::string FyInterNational::getControlsString(const std::string& key) {
+    const engine::Director* director = engine::Director::existingInstance();
+    const engine::InputDevice device = director ? director->getLastInputDevice() : engine::InputDevice::Touch;
+    if (device != engine::InputDevice::Touch) {
+        const std::string text =
+            getLocalizedString(key + (device == engine::InputDevice::Controller ? "_pad" : "_keys"));
+        if (!text.empty()) return text;
+    }
+    return getLocalizedString(key);
 }

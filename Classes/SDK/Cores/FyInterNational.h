@@ -19,6 +19,10 @@ public:
     // The text of `key` in the current language; empty when the file or the key is missing.
     // The file is read at each call, so a changed language applies at once.
     static std::string getLocalizedString(const std::string& key);
+    // A text that names controls, for the device the player used last: `key` + "_keys" after
+    // a key press, `key` + "_pad" after a controller's button, else (or when that variant is
+    // missing) `key` itself, the touch text.
+    static std::string getControlsString(const std::string& key);
 
 private:
     FyInterNational() = default;

@@ -51,6 +51,7 @@ private:
         void onTouchMoved(engine::Touch* touch) override;
         void onTouchEnded(engine::Touch* touch) override;
         void onTouchCancelled(engine::Touch* touch) override;
+        bool blocksTouchesBelow() const override { return true; }
 
     private:
         FyModalLayer* m_owner;

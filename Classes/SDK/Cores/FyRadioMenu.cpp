@@ -136,6 +136,17 @@ void FyRadioMenu::onTouchEnded(engine::Touch* touch) {
     release();
 }
 
+void FyRadioMenu::activateByKey(engine::MenuItem* item) {
+    if (!canPress(item)) return;
+    retain();
+    item->retain();
+    unselectAllBut(item);
+    item->selected();
+    item->activate();
+    item->release();
+    release();
+}
+
 void FyRadioMenu::onTouchCancelled(engine::Touch*) {
     ENGINE_ASSERT(m_state == engine::MenuState::TrackingTouch,
                   "[FyRadioMenu onTouchCancelled] -- invalid state");

@@ -31,6 +31,8 @@ public:
     void onTouchMoved(engine::Touch* touch) override;
     void onTouchEnded(engine::Touch* touch) override;
     void onTouchCancelled(engine::Touch* touch) override;
+    // As a touch that begins and ends on the item: it becomes the one selected, then acts.
+    void activateByKey(engine::MenuItem* item) override;
 
     const char* typeName() const override { return "FyRadioMenu"; }
 
