@@ -103,8 +103,9 @@ std::string Simulation::playHere(int opponent, long seed) {
     // The game lets its host go with each match; every match gets its own.
     AdsManager::setHost(std::make_unique<DesktopHost>());
     srand48(seed);
-    // Every match sees the same calendar, so rewards by date cannot make runs differ.
-    engine::ManualClock clock;
+    // The clock starts where the seed says (all on the same day, so rewards by date do not
+    // differ): what the game reseeds from the clock, the gift box's draw, is this match's own.
+    engine::ManualClock clock(engine::ManualClock::startOfSeed(seed));
     engine::Director::getInstance()->setClock(&clock);
 
     FyMatchStatistics statistics;
@@ -127,6 +128,7 @@ std::string Simulation::playHere(int opponent, long seed) {
         engine::Application application(match, config);
         code = application.run();
     }
+    engine::Director::getInstance()->setClock(nullptr);
     // The next match opens its own copy afresh: nothing of this one's data stays in memory.
     engine::UserDefault::saveIfChanged();
     engine::UserDefault::destroyInstance();

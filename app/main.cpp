@@ -22,6 +22,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SdlMemoryPool.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/runtime/Clock.h"
 #include "engine/runtime/Director.h"
 #include "match/FyAutoplayBot.h"
 #include "shell/AdsManager.h"
@@ -201,8 +202,9 @@ int main(int argc, char** argv) {
         engine::ReplayHeader header;
         header.programVersion = AdsManager::getVersionName();
         header.seed = seed;
-        // The director's clock (still the system's): the replay's clock starts where this one was.
-        header.clockStart = engine::Director::getInstance()->getClock().now();
+        // The replay's clock starts where this run's does: the seed's time, else now.
+        header.clockStart = options.seedGiven ? engine::ManualClock::startOfSeed(seed)
+                                              : engine::Director::getInstance()->getClock().now();
         header.language = engine::getCurrentLanguage() == engine::LanguageType::Chinese ? "zh" : "en";
         if (options.match) header.start.push_back("--match");
         if (options.autoplay) header.start.push_back("--autoplay");
@@ -216,6 +218,15 @@ int main(int argc, char** argv) {
     }
     const bool replaying = !options.record.empty() || !options.replay.empty();
     if (replaying) session.install(&config);
+    // A seeded run keeps time by its frames from a start of the seed's, so that every draw
+    // repeats, also those reseeded from the clock (the gift box's); unseeded, the real clock.
+    engine::ManualClock seededClock(engine::ManualClock::startOfSeed(seed));
+    if (!replaying && options.seedGiven) {
+        engine::Director::getInstance()->setClock(&seededClock);
+        config.beforeFrame = [&seededClock] {
+            seededClock.advance(engine::Director::getInstance()->getAnimationInterval());
+        };
+    }
 
     int code = 0;
     {
@@ -236,6 +247,7 @@ int main(int argc, char** argv) {
         engine::Application application(*delegate, config);
         code = application.run();
     }
+    engine::Director::getInstance()->setClock(nullptr);
     code = session.finish(code);
     shutDown();
     return code;

@@ -1,5 +1,5 @@
 // The program's --match: a headless autoplay match to its end, one JSON line, exit 0; the same
-// seed gives the same line.
+// seed gives the same line, on a fresh data folder and on copies of a used one.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -77,6 +77,23 @@ TEST_F(MatchProgramTest, SameSeedSameLine) {
     const ProgramRun second = playMatch(4, "b");
     ASSERT_EQ(first.exitCode, 0);
     EXPECT_EQ(first.out, second.out);
+}
+
+// A folder that has played its tutorial offers the gift box, whose draw reseeds from the clock:
+// a seeded run keeps its own clock, so copies of one used folder still give one line.
+TEST_F(MatchProgramTest, SameSeedSameLineOnCopiesOfAUsedFolder) {
+    ASSERT_EQ(playMatch(2, "used").exitCode, 0);
+    std::string lines[3];
+    for (int copy = 0; copy < 3; ++copy) {
+        const std::string name = "copy" + std::to_string(copy);
+        fs::copy(m_root + "/used", m_root + "/" + name, fs::copy_options::recursive);
+        const ProgramRun run = playMatch(9, name);
+        ASSERT_EQ(run.exitCode, 0) << name;
+        lines[copy] = run.out;
+    }
+    ASSERT_FALSE(lines[0].empty());
+    EXPECT_EQ(lines[1], lines[0]);
+    EXPECT_EQ(lines[2], lines[0]);
 }
 
 TEST_F(MatchProgramTest, HelpNamesTheMatchOption) {
