@@ -22,6 +22,7 @@ std::string FyMatchStatistics::toJson() const {
     line["rounds"] = result.rounds;
     line["points"] = result.points;
     line["rallies"] = rallies;
+    line["giftPoints"] = giftPoints;
     line["shots"] = shots;
     line["shotsInBounds"] = shotsInBounds;
     line["shotsOut"] = shotsOut;

@@ -16,6 +16,7 @@ struct FyMatchStatistics {
     bool finished = false;
     FyMatchSummary result;  // winner 0 when the match did not finish
     int rallies = 0;
+    int giftPoints = 0;                 // points won without a rally (the gift box's win ball)
     std::array<int, 2> shots{0, 0};     // accepted hits, serves included
     int shotsInBounds = 0;              // shots that never touched a side wall
     std::array<int, 2> shotsOut{0, 0};  // shots of each side that touched one

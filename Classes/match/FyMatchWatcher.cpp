@@ -100,6 +100,11 @@ void FyMatchWatcher::update(float /*dt*/) {
     const bool landed = FyPublicData::getInstance()->ballLanded;
     if (landed && !m_bLanded) pointDecided();
     m_bLanded = landed;
+    // A point with no landing around it is one the gift box gave (its win ball).
+    const int points1 = m_pMatch->getPoints1();
+    if (points1 > m_nLastPoints1 && m_nFrame - m_nLastPoint > 2)
+        m_pStatistics->giftPoints += points1 - m_nLastPoints1;
+    m_nLastPoints1 = points1;
     if (m_pMatch->isMatchOver()) return;
 
     const unsigned long sincePoint = m_nFrame - m_nLastPoint;

@@ -38,6 +38,7 @@ private:
     unsigned long m_nShotStart = 0;
     int m_nRallyShots = 0;
     bool m_bLanded = false;
+    int m_nLastPoints1 = 0;
     unsigned long m_nFrame = 0;
     unsigned long m_nLastPoint = 0;
     bool m_bStallCounted = false;

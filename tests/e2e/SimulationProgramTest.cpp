@@ -1,10 +1,12 @@
 // --simulate with the real program: the same plan gives the same report, run again or with
-// one match process at a time instead of several; the report's figures hold together.
+// one match process at a time instead of several; different seeds play different matches; the
+// report's figures hold together.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "ProgramRun.h"
 
@@ -59,8 +61,10 @@ TEST_F(SimulationProgramTest, TheSameReportTwiceAndWithOneProcessOrSeveral) {
         EXPECT_TRUE(match["finished"].get<bool>());
         int points = 0;
         for (const auto& round : match["points"]) points += round[0].get<int>() + round[1].get<int>();
-        EXPECT_EQ(match["rallies"].get<int>(), points) << "every point is one rally";
-        EXPECT_EQ(match["rallyShots"].size(), static_cast<size_t>(points));
+        // Every point is one rally, but a gift box's win ball.
+        EXPECT_LE(match["giftPoints"].get<int>(), 1);
+        EXPECT_EQ(match["rallies"].get<int>() + match["giftPoints"].get<int>(), points);
+        EXPECT_EQ(match["rallyShots"].size(), match["rallies"].get<size_t>());
         EXPECT_LE(match["shotsInBounds"].get<int>(),
                   match["shots"][0].get<int>() + match["shots"][1].get<int>());
         EXPECT_GT(match["flightSeconds"]["mean"].get<double>(), 0.0);
@@ -74,6 +78,31 @@ TEST_F(SimulationProgramTest, TheSameReportTwiceAndWithOneProcessOrSeveral) {
     wilson(wins, 11, &low, &high);
     EXPECT_NEAR(row["winRate95"][0].get<double>(), std::max(0.0, low), 1e-9);
     EXPECT_NEAR(row["winRate95"][1].get<double>(), std::min(1.0, high), 1e-9);
+}
+
+// A match's record without the fields that name its seed: what it played.
+std::string played(nlohmann::json match) {
+    match.erase("seed");
+    return match.dump();
+}
+
+// Each match draws from its own seed and its own clock: no two seeds should play one match.
+TEST_F(SimulationProgramTest, DifferentSeedsPlayDifferentMatches) {
+    const ProgramRun run = simulate("200 --opponent 0 --seed 1", "first.json", 6);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const nlohmann::json first = nlohmann::json::parse(readText(path("first.json")));
+    ASSERT_EQ(first["matches"].size(), 200u);
+    std::set<std::string> records;
+    for (const auto& match : first["matches"]) records.insert(played(match));
+    EXPECT_GE(records.size(), 195u) << "distinct matches of 200 seeds";
+
+    // Seeds far away play no match of the first ones again.
+    ASSERT_EQ(simulate("20 --opponent 0 --seed 100001", "far.json", 2).exitCode, 0);
+    const nlohmann::json far = nlohmann::json::parse(readText(path("far.json")));
+    ASSERT_EQ(far["matches"].size(), 20u);
+    int repeated = 0;
+    for (const auto& match : far["matches"]) repeated += records.count(played(match)) ? 1 : 0;
+    EXPECT_EQ(repeated, 0);
 }
 
 TEST_F(SimulationProgramTest, TheDataFolderItCopiesStaysAsItWas) {
