@@ -47,10 +47,11 @@ std::unique_ptr<CLI::App> makeParser(const std::string& program, ProgramOptions*
     app->get_formatter()->column_width(24);
 
     app->add_flag("--headless", options->headless, "run without a window (also when there is no display)");
-    app->add_option("--frames", options->frames, "stop after N frames (60 frames a second)")
-        ->option_text("N")
-        ->transform(wholeNumber<unsigned long>("N"))
-        ->check(CLI::Range(1ul, std::numeric_limits<unsigned long>::max(), "N > 0"));
+    CLI::Option* frames =
+        app->add_option("--frames", options->frames, "stop after N frames (60 frames a second)")
+            ->option_text("N")
+            ->transform(wholeNumber<unsigned long>("N"))
+            ->check(CLI::Range(1ul, std::numeric_limits<unsigned long>::max(), "N > 0"));
     app->add_option_function<long>(
            "--seed",
            [options](long seed) {
@@ -61,9 +62,10 @@ std::unique_ptr<CLI::App> makeParser(const std::string& program, ProgramOptions*
         ->option_text("S")
         ->transform(wholeNumber<long>("S"));
     app->add_flag("--autoplay", options->autoplay, "a bot plays the human side");
-    app->add_option("--screenshot", options->screenshot, "save the last frame as PNG")
-        ->option_text("FILE")
-        ->check(notEmpty("FILE"));
+    CLI::Option* screenshot =
+        app->add_option("--screenshot", options->screenshot, "save the last frame as PNG")
+            ->option_text("FILE")
+            ->check(notEmpty("FILE"));
     app->add_option("--lang", options->lang, "language of the texts and pictures")
         ->option_text("en|zh")
         ->check(CLI::IsMember({"en", "zh"}));
@@ -76,8 +78,9 @@ std::unique_ptr<CLI::App> makeParser(const std::string& program, ProgramOptions*
         ->option_text("DIR")
         ->check(notEmpty("DIR"));
     app->add_flag("--fullscreen", options->fullscreen, "start in full screen");
-    app->add_flag("--match", options->match,
-                  "straight into a match; a one-line JSON summary at its end\n(and exit, when headless)");
+    CLI::Option* match =
+        app->add_flag("--match", options->match,
+                      "straight into a match; a one-line JSON summary at its end\n(and exit, when headless)");
     CLI::Option* record = app->add_option("--record", options->record, "write every input of the run to FILE")
                               ->option_text("FILE")
                               ->check(notEmpty("FILE"));
@@ -103,7 +106,8 @@ std::unique_ptr<CLI::App> makeParser(const std::string& program, ProgramOptions*
            "--hero", [options](int hero) { options->hero = hero; }, "the bot's character (0-9, default 0)")
         ->option_text("H")
         ->transform(wholeNumber<int>("H"))
-        ->check(CLI::Range(0, kCharacters - 1, "H in 0-9"));
+        ->check(CLI::Range(0, kCharacters - 1, "H in 0-9"))
+        ->needs(simulate);
     app->add_option("--report", options->report, "write the simulation's results to FILE as JSON")
         ->option_text("FILE")
         ->check(notEmpty("FILE"))
@@ -113,7 +117,9 @@ std::unique_ptr<CLI::App> makeParser(const std::string& program, ProgramOptions*
         ->transform(wholeNumber<unsigned long>("N"))
         ->check(CLI::Range(1ul, 1024ul, "N in 1-1024"))
         ->needs(simulate);
-    app->add_flag("--showcase", options->showcase, "show the engine showcase");
+    CLI::Option* showcase = app->add_flag("--showcase", options->showcase, "show the engine showcase");
+    // A simulation plays its own matches to their end and draws nothing.
+    simulate->excludes(showcase)->excludes(match)->excludes(frames)->excludes(screenshot);
     app->footer(kKeysText);
     return app;
 }
@@ -121,6 +127,15 @@ std::unique_ptr<CLI::App> makeParser(const std::string& program, ProgramOptions*
 }  // namespace
 
 bool parseCommandLine(int argc, char** argv, ProgramOptions* options, std::string* error) {
+    // CLI11 would take the next argument as the value of "--record=": "--record= --headless"
+    // would write a file named "--headless".
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.size() > 3 && arg.compare(0, 2, "--") == 0 && arg.back() == '=') {
+            *error = arg + " has nothing after '='";
+            return false;
+        }
+    }
     ProgramOptions parsed;
     auto parser = makeParser(argc > 0 ? argv[0] : "badminton", &parsed);
     try {

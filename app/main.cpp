@@ -2,6 +2,7 @@
 // and runs the application in a window or headless.
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -86,6 +87,38 @@ int usageError(const char* program, const std::string& error) {
     return 2;
 }
 
+// A file the run will write: refused now, before any work, when it cannot be made there.
+bool writableFile(const char* option, const std::string& path, std::string* error) {
+    if (path.empty()) return true;
+    std::error_code ignored;
+    if (fs::is_directory(path, ignored)) {
+        *error = std::string(option) + ": '" + path + "' is a folder";
+        return false;
+    }
+    fs::path folder = fs::path(path).parent_path();
+    if (folder.empty()) folder = ".";
+    if (!fs::is_directory(folder, ignored)) {
+        *error = std::string(option) + ": no folder '" + folder.string() + "' to write '" + path + "' in";
+        return false;
+    }
+    if (access(folder.c_str(), W_OK) != 0) {
+        *error = std::string(option) + ": the folder '" + folder.string() + "' can't be written";
+        return false;
+    }
+    return true;
+}
+
+bool checkPaths(const ProgramOptions& options, std::string* error) {
+    std::error_code ignored;
+    if (!options.dataDir.empty() && fs::exists(options.dataDir, ignored) &&
+        !fs::is_directory(options.dataDir, ignored)) {
+        *error = "--data-dir: '" + options.dataDir + "' is a file, not a folder";
+        return false;
+    }
+    return writableFile("--report", options.report, error) &&
+           writableFile("--screenshot", options.screenshot, error);
+}
+
 // What a replay takes from its recording may not come from the command line as well.
 bool replayConflicts(const ProgramOptions& options, std::string* error) {
     if (options.seedGiven || !options.lang.empty() || !options.dataDir.empty() || options.match ||
@@ -162,6 +195,7 @@ int main(int argc, char** argv) {
     FyAppIdentity::applyToEngine();
     if (!setResourceRoots(options, &error)) return usageError(program, error);
     if (!options.replay.empty() && replayConflicts(options, &error)) return usageError(program, error);
+    if (!checkPaths(options, &error)) return usageError(program, error);
     if (options.simulate && !options.record.empty()) {
         return usageError(program, "--record records one run, not a simulation of many");
     }

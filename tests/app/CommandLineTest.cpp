@@ -117,6 +117,13 @@ TEST(CommandLine, RefusesBadNumbersAndOptionsNamingTheOption) {
         {{"--hero", "10"}, "--hero"},
         {{"--hero", "-1"}, "--hero"},
         {{"--record", "a", "--replay", "b"}, "--replay"},
+        {{"--record=", "--headless"}, "--record="},
+        {{"--data-dir=", "--headless"}, "--data-dir="},
+        {{"--frames=", "10"}, "--frames="},
+        {{"--hero", "3"}, "--simulate"},
+        {{"--simulate", "2", "--match"}, "--match"},
+        {{"--simulate", "2", "--frames", "10"}, "--frames"},
+        {{"--simulate", "2", "--screenshot", "s.png"}, "--screenshot"},
         {{"--bogus"}, "--bogus"},
         {{"stray"}, "stray"},
     };
@@ -197,6 +204,12 @@ TEST(Program, RecordReplayAndSimulateRefuseWhatTheyCannotDo) {
         {"--record /nonexistent-folder/r.txt", "record: can't write /nonexistent-folder/r.txt"},
         {"--replay /nonexistent-folder/r.txt", "replay: can't open /nonexistent-folder/r.txt"},
         {"--simulate 3 --jobs 0", "--jobs"},
+        // Output paths are looked at before any work starts, not after a whole simulation.
+        {"--simulate 1000000 --report /nonexistent-folder/r.json",
+         "--report: no folder '/nonexistent-folder'"},
+        {"--simulate 1000000 --report /tmp", "--report: '/tmp' is a folder"},
+        {"--frames 5 --screenshot /nonexistent-folder/s.png", "--screenshot: no folder"},
+        {"--frames 5 --data-dir /etc/passwd", "--data-dir: '/etc/passwd' is a file"},
     };
     for (const auto& [args, message] : cases) {
         ProgramRun run = runProgram(std::string("--headless ") + args);
