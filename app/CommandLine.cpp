@@ -66,15 +66,17 @@ std::unique_ptr<CLI::App> makeParser(const std::string& program, ProgramOptions*
         app->add_option("--screenshot", options->screenshot, "save the last frame as PNG")
             ->option_text("FILE")
             ->check(notEmpty("FILE"));
-    app->add_option("--lang", options->lang, "language of the texts and pictures")
+    app->add_option("--lang", options->lang, "language of the texts and pictures (default: from LC_ALL/LANG)")
         ->option_text("en|zh")
         ->check(CLI::IsMember({"en", "zh"}));
     app->add_option("--data-dir", options->dataDir,
                     "where settings and progress are kept\n"
-                    "(default $XDG_DATA_HOME/badminton or ~/.local/share/badminton)")
+                    "(default $XDG_DATA_HOME/badminton/, else ~/.local/share/badminton/)")
         ->option_text("DIR")
         ->check(notEmpty("DIR"));
-    app->add_option("--res", options->resDir, "the resource folder (default: the build's res/, then ./res)")
+    app->add_option("--res", options->resDir,
+                    "the resource folder (default: res/ beside the program, then\n"
+                    "share/badminton/res of its prefix, then the build's res/, then ./res)")
         ->option_text("DIR")
         ->check(notEmpty("DIR"));
     app->add_flag("--fullscreen", options->fullscreen, "start in full screen");
@@ -112,7 +114,7 @@ std::unique_ptr<CLI::App> makeParser(const std::string& program, ProgramOptions*
         ->option_text("FILE")
         ->check(notEmpty("FILE"))
         ->needs(simulate);
-    app->add_option("--jobs", options->jobs, "matches played at once (default: one per core)")
+    app->add_option("--jobs", options->jobs, "matches played at once (default one per core)")
         ->option_text("N")
         ->transform(wholeNumber<unsigned long>("N"))
         ->check(CLI::Range(1ul, 1024ul, "N in 1-1024"))

@@ -5,10 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -144,6 +146,40 @@ TEST(CommandLine, UsageListsEveryOptionAndTheKeys) {
     }
     EXPECT_NE(usage.find("Usage: badminton"), std::string::npos) << usage;
     EXPECT_NE(usage.find("Keys: "), std::string::npos) << usage;
+}
+
+// What the README's option table says a default is, --help says too.
+TEST(CommandLine, UsageStatesTheDefaultsTheReadmeStates) {
+    std::ifstream in(BADMINTON_README);
+    ASSERT_TRUE(in) << BADMINTON_README;
+    auto squeezed = [](std::string text) {
+        std::string out;
+        for (char c : text) {
+            if (c == '`') continue;
+            if (std::isspace(static_cast<unsigned char>(c))) {
+                if (!out.empty() && out.back() != ' ') out += ' ';
+            } else {
+                out += c;
+            }
+        }
+        return out;
+    };
+    const std::string usage = squeezed(usageText("badminton"));
+    const std::regex defaultPhrase("default:? ([^)]+)\\)");
+    int checked = 0;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("| `--", 0) != 0) continue;
+        for (auto found = std::sregex_iterator(line.begin(), line.end(), defaultPhrase);
+             found != std::sregex_iterator(); ++found) {
+            const std::string phrase = squeezed((*found)[1].str());
+            EXPECT_NE(usage.find(phrase), std::string::npos)
+                << "the README's \"default " << phrase << "\" is not in the usage:\n"
+                << usage;
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 6) << "the README's option table moved";
 }
 
 namespace {

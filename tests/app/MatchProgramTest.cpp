@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -94,6 +96,21 @@ TEST_F(MatchProgramTest, SameSeedSameLineOnCopiesOfAUsedFolder) {
     ASSERT_FALSE(lines[0].empty());
     EXPECT_EQ(lines[1], lines[0]);
     EXPECT_EQ(lines[2], lines[0]);
+}
+
+// The README shows the line of its example command; it must be the one the program prints.
+TEST_F(MatchProgramTest, TheReadmesExampleLineIsTheOneThisCommandPrints) {
+    std::ifstream in(BADMINTON_README);
+    std::string readme((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string command = "`build/app/badminton --match --autoplay --headless --seed 1`";
+    const size_t at = readme.find(command);
+    ASSERT_NE(at, std::string::npos) << "the README no longer shows " << command;
+    const size_t open = readme.find("`{", at + command.size());
+    ASSERT_NE(open, std::string::npos);
+    const std::string shown = readme.substr(open + 1, readme.find('`', open + 1) - open - 1);
+    const ProgramRun run = playMatch(1, "fresh");
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, shown + "\n");
 }
 
 TEST_F(MatchProgramTest, HelpNamesTheMatchOption) {
