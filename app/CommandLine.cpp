@@ -119,6 +119,22 @@ std::unique_ptr<CLI::App> makeParser(const std::string& program, ProgramOptions*
         ->transform(wholeNumber<unsigned long>("N"))
         ->check(CLI::Range(1ul, 1024ul, "N in 1-1024"))
         ->needs(simulate);
+    app->add_option("--bot", options->bot,
+                    "how the bot plays: human (reacts late, misjudges, holds keys) or perfect\n"
+                    "(default perfect; a simulation plays both)")
+        ->option_text("human|perfect")
+        ->check(CLI::IsMember({"human", "perfect"}));
+    app->add_option_function<int>(
+           "--bot-reaction", [options](int ms) { options->botReaction = ms; },
+           "the human bot's reaction time in ms (default 200)")
+        ->option_text("MS")
+        ->transform(wholeNumber<int>("MS"))
+        ->check(CLI::Range(0, 2000, "MS in 0-2000"));
+    app->add_option("--without", options->without,
+                    "a simulation's human bot without one part of its skill, to measure it")
+        ->option_text("reaction|noise|hold|reversal")
+        ->check(CLI::IsMember({"reaction", "noise", "hold", "reversal"}))
+        ->needs(simulate);
     CLI::Option* showcase = app->add_flag("--showcase", options->showcase, "show the engine showcase");
     // A simulation plays its own matches to their end and draws nothing.
     simulate->excludes(showcase)->excludes(match)->excludes(frames)->excludes(screenshot);
@@ -146,6 +162,20 @@ bool parseCommandLine(int argc, char** argv, ProgramOptions* options, std::strin
         parsed.help = true;
     } catch (const CLI::ParseError& failure) {
         *error = failure.what();
+        return false;
+    }
+    // Options that belong to the bot, which CLI11's needs() (all of them) cannot say.
+    if (!parsed.bot.empty() && !parsed.autoplay && !parsed.simulate) {
+        *error = "--bot needs --autoplay or --simulate";
+        return false;
+    }
+    const bool human = parsed.bot == "human" || (parsed.simulate && parsed.bot.empty());
+    if (parsed.botReaction && !human) {
+        *error = "--bot-reaction needs the human bot (--bot human, or --simulate, which plays both)";
+        return false;
+    }
+    if (!parsed.without.empty() && !human) {
+        *error = "--without needs the human bot";
         return false;
     }
     *options = parsed;

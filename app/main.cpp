@@ -122,10 +122,12 @@ bool checkPaths(const ProgramOptions& options, std::string* error) {
 // What a replay takes from its recording may not come from the command line as well.
 bool replayConflicts(const ProgramOptions& options, std::string* error) {
     if (options.seedGiven || !options.lang.empty() || !options.dataDir.empty() || options.match ||
-        options.autoplay || options.showcase || options.frames || options.simulate) {
+        options.autoplay || options.showcase || options.frames || options.simulate || !options.bot.empty() ||
+        options.botReaction) {
         *error =
-            "--replay takes the seed, language, data folder, screen and length from its recording; "
-            "give none of --seed, --lang, --data-dir, --match, --autoplay, --frames, --simulate";
+            "--replay takes the seed, language, data folder, screen, length and the bot's presses from its "
+            "recording; give none of --seed, --lang, --data-dir, --match, --autoplay, --frames, --simulate, "
+            "--bot, --bot-reaction";
         return true;
     }
     return false;
@@ -163,6 +165,9 @@ int simulate(const ProgramOptions& options) {
     plan.report = options.report;
     plan.dataFolder = engine::FileUtils::getInstance()->getWritablePath();
     plan.jobs = static_cast<unsigned>(options.jobs);
+    if (!options.bot.empty()) plan.bots = {options.bot};
+    plan.reactionMs = options.botReaction.value_or(plan.reactionMs);
+    plan.without = options.without;
     if (!options.resDir.empty()) plan.passOn = {"--res", fs::absolute(options.resDir).string()};
     if (!options.lang.empty()) {
         plan.passOn.push_back("--lang");
@@ -262,6 +267,13 @@ int main(int argc, char** argv) {
         };
     }
 
+    // --bot human: a person's reaction, judgement and fingers between the bot and the match.
+    std::optional<FyBotSkill::Settings> humanSkill;
+    if (options.bot == "human") {
+        humanSkill.emplace();
+        humanSkill->reactionMs = options.botReaction.value_or(humanSkill->reactionMs);
+        humanSkill->seed = static_cast<uint64_t>(seed);
+    }
     int code = 0;
     {
         std::unique_ptr<engine::ApplicationDelegate> delegate;
@@ -272,10 +284,12 @@ int main(int argc, char** argv) {
             matchOptions.autoplay = options.autoplay;
             // The seed in its summary repeats the run, given or not.
             matchOptions.seed = seed;
+            matchOptions.skill = humanSkill;
             delegate = std::make_unique<MatchApp>(matchOptions);
         } else {
             // The bot joins every match the game opens and follows its end screens on.
             FyAutoplayBot::setPlaysEveryMatch(options.autoplay);
+            FyBotSkill::setForEveryBot(humanSkill);
             delegate = std::make_unique<AppDelegate>();
         }
         engine::Application application(*delegate, config);

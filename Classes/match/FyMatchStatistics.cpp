@@ -14,6 +14,7 @@ double FyMatchStatistics::meanFlightSeconds() const {
 
 std::string FyMatchStatistics::toJson() const {
     nlohmann::ordered_json line;
+    line["bot"] = bot;
     line["seed"] = seed;
     line["hero"] = hero;
     line["opponent"] = opponent;
@@ -26,6 +27,8 @@ std::string FyMatchStatistics::toJson() const {
     line["shots"] = shots;
     line["shotsInBounds"] = shotsInBounds;
     line["shotsOut"] = shotsOut;
+    line["opponentOrdinaryShots"] = opponentOrdinaryShots;
+    line["ordinaryReturned"] = ordinaryReturned;
     line["inBoundsShare"] = inBoundsShare();
     line["rallyShots"] = rallyShots;
     line["flightSeconds"] = {{"mean", meanFlightSeconds()}, {"max", flightSecondsMax}};

@@ -49,6 +49,11 @@ bool FyMatchWatcher::initWatcher(FyGameScene* match, FyMatchStatistics* statisti
 
 void FyMatchWatcher::startShot(int side) {
     endShot();
+    if (side == 0 && m_nLastShotSide == 1 && m_bLastShotOrdinary) m_pStatistics->ordinaryReturned += 1;
+    FyGameBall* ball = m_pMatch->getBall();
+    m_bLastShotOrdinary = !ball || ball->getFySkillType() == SkillNone;
+    if (side == 1 && m_bLastShotOrdinary) m_pStatistics->opponentOrdinaryShots += 1;
+    m_nLastShotSide = side;
     m_bShotOpen = true;
     m_bShotOut = false;
     m_nShotStart = m_nFrame;
@@ -75,6 +80,7 @@ void FyMatchWatcher::pointDecided() {
     m_pStatistics->rallies += 1;
     m_pStatistics->rallyShots.push_back(m_nRallyShots);
     m_nRallyShots = 0;
+    m_nLastShotSide = -1;
     m_nLastPoint = m_nFrame;
     m_bStallCounted = false;
 }

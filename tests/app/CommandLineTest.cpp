@@ -76,6 +76,12 @@ TEST(CommandLine, AcceptsEveryOptionOfTheTableIntoItsField) {
          }},
         {{"--simulate", "1", "--opponent", "9", "--hero", "0"},
          [](const ProgramOptions& o) { return o.opponent == 9 && o.hero == 0; }},
+        {{"--autoplay", "--bot", "human", "--bot-reaction", "250"},
+         [](const ProgramOptions& o) { return o.bot == "human" && o.botReaction == 250; }},
+        {{"--simulate", "5", "--bot-reaction", "150", "--without", "reversal"},
+         [](const ProgramOptions& o) {
+             return o.bot.empty() && o.botReaction == 150 && o.without == "reversal";
+         }},
         {{"--help"}, [](const ProgramOptions& o) { return o.help; }},
         {{"-h"}, [](const ProgramOptions& o) { return o.help; }},
     };
@@ -126,6 +132,13 @@ TEST(CommandLine, RefusesBadNumbersAndOptionsNamingTheOption) {
         {{"--simulate", "2", "--match"}, "--match"},
         {{"--simulate", "2", "--frames", "10"}, "--frames"},
         {{"--simulate", "2", "--screenshot", "s.png"}, "--screenshot"},
+        {{"--bot", "human"}, "--bot needs --autoplay or --simulate"},
+        {{"--autoplay", "--bot", "robot"}, "--bot"},
+        {{"--autoplay", "--bot-reaction", "150"}, "--bot-reaction needs the human bot"},
+        {{"--simulate", "2", "--bot", "perfect", "--bot-reaction", "150"}, "--bot-reaction needs"},
+        {{"--autoplay", "--bot", "human", "--bot-reaction", "3000"}, "--bot-reaction"},
+        {{"--autoplay", "--bot", "human", "--without", "noise"}, "--simulate"},
+        {{"--simulate", "2", "--without", "sight"}, "--without"},
         {{"--bogus"}, "--bogus"},
         {{"stray"}, "stray"},
     };
