@@ -109,8 +109,8 @@ std::string percent(double share) {
 }
 
 const char* yardstickName(const std::string& bot) {
-    return bot == "human" ? "the human-like bot (200 ms reaction, misjudged landings, held keys)"
-                          : "the perfect bot (exact readings, same-frame reactions, one-frame taps)";
+    return bot == "human" ? "The human-like bot (200 ms reaction, misjudged landings, held keys)"
+                          : "The perfect bot (exact readings, same-frame reactions, one-frame taps)";
 }
 
 void writeRows(std::ofstream& out, const std::vector<Row>& rows) {
