@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -114,6 +116,20 @@ TEST_F(SimulationProgramTest, TheLadderTestsEachStepAgainstTheOneBefore) {
             EXPECT_NE(verdict, "harder");
         }
     }
+#ifdef BADMINTON_BALANCE_TABLE
+    // The balance table shows the yardstick's rows and every step of its ladder.
+    const std::string command = std::string(BADMINTON_BALANCE_TABLE) + " " + path("ladder.json") + " " +
+                                m_scratch.path() + " >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string table = readText(path("balance.md"));
+    EXPECT_NE(table.find("## The human-like bot"), std::string::npos) << table;
+    EXPECT_EQ(table.find("## The perfect bot"), std::string::npos) << "it played only the human-like bot";
+    for (size_t k = 0; k < 9; ++k) {
+        const std::string step = "| human | " + std::to_string(k) + " → " + std::to_string(k + 1) + " |";
+        EXPECT_NE(table.find(step), std::string::npos) << step;
+    }
+    EXPECT_GT(std::filesystem::file_size(path("balance.png")), 1000u);
+#endif
 }
 
 // A match's record without the fields that name its seed: what it played.
