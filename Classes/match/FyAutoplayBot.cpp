@@ -92,8 +92,6 @@ void FyAutoplayBot::walkTowards(float targetX, float playerX) {
     }
 }
 
-// Where the shuttlecock will come down to the height of the racket, by stepping a simple
-// flight with gravity and drag; the shuttlecock's own x when it is not coming down.
 FyBotSkill::BallView FyAutoplayBot::ballView() const {
     FyBotSkill::BallView view;
     FyGameBall* ball = m_pMatch->getBall();
@@ -108,6 +106,8 @@ FyBotSkill::BallView FyAutoplayBot::ballView() const {
     return view;
 }
 
+// Where the shuttlecock will come down to the height of the racket, by stepping a simple
+// flight with gravity and drag; the shuttlecock's own x when it is not coming down.
 float FyAutoplayBot::predictedReachX(float playerY) const {
     const FyBotSkill::BallView view = m_pSkill ? m_pSkill->seen() : ballView();
     float x = view.x;
