@@ -47,10 +47,11 @@ std::unique_ptr<CLI::App> makeParser(const std::string& program, ProgramOptions*
     app->get_formatter()->column_width(24);
 
     app->add_flag("--headless", options->headless, "run without a window (also when there is no display)");
-    app->add_option("--frames", options->frames, "stop after N frames (60 frames a second)")
-        ->option_text("N")
-        ->transform(wholeNumber<unsigned long>("N"))
-        ->check(CLI::Range(1ul, std::numeric_limits<unsigned long>::max(), "N > 0"));
+    CLI::Option* frames =
+        app->add_option("--frames", options->frames, "stop after N frames (60 frames a second)")
+            ->option_text("N")
+            ->transform(wholeNumber<unsigned long>("N"))
+            ->check(CLI::Range(1ul, std::numeric_limits<unsigned long>::max(), "N > 0"));
     app->add_option_function<long>(
            "--seed",
            [options](long seed) {
@@ -61,23 +62,27 @@ std::unique_ptr<CLI::App> makeParser(const std::string& program, ProgramOptions*
         ->option_text("S")
         ->transform(wholeNumber<long>("S"));
     app->add_flag("--autoplay", options->autoplay, "a bot plays the human side");
-    app->add_option("--screenshot", options->screenshot, "save the last frame as PNG")
-        ->option_text("FILE")
-        ->check(notEmpty("FILE"));
-    app->add_option("--lang", options->lang, "language of the texts and pictures")
+    CLI::Option* screenshot =
+        app->add_option("--screenshot", options->screenshot, "save the last frame as PNG")
+            ->option_text("FILE")
+            ->check(notEmpty("FILE"));
+    app->add_option("--lang", options->lang, "language of the texts and pictures (default: from LC_ALL/LANG)")
         ->option_text("en|zh")
         ->check(CLI::IsMember({"en", "zh"}));
     app->add_option("--data-dir", options->dataDir,
                     "where settings and progress are kept\n"
-                    "(default $XDG_DATA_HOME/badminton or ~/.local/share/badminton)")
+                    "(default $XDG_DATA_HOME/badminton/, else ~/.local/share/badminton/)")
         ->option_text("DIR")
         ->check(notEmpty("DIR"));
-    app->add_option("--res", options->resDir, "the resource folder (default: the build's res/, then ./res)")
+    app->add_option("--res", options->resDir,
+                    "the resource folder (default: res/ beside the program, then\n"
+                    "share/badminton/res of its prefix, then the build's res/, then ./res)")
         ->option_text("DIR")
         ->check(notEmpty("DIR"));
     app->add_flag("--fullscreen", options->fullscreen, "start in full screen");
-    app->add_flag("--match", options->match,
-                  "straight into a match; a one-line JSON summary at its end\n(and exit, when headless)");
+    CLI::Option* match =
+        app->add_flag("--match", options->match,
+                      "straight into a match; a one-line JSON summary at its end\n(and exit, when headless)");
     CLI::Option* record = app->add_option("--record", options->record, "write every input of the run to FILE")
                               ->option_text("FILE")
                               ->check(notEmpty("FILE"));
@@ -103,17 +108,36 @@ std::unique_ptr<CLI::App> makeParser(const std::string& program, ProgramOptions*
            "--hero", [options](int hero) { options->hero = hero; }, "the bot's character (0-9, default 0)")
         ->option_text("H")
         ->transform(wholeNumber<int>("H"))
-        ->check(CLI::Range(0, kCharacters - 1, "H in 0-9"));
+        ->check(CLI::Range(0, kCharacters - 1, "H in 0-9"))
+        ->needs(simulate);
     app->add_option("--report", options->report, "write the simulation's results to FILE as JSON")
         ->option_text("FILE")
         ->check(notEmpty("FILE"))
         ->needs(simulate);
-    app->add_option("--jobs", options->jobs, "matches played at once (default: one per core)")
+    app->add_option("--jobs", options->jobs, "matches played at once (default one per core)")
         ->option_text("N")
         ->transform(wholeNumber<unsigned long>("N"))
         ->check(CLI::Range(1ul, 1024ul, "N in 1-1024"))
         ->needs(simulate);
-    app->add_flag("--showcase", options->showcase, "show the engine showcase");
+    app->add_option("--bot", options->bot,
+                    "how the bot plays: human (reacts late, misjudges, holds keys) or perfect\n"
+                    "(default perfect; a simulation plays both)")
+        ->option_text("human|perfect")
+        ->check(CLI::IsMember({"human", "perfect"}));
+    app->add_option_function<int>(
+           "--bot-reaction", [options](int ms) { options->botReaction = ms; },
+           "the human bot's reaction time in ms (default 200)")
+        ->option_text("MS")
+        ->transform(wholeNumber<int>("MS"))
+        ->check(CLI::Range(0, 2000, "MS in 0-2000"));
+    app->add_option("--without", options->without,
+                    "a simulation's human bot without one part of its skill, to measure it")
+        ->option_text("reaction|noise|hold|reversal")
+        ->check(CLI::IsMember({"reaction", "noise", "hold", "reversal"}))
+        ->needs(simulate);
+    CLI::Option* showcase = app->add_flag("--showcase", options->showcase, "show the engine showcase");
+    // A simulation plays its own matches to their end and draws nothing.
+    simulate->excludes(showcase)->excludes(match)->excludes(frames)->excludes(screenshot);
     app->footer(kKeysText);
     return app;
 }
@@ -121,6 +145,15 @@ std::unique_ptr<CLI::App> makeParser(const std::string& program, ProgramOptions*
 }  // namespace
 
 bool parseCommandLine(int argc, char** argv, ProgramOptions* options, std::string* error) {
+    // CLI11 would take the next argument as the value of "--record=": "--record= --headless"
+    // would write a file named "--headless".
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.size() > 3 && arg.compare(0, 2, "--") == 0 && arg.back() == '=') {
+            *error = arg + " has nothing after '='";
+            return false;
+        }
+    }
     ProgramOptions parsed;
     auto parser = makeParser(argc > 0 ? argv[0] : "badminton", &parsed);
     try {
@@ -129,6 +162,20 @@ bool parseCommandLine(int argc, char** argv, ProgramOptions* options, std::strin
         parsed.help = true;
     } catch (const CLI::ParseError& failure) {
         *error = failure.what();
+        return false;
+    }
+    // Options that belong to the bot, which CLI11's needs() (all of them) cannot say.
+    if (!parsed.bot.empty() && !parsed.autoplay && !parsed.simulate) {
+        *error = "--bot needs --autoplay or --simulate";
+        return false;
+    }
+    const bool human = parsed.bot == "human" || (parsed.simulate && parsed.bot.empty());
+    if (parsed.botReaction && !human) {
+        *error = "--bot-reaction needs the human bot (--bot human, or --simulate, which plays both)";
+        return false;
+    }
+    if (!parsed.without.empty() && !human) {
+        *error = "--without needs the human bot";
         return false;
     }
     *options = parsed;

@@ -19,15 +19,18 @@ struct ProgramOptions {
     std::string lang;  // "en", "zh" or empty for the system's
     std::string dataDir;
     std::string resDir;
-    bool match = false;           // straight into a match
-    bool showcase = false;        // the engine showcase instead of the game
-    std::string record;           // write every input to this file
-    std::string replay;           // play the inputs of this file back
-    unsigned long simulate = 0;   // whole bot matches to play headless; 0: none
-    std::optional<int> opponent;  // 0..9 or kAllOpponents
-    std::optional<int> hero;      // 0..9
-    std::string report;           // the simulation's JSON report
-    unsigned long jobs = 0;       // match processes at once; 0: one per core
+    bool match = false;              // straight into a match
+    bool showcase = false;           // the engine showcase instead of the game
+    std::string record;              // write every input to this file
+    std::string replay;              // play the inputs of this file back
+    unsigned long simulate = 0;      // whole bot matches to play headless; 0: none
+    std::optional<int> opponent;     // 0..9 or kAllOpponents
+    std::optional<int> hero;         // 0..9
+    std::string report;              // the simulation's JSON report
+    unsigned long jobs = 0;          // match processes at once; 0: one per core
+    std::string bot;                 // "human", "perfect" or empty: perfect, or both in a simulation
+    std::optional<int> botReaction;  // the human bot's reaction in ms (default 200)
+    std::string without;             // a simulation's human bot without this part of its skill
 };
 
 // Parses argv; false with `*error` set for an unknown option, a missing or bad value.

@@ -39,6 +39,7 @@ engine::Scene* MatchApp::createFirstScene() {
     });
     if (m_options.autoplay) {
         if (FyAutoplayBot* bot = FyAutoplayBot::create(match)) {
+            if (m_options.skill) bot->setSkill(std::make_unique<FyBotSkill>(*m_options.skill));
             if (m_options.botReady) m_options.botReady(bot);
             match->addChild(bot);
         }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
+#include "match/FyBotSkill.h"
 #include "shell/AppDelegate.h"
 
 class FyAutoplayBot;
@@ -16,6 +18,7 @@ struct MatchAppOptions {
     int opponent = -1;                             // player 2's character; -1: the saved one
     FyMatchStatistics* statistics = nullptr;       // filled while the match runs; not owned
     std::function<void(FyAutoplayBot*)> botReady;  // a recording or replay hooks the bot here
+    std::optional<FyBotSkill::Settings> skill;     // the human bot's; none: the perfect bot
 };
 
 // Opens a match at once with the saved characters and equipment (--match): for play-testing

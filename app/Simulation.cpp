@@ -92,7 +92,29 @@ void Simulation::wilson95(int wins, int matches, double* low, double* high) {
     *high = std::min(1.0, centre + half);
 }
 
-std::string Simulation::playHere(int opponent, long seed) {
+FyBotSkill::Settings SimulationPlan::humanSkill(long seed) const {
+    FyBotSkill::Settings skill;
+    skill.reactionMs = reactionMs;
+    skill.seed = static_cast<uint64_t>(seed);
+    if (without == "reaction") skill.delay = false;
+    if (without == "noise") skill.noise = false;
+    if (without == "hold") skill.hold = false;
+    if (without == "reversal") skill.reversal = false;
+    return skill;
+}
+
+double Simulation::stepPValue(int a, int m, int b, int n) {
+    if (m <= 0 || n <= 0) return 1.0;
+    const double p1 = static_cast<double>(a) / m;
+    const double p2 = static_cast<double>(b) / n;
+    const double pooled = static_cast<double>(a + b) / (m + n);
+    const double spread = std::sqrt(pooled * (1.0 - pooled) * (1.0 / m + 1.0 / n));
+    if (spread <= 0.0) return 1.0;
+    const double z = (p1 - p2) / spread;
+    return 0.5 * std::erfc(z / std::sqrt(2.0));
+}
+
+std::string Simulation::playHere(const std::string& bot, int opponent, long seed) {
     const std::string folder = makeTempFolder("match");
     if (folder.empty() || !copyDataFolder(m_plan.dataFolder, folder)) {
         std::fprintf(stderr, "simulate: can't make a clean copy of the data folder %s\n",
@@ -103,11 +125,13 @@ std::string Simulation::playHere(int opponent, long seed) {
     // The game lets its host go with each match; every match gets its own.
     AdsManager::setHost(std::make_unique<DesktopHost>());
     srand48(seed);
-    // Every match sees the same calendar, so rewards by date cannot make runs differ.
-    engine::ManualClock clock;
+    // The clock starts where the seed says (all on the same day, so rewards by date do not
+    // differ): what the game reseeds from the clock, the gift box's draw, is this match's own.
+    engine::ManualClock clock(engine::ManualClock::startOfSeed(seed));
     engine::Director::getInstance()->setClock(&clock);
 
     FyMatchStatistics statistics;
+    statistics.bot = bot;
     statistics.seed = seed;
     statistics.hero = m_plan.hero;
     statistics.opponent = opponent;
@@ -117,6 +141,7 @@ std::string Simulation::playHere(int opponent, long seed) {
     options.hero = m_plan.hero;
     options.opponent = opponent;
     options.statistics = &statistics;
+    if (bot == "human") options.skill = m_plan.humanSkill(seed);
     MatchApp match(options);
     engine::ApplicationConfig config;
     config.headless = true;
@@ -127,6 +152,7 @@ std::string Simulation::playHere(int opponent, long seed) {
         engine::Application application(match, config);
         code = application.run();
     }
+    engine::Director::getInstance()->setClock(nullptr);
     // The next match opens its own copy afresh: nothing of this one's data stays in memory.
     engine::UserDefault::saveIfChanged();
     engine::UserDefault::destroyInstance();
@@ -140,10 +166,12 @@ std::string Simulation::playHere(int opponent, long seed) {
 
 bool Simulation::playAllHere(std::vector<std::string>* matches) {
     bool ok = true;
-    for (int opponent : m_plan.opponents) {
-        for (unsigned long i = 0; i < m_plan.matchesPerOpponent; ++i) {
-            matches->push_back(playHere(opponent, m_plan.firstSeed + static_cast<long>(i)));
-            if (matches->back().empty()) ok = false;
+    for (const std::string& bot : m_plan.bots) {
+        for (int opponent : m_plan.opponents) {
+            for (unsigned long i = 0; i < m_plan.matchesPerOpponent; ++i) {
+                matches->push_back(playHere(bot, opponent, m_plan.firstSeed + static_cast<long>(i)));
+                if (matches->back().empty()) ok = false;
+            }
         }
     }
     return ok;
@@ -157,6 +185,7 @@ bool Simulation::playInChildren(std::vector<std::string>* matches) {
         return false;
     }
     struct Job {
+        std::string bot;
         int opponent;
         long seed;
         unsigned long count;
@@ -164,11 +193,13 @@ bool Simulation::playInChildren(std::vector<std::string>* matches) {
     };
     std::vector<Job> jobs;
     size_t total = 0;
-    for (int opponent : m_plan.opponents) {
-        for (unsigned long i = 0; i < m_plan.matchesPerOpponent; i += kBatch) {
-            const unsigned long count = std::min(kBatch, m_plan.matchesPerOpponent - i);
-            jobs.push_back({opponent, m_plan.firstSeed + static_cast<long>(i), count, total});
-            total += count;
+    for (const std::string& bot : m_plan.bots) {
+        for (int opponent : m_plan.opponents) {
+            for (unsigned long i = 0; i < m_plan.matchesPerOpponent; i += kBatch) {
+                const unsigned long count = std::min(kBatch, m_plan.matchesPerOpponent - i);
+                jobs.push_back({bot, opponent, m_plan.firstSeed + static_cast<long>(i), count, total});
+                total += count;
+            }
         }
     }
     matches->assign(total, "");
@@ -198,7 +229,17 @@ bool Simulation::playInChildren(std::vector<std::string>* matches) {
                                              "--seed",
                                              std::to_string(job.seed),
                                              "--report",
-                                             child.report};
+                                             child.report,
+                                             "--bot",
+                                             job.bot};
+            if (job.bot == "human") {
+                args.push_back("--bot-reaction");
+                args.push_back(std::to_string(m_plan.reactionMs));
+                if (!m_plan.without.empty()) {
+                    args.push_back("--without");
+                    args.push_back(m_plan.without);
+                }
+            }
             if (!m_plan.dataFolder.empty()) {
                 args.push_back("--data-dir");
                 args.push_back(m_plan.dataFolder);
@@ -229,8 +270,9 @@ bool Simulation::playInChildren(std::vector<std::string>* matches) {
         matchesDone += job.count;
         const ordered_json report = ordered_json::parse(readFile(child.report), nullptr, false);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            std::fprintf(stderr, "\nsimulate: a match of seeds %ld to %ld against opponent %d failed\n",
-                         job.seed, job.seed + static_cast<long>(job.count) - 1, job.opponent);
+            std::fprintf(
+                stderr, "\nsimulate: a match of seeds %ld to %ld against opponent %d (%s bot) failed\n",
+                job.seed, job.seed + static_cast<long>(job.count) - 1, job.opponent, job.bot.c_str());
             ok = false;
         }
         // What a batch played is kept, also when one of its matches failed.
@@ -261,62 +303,98 @@ bool Simulation::writeReport(const std::vector<std::string>& matches) {
     report["hero"] = m_plan.hero;
     report["firstSeed"] = m_plan.firstSeed;
     report["matchesPerOpponent"] = m_plan.matchesPerOpponent;
+    report["bots"] = m_plan.bots;
+    report["humanReactionMs"] = m_plan.reactionMs;
+    report["humanWithout"] = m_plan.without;
     ordered_json perMatch = ordered_json::array();
-    std::map<int, std::vector<ordered_json>> byOpponent;
+    std::map<std::pair<std::string, int>, std::vector<ordered_json>> byOpponent;
     for (const std::string& text : matches) {
         ordered_json match = ordered_json::parse(text, nullptr, false);
         if (match.is_discarded()) continue;
-        byOpponent[match["opponent"].get<int>()].push_back(match);
+        byOpponent[{match["bot"].get<std::string>(), match["opponent"].get<int>()}].push_back(match);
         perMatch.push_back(match);
     }
     ordered_json opponents = ordered_json::array();
-    for (int opponent : m_plan.opponents) {
-        const std::vector<ordered_json>& played = byOpponent[opponent];
-        int wins = 0;
-        int unfinished = 0;
-        int stalls = 0;
-        long shots = 0;
-        long inBounds = 0;
-        long out[2] = {0, 0};
-        long sideShots[2] = {0, 0};
-        long rallies = 0;
-        double frames = 0.0;
-        for (const ordered_json& match : played) {
-            if (match["winner"].get<int>() == 1) ++wins;
-            if (!match["finished"].get<bool>()) ++unfinished;
-            stalls += match["stalls"].get<int>();
-            const long matchShots = match["shots"][0].get<long>() + match["shots"][1].get<long>();
-            shots += matchShots;
-            inBounds += match["shotsInBounds"].get<long>();
-            for (int side = 0; side < 2; ++side) {
-                out[side] += match["shotsOut"][side].get<long>();
-                sideShots[side] += match["shots"][side].get<long>();
+    ordered_json ladder = ordered_json::array();
+    for (const std::string& bot : m_plan.bots) {
+        int lastWins = -1;
+        int lastMatches = 0;
+        int lastOpponent = -1;
+        for (int opponent : m_plan.opponents) {
+            const std::vector<ordered_json>& played = byOpponent[{bot, opponent}];
+            int wins = 0;
+            int unfinished = 0;
+            int stalls = 0;
+            long shots = 0;
+            long inBounds = 0;
+            long out[2] = {0, 0};
+            long sideShots[2] = {0, 0};
+            long rallies = 0;
+            long ordinaryShots = 0;
+            long ordinaryReturned = 0;
+            double frames = 0.0;
+            for (const ordered_json& match : played) {
+                if (match["winner"].get<int>() == 1) ++wins;
+                if (!match["finished"].get<bool>()) ++unfinished;
+                stalls += match["stalls"].get<int>();
+                const long matchShots = match["shots"][0].get<long>() + match["shots"][1].get<long>();
+                shots += matchShots;
+                inBounds += match["shotsInBounds"].get<long>();
+                for (int side = 0; side < 2; ++side) {
+                    out[side] += match["shotsOut"][side].get<long>();
+                    sideShots[side] += match["shots"][side].get<long>();
+                }
+                rallies += match["rallies"].get<long>();
+                ordinaryShots += match["opponentOrdinaryShots"].get<long>();
+                ordinaryReturned += match["ordinaryReturned"].get<long>();
+                frames += match["frames"].get<double>();
             }
-            rallies += match["rallies"].get<long>();
-            frames += match["frames"].get<double>();
+            const int n = static_cast<int>(played.size());
+            double low = 0.0;
+            double high = 1.0;
+            wilson95(wins, n, &low, &high);
+            ordered_json row;
+            row["bot"] = bot;
+            row["opponent"] = opponent;
+            row["matches"] = n;
+            row["botWins"] = wins;
+            row["winRate"] = n ? static_cast<double>(wins) / n : 0.0;
+            row["winRate95"] = {low, high};
+            row["meanRallyShots"] = rallies ? static_cast<double>(shots) / static_cast<double>(rallies) : 0.0;
+            row["inBoundsShare"] = shots ? static_cast<double>(inBounds) / static_cast<double>(shots) : 1.0;
+            // Which side's shots touch the side walls: the bot's, then the opponent's.
+            row["outShare"] = {
+                sideShots[0] ? static_cast<double>(out[0]) / static_cast<double>(sideShots[0]) : 0.0,
+                sideShots[1] ? static_cast<double>(out[1]) / static_cast<double>(sideShots[1]) : 0.0};
+            // How often the bot returns a shot of the opponent that carries no skill.
+            row["ordinaryReturnRate"] =
+                ordinaryShots ? static_cast<double>(ordinaryReturned) / static_cast<double>(ordinaryShots)
+                              : 0.0;
+            row["stalls"] = stalls;
+            row["unfinished"] = unfinished;
+            row["meanMatchSeconds"] = n ? frames / n / 60.0 : 0.0;
+            opponents.push_back(row);
+            // Does this opponent beat the bot more often than the one before it?
+            if (lastWins >= 0) {
+                const double p = stepPValue(lastWins, lastMatches, wins, n);
+                const double reversedP = stepPValue(wins, n, lastWins, lastMatches);
+                ordered_json step;
+                step["bot"] = bot;
+                step["from"] = lastOpponent;
+                step["to"] = opponent;
+                step["winRates"] = {lastMatches ? static_cast<double>(lastWins) / lastMatches : 0.0,
+                                    n ? static_cast<double>(wins) / n : 0.0};
+                step["pHarder"] = p;
+                step["verdict"] = p < 0.05 ? "harder" : reversedP < 0.05 ? "reversed" : "flat";
+                ladder.push_back(step);
+            }
+            lastWins = wins;
+            lastMatches = n;
+            lastOpponent = opponent;
         }
-        const int n = static_cast<int>(played.size());
-        double low = 0.0;
-        double high = 1.0;
-        wilson95(wins, n, &low, &high);
-        ordered_json row;
-        row["opponent"] = opponent;
-        row["matches"] = n;
-        row["botWins"] = wins;
-        row["winRate"] = n ? static_cast<double>(wins) / n : 0.0;
-        row["winRate95"] = {low, high};
-        row["meanRallyShots"] = rallies ? static_cast<double>(shots) / static_cast<double>(rallies) : 0.0;
-        row["inBoundsShare"] = shots ? static_cast<double>(inBounds) / static_cast<double>(shots) : 1.0;
-        // Which side's shots touch the side walls: the bot's, then the opponent's.
-        row["outShare"] = {
-            sideShots[0] ? static_cast<double>(out[0]) / static_cast<double>(sideShots[0]) : 0.0,
-            sideShots[1] ? static_cast<double>(out[1]) / static_cast<double>(sideShots[1]) : 0.0};
-        row["stalls"] = stalls;
-        row["unfinished"] = unfinished;
-        row["meanMatchSeconds"] = n ? frames / n / 60.0 : 0.0;
-        opponents.push_back(row);
     }
     report["opponents"] = opponents;
+    report["ladder"] = ladder;
     report["matches"] = perMatch;
     if (m_plan.report.empty()) return true;
     std::ofstream out(m_plan.report, std::ios::binary | std::ios::trunc);

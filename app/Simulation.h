@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "match/FyBotSkill.h"
+
 // --simulate: whole bot matches headless, each from a clean copy of the data folder and with
 // every game singleton started afresh, so that no match sees another's records. The matches
 // go in fixed batches (kBatch consecutive seeds of one opponent) to processes of their own,
@@ -19,6 +21,14 @@ struct SimulationPlan {
     std::string dataFolder;           // copied, never written
     unsigned jobs = 0;                // processes at once; 0: one per core
     std::vector<std::string> passOn;  // options every match process gets too (--res, --lang)
+    // The yardsticks: "perfect" (the bot as it is) and "human" (FyBotSkill), each playing every
+    // opponent and seed.
+    std::vector<std::string> bots = {"perfect", "human"};
+    int reactionMs = 200;
+    std::string without;  // the human bot without this part of its skill (reaction, noise, ...)
+
+    // The human bot's skill for the match of `seed`.
+    FyBotSkill::Settings humanSkill(long seed) const;
 };
 
 class Simulation {
@@ -35,10 +45,13 @@ public:
 
     // The Wilson score interval of `wins` in `matches` at 95 %.
     static void wilson95(int wins, int matches, double* low, double* high);
+    // The one-sided p-value that the win rate b/n of the later opponent is not below a/m of
+    // the one before (two-proportion z-test, pooled); 1 when neither rate can differ.
+    static double stepPValue(int a, int m, int b, int n);
 
 private:
     // One match in this process; its figures as one JSON object, empty on failure.
-    std::string playHere(int opponent, long seed);
+    std::string playHere(const std::string& bot, int opponent, long seed);
     // Every match of the plan here, one after another.
     bool playAllHere(std::vector<std::string>* matches);
     // Every match in batches in child processes; their JSON objects in plan order.

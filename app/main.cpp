@@ -2,6 +2,7 @@
 // and runs the application in a window or headless.
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SdlMemoryPool.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/runtime/Clock.h"
 #include "engine/runtime/Director.h"
 #include "match/FyAutoplayBot.h"
 #include "shell/AdsManager.h"
@@ -85,13 +87,47 @@ int usageError(const char* program, const std::string& error) {
     return 2;
 }
 
+// A file the run will write: refused now, before any work, when it cannot be made there.
+bool writableFile(const char* option, const std::string& path, std::string* error) {
+    if (path.empty()) return true;
+    std::error_code ignored;
+    if (fs::is_directory(path, ignored)) {
+        *error = std::string(option) + ": '" + path + "' is a folder";
+        return false;
+    }
+    fs::path folder = fs::path(path).parent_path();
+    if (folder.empty()) folder = ".";
+    if (!fs::is_directory(folder, ignored)) {
+        *error = std::string(option) + ": no folder '" + folder.string() + "' to write '" + path + "' in";
+        return false;
+    }
+    if (access(folder.c_str(), W_OK) != 0) {
+        *error = std::string(option) + ": the folder '" + folder.string() + "' can't be written";
+        return false;
+    }
+    return true;
+}
+
+bool checkPaths(const ProgramOptions& options, std::string* error) {
+    std::error_code ignored;
+    if (!options.dataDir.empty() && fs::exists(options.dataDir, ignored) &&
+        !fs::is_directory(options.dataDir, ignored)) {
+        *error = "--data-dir: '" + options.dataDir + "' is a file, not a folder";
+        return false;
+    }
+    return writableFile("--report", options.report, error) &&
+           writableFile("--screenshot", options.screenshot, error);
+}
+
 // What a replay takes from its recording may not come from the command line as well.
 bool replayConflicts(const ProgramOptions& options, std::string* error) {
     if (options.seedGiven || !options.lang.empty() || !options.dataDir.empty() || options.match ||
-        options.autoplay || options.showcase || options.frames || options.simulate) {
+        options.autoplay || options.showcase || options.frames || options.simulate || !options.bot.empty() ||
+        options.botReaction) {
         *error =
-            "--replay takes the seed, language, data folder, screen and length from its recording; "
-            "give none of --seed, --lang, --data-dir, --match, --autoplay, --frames, --simulate";
+            "--replay takes the seed, language, data folder, screen, length and the bot's presses from its "
+            "recording; give none of --seed, --lang, --data-dir, --match, --autoplay, --frames, --simulate, "
+            "--bot, --bot-reaction";
         return true;
     }
     return false;
@@ -129,6 +165,9 @@ int simulate(const ProgramOptions& options) {
     plan.report = options.report;
     plan.dataFolder = engine::FileUtils::getInstance()->getWritablePath();
     plan.jobs = static_cast<unsigned>(options.jobs);
+    if (!options.bot.empty()) plan.bots = {options.bot};
+    plan.reactionMs = options.botReaction.value_or(plan.reactionMs);
+    plan.without = options.without;
     if (!options.resDir.empty()) plan.passOn = {"--res", fs::absolute(options.resDir).string()};
     if (!options.lang.empty()) {
         plan.passOn.push_back("--lang");
@@ -161,6 +200,7 @@ int main(int argc, char** argv) {
     FyAppIdentity::applyToEngine();
     if (!setResourceRoots(options, &error)) return usageError(program, error);
     if (!options.replay.empty() && replayConflicts(options, &error)) return usageError(program, error);
+    if (!checkPaths(options, &error)) return usageError(program, error);
     if (options.simulate && !options.record.empty()) {
         return usageError(program, "--record records one run, not a simulation of many");
     }
@@ -201,8 +241,9 @@ int main(int argc, char** argv) {
         engine::ReplayHeader header;
         header.programVersion = AdsManager::getVersionName();
         header.seed = seed;
-        // The director's clock (still the system's): the replay's clock starts where this one was.
-        header.clockStart = engine::Director::getInstance()->getClock().now();
+        // The replay's clock starts where this run's does: the seed's time, else now.
+        header.clockStart = options.seedGiven ? engine::ManualClock::startOfSeed(seed)
+                                              : engine::Director::getInstance()->getClock().now();
         header.language = engine::getCurrentLanguage() == engine::LanguageType::Chinese ? "zh" : "en";
         if (options.match) header.start.push_back("--match");
         if (options.autoplay) header.start.push_back("--autoplay");
@@ -216,7 +257,23 @@ int main(int argc, char** argv) {
     }
     const bool replaying = !options.record.empty() || !options.replay.empty();
     if (replaying) session.install(&config);
+    // A seeded run keeps time by its frames from a start of the seed's, so that every draw
+    // repeats, also those reseeded from the clock (the gift box's); unseeded, the real clock.
+    engine::ManualClock seededClock(engine::ManualClock::startOfSeed(seed));
+    if (!replaying && options.seedGiven) {
+        engine::Director::getInstance()->setClock(&seededClock);
+        config.beforeFrame = [&seededClock] {
+            seededClock.advance(engine::Director::getInstance()->getAnimationInterval());
+        };
+    }
 
+    // --bot human: a person's reaction, judgement and fingers between the bot and the match.
+    std::optional<FyBotSkill::Settings> humanSkill;
+    if (options.bot == "human") {
+        humanSkill.emplace();
+        humanSkill->reactionMs = options.botReaction.value_or(humanSkill->reactionMs);
+        humanSkill->seed = static_cast<uint64_t>(seed);
+    }
     int code = 0;
     {
         std::unique_ptr<engine::ApplicationDelegate> delegate;
@@ -229,10 +286,12 @@ int main(int argc, char** argv) {
                 matchOptions.autoplay = options.autoplay;
                 // The seed in its summary repeats the run, given or not.
                 matchOptions.seed = seed;
+                matchOptions.skill = humanSkill;
                 game = std::make_unique<MatchApp>(matchOptions);
             } else {
                 // The bot joins every match the game opens and follows its end screens on.
                 FyAutoplayBot::setPlaysEveryMatch(options.autoplay);
+                FyBotSkill::setForEveryBot(humanSkill);
                 game = std::make_unique<AppDelegate>();
             }
             // A resized window or full screen never stretches the picture.
@@ -242,6 +301,7 @@ int main(int argc, char** argv) {
         engine::Application application(*delegate, config);
         code = application.run();
     }
+    engine::Director::getInstance()->setClock(nullptr);
     code = session.finish(code);
     shutDown();
     return code;

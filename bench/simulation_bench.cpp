@@ -1,6 +1,6 @@
 // Simulated matches per CPU-second, the way --simulate plays them: the real program plays a
-// batch of whole bot matches one after another in one process (--jobs 1), from fresh copies of
-// a fresh data folder. The CPU time is the child's, user and system, start-up included; the
+// batch of whole matches of the perfect bot one after another in one process (--jobs 1), from
+// fresh copies of a fresh data folder. The CPU time is the child's, user and system, start-up included; the
 // goal is at least 10 whole matches per CPU-second.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -30,8 +30,8 @@ void BM_SimulatedMatches(benchmark::State& state) {
     const std::string root = pattern;
     const std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") + BADMINTON_APP +
                                 " --simulate " + std::to_string(matches) + " --opponent " +
-                                std::to_string(state.range(1)) + " --jobs 1 --data-dir " + root +
-                                "/data --report " + root + "/report.json >/dev/null 2>&1";
+                                std::to_string(state.range(1)) + " --bot perfect --jobs 1 --data-dir " +
+                                root + "/data --report " + root + "/report.json >/dev/null 2>&1";
     double cpu = 0.0;
     for (auto _ : state) {
         const double before = childCpuSeconds();

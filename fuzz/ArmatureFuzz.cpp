@@ -35,6 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return made;
     }();
     static engine::Scene* scene = [] {
+        // The tag the game's exporter writes: without it every export is refused unread.
+        engine::ArmatureDataManager::setFormatTag("badminton-armature");
         engine::Scene* made = engine::Scene::create();
         made->retain();
         engine::Director::getInstance()->runWithScene(made);
@@ -50,7 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     const std::string exportText = fuzz::text(data, size);
     engine::ArmatureDataManager* manager = engine::ArmatureDataManager::getInstance();
-    if (manager->addArmatureFromJson(exportText, "", "fuzz.ExportJson")) {
+    const bool accepted = manager->addArmatureFromJson(exportText, "", "fuzz.ExportJson");
+    fuzz::counted(accepted);
+    if (accepted) {
         if (engine::Armature* armature = engine::Armature::create(armatureName(exportText))) {
             armature->setPosition(engine::Vec2(32, 24));
             scene->addChild(armature);

@@ -14,13 +14,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     engine::BMFontConfiguration::purgeCache();
     fuzz::writeScratch("font.fnt", data, size);
+    bool accepted = false;
     for (float width : {0.0f, 30.0f}) {
         engine::LabelBMFont* label =
             engine::LabelBMFont::create("AB ab 0123\nxyz \xe4\xb8\xad W", "font.fnt", width);
         if (!label) continue;
+        accepted = true;
         label->setPosition(engine::Vec2(32, 24));
         renderer->drawScene(label);
     }
+    fuzz::counted(accepted);
     fuzz::drainAutoreleased();
     return 0;
 }

@@ -23,7 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     argv.push_back(nullptr);
     ProgramOptions options;
     std::string error;
-    if (!parseCommandLine(static_cast<int>(words.size()), argv.data(), &options, &error)) {
+    const bool accepted = parseCommandLine(static_cast<int>(words.size()), argv.data(), &options, &error);
+    fuzz::counted(accepted);
+    if (!accepted) {
         if (error.empty()) {
             std::fprintf(stderr, "a refused command line came without a message\n");
             std::abort();

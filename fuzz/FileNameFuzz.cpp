@@ -29,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     const bool safe = engine::FileUtils::isSafeResourceName(name);
     const std::string full = files->fullPathForFilename(name);
+    fuzz::counted(!full.empty());
     if (!full.empty() && (!safe || !inside(full, root))) {
         std::fprintf(stderr, "\"%s\" resolved to %s, outside %s\n", name.c_str(), full.c_str(), root.c_str());
         std::abort();

@@ -43,7 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     const std::string path = fuzz::writeScratch("frames.plist", data, size);
     engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
-    if (cache->addSpriteFramesWithFile(path, "fuzz-atlas.png")) {
+    const bool accepted = cache->addSpriteFramesWithFile(path, "fuzz-atlas.png");
+    fuzz::counted(accepted);
+    if (accepted) {
         engine::Node* root = engine::Node::create();
         for (const std::string& name : frameNames(fuzz::text(data, size))) {
             if (engine::SpriteFrame* frame = cache->findSpriteFrame(name)) {

@@ -21,14 +21,71 @@
 
 namespace fuzz {
 
-// A folder of this process's own, emptied on demand.
+// Inputs run and inputs the target's reader accepted (loaded, parsed, resolved), counted over
+// the process. A target whose reader accepts none of its seeds tests only the refusal.
+struct Counts {
+    unsigned long inputs = 0;
+    unsigned long accepted = 0;
+};
+inline Counts& counts() {
+    static Counts value;
+    return value;
+}
+
+inline void removeScratch();
+
+// Reports the counts at exit. With BADMINTON_FUZZ_SEEDS set (CTest's seed pass, which runs
+// the committed seeds once), a target whose reader accepted none of them fails.
+inline void reportCounts() {
+    std::fprintf(stderr, "fuzz: the reader accepted %lu of %lu inputs\n", counts().accepted, counts().inputs);
+    if (std::getenv("BADMINTON_FUZZ_SEEDS") && counts().accepted == 0) {
+        std::fprintf(stderr,
+                     "fuzz: the reader accepted none of the seeds: the target no longer reaches it\n");
+        std::fflush(stderr);
+        removeScratch();
+        _exit(1);
+    }
+}
+
+// Called by each target once per input; `accepted` when its reader took it.
+inline void counted(bool accepted) {
+    static bool registered = [] {
+        std::atexit(reportCounts);
+        return true;
+    }();
+    (void)registered;
+    counts().inputs += 1;
+    if (accepted) counts().accepted += 1;
+}
+
+// The scratch folder's name once made; empty before.
+inline std::string& scratchName() {
+    static std::string name;
+    return name;
+}
+
+inline void removeScratch() {
+    if (scratchName().empty()) return;
+    std::error_code error;
+    std::filesystem::remove_all(scratchName(), error);
+    scratchName().clear();
+}
+
+// A folder of this process's own, emptied on demand, removed at exit (libFuzzer ends a run
+// with exit()).
 inline const std::string& scratch() {
-    static const std::string folder = [] {
+    if (scratchName().empty()) {
         std::string pattern = (std::filesystem::temp_directory_path() / "badminton-fuzz-XXXXXX").string();
         if (!mkdtemp(pattern.data())) std::abort();
-        return pattern + "/";
-    }();
-    return folder;
+        scratchName() = pattern + "/";
+        // Registered after the name is built, so that it runs before the name goes.
+        static const bool removedAtExit = [] {
+            std::atexit(removeScratch);
+            return true;
+        }();
+        (void)removedAtExit;
+    }
+    return scratchName();
 }
 
 inline void emptyScratch() {

@@ -21,7 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return made;
     }();
     fuzz::writeScratch("effect.plist", data, size);
-    if (engine::ParticleSystemQuad* system = engine::ParticleSystemQuad::create("effect.plist")) {
+    engine::ParticleSystemQuad* system = engine::ParticleSystemQuad::create("effect.plist");
+    fuzz::counted(system != nullptr);
+    if (system) {
         system->setPosition(engine::Vec2(32, 24));
         scene->addChild(system);
         for (int i = 0; i < 3; ++i) {

@@ -32,6 +32,7 @@ std::string describe(const engine::Ref* object) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::quiet();
     engine::Ref* root = engine::parsePropertyList(fuzz::text(data, size));
+    fuzz::counted(root != nullptr);
     if (root) {
         std::string error;
         engine::Ref* again = engine::parsePropertyList(engine::writePropertyList(root), &error);

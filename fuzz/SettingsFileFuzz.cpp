@@ -18,6 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         store->getDoubleForKey(key);
         store->getStringForKey(key);
     }
+    // A file the store could not read is set aside under another name.
+    fuzz::counted(std::filesystem::exists(fuzz::scratch() + "UserDefault.xml"));
     if (size % 2 == 1) {
         engine::UserDefault::destroyInstance();
         return 0;

@@ -14,6 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     cache->reset();
     const std::string path = fuzz::writeScratch("shapes.plist", data, size);
     cache->addShapesWithFile(path);
+    fuzz::counted(cache->shapeCount() > 0);
     auto* root = dynamic_cast<engine::Dictionary*>(engine::parsePropertyList(fuzz::text(data, size)));
     engine::Dictionary* bodies = root ? root->dictionaryForKey("bodies") : nullptr;
     if (bodies && cache->shapeCount() > 0) {

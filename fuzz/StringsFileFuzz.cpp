@@ -7,7 +7,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::quiet();
     FyInterNational::instance()->setFileHead("en_");
     fuzz::writeScratch("fonts/en_strings.xml", data, size);
-    for (const char* key : {"title", "coins", "", "task_1", "shop"}) FyInterNational::getLocalizedString(key);
+    bool accepted = false;
+    for (const char* key : {"title", "coins", "", "task_1", "shop", "PublishingServiceUnit"})
+        accepted = !FyInterNational::getLocalizedString(key).empty() || accepted;
+    fuzz::counted(accepted);
     fuzz::drainAutoreleased();
     return 0;
 }

@@ -23,6 +23,10 @@ if [ "${1:-}" = "--sanitize" ]; then
 else
   export BUILD_DIR=${BUILD_DIR:-build}
   export CC=gcc CXX=g++
+  # A folder scripts/play.sh configured for the game alone gets its tests and benchmarks back.
+  if [ -f "$BUILD_DIR/CMakeCache.txt" ] && grep -q '^BADMINTON_TESTS:BOOL=OFF' "$BUILD_DIR/CMakeCache.txt"; then
+    cmake -S . -B "$BUILD_DIR" -DBADMINTON_TESTS=ON -DBADMINTON_BENCH=ON
+  fi
   scripts/build.sh
 fi
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "${JOBS:-$(nproc)}"

@@ -29,6 +29,7 @@ constexpr float kDragPerSecond = 1.6f;
 
 FyAutoplayBot* FyAutoplayBot::create(FyGameScene* match) {
     auto* bot = new FyAutoplayBot();
+    if (FyBotSkill::forEveryBot()) bot->setSkill(std::make_unique<FyBotSkill>(*FyBotSkill::forEveryBot()));
     if (bot->initBot(match)) {
         bot->autorelease();
         if (s_createdHook) s_createdHook(bot);
@@ -59,17 +60,19 @@ void FyAutoplayBot::tap(FyMatchControl control) {
     const int index = static_cast<int>(control);
     if (m_bTapped[index]) return;
     m_bTapped[index] = press(control);
+    m_nTapFrames[index] = m_pSkill ? m_pSkill->tapFrames() : 1;
 }
 
 void FyAutoplayBot::releaseTaps() {
     for (int i = 0; i < kMatchControlCount; ++i) {
-        if (!m_bTapped[i]) continue;
+        if (!m_bTapped[i] || --m_nTapFrames[i] > 0) continue;
         release(static_cast<FyMatchControl>(i));
         m_bTapped[i] = false;
     }
 }
 
 void FyAutoplayBot::hold(int direction) {
+    if (m_pSkill) direction = m_pSkill->steer(direction, m_nHeldDirection);
     if (direction == m_nHeldDirection) return;
     if (m_nHeldDirection != 0) release(m_nHeldDirection < 0 ? FyMatchControl::Left : FyMatchControl::Right);
     m_nHeldDirection = 0;
@@ -89,16 +92,29 @@ void FyAutoplayBot::walkTowards(float targetX, float playerX) {
     }
 }
 
+FyBotSkill::BallView FyAutoplayBot::ballView() const {
+    FyBotSkill::BallView view;
+    FyGameBall* ball = m_pMatch->getBall();
+    if (!ball) return view;
+    view.x = ball->getLocationX();
+    view.y = ball->getLocationY();
+    const b2Body* head = ball->getHeadBody();
+    if (!head) return view;
+    view.known = true;
+    view.vx = head->GetLinearVelocity().x * PTM_RATIO;
+    view.vy = head->GetLinearVelocity().y * PTM_RATIO;
+    return view;
+}
+
 // Where the shuttlecock will come down to the height of the racket, by stepping a simple
 // flight with gravity and drag; the shuttlecock's own x when it is not coming down.
 float FyAutoplayBot::predictedReachX(float playerY) const {
-    FyGameBall* ball = m_pMatch->getBall();
-    float x = ball->getLocationX();
-    float y = ball->getLocationY();
-    const b2Body* head = ball->getHeadBody();
-    if (!head) return x;
-    float vx = head->GetLinearVelocity().x * PTM_RATIO;
-    float vy = head->GetLinearVelocity().y * PTM_RATIO;
+    const FyBotSkill::BallView view = m_pSkill ? m_pSkill->seen() : ballView();
+    float x = view.x;
+    float y = view.y;
+    if (!view.known) return x;
+    float vx = view.vx;
+    float vy = view.vy;
     const float reachY = playerY + 60.0f;
     for (int frame = 0; frame < 240; ++frame) {
         if (vy < 0.0f && y <= reachY) break;
@@ -211,6 +227,11 @@ void FyAutoplayBot::update(float /*dt*/) {
 }
 
 void FyAutoplayBot::decide() {
+    if (m_pSkill) {
+        const FyMatchSummary& summary = m_pMatch->getSummary();
+        FyGamePlayer* player = m_pMatch->getPlayer1();
+        m_pSkill->observe(ballView(), summary.hits[0] + summary.hits[1], player && player->getHandReverse());
+    }
     releaseTaps();
     if (handleDialogs()) {
         hold(0);
@@ -248,9 +269,10 @@ void FyAutoplayBot::playRally() {
         hold(0);
         return;
     }
-    const float bx = ball->getLocationX();
-    const float by = ball->getLocationY();
-    const float landing = predictedReachX(p.y);
+    const FyBotSkill::BallView seen = m_pSkill ? m_pSkill->seen() : ballView();
+    const float bx = seen.x;
+    const float by = seen.y;
+    const float landing = predictedReachX(p.y) + (m_pSkill ? m_pSkill->landingError() : 0.0f);
     if (player->m_bHitDone) {
         // Our shot is out: wait in the middle of our half for the return.
         walkTowards(landing < half ? landing - 30.0f : half - 260.0f, p.x);
@@ -260,8 +282,7 @@ void FyAutoplayBot::playRally() {
     walkTowards(std::fmin(landing - 30.0f, half - 50.0f), p.x);
     const float dx = bx - p.x;
     const float distance = std::hypot(dx, by - p.y);
-    const b2Body* head = ball->getHeadBody();
-    const bool falling = head && head->GetLinearVelocity().y < 0.0f;
+    const bool falling = seen.known && seen.vy < 0.0f;
     if (bx > half) return;
     if (!player->m_bInAir && falling && std::fabs(dx) < 120.0f && by > p.y + 170.0f && by < p.y + 280.0f) {
         tap(FyMatchControl::Jump);

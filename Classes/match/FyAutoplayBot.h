@@ -1,10 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "engine/scene/Node.h"
+#include "match/FyBotSkill.h"
 #include "match/FyMatchInput.h"
 
 class FyGameScene;
@@ -29,6 +31,9 @@ public:
     using Script = std::function<std::vector<std::pair<FyMatchControl, bool>>()>;
     void setScript(Script script) { m_script = std::move(script); }
     const char* typeName() const override { return "FyAutoplayBot"; }
+    // A person's skill between the bot and the match (FyBotSkill); none: the perfect bot.
+    void setSkill(std::unique_ptr<FyBotSkill> skill) { m_pSkill = std::move(skill); }
+    const FyBotSkill* getSkill() const { return m_pSkill.get(); }
 
     // Frames the bot waits with the shuttlecock in hand before serving.
     static constexpr int kServeDelay = 30;
@@ -54,6 +59,8 @@ private:
     void walkTowards(float targetX, float playerX);
     void hold(int direction);  // -1 left, 0 none, +1 right
     float predictedReachX(float playerY) const;
+    // The shuttlecock as the bot knows it: exactly, or as its skill lets it see.
+    FyBotSkill::BallView ballView() const;
     // What the match has raised over itself; true while the rally must wait for it.
     bool handleDialogs();
     bool waitedFor(int* counter);
@@ -70,6 +77,8 @@ private:
     int m_nStepWait = 0;
     bool m_bLeftMatch = false;
     bool m_bTapped[kMatchControlCount] = {false, false, false, false, false, false, false};
+    int m_nTapFrames[kMatchControlCount] = {0, 0, 0, 0, 0, 0, 0};
+    std::unique_ptr<FyBotSkill> m_pSkill;
     PressListener m_pressListener;
     Script m_script;
 };

@@ -14,6 +14,7 @@ double FyMatchStatistics::meanFlightSeconds() const {
 
 std::string FyMatchStatistics::toJson() const {
     nlohmann::ordered_json line;
+    line["bot"] = bot;
     line["seed"] = seed;
     line["hero"] = hero;
     line["opponent"] = opponent;
@@ -22,9 +23,12 @@ std::string FyMatchStatistics::toJson() const {
     line["rounds"] = result.rounds;
     line["points"] = result.points;
     line["rallies"] = rallies;
+    line["giftPoints"] = giftPoints;
     line["shots"] = shots;
     line["shotsInBounds"] = shotsInBounds;
     line["shotsOut"] = shotsOut;
+    line["opponentOrdinaryShots"] = opponentOrdinaryShots;
+    line["ordinaryReturned"] = ordinaryReturned;
     line["inBoundsShare"] = inBoundsShare();
     line["rallyShots"] = rallyShots;
     line["flightSeconds"] = {{"mean", meanFlightSeconds()}, {"max", flightSecondsMax}};

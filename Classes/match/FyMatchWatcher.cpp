@@ -49,6 +49,11 @@ bool FyMatchWatcher::initWatcher(FyGameScene* match, FyMatchStatistics* statisti
 
 void FyMatchWatcher::startShot(int side) {
     endShot();
+    if (side == 0 && m_nLastShotSide == 1 && m_bLastShotOrdinary) m_pStatistics->ordinaryReturned += 1;
+    FyGameBall* ball = m_pMatch->getBall();
+    m_bLastShotOrdinary = !ball || ball->getFySkillType() == SkillNone;
+    if (side == 1 && m_bLastShotOrdinary) m_pStatistics->opponentOrdinaryShots += 1;
+    m_nLastShotSide = side;
     m_bShotOpen = true;
     m_bShotOut = false;
     m_nShotStart = m_nFrame;
@@ -75,6 +80,7 @@ void FyMatchWatcher::pointDecided() {
     m_pStatistics->rallies += 1;
     m_pStatistics->rallyShots.push_back(m_nRallyShots);
     m_nRallyShots = 0;
+    m_nLastShotSide = -1;
     m_nLastPoint = m_nFrame;
     m_bStallCounted = false;
 }
@@ -100,6 +106,11 @@ void FyMatchWatcher::update(float /*dt*/) {
     const bool landed = FyPublicData::getInstance()->ballLanded;
     if (landed && !m_bLanded) pointDecided();
     m_bLanded = landed;
+    // A point with no landing around it is one the gift box gave (its win ball).
+    const int points1 = m_pMatch->getPoints1();
+    if (points1 > m_nLastPoints1 && m_nFrame - m_nLastPoint > 2)
+        m_pStatistics->giftPoints += points1 - m_nLastPoints1;
+    m_nLastPoints1 = points1;
     if (m_pMatch->isMatchOver()) return;
 
     const unsigned long sincePoint = m_nFrame - m_nLastPoint;

@@ -37,7 +37,10 @@ private:
     int m_nShotSide = 0;
     unsigned long m_nShotStart = 0;
     int m_nRallyShots = 0;
+    int m_nLastShotSide = -1;  // of this rally; -1 before its first shot
+    bool m_bLastShotOrdinary = false;
     bool m_bLanded = false;
+    int m_nLastPoints1 = 0;
     unsigned long m_nFrame = 0;
     unsigned long m_nLastPoint = 0;
     bool m_bStallCounted = false;

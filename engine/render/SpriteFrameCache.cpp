@@ -187,6 +187,21 @@ bool SpriteFrameCache::addFramesFromDictionary(const Dictionary& frames, int for
             log("SpriteFrameCache: skipping frame %s of %s", name.c_str(), plist.c_str());
             continue;
         }
+        // What the frame covers of the texture (turned, when the atlas stores it rotated) must
+        // lie inside it; else every draw of it would fail.
+        const float wide = rotated ? rect.size.height : rect.size.width;
+        const float high = rotated ? rect.size.width : rect.size.height;
+        const Size textureSize = texture->getContentSize();
+        if (rect.origin.x < 0 || rect.origin.y < 0 || rect.origin.x + wide > textureSize.width ||
+            rect.origin.y + high > textureSize.height) {
+            log("SpriteFrameCache: frame %s of %s (%g,%g %gx%g%s) lies outside its texture %s (%gx%g); "
+                "skipped",
+                name.c_str(), plist.c_str(), static_cast<double>(rect.origin.x),
+                static_cast<double>(rect.origin.y), static_cast<double>(rect.size.width),
+                static_cast<double>(rect.size.height), rotated ? ", rotated" : "", texture->getKey().c_str(),
+                static_cast<double>(textureSize.width), static_cast<double>(textureSize.height));
+            continue;
+        }
         addSpriteFrame(SpriteFrame::create(texture, rect, rotated, offset, original), name);
         names.push_back(name);
     }

@@ -29,6 +29,9 @@ public:
 class ManualClock : public Clock {
 public:
     explicit ManualClock(TimeOfDay start = {1767225600, 0}) : m_start(start) {}
+    // A start that a seed alone decides: within the hour after noon (UTC) of 1 January 2026,
+    // to the microsecond, so that seeded runs repeat and different seeds start apart.
+    static TimeOfDay startOfSeed(long seed);
     TimeOfDay now() const override;
     double monotonicSeconds() const override { return m_monotonic; }
     void advance(double seconds) {

@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -63,23 +64,52 @@ bool plainFileName(const std::string& name) {
            name.find('\\') == std::string::npos;
 }
 
-// Reads the lines one by one and remembers where it is, for the messages.
+// FNV-1a, 64 bits: a data file's checksum in the header.
+uint64_t fnv1a(const std::string& bytes) {
+    uint64_t hash = 14695981039346656037ull;
+    for (unsigned char byte : bytes) {
+        hash ^= byte;
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+std::string hex64(uint64_t value) {
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016" PRIx64, value);
+    return hex;
+}
+
+// Reads the lines one by one as the file is parsed and remembers where it is, for the
+// messages; it stops at the size cap, whatever the file said its size was.
 class Reader {
 public:
-    explicit Reader(const std::string& text) : m_in(text) {}
+    explicit Reader(std::istream& in) : m_in(in) {}
     bool next(std::vector<std::string>* fields) {
         std::string line;
-        if (!std::getline(m_in, line)) return false;
+        if (m_tooLong || !std::getline(m_in, line)) return false;
         ++m_line;
+        m_bytes += line.size() + 1;
+        if (m_bytes > ReplayFile::kMaxBytes) {
+            m_tooLong = true;
+            return false;
+        }
         *fields = words(line);
         return true;
     }
     std::string where() const { return "line " + std::to_string(m_line) + ": "; }
+    bool tooLong() const { return m_tooLong; }
 
 private:
-    std::istringstream m_in;
+    std::istream& m_in;
     int m_line = 0;
+    size_t m_bytes = 0;
+    bool m_tooLong = false;
 };
+
+std::string tooLongMessage() {
+    return "the file is longer than a recording may be (" + std::to_string(ReplayFile::kMaxBytes) + " bytes)";
+}
 
 bool fail(std::string* error, const std::string& message) {
     *error = message;
@@ -107,10 +137,13 @@ bool parseHeader(Reader& reader, ReplayHeader* header, std::string* error) {
     }
     long format = 0;
     if (!parseLong(f[1], &format)) return fail(error, reader.where() + "the format version is not a number");
-    if (format != ReplayFile::kFormatVersion) {
-        return fail(error, "the replay has format version " + f[1] + "; this program reads version " +
+    if (format < ReplayFile::kOldestFormatVersion || format > ReplayFile::kFormatVersion) {
+        return fail(error, "the replay has format version " + f[1] + "; this program reads versions " +
+                               std::to_string(ReplayFile::kOldestFormatVersion) + " to " +
                                std::to_string(ReplayFile::kFormatVersion));
     }
+    // Version 2 gives each data file a checksum.
+    const bool checksums = format >= 2;
     if (!headerLine(reader, "version", 1, &f, error)) return false;
     header->programVersion = f[1];
     if (!headerLine(reader, "seed", 1, &f, error)) return false;
@@ -124,6 +157,8 @@ bool parseHeader(Reader& reader, ReplayHeader* header, std::string* error) {
     header->clockStart = {seconds, micros};
     if (!headerLine(reader, "language", 1, &f, error)) return false;
     header->language = f[1];
+    if (header->language != "en" && header->language != "zh")
+        return fail(error, reader.where() + "the language is \"" + f[1] + "\"; the game has en and zh");
     if (!headerLine(reader, "design", 2, &f, error)) return false;
     if (!parseFloat(f[1], &header->design.width) || !parseFloat(f[2], &header->design.height) ||
         header->design.width <= 0 || header->design.height <= 0) {
@@ -139,8 +174,9 @@ bool parseHeader(Reader& reader, ReplayHeader* header, std::string* error) {
     if (!header->dataFresh && (!parseLong(f[1], &files) || files < 0 || files > 1000)) {
         return fail(error, reader.where() + "\"data\" is \"fresh\" or a number of files");
     }
+    const size_t fixedFields = checksums ? 4 : 3;
     for (long i = 0; i < files; ++i) {
-        if (!reader.next(&f) || f.size() < 3 || f.size() > 4 || f[0] != "file") {
+        if (!reader.next(&f) || f.size() < fixedFields || f.size() > fixedFields + 1 || f[0] != "file") {
             return fail(error, reader.where() + "expected a \"file\" of the data folder");
         }
         ReplayDataFile file;
@@ -150,9 +186,13 @@ bool parseHeader(Reader& reader, ReplayHeader* header, std::string* error) {
             return fail(error, reader.where() + "a data file's name has a folder in it");
         if (!parseLong(f[2], &size) || size < 0)
             return fail(error, reader.where() + "a data file's size is not a number");
-        const std::string encoded = f.size() == 4 ? f[3] : "";
+        const std::string encoded = f.size() == fixedFields + 1 ? f[fixedFields] : "";
         if (!base64Decode(encoded, &file.bytes) || file.bytes.size() != static_cast<size_t>(size)) {
             return fail(error, reader.where() + "the data file " + file.name + " is damaged");
+        }
+        if (checksums && f[3] != hex64(fnv1a(file.bytes))) {
+            return fail(error,
+                        reader.where() + "the data file " + file.name + " does not match its checksum");
         }
         header->dataFiles.push_back(std::move(file));
     }
@@ -213,38 +253,74 @@ bool parseEvent(const std::vector<std::string>& f, ReplayEvent* event) {
 
 }  // namespace
 
-bool ReplayFile::parse(const std::string& text, ReplayFile* file, std::string* error) {
+bool ReplayFile::parse(std::istream& in, ReplayFile* file, std::string* error) {
     *file = ReplayFile();
-    Reader reader(text);
-    if (!parseHeader(reader, &file->header, error)) return false;
+    Reader reader(in);
+    if (!parseHeader(reader, &file->header, error)) {
+        if (reader.tooLong()) *error = tooLongMessage();
+        return false;
+    }
     std::vector<std::string> f;
     unsigned long lastFrame = 0;
+    unsigned long lastCheck = 0;  // the start counts as one: the first check is due at 60
+    // An input more than kMaxUncheckedFrames past the last check, or an end as far past it,
+    // would play unchecked: whatever it did would pass.
+    auto unchecked = [&](unsigned long frame) { return frame > lastCheck + kMaxUncheckedFrames; };
+    const std::string uncheckedMessage =
+        "more than " + std::to_string(kMaxUncheckedFrames) + " frames without a check of the game's state";
     while (reader.next(&f)) {
         if (f.empty()) continue;
         if (f[0] == "end") {
             if (f.size() != 2 || !parseFrame(f[1], &file->endFrame) || file->endFrame < lastFrame) {
                 return fail(error, reader.where() + "a damaged \"end\" line");
             }
+            if (unchecked(file->endFrame)) {
+                return fail(error, reader.where() + "the end lies more than " +
+                                       std::to_string(kMaxUncheckedFrames) +
+                                       " frames past the last check of the game's state (at frame " +
+                                       std::to_string(lastCheck) + ")");
+            }
             while (reader.next(&f)) {
                 if (!f.empty()) return fail(error, reader.where() + "lines after \"end\"");
             }
+            if (reader.tooLong()) return fail(error, tooLongMessage());
             return true;
         }
         ReplayEvent event;
         if (!parseEvent(f, &event)) return fail(error, reader.where() + "a damaged input line");
         if (event.frame < lastFrame) return fail(error, reader.where() + "a frame before the one above it");
+        // A check of frame F comes after frame F's inputs; an input of a later frame must lie
+        // within reach of the last check.
+        const unsigned long reach = event.kind == ReplayEvent::Kind::Check ? event.frame : event.frame + 1;
+        if (unchecked(reach)) {
+            return fail(error, reader.where() + uncheckedMessage + " (the last at frame " +
+                                   std::to_string(lastCheck) + ")");
+        }
+        if (event.kind == ReplayEvent::Kind::Check) lastCheck = event.frame;
         lastFrame = event.frame;
         file->events.push_back(std::move(event));
     }
+    if (reader.tooLong()) return fail(error, tooLongMessage());
     return fail(error, "the file is cut off: it has no \"end\" line");
 }
 
+bool ReplayFile::parse(const std::string& text, ReplayFile* file, std::string* error) {
+    std::istringstream in(text);
+    return parse(in, file, error);
+}
+
 bool ReplayFile::load(const std::string& path, ReplayFile* file, std::string* error) {
+    // Looked at before a byte is read: no device, no pipe, nothing past the cap.
+    std::error_code failure;
+    const std::filesystem::file_status status = std::filesystem::status(path, failure);
+    if (failure || !std::filesystem::exists(status)) return fail(error, "can't open " + path);
+    if (!std::filesystem::is_regular_file(status)) return fail(error, path + ": not a plain file");
+    const uintmax_t size = std::filesystem::file_size(path, failure);
+    if (failure) return fail(error, "can't open " + path);
+    if (size > kMaxBytes) return fail(error, path + ": " + tooLongMessage());
     std::ifstream in(path, std::ios::binary);
     if (!in) return fail(error, "can't open " + path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!parse(text.str(), file, error)) {
+    if (!parse(in, file, error)) {
         *error = path + ": " + *error;
         return false;
     }
@@ -267,7 +343,8 @@ std::string ReplayFile::headerText(const ReplayHeader& header) {
     } else {
         text += "data " + std::to_string(header.dataFiles.size()) + "\n";
         for (const ReplayDataFile& file : header.dataFiles) {
-            text += "file " + file.name + " " + std::to_string(file.bytes.size());
+            text += "file " + file.name + " " + std::to_string(file.bytes.size()) + " " +
+                    hex64(fnv1a(file.bytes));
             if (!file.bytes.empty()) text += " " + base64Encode(file.bytes);
             text += "\n";
         }

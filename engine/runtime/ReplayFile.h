@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -51,11 +53,18 @@ struct ReplayEvent {
     uint64_t checksum = 0;  // Check
 };
 
-// The text format of recordings, version kFormatVersion (the program's REPLAY_FORMAT.md). A
-// file is written line by line while the program runs and read back whole.
+// The text format of recordings, version kFormatVersion (the program's REPLAY_FORMAT.md); the
+// versions from kOldestFormatVersion on are read too. A file is written line by line while the
+// program runs and read back line by line as it is parsed.
 class ReplayFile {
 public:
-    static constexpr int kFormatVersion = 1;
+    static constexpr int kFormatVersion = 2;
+    static constexpr int kOldestFormatVersion = 1;
+    // A longer file is refused before it is read: an hour of touches takes a few megabytes.
+    static constexpr size_t kMaxBytes = 64u << 20;
+    // A recording checks the game's state every 60 frames and at its end; a stretch longer
+    // than this without a check is a forgery or a damage.
+    static constexpr unsigned long kMaxUncheckedFrames = 60;
 
     ReplayHeader header;
     std::vector<ReplayEvent> events;  // frames never go backwards
@@ -64,6 +73,7 @@ public:
     // Reads a whole recording. False with a message naming the line for anything that is not
     // one: another format version, a damaged or cut-off file.
     static bool parse(const std::string& text, ReplayFile* file, std::string* error);
+    static bool parse(std::istream& in, ReplayFile* file, std::string* error);
     static bool load(const std::string& path, ReplayFile* file, std::string* error);
 
     // The header's lines, up to and with "frames".

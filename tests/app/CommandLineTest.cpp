@@ -5,10 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -74,6 +76,12 @@ TEST(CommandLine, AcceptsEveryOptionOfTheTableIntoItsField) {
          }},
         {{"--simulate", "1", "--opponent", "9", "--hero", "0"},
          [](const ProgramOptions& o) { return o.opponent == 9 && o.hero == 0; }},
+        {{"--autoplay", "--bot", "human", "--bot-reaction", "250"},
+         [](const ProgramOptions& o) { return o.bot == "human" && o.botReaction == 250; }},
+        {{"--simulate", "5", "--bot-reaction", "150", "--without", "reversal"},
+         [](const ProgramOptions& o) {
+             return o.bot.empty() && o.botReaction == 150 && o.without == "reversal";
+         }},
         {{"--help"}, [](const ProgramOptions& o) { return o.help; }},
         {{"-h"}, [](const ProgramOptions& o) { return o.help; }},
     };
@@ -117,6 +125,20 @@ TEST(CommandLine, RefusesBadNumbersAndOptionsNamingTheOption) {
         {{"--hero", "10"}, "--hero"},
         {{"--hero", "-1"}, "--hero"},
         {{"--record", "a", "--replay", "b"}, "--replay"},
+        {{"--record=", "--headless"}, "--record="},
+        {{"--data-dir=", "--headless"}, "--data-dir="},
+        {{"--frames=", "10"}, "--frames="},
+        {{"--hero", "3"}, "--simulate"},
+        {{"--simulate", "2", "--match"}, "--match"},
+        {{"--simulate", "2", "--frames", "10"}, "--frames"},
+        {{"--simulate", "2", "--screenshot", "s.png"}, "--screenshot"},
+        {{"--bot", "human"}, "--bot needs --autoplay or --simulate"},
+        {{"--autoplay", "--bot", "robot"}, "--bot"},
+        {{"--autoplay", "--bot-reaction", "150"}, "--bot-reaction needs the human bot"},
+        {{"--simulate", "2", "--bot", "perfect", "--bot-reaction", "150"}, "--bot-reaction needs"},
+        {{"--autoplay", "--bot", "human", "--bot-reaction", "3000"}, "--bot-reaction"},
+        {{"--autoplay", "--bot", "human", "--without", "noise"}, "--simulate"},
+        {{"--simulate", "2", "--without", "sight"}, "--without"},
         {{"--bogus"}, "--bogus"},
         {{"stray"}, "stray"},
     };
@@ -137,6 +159,40 @@ TEST(CommandLine, UsageListsEveryOptionAndTheKeys) {
     }
     EXPECT_NE(usage.find("Usage: badminton"), std::string::npos) << usage;
     EXPECT_NE(usage.find("Keys: "), std::string::npos) << usage;
+}
+
+// What the README's option table says a default is, --help says too.
+TEST(CommandLine, UsageStatesTheDefaultsTheReadmeStates) {
+    std::ifstream in(BADMINTON_README);
+    ASSERT_TRUE(in) << BADMINTON_README;
+    auto squeezed = [](std::string text) {
+        std::string out;
+        for (char c : text) {
+            if (c == '`') continue;
+            if (std::isspace(static_cast<unsigned char>(c))) {
+                if (!out.empty() && out.back() != ' ') out += ' ';
+            } else {
+                out += c;
+            }
+        }
+        return out;
+    };
+    const std::string usage = squeezed(usageText("badminton"));
+    const std::regex defaultPhrase("default:? ([^)]+)\\)");
+    int checked = 0;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("| `--", 0) != 0) continue;
+        for (auto found = std::sregex_iterator(line.begin(), line.end(), defaultPhrase);
+             found != std::sregex_iterator(); ++found) {
+            const std::string phrase = squeezed((*found)[1].str());
+            EXPECT_NE(usage.find(phrase), std::string::npos)
+                << "the README's \"default " << phrase << "\" is not in the usage:\n"
+                << usage;
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 6) << "the README's option table moved";
 }
 
 namespace {
@@ -197,6 +253,12 @@ TEST(Program, RecordReplayAndSimulateRefuseWhatTheyCannotDo) {
         {"--record /nonexistent-folder/r.txt", "record: can't write /nonexistent-folder/r.txt"},
         {"--replay /nonexistent-folder/r.txt", "replay: can't open /nonexistent-folder/r.txt"},
         {"--simulate 3 --jobs 0", "--jobs"},
+        // Output paths are looked at before any work starts, not after a whole simulation.
+        {"--simulate 1000000 --report /nonexistent-folder/r.json",
+         "--report: no folder '/nonexistent-folder'"},
+        {"--simulate 1000000 --report /tmp", "--report: '/tmp' is a folder"},
+        {"--frames 5 --screenshot /nonexistent-folder/s.png", "--screenshot: no folder"},
+        {"--frames 5 --data-dir /etc/passwd", "--data-dir: '/etc/passwd' is a file"},
     };
     for (const auto& [args, message] : cases) {
         ProgramRun run = runProgram(std::string("--headless ") + args);

@@ -1,5 +1,5 @@
 // The program's --match: a headless autoplay match to its end, one JSON line, exit 0; the same
-// seed gives the same line.
+// seed gives the same line, on a fresh data folder and on copies of a used one.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -77,6 +79,38 @@ TEST_F(MatchProgramTest, SameSeedSameLine) {
     const ProgramRun second = playMatch(4, "b");
     ASSERT_EQ(first.exitCode, 0);
     EXPECT_EQ(first.out, second.out);
+}
+
+// A folder that has played its tutorial offers the gift box, whose draw reseeds from the clock:
+// a seeded run keeps its own clock, so copies of one used folder still give one line.
+TEST_F(MatchProgramTest, SameSeedSameLineOnCopiesOfAUsedFolder) {
+    ASSERT_EQ(playMatch(2, "used").exitCode, 0);
+    std::string lines[3];
+    for (int copy = 0; copy < 3; ++copy) {
+        const std::string name = "copy" + std::to_string(copy);
+        fs::copy(m_root + "/used", m_root + "/" + name, fs::copy_options::recursive);
+        const ProgramRun run = playMatch(9, name);
+        ASSERT_EQ(run.exitCode, 0) << name;
+        lines[copy] = run.out;
+    }
+    ASSERT_FALSE(lines[0].empty());
+    EXPECT_EQ(lines[1], lines[0]);
+    EXPECT_EQ(lines[2], lines[0]);
+}
+
+// The README shows the line of its example command; it must be the one the program prints.
+TEST_F(MatchProgramTest, TheReadmesExampleLineIsTheOneThisCommandPrints) {
+    std::ifstream in(BADMINTON_README);
+    std::string readme((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string command = "`build/app/badminton --match --autoplay --headless --seed 1`";
+    const size_t at = readme.find(command);
+    ASSERT_NE(at, std::string::npos) << "the README no longer shows " << command;
+    const size_t open = readme.find("`{", at + command.size());
+    ASSERT_NE(open, std::string::npos);
+    const std::string shown = readme.substr(open + 1, readme.find('`', open + 1) - open - 1);
+    const ProgramRun run = playMatch(1, "fresh");
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, shown + "\n");
 }
 
 TEST_F(MatchProgramTest, HelpNamesTheMatchOption) {

@@ -84,7 +84,7 @@ TEST_F(ReplayProgramTest, ARecordedMatchReplaysToTheSameEndWithEveryCheckAgreein
         const ProgramRun recorded = recordMatch(path(name), path("data"), 7);
         ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
         const std::string text = readText(path(name));
-        EXPECT_EQ(text.rfind("replay 1\n", 0), 0u);
+        EXPECT_EQ(text.rfind("replay 2\n", 0), 0u);
         EXPECT_NE(text.find(std::string(name) == "fresh.txt" ? "\ndata fresh\n" : "\nfile badminton.db "),
                   std::string::npos);
         const ProgramRun replayed = replay(path(name));
@@ -179,10 +179,10 @@ TEST_F(ReplayProgramTest, OtherVersionsAndDamagedFilesAreRefusedClearly) {
          "recorded by version 0.01.00 of the game"},
         {"another format version",
          [](std::vector<std::string> l) {
-             l[0] = "replay 2";
+             l[0] = "replay 3";
              return l;
          },
-         "format version 2; this program reads version 1"},
+         "format version 3; this program reads versions 1 to 2"},
         {"cut off",
          [](std::vector<std::string> l) {
              l.resize(l.size() / 2);
@@ -209,6 +209,39 @@ TEST_F(ReplayProgramTest, OtherVersionsAndDamagedFilesAreRefusedClearly) {
          "'Fly', which is no button of the game"},
         {"not a replay", [](std::vector<std::string>) { return std::vector<std::string>{"hello"}; },
          "not a replay file"},
+        // Forgeries: what would play unchecked, or outside what the game has.
+        {"stripped of its checks",
+         [](std::vector<std::string> l) {
+             std::vector<std::string> kept;
+             for (const std::string& line : l)
+                 if (line.find(" check ") == std::string::npos) kept.push_back(line);
+             return kept;
+         },
+         "more than 60 frames without a check of the game's state (the last at frame 0)"},
+        {"an end far past the last check",
+         [](std::vector<std::string> l) {
+             l.back() = "end " + std::to_string(std::stoul(l.back().substr(4)) + 61);
+             return l;
+         },
+         "the end lies more than 60 frames past the last check"},
+        {"a language the game has not",
+         [](std::vector<std::string> l) {
+             for (std::string& line : l)
+                 if (line.rfind("language ", 0) == 0) line = "language xx";
+             return l;
+         },
+         "the game has en and zh"},
+        {"a data file that does not match its checksum",
+         [](std::vector<std::string> l) {
+             for (size_t i = 0; i < l.size(); ++i) {
+                 if (l[i] != "data fresh") continue;
+                 l[i] = "data 1";
+                 l.insert(l.begin() + static_cast<long>(i) + 1, "file badminton.db 1 0123456789abcdef eA==");
+                 break;
+             }
+             return l;
+         },
+         "the data file badminton.db does not match its checksum"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -219,6 +252,22 @@ TEST_F(ReplayProgramTest, OtherVersionsAndDamagedFilesAreRefusedClearly) {
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_TRUE(run.out.empty()) << "nothing was played";
     }
+}
+
+// The size is looked at before anything is read: a device or a huge file is never read whole.
+TEST_F(ReplayProgramTest, WhatIsNoPlainFileOrTooLongIsRefusedUnread) {
+    const ProgramRun device = replay("/dev/zero");
+    EXPECT_EQ(device.exitCode, 2);
+    EXPECT_NE(device.err.find("/dev/zero: not a plain file"), std::string::npos) << device.err;
+    {
+        std::ofstream huge(path("huge.txt"), std::ios::binary);
+        huge << "replay 2\n";
+    }
+    std::filesystem::resize_file(path("huge.txt"), (64u << 20) + 1);
+    const ProgramRun tooLong = replay(path("huge.txt"));
+    EXPECT_EQ(tooLong.exitCode, 2);
+    EXPECT_NE(tooLong.err.find("longer than a recording may be (67108864 bytes)"), std::string::npos)
+        << tooLong.err;
 }
 
 TEST_F(ReplayProgramTest, ARunOutsideAMatchRecordsAndReplaysToo) {

@@ -2,6 +2,12 @@
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TextureCache.h"
+
+#include <stdlib.h>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 using engine::Rect;
 using engine::Size;
@@ -134,6 +140,49 @@ TEST_F(SpriteFrameCacheTest, UnreadableListsFailWithALogLine) {
     }
     EXPECT_EQ(SpriteFrameCache::getInstance()->count(), 0u);
     EXPECT_EQ(logsMentioning("atlas_format_huge.plist has an unknown format 1e+10"), 1);
+}
+
+// A frame that reaches past its texture would fail on every draw: it is refused at load.
+TEST_F(SpriteFrameCacheTest, FramesLargerThanTheirTextureAreRefusedWithALogLine) {
+    engine::Texture* texture = engine::TextureCache::getInstance()->addImage("atlas.png");
+    ASSERT_NE(texture, nullptr);
+    const int w = texture->getPixelsWide();
+    const int h = texture->getPixelsHigh();
+    ASSERT_NE(w, h) << "the rotated case needs a texture that is not square";
+    auto frame = [](const char* name, int x, int y, int fw, int fh, bool rotated) {
+        return "<key>" + std::string(name) + "</key><dict><key>frame</key><string>{{" + std::to_string(x) +
+               "," + std::to_string(y) + "},{" + std::to_string(fw) + "," + std::to_string(fh) +
+               "}}</string><key>rotated</key>" + (rotated ? "<true/>" : "<false/>") +
+               "<key>offset</key><string>{0,0}</string><key>sourceSize</key><string>{" + std::to_string(fw) +
+               "," + std::to_string(fh) + "}</string></dict>";
+    };
+    const int wide = std::max(w, h);
+    const int narrow = std::min(w, h);
+    const std::string list =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>frames</key><dict>" +
+        frame("whole.png", 0, 0, w, h, false) + frame("wider.png", 0, 0, w + 1, h, false) +
+        frame("shifted.png", 1, 0, w, h, false) + frame("below.png", 0, -1, 2, 2, false) +
+        frame("turned.png", 0, 0, h, w, true) +
+        frame("turnedTooLong.png", 0, 0, w == wide ? wide : narrow, w == wide ? narrow : wide, true) +
+        "</dict><key>metadata</key><dict><key>format</key><integer>2</integer></dict></dict></plist>";
+    char folder[] = "/tmp/badminton-frames-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/big.plist";
+    {
+        std::ofstream out(path);
+        out << list;
+    }
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    EXPECT_TRUE(cache->addSpriteFramesWithFile(path, "atlas.png"));
+    EXPECT_NE(cache->findSpriteFrame("whole.png"), nullptr);
+    EXPECT_NE(cache->findSpriteFrame("turned.png"), nullptr) << "turned, it covers h x w: inside";
+    for (const char* name : {"wider.png", "shifted.png", "below.png", "turnedTooLong.png"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(cache->findSpriteFrame(name), nullptr);
+        EXPECT_EQ(logsMentioning(std::string("frame ") + name + " of " + path), 1);
+        EXPECT_EQ(logsMentioning("lies outside its texture atlas.png"), 4);
+    }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -2,15 +2,19 @@
 // on one director, as a player who plays match after match would run them. Every match gets a
 // new seed and another pairing of characters (the opponent walks 0..9, player 1 every ten
 // matches). After every match it prints one line of figures; it stops at the first stall.
+// Every match starts from the data folder as it was set up and with the engine clock at its
+// seed's time, so that a match depends on its number and seed alone: --start K plays match K
+// of a run again by itself.
 //
 //   soak_driver RES_DIR [--matches N] [--seed S] [--start K] [--idle] [--draw] [--stall-seconds T]
 //               [--max-growth-kb K]
+//   soak_driver --help
 //
 // RES_DIR   the generated resources (build/res)
 // --matches how many matches (default 1000)
 // --seed    the seed of match 1; match n plays seed S + n - 1 (default 1)
-// --start   the number of the first match played: its seed and pairing again (default 1; what
-//           the earlier matches stored, such as the unlock ladder, is not replayed)
+// --start   the number of the first match played: match K of a run with the same --seed again,
+//           its seed, pairing and start (default 1)
 // --stall-seconds  a stall is this much game time with neither a point nor a hit, or ten times
 //                  as long without a point (an endless rally); default 60
 // --idle    no bot: player 1 never serves, so the first match stalls (shows the check works)
@@ -37,9 +41,11 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "FyAudioManager.h"
 #include "FyInterNational.h"
@@ -62,6 +68,8 @@
 #include "match/actors/FyGamePlayer.h"
 #include "match/actors/FyGameWall.h"
 #include "shell/AdsManager.h"
+#include "shell/DesktopHost.h"
+#include "shell/FyAppIdentity.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -112,10 +120,34 @@ bool parseNumber(const char* text, long low, long high, long* value) {
     return true;
 }
 
+const char* const kUsage =
+    "usage: soak_driver RES_DIR [--matches N] [--seed S] [--start K] [--idle] [--draw] "
+    "[--stall-seconds T] [--max-growth-kb K]\n"
+    "  RES_DIR          the generated resources (build/res)\n"
+    "  --matches N      how many matches (default 1000)\n"
+    "  --seed S         the seed of match 1; match n plays seed S + n - 1 (default 1)\n"
+    "  --start K        begin at match K of the run: it plays as it did in the whole run (default 1)\n"
+    "  --idle           no bot: the first match stalls (shows the check works)\n"
+    "  --draw           draw every frame offscreen as well\n"
+    "  --stall-seconds T  game time with neither a point nor a hit that counts as a stall (default 60)\n"
+    "  --max-growth-kb K  fail when the heap between matches grows by more (default 128)\n";
+
+bool askedForHelp(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return true;
+    }
+    return false;
+}
+
 std::optional<Options> parseOptions(int argc, char** argv) {
     if (argc < 2) return std::nullopt;
     Options options;
     options.resources = argv[1];
+    std::error_code error;
+    if (options.resources.rfind("--", 0) == 0 || !fs::is_directory(options.resources, error)) {
+        std::fprintf(stderr, "soak: %s is no resource folder\n", options.resources.c_str());
+        return std::nullopt;
+    }
     for (int i = 2; i < argc; ++i) {
         const std::string flag = argv[i];
         const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -240,10 +272,13 @@ std::string describe(FyGameScene* match) {
 
 MatchFigures playMatch(engine::testing::Harness& harness, const Options& options, long seed, int hero1,
                        int hero2) {
+    // What the game reseeds from the clock (the gift box's draw) is this seed's too.
+    harness.clock().set(engine::ManualClock::startOfSeed(seed));
+    // Seeded first: the game data draws the opponent's equipment as it opens.
+    srand48(seed);
     FyPublicData* data = FyPublicData::getInstance();
     data->setCheckedEquip(true, FyEquipTypeHero, hero1);
     data->setCheckedEquip(false, FyEquipTypeHero, hero2);
-    srand48(seed);
     resetPeakResidentSet();
 
     MatchFigures figures;
@@ -259,12 +294,9 @@ MatchFigures playMatch(engine::testing::Harness& harness, const Options& options
     if (!options.idle) {
         if (FyAutoplayBot* bot = FyAutoplayBot::create(match)) match->addChild(bot);
     }
+    // Every match comes in the same way, the first too (the run starts on an empty scene).
     engine::Director* director = engine::Director::getInstance();
-    if (director->getRunningScene()) {
-        director->replaceScene(scene);
-    } else {
-        director->runWithScene(scene);
-    }
+    director->replaceScene(scene);
 
     std::array<int, 4> lastScore = scoreOf(match);
     int lastHits = 0;
@@ -316,6 +348,37 @@ struct DataFolder {
     ~DataFolder() {
         std::error_code ignored;
         if (!root.empty()) fs::remove_all(root, ignored);
+    }
+};
+
+// The data folder's files as set up, put back before every match: no match sees what an
+// earlier one stored (coins, unlocks, the turntable's count), so each plays the same alone.
+struct DataSnapshot {
+    std::vector<std::pair<fs::path, std::string>> files;
+
+    void take(const std::string& folder) {
+        files.clear();
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(folder, error)) {
+            if (!entry.is_regular_file(error)) continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            files.emplace_back(entry.path(), std::move(bytes));
+        }
+    }
+    // The singletons that hold the folder's contents go, and read them again when next used.
+    void restore(const std::string& folder) const {
+        FyPublicData::releaseInstance();
+        FyAudioManager::releaseInstance();
+        AdsManager::releaseInstance();
+        AdsManager::setHost(std::make_unique<DesktopHost>());
+        engine::UserDefault::destroyInstance();
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(folder, error)) fs::remove_all(entry.path(), error);
+        for (const auto& [path, bytes] : files) {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        }
     }
 };
 
@@ -381,6 +444,7 @@ int runSoak(const Options& options) {
     }
     const std::string data = folder.root + "/data/";
     fs::create_directories(data);
+    FyAppIdentity::applyToEngine();
     auto log = std::make_shared<LogTail>();
     engine::setLogSink([log](const std::string& line) { log->add(line); });
     useFolders(options, data);
@@ -394,7 +458,8 @@ int runSoak(const Options& options) {
     MatchFigures first;
     MatchFigures last;
     {
-        engine::testing::Harness harness;
+        std::optional<engine::testing::Harness> harness;
+        harness.emplace();
         std::unique_ptr<engine::SdlRenderer> renderer;
         if (options.draw) {
             renderer = engine::SdlRenderer::createOffscreen(1136, 640);
@@ -403,18 +468,29 @@ int runSoak(const Options& options) {
                 return 1;
             }
             renderer->setDesignSize(engine::Director::getInstance()->getDesignResolutionSize());
-            engine::Director::getInstance()->setRenderer(renderer.get());
         }
         FyAudioManager::getInstance()->setSoundSwitch(false);
         FyAudioManager::getInstance()->setMusicSwitch(false);
         preloadEveryCharacter();
+        // The database made and everything set: what every match starts from.
+        FyPublicData::getInstance();
+        FyPrefs::flush();
+        DataSnapshot snapshot;
+        snapshot.take(data);
 
         for (long i = options.start - 1; i < options.start - 1 + options.matches; ++i) {
             const long seed = options.seed + i;
             const int hero2 = static_cast<int>(i % kCharacters);
             const int hero1 = static_cast<int>((i / kCharacters) % kCharacters);
             log->lines.clear();
-            const MatchFigures figures = playMatch(harness, options, seed, hero1, hero2);
+            snapshot.restore(data);
+            // A director of its own, on an empty scene, as every match had: no timer, frame
+            // count or clock of an earlier match reaches this one.
+            harness.emplace();
+            engine::Director::getInstance()->setRenderer(renderer.get());
+            engine::Director::getInstance()->runWithScene(engine::Scene::create());
+            harness->step(1);
+            const MatchFigures figures = playMatch(*harness, options, seed, hero1, hero2);
             if (figures.stalled) {
                 printStall(i, seed, hero1, hero2, figures, *log);
                 status = 1;
@@ -462,11 +538,13 @@ int runSoak(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (askedForHelp(argc, argv)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     const std::optional<Options> options = parseOptions(argc, argv);
     if (!options) {
-        std::fprintf(stderr,
-                     "usage: soak_driver RES_DIR [--matches N] [--seed S] [--start K] [--idle] [--draw] "
-                     "[--stall-seconds T] [--max-growth-kb K]\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     return runSoak(*options);

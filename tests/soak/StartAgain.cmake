@@ -1,0 +1,22 @@
+# Match 3 of a run with --seed S, played alone with --start 3, must play the same match: the
+# same line up to its memory figures. Run as: cmake -DDRIVER=... -DRES=... -P StartAgain.cmake
+foreach(run whole alone)
+  if(run STREQUAL whole)
+    set(args --matches 3)
+  else()
+    set(args --matches 1 --start 3)
+  endif()
+  execute_process(COMMAND ${DRIVER} ${RES} --seed 40 ${args}
+    OUTPUT_VARIABLE out_${run} RESULT_VARIABLE code)
+  if(NOT code EQUAL 0)
+    message(FATAL_ERROR "soak_driver ${args} failed (${code}):\n${out_${run}}")
+  endif()
+  string(REGEX MATCH "match 3 seed 42 [^\n]* long_rallies [0-9]+" line_${run} "${out_${run}}")
+  if(line_${run} STREQUAL "")
+    message(FATAL_ERROR "no line of match 3 seed 42 in:\n${out_${run}}")
+  endif()
+endforeach()
+if(NOT line_whole STREQUAL line_alone)
+  message(FATAL_ERROR "match 3 alone differs from match 3 of the run:\n  ${line_whole}\n  ${line_alone}")
+endif()
+message(STATUS "match 3 alone as in the run: ${line_alone}")
