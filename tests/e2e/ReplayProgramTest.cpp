@@ -126,8 +126,8 @@ TEST_F(ReplayProgramTest, ARecordingEmbedsTheDatabaseCheckpointedWithoutItsLog) 
     const size_t at = text.find("\nfile badminton.db ");
     ASSERT_NE(at, std::string::npos);
     std::istringstream header(text.substr(at + 1));
-    std::string word, name, size, encoded;
-    header >> word >> name >> size >> encoded;
+    std::string word, name, size, checksum, encoded;
+    header >> word >> name >> size >> checksum >> encoded;
     const std::string bytes = decodeBase64(encoded);
     ASSERT_EQ(bytes.size(), std::stoul(size));
     std::ofstream(path("embedded.db"), std::ios::binary) << bytes;
