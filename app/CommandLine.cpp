@@ -114,6 +114,7 @@ std::unique_ptr<CLI::App> makeParser(const std::string& program, ProgramOptions*
         ->check(CLI::Range(1ul, 1024ul, "N in 1-1024"))
         ->needs(simulate);
     app->add_flag("--showcase", options->showcase, "show the engine showcase");
+    app->add_flag("--verbose", options->verbose, "also log the game's trace as it plays");
     app->footer(kKeysText);
     return app;
 }

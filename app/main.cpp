@@ -158,6 +158,8 @@ int main(int argc, char** argv) {
         std::fputs(usageText(program).c_str(), stdout);
         return 0;
     }
+    // The trace of play is for whoever asks for it; what went wrong is always written.
+    engine::setLogLevel(options.verbose ? engine::LogLevel::Debug : engine::LogLevel::Info);
     FyAppIdentity::applyToEngine();
     if (!setResourceRoots(options, &error)) return usageError(program, error);
     if (!options.replay.empty() && replayConflicts(options, &error)) return usageError(program, error);

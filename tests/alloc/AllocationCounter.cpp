@@ -55,10 +55,10 @@ Cause causeOf(bool sdl) {
     return Cause::Counted;
 }
 
-void trace() {
+void trace(bool sdl) {
     void* frames[40];
     const int depth = backtrace(frames, 40);
-    std::fprintf(stderr, "--- allocation in a steady frame\n");
+    std::fprintf(stderr, "--- allocation in a steady frame%s\n", sdl ? ", inside SDL" : "");
     backtrace_symbols_fd(frames, depth, 2);
 }
 
@@ -79,7 +79,7 @@ void count(bool sdl) {
             ++(sdl ? t_counts.sdlAllocations : t_counts.allocations);
             if (t_traceLimit > 0) {
                 --t_traceLimit;
-                trace();
+                trace(sdl);
             }
             break;
     }
