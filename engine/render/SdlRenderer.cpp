@@ -190,6 +190,16 @@ SDL_Texture* SdlRenderer::uploadFor(const Texture* texture, bool grey) {
     return uploaded;
 }
 
+size_t SdlRenderer::uploadedBytes() const {
+    size_t bytes = 0;
+    for (const auto& entry : m_uploads) {
+        int w = 0, h = 0;
+        SDL_QueryTexture(entry.second.texture, nullptr, nullptr, &w, &h);
+        bytes += static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    }
+    return bytes;
+}
+
 void SdlRenderer::dropUploads(const Texture* texture) {
     auto it = m_uploads.lower_bound(std::make_pair(texture, 0u));
     while (it != m_uploads.end() && it->first.first == texture) {

@@ -82,6 +82,8 @@ public:
     SDL_Renderer* sdlRenderer() const { return m_renderer; }
     // How many textures (normal and grey copies) are uploaded now.
     unsigned uploadedTextureCount() const { return static_cast<unsigned>(m_uploads.size()); }
+    // The bytes of the pixels SDL keeps for them (4 per texel).
+    size_t uploadedBytes() const;
 
     void textureDestroyed(const Texture* texture) override;
     // Forgets every uploaded texture, for when the backend lost them (SDL_RENDER_DEVICE_RESET);

@@ -134,6 +134,10 @@ void Texture::updatePixels(SDL_Surface* surface) {
     ++m_contentVersion;
 }
 
+size_t Texture::pixelBytes() const {
+    return m_surface ? static_cast<size_t>(m_surface->pitch) * static_cast<size_t>(m_surface->h) : 0;
+}
+
 bool Texture::isOpaque() const {
     if (m_opaqueFor[0] == m_generation && m_opaqueFor[1] == m_contentVersion) return m_opaque;
     m_opaqueFor[0] = m_generation;

@@ -38,6 +38,8 @@ public:
     int getPixelsHigh() const { return m_height; }
     Size getContentSize() const { return Size(static_cast<float>(m_width), static_cast<float>(m_height)); }
     SDL_Surface* getSurface() const { return m_surface; }
+    // The bytes its pixels take in memory.
+    size_t pixelBytes() const;
     // The resource name it was decoded from (empty for generated textures).
     const std::string& getKey() const { return m_key; }
     // Bumped whenever the pixels are replaced, so uploaded copies know they are stale.

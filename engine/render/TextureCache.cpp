@@ -53,9 +53,19 @@ Texture* TextureCache::textureForKey(const std::string& key) const {
     return it == m_textures.end() ? nullptr : it->second;
 }
 
+size_t TextureCache::pixelBytes() const {
+    size_t bytes = 0;
+    for (const auto& entry : m_textures) bytes += entry.second->pixelBytes();
+    return bytes;
+}
+
 void TextureCache::removeUnusedTextures() {
+    removeUnusedTexturesExcept({});
+}
+
+void TextureCache::removeUnusedTexturesExcept(const std::function<bool(const std::string&)>& keep) {
     for (auto it = m_textures.begin(); it != m_textures.end();) {
-        if (it->second->getReferenceCount() == 1) {
+        if (it->second->getReferenceCount() == 1 && !(keep && keep(it->first))) {
             it->second->release();
             it = m_textures.erase(it);
         } else {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -24,6 +26,8 @@ public:
 
     // Drops textures nobody but the cache holds.
     void removeUnusedTextures();
+    // The same, sparing those whose name `keep` accepts.
+    void removeUnusedTexturesExcept(const std::function<bool(const std::string&)>& keep);
     void removeTexture(Texture* texture);
     void removeTextureForKey(const std::string& key);
     void removeAllTextures();
@@ -31,6 +35,8 @@ public:
     void reloadAllTextures();
 
     unsigned count() const { return static_cast<unsigned>(m_textures.size()); }
+    // The bytes of the pixels the cached textures hold.
+    size_t pixelBytes() const;
 
 private:
     TextureCache() = default;
