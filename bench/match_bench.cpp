@@ -2,16 +2,21 @@
 // the bare Box2D step plus the air drag of the same world; and a whole headless autoplay match,
 // set-up included. Prints the frame's ratio to the bare step and the peak memory.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <time.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "FyAudioManager.h"
 #include "FyInterNational.h"
@@ -152,6 +157,43 @@ void BM_AutoplayMatch(benchmark::State& state) {
 }
 BENCHMARK(BM_AutoplayMatch)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
+// The program itself playing one whole headless bot match, from its start to its exit: CPU
+// (user and system) of each run, read from the finished child; the median of `runs`.
+double wholeMatchProcessSeconds(int runs) {
+    std::vector<double> seconds;
+    for (int run = 0; run < runs; ++run) {
+        char pattern[] = "/tmp/badminton-matchprocess-XXXXXX";
+        const std::string data = mkdtemp(pattern) ? pattern : "/tmp";
+        const pid_t child = fork();
+        if (child == 0) {
+            const int null = open("/dev/null", O_WRONLY);
+            if (null >= 0) {
+                dup2(null, 1);
+                dup2(null, 2);
+            }
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+            execl(BADMINTON_APP, BADMINTON_APP, "--headless", "--match", "--autoplay", "--seed", "1",
+                  "--data-dir", data.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        rusage usage{};
+        if (child > 0 && wait4(child, &status, 0, &usage) == child && WIFEXITED(status) &&
+            WEXITSTATUS(status) == 0) {
+            auto toSeconds = [](const timeval& t) {
+                return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6;
+            };
+            seconds.push_back(toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime));
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(data, ignored);
+    }
+    if (seconds.empty()) return 0.0;
+    std::sort(seconds.begin(), seconds.end());
+    return seconds[seconds.size() / 2];
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -163,6 +205,10 @@ int main(int argc, char** argv) {
         std::printf("rally frame %.0f ns, bare step with air %.0f ns: ratio %.2f (target at most 2)\n",
                     g_frameNs, g_bareStepNs, g_frameRatio);
     }
+    constexpr int kProcessRuns = 15;
+    std::printf(
+        "a whole headless bot match as one process: %.3f s CPU, median of %d runs (target at most 0.1 s)\n",
+        wholeMatchProcessSeconds(kProcessRuns), kProcessRuns);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak memory: %.1f MB (target at most 120 MB for a headless match)\n",

@@ -7,7 +7,7 @@ PACKAGES=(
   # clang builds the sanitizer build; its sanitizer and libFuzzer runtimes are only recommended.
   clang libclang-rt-dev clang-format
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  libbox2d-dev libsqlite3-dev sqlite3 libpugixml-dev nlohmann-json3-dev libcairo2-dev
+  libbox2d-dev libsqlite3-dev sqlite3 libpugixml-dev nlohmann-json3-dev libcairo2-dev zlib1g-dev
   fonts-dejavu-core fonts-wqy-microhei
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
   vorbis-tools lame sox

@@ -31,11 +31,24 @@ SDL_Surface* toRGBA(SDL_Surface* surface) {
     return SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
 }
 
+// The kept form of a decoded picture: RGBA32 as decoded when it is, else a converted copy.
+SDL_Surface* keptForm(SDL_Surface* decoded) {
+    // A picture with alpha decodes to the bytes we keep already: no second copy of it.
+    if (decoded && decoded->format->format == SDL_PIXELFORMAT_RGBA32 && !(decoded->flags & SDL_RLEACCEL)) {
+        return decoded;
+    }
+    SDL_Surface* converted = toRGBA(decoded);
+    if (decoded) SDL_FreeSurface(decoded);
+    return converted;
+}
+
+// Decoded straight from the file: the file's bytes are never held whole beside the pixels.
 SDL_Surface* decodeNamedFile(const std::string& name) {
-    bool ok = false;
-    std::vector<uint8_t> bytes = FileUtils::getInstance()->getFileData(name, &ok);
-    if (!ok || bytes.empty()) return nullptr;
-    SDL_Surface* surface = decodeImageToRGBA(bytes);
+    const std::string path = FileUtils::getInstance()->pathForReading(name);
+    if (path.empty()) return nullptr;
+    ensureImageLibrary();
+    SDL_RWops* stream = SDL_RWFromFile(path.c_str(), "rb");
+    SDL_Surface* surface = stream ? keptForm(IMG_Load_RW(stream, 1)) : nullptr;
     if (!surface) log("Texture: cannot decode %s: %s", name.c_str(), IMG_GetError());
     return surface;
 }
@@ -47,14 +60,7 @@ SDL_Surface* decodeImageToRGBA(const std::vector<uint8_t>& bytes) {
     ensureImageLibrary();
     SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!stream) return nullptr;
-    SDL_Surface* decoded = IMG_Load_RW(stream, 1);
-    // A picture with alpha decodes to the bytes we keep already: no second copy of it.
-    if (decoded && decoded->format->format == SDL_PIXELFORMAT_RGBA32 && !(decoded->flags & SDL_RLEACCEL)) {
-        return decoded;
-    }
-    SDL_Surface* converted = toRGBA(decoded);
-    if (decoded) SDL_FreeSurface(decoded);
-    return converted;
+    return keptForm(IMG_Load_RW(stream, 1));
 }
 
 Texture* Texture::createWithFile(const std::string& name) {

@@ -4,9 +4,14 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace artgen {
@@ -177,9 +182,71 @@ Image::~Image() {
     if (surface_) cairo_surface_destroy(surface_);
 }
 
+namespace {
+
+// zlib's level for the pictures' rows: 0 stores them as they are.
+constexpr int kPngLevel = 0;
+
+void putBigEndian(std::vector<uint8_t>& out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+void putChunk(std::vector<uint8_t>& out, const char type[4], const uint8_t* data, size_t size) {
+    putBigEndian(out, static_cast<uint32_t>(size));
+    const size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    if (size) out.insert(out.end(), data, data + size);
+    const uLong crc = crc32(0L, out.data() + start, static_cast<uInt>(size + 4));
+    putBigEndian(out, static_cast<uint32_t>(crc));
+}
+
+}  // namespace
+
+// Straight-alpha RGBA rows, unpremultiplied as Cairo's own PNG writer does it, so that every
+// pixel is the one Cairo would write. Every picture keeps its alpha channel (an opaque one too):
+// the game keeps RGBA and then needs no converted copy. The rows are stored unfiltered with
+// zlib's fastest setting: the game decodes every picture at each start, and a stored row is
+// read back at the speed of a copy.
 bool Image::writePng(const std::string& path) const {
+    if (!surface_) return false;
     cairo_surface_flush(surface_);
-    return cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    const unsigned char* pixels = cairo_image_surface_get_data(surface_);
+    const int stride = cairo_image_surface_get_stride(surface_);
+    std::vector<uint8_t> raw;
+    raw.reserve(static_cast<size_t>(height_) * (static_cast<size_t>(width_) * 4 + 1));
+    for (int y = 0; y < height_; ++y) {
+        raw.push_back(0);  // no filter
+        const unsigned char* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(stride);
+        for (int x = 0; x < width_; ++x) {
+            uint32_t pixel;
+            std::memcpy(&pixel, row + x * 4, 4);
+            const uint32_t alpha = pixel >> 24;
+            if (alpha == 0) {
+                raw.insert(raw.end(), {0, 0, 0, 0});
+                continue;
+            }
+            const uint32_t channels[3] = {(pixel >> 16) & 0xff, (pixel >> 8) & 0xff, pixel & 0xff};
+            for (uint32_t c : channels) raw.push_back(static_cast<uint8_t>((c * 255 + alpha / 2) / alpha));
+            raw.push_back(static_cast<uint8_t>(alpha));
+        }
+    }
+    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+    std::vector<uint8_t> packed(packedSize);
+    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), kPngLevel) != Z_OK)
+        return false;
+
+    std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::vector<uint8_t> header;
+    putBigEndian(header, static_cast<uint32_t>(width_));
+    putBigEndian(header, static_cast<uint32_t>(height_));
+    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filter, no interlace
+    putChunk(file, "IHDR", header.data(), header.size());
+    putChunk(file, "IDAT", packed.data(), packedSize);
+    putChunk(file, "IEND", nullptr, 0);
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) return false;
+    const bool written = std::fwrite(file.data(), 1, file.size(), out) == file.size();
+    return std::fclose(out) == 0 && written;
 }
 
 Pen::Pen(const Image& image) : cr_(cairo_create(image.surface())) {
