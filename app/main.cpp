@@ -20,6 +20,7 @@
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/ProcessMemory.h"
 #include "engine/platform/SdlMemoryPool.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/runtime/Director.h"
@@ -150,6 +151,7 @@ void shutDown() {
 int main(int argc, char** argv) {
     // First of all: SDL then allocates through the pool from its very first block.
     engine::SdlMemoryPool::install();
+    engine::returnLargeBlocksToTheSystem();
     const char* program = argc > 0 ? argv[0] : "badminton";
     ProgramOptions options;
     std::string error;

@@ -13,6 +13,8 @@
 
 #include "GameWalk.h"
 #include "data/FyEquipType.h"
+#include "engine/platform/ProcessMemory.h"
+#include "engine/platform/SdlMemoryPool.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
@@ -41,8 +43,15 @@ double residentMegabytes() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-// No window and no sound card, as in CI: the figures do not depend on the desk.
+// No window and no sound card, as in CI: the figures do not depend on the desk. Memory is set
+// up as the program sets it up first thing: SDL's pool, large blocks back to the system.
 void quietDevices() {
+    static const bool prepared = [] {
+        engine::SdlMemoryPool::install();
+        engine::returnLargeBlocksToTheSystem();
+        return true;
+    }();
+    (void)prepared;
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
 }

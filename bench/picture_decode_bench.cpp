@@ -17,11 +17,21 @@
 namespace {
 
 // The atlases and pictures of a match's loader list and of the match screen's backgrounds.
-const char* const kPictures[] = {
-    "skillanims/skillanim0.png", "halo0.png", "halo1.png", "common/en_common.png", "gamelayer/gamelayer.png",
-    "gamelayer/gamepause.png", "gamelayer/gameresult.png", "gamelayer/smallanims.png", "gamelayer/bodyitems.png",
-    "rolelayer/roleitems.png", "tasklayer/tasklayer.png", "equiplayer/equipitems.png",
-    "turntablelayer/turntablelayer.png", "gamelayer/gamelayerbg0.png", "rolelayer/rolelayerbg.png"};
+const char* const kPictures[] = {"skillanims/skillanim0.png",
+                                 "halo0.png",
+                                 "halo1.png",
+                                 "common/en_common.png",
+                                 "gamelayer/gamelayer.png",
+                                 "gamelayer/gamepause.png",
+                                 "gamelayer/gameresult.png",
+                                 "gamelayer/smallanims.png",
+                                 "gamelayer/bodyitems.png",
+                                 "rolelayer/roleitems.png",
+                                 "tasklayer/tasklayer.png",
+                                 "equiplayer/equipitems.png",
+                                 "turntablelayer/turntablelayer.png",
+                                 "gamelayer/gamelayerbg0.png",
+                                 "rolelayer/rolelayerbg.png"};
 
 struct Stored {
     std::vector<uint8_t> shipped;     // as the build wrote it
@@ -38,9 +48,8 @@ std::vector<Stored>& pictures() {
             bool ok = false;
             stored.shipped = engine::FileUtils::getInstance()->getFileData(name, &ok);
             if (!ok) continue;
-            SDL_Surface* surface = IMG_Load_RW(SDL_RWFromConstMem(stored.shipped.data(),
-                                                                  static_cast<int>(stored.shipped.size())),
-                                               1);
+            SDL_Surface* surface = IMG_Load_RW(
+                SDL_RWFromConstMem(stored.shipped.data(), static_cast<int>(stored.shipped.size())), 1);
             if (!surface) continue;
             stored.pixelBytes = static_cast<size_t>(surface->pitch) * static_cast<size_t>(surface->h);
             // Written into a buffer as large as the stored form: compressed, it is smaller.
@@ -62,7 +71,8 @@ std::vector<Stored>& pictures() {
 void decodeAll(bool shipped) {
     for (const Stored& stored : pictures()) {
         const std::vector<uint8_t>& bytes = shipped ? stored.shipped : stored.compressed;
-        SDL_Surface* surface = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+        SDL_Surface* surface =
+            IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
         benchmark::DoNotOptimize(surface);
         SDL_FreeSurface(surface);
     }
@@ -110,11 +120,13 @@ int main(int argc, char** argv) {
         compressedBytes += s.compressed.size();
     }
     const double mb = 1024.0 * 1024.0;
-    std::printf("a match's %zu pictures (%.1f MB of pixels): stored rows %.1f ms, compressed PNG %.1f ms CPU: "
-                "%.2fx; on disk %.1f MB against %.1f MB\n",
-                pictures().size(), static_cast<double>(pixels) / mb, stored[stored.size() / 2] * 1e3,
-                compressed[compressed.size() / 2] * 1e3, stored[stored.size() / 2] / compressed[compressed.size() / 2],
-                static_cast<double>(shippedBytes) / mb, static_cast<double>(compressedBytes) / mb);
+    std::printf(
+        "a match's %zu pictures (%.1f MB of pixels): stored rows %.1f ms, compressed PNG %.1f ms CPU: "
+        "%.2fx; on disk %.1f MB against %.1f MB\n",
+        pictures().size(), static_cast<double>(pixels) / mb, stored[stored.size() / 2] * 1e3,
+        compressed[compressed.size() / 2] * 1e3,
+        stored[stored.size() / 2] / compressed[compressed.size() / 2], static_cast<double>(shippedBytes) / mb,
+        static_cast<double>(compressedBytes) / mb);
     benchmark::Shutdown();
     return 0;
 }

@@ -127,6 +127,9 @@ bool FyLoadresScene::initWithType(int loadingType) {
     engine::TextureCache* textures = engine::TextureCache::getInstance();
     textures->addImage(kShadowPicture);
     textures->addImage(kExitBackground);
+    // Loaded for the screens after this one: they stay when the screen changes.
+    textures->keep(kShadowPicture);
+    textures->keep(kExitBackground);
     addTip();
 
     // After launch the sounds come first; after a match they are already loaded.
@@ -227,7 +230,6 @@ void FyLoadresScene::loadStep(float) {
             // atlases only they used) go too; those it names stay decoded for it.
             engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
             engine::TextureCache::getInstance()->removeUnusedTexturesExcept([this](const std::string& name) {
-                if (name == kShadowPicture || name == kExitBackground) return true;
                 for (const std::string& atlas : m_atlases) {
                     if (name.size() == atlas.size() + 4 && name.compare(0, atlas.size(), atlas) == 0 &&
                         name.compare(atlas.size(), 4, ".png") == 0)

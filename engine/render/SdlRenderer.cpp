@@ -160,39 +160,77 @@ Vec2 SdlRenderer::designToPixel(const Vec2& point) const {
                 pixels.height - point.y * pixels.height / design.height);
 }
 
+// On the software target an upload is a surface in the picture's own format: the picture is
+// copied into it once and then keeps its pixels there, so that there is one copy of it, not two.
+SDL_Texture* SdlRenderer::uploadSharing(const Texture* texture) {
+    SDL_Surface* source = texture->getSurface();
+    if (!m_surface || texture->pixelsLent() || source->format->format != SDL_PIXELFORMAT_RGBA32)
+        return nullptr;
+    SDL_Texture* uploaded = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                              source->w, source->h);
+    if (!uploaded) return nullptr;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(uploaded, nullptr, &pixels, &pitch) != 0) {
+        SDL_DestroyTexture(uploaded);
+        return nullptr;
+    }
+    const size_t rowBytes = static_cast<size_t>(source->w) * 4;
+    for (int row = 0; row < source->h; ++row) {
+        std::memcpy(static_cast<uint8_t*>(pixels) + row * pitch,
+                    static_cast<const uint8_t*>(source->pixels) + row * source->pitch, rowBytes);
+    }
+    SDL_UnlockTexture(uploaded);
+    const_cast<Texture*>(texture)->lendPixels(pixels, pitch, this);
+    return uploaded;
+}
+
+void SdlRenderer::destroyUpload(const Texture* texture, Upload& upload) {
+    if (upload.lent) const_cast<Texture*>(texture)->takePixelsBack(this);
+    SDL_DestroyTexture(upload.texture);
+    upload.texture = nullptr;
+}
+
 SDL_Texture* SdlRenderer::uploadFor(const Texture* texture, bool grey) {
     auto key = std::make_pair(texture, grey ? 1u : 0u);
     auto it = m_uploads.find(key);
     if (it != m_uploads.end() && it->second.generation == texture->getGeneration()) {
         Upload& upload = it->second;
         if (upload.contentVersion == texture->getContentVersion()) return upload.texture;
-        // The pixels changed in place: so does the upload, unless it is a grey copy.
+        // The pixels changed in place: so does the upload, unless it is a grey copy; pixels kept
+        // in the upload changed there already.
         SDL_Surface* source = texture->getSurface();
-        if (!grey && SDL_UpdateTexture(upload.texture, nullptr, source->pixels, source->pitch) == 0) {
+        if (!grey &&
+            (upload.lent || SDL_UpdateTexture(upload.texture, nullptr, source->pixels, source->pitch) == 0)) {
             upload.contentVersion = texture->getContentVersion();
             return upload.texture;
         }
     }
     if (it != m_uploads.end()) {
-        SDL_DestroyTexture(it->second.texture);
+        destroyUpload(texture, it->second);
         m_uploads.erase(it);
     }
     SDL_Surface* source = texture->getSurface();
-    SDL_Surface* greyCopy = grey ? makeGreySurface(source) : nullptr;
-    SDL_Texture* uploaded = SDL_CreateTextureFromSurface(m_renderer, grey ? greyCopy : source);
-    if (greyCopy) SDL_FreeSurface(greyCopy);
+    SDL_Texture* uploaded = grey ? nullptr : uploadSharing(texture);
+    const bool lent = uploaded != nullptr;
+    if (!uploaded) {
+        SDL_Surface* greyCopy = grey ? makeGreySurface(source) : nullptr;
+        uploaded = SDL_CreateTextureFromSurface(m_renderer, grey ? greyCopy : source);
+        if (greyCopy) SDL_FreeSurface(greyCopy);
+    }
     if (!uploaded) {
         log("SdlRenderer: cannot upload %s: %s", texture->getKey().c_str(), SDL_GetError());
         return nullptr;
     }
     if (!m_surface) SDL_SetTextureScaleMode(uploaded, SDL_ScaleModeLinear);
-    m_uploads[key] = Upload{uploaded, texture->getGeneration(), texture->getContentVersion()};
+    m_uploads[key] = Upload{uploaded, texture->getGeneration(), texture->getContentVersion(), lent};
     return uploaded;
 }
 
 size_t SdlRenderer::uploadedBytes() const {
     size_t bytes = 0;
     for (const auto& entry : m_uploads) {
+        if (entry.second.lent) continue;  // counted with the picture
         int w = 0, h = 0;
         SDL_QueryTexture(entry.second.texture, nullptr, nullptr, &w, &h);
         bytes += static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
@@ -203,7 +241,7 @@ size_t SdlRenderer::uploadedBytes() const {
 void SdlRenderer::dropUploads(const Texture* texture) {
     auto it = m_uploads.lower_bound(std::make_pair(texture, 0u));
     while (it != m_uploads.end() && it->first.first == texture) {
-        SDL_DestroyTexture(it->second.texture);
+        destroyUpload(texture, it->second);
         it = m_uploads.erase(it);
     }
 }
@@ -662,7 +700,7 @@ void SdlRenderer::finishFrame() {
 }
 
 void SdlRenderer::dropAllUploads() {
-    for (auto& entry : m_uploads) SDL_DestroyTexture(entry.second.texture);
+    for (auto& entry : m_uploads) destroyUpload(entry.first.first, entry.second);
     m_uploads.clear();
 }
 

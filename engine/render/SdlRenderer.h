@@ -82,7 +82,7 @@ public:
     SDL_Renderer* sdlRenderer() const { return m_renderer; }
     // How many textures (normal and grey copies) are uploaded now.
     unsigned uploadedTextureCount() const { return static_cast<unsigned>(m_uploads.size()); }
-    // The bytes of the pixels SDL keeps for them (4 per texel).
+    // The bytes of the pixels SDL keeps for them besides the pictures' own (4 per texel).
     size_t uploadedBytes() const;
 
     void textureDestroyed(const Texture* texture) override;
@@ -108,7 +108,11 @@ private:
         SDL_Texture* texture = nullptr;
         unsigned generation = 0;
         unsigned contentVersion = 0;
+        // The texture keeps its pixels in this upload's memory (Texture::lendPixels).
+        bool lent = false;
     };
+    SDL_Texture* uploadSharing(const Texture* texture);
+    void destroyUpload(const Texture* texture, Upload& upload);
     SDL_Texture* uploadFor(const Texture* texture, bool grey);
     void applyClip();
     void dropUploads(const Texture* texture);

@@ -99,13 +99,16 @@ Texture* Texture::createWithPixels(const uint8_t* rgba, int width, int height, c
 }
 
 Texture::~Texture() {
+    m_dying = true;
     notifyDestroyed();
     if (m_surface) SDL_FreeSurface(m_surface);
 }
 
 bool Texture::adoptSurface(SDL_Surface* surface) {
     if (!surface) return false;
+    // A surface over lent pixels frees only itself; the loan ends with it.
     if (m_surface) SDL_FreeSurface(m_surface);
+    m_lentTo = nullptr;
     m_surface = surface;
     m_width = surface->w;
     m_height = surface->h;
@@ -138,6 +141,29 @@ void Texture::updatePixels(SDL_Surface* surface) {
                     static_cast<const uint8_t*>(surface->pixels) + row * surface->pitch, rowBytes);
     }
     ++m_contentVersion;
+}
+
+void Texture::lendPixels(void* pixels, int pitch, const void* owner) {
+    if (!m_surface || !pixels || !owner || m_lentTo) return;
+    SDL_Surface* over =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels, m_width, m_height, 32, pitch, SDL_PIXELFORMAT_RGBA32);
+    if (!over) return;
+    // Same pixels, same generation: uploads elsewhere and what was worked out stay valid.
+    SDL_FreeSurface(m_surface);
+    m_surface = over;
+    m_lentTo = owner;
+}
+
+void Texture::takePixelsBack(const void* owner) {
+    if (!pixelsLentTo(owner)) return;
+    m_lentTo = nullptr;
+    SDL_Surface* own = m_dying ? nullptr : SDL_ConvertSurfaceFormat(m_surface, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(m_surface);
+    m_surface = own;
+    if (!own && !m_dying) {
+        log("Texture: no memory to take back the pixels of %s", m_key.c_str());
+        m_width = m_height = 0;
+    }
 }
 
 size_t Texture::pixelBytes() const {

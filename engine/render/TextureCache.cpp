@@ -60,12 +60,17 @@ size_t TextureCache::pixelBytes() const {
 }
 
 void TextureCache::removeUnusedTextures() {
-    removeUnusedTexturesExcept({});
+    dropUnused({}, false);
 }
 
 void TextureCache::removeUnusedTexturesExcept(const std::function<bool(const std::string&)>& keep) {
+    dropUnused(keep, true);
+}
+
+void TextureCache::dropUnused(const std::function<bool(const std::string&)>& keep, bool spareKept) {
     for (auto it = m_textures.begin(); it != m_textures.end();) {
-        if (it->second->getReferenceCount() == 1 && !(keep && keep(it->first))) {
+        const bool spared = (keep && keep(it->first)) || (spareKept && m_kept.count(it->first));
+        if (it->second->getReferenceCount() == 1 && !spared) {
             it->second->release();
             it = m_textures.erase(it);
         } else {

@@ -26,8 +26,11 @@ public:
 
     // Drops textures nobody but the cache holds.
     void removeUnusedTextures();
-    // The same, sparing those whose name `keep` accepts.
+    // The same, sparing those whose name `keep` accepts and those marked with keep().
     void removeUnusedTexturesExcept(const std::function<bool(const std::string&)>& keep);
+    // Marks a picture that must stay decoded while nothing shows it (one a loader decoded for
+    // the screens after it); only removeUnusedTextures and the explicit removals drop it.
+    void keep(const std::string& name) { m_kept.insert(name); }
     void removeTexture(Texture* texture);
     void removeTextureForKey(const std::string& key);
     void removeAllTextures();
@@ -41,9 +44,11 @@ public:
 private:
     TextureCache() = default;
     ~TextureCache();
+    void dropUnused(const std::function<bool(const std::string&)>& keep, bool spareKept);
 
     std::map<std::string, Texture*> m_textures;
     std::set<std::string> m_reportedMissing;
+    std::set<std::string> m_kept;
 };
 
 }  // namespace engine

@@ -586,3 +586,59 @@ TEST_F(RenderTest, DirectCopiesDrawTheSameBytesAsSdlsCopy) {
     const uint8_t* centre = &pixels[(15 * 40 + 20) * 4];
     EXPECT_TRUE(colourNear(pixelOf(m_frame, 40, 30), Rgba{centre[0], centre[1], centre[2], 255}));
 }
+
+// On the software target a drawn picture keeps its pixels in the renderer's upload: one copy,
+// not two. It reads the same, shows changes made in place, and gets its pixels back, intact,
+// when the renderer goes; a second renderer draws it from a copy of its own.
+TEST_F(RenderTest, APictureSharesItsPixelsWithItsUploadAndGetsThemBack) {
+    engine::Texture* texture = engine::TextureCache::getInstance()->addImage("quad.png");
+    ASSERT_NE(texture, nullptr);
+    texture->retain();
+    const uint32_t before = texture->pixelAt(1, 1);
+    const int w = texture->getPixelsWide(), h = texture->getPixelsHigh();
+    target(16, 16, Size(16, 16), Color4B(0, 0, 0, 255));
+    Sprite* sprite = Sprite::createWithTexture(texture);
+    sprite->setAnchorPoint(Vec2(0, 0));
+    sprite->setScale(3);  // drawn by SDL from its upload
+    m_root->addChild(sprite);
+    drawFrame();
+    EXPECT_TRUE(texture->pixelsLentTo(m_renderer.get()));
+    EXPECT_EQ(m_renderer->uploadedBytes(), 0u);
+    EXPECT_EQ(texture->pixelAt(1, 1), before);
+    const Rgba drawn = at(1, 1);
+
+    // Another target copies it.
+    auto second = SdlRenderer::createOffscreen(16, 16);
+    second->setDesignSize(Size(16, 16));
+    second->drawScene(m_root);
+    EXPECT_EQ(second->uploadedBytes(), static_cast<size_t>(w * h * 4));
+    second.reset();
+    EXPECT_TRUE(texture->pixelsLentTo(m_renderer.get()));
+
+    // Changed in place, the next frame shows it.
+    SDL_Surface* white = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(white, nullptr, 0xFFFFFFFF);
+    texture->updatePixels(white);
+    drawFrame();
+    EXPECT_TRUE(colourNear(at(1, 1), kWhite));
+    // The renderer goes: the picture keeps its pixels.
+    m_renderer.reset();
+    EXPECT_FALSE(texture->pixelsLent());
+    EXPECT_EQ(texture->pixelAt(1, 1), 0xFFFFFFFFu);
+    SDL_FreeSurface(white);
+    // Replacing the pixels ends a loan; the old upload is then let go without a copy back.
+    target(16, 16, Size(16, 16), Color4B(0, 0, 0, 255));
+    texture->reload();
+    drawFrame();
+    EXPECT_TRUE(texture->pixelsLentTo(m_renderer.get()));
+    EXPECT_TRUE(colourNear(at(1, 1), drawn));
+    SDL_Surface* black = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(black, nullptr, 0xFF000000);
+    texture->replaceSurface(black);
+    SDL_FreeSurface(black);
+    EXPECT_FALSE(texture->pixelsLent());
+    drawFrame();
+    EXPECT_EQ(texture->getPixelsWide(), 2);
+    m_root->removeAllChildren();
+    texture->release();
+}
