@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "BareWorld.h"
 #include "FyAudioManager.h"
 #include "FyInterNational.h"
 #include "GB2Engine.h"
@@ -94,13 +95,6 @@ void warmUp(Match& match) {
     for (int i = 0; i < 200; ++i) match.frame();
 }
 
-// The physics engine steps here instead of from the scheduler, in the same place of the frame
-// (it is the first update of the frame), so that its bare part can be timed apart.
-void takeOverPhysics() {
-    gbox2d::GB2Engine* physics = gbox2d::GB2Engine::sharedInstance();
-    engine::Director::getInstance()->getScheduler()->unscheduleUpdateForTarget(physics);
-}
-
 // This thread's CPU time: the machine may be busy with other work, the frame's cost is not.
 double cpuNow() {
     timespec now{};
@@ -108,40 +102,46 @@ double cpuNow() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// One whole frame of a rally against its bare Box2D step plus the air drag, in the same frames
-// of the same world: the ratio is the frame's cost in units of the bare step.
+constexpr int kStretchFrames = 30;
+
+// Whole frames of the real match with its bot (actors, match logic, HUD, the physics engine's
+// step with the game's contact callbacks, no drawing) against the bare Box2D step plus the air
+// drag of the same world: at the start of each stretch of half a second the match's world is
+// copied into a world of its own, which no callback of the game is attached to; the match then
+// plays the stretch, and the copy steps as many frames. The clock is read only between
+// stretches. The ratio is the frame's cost in units of the bare step.
 void BM_RallyFrame(benchmark::State& state) {
     auto match = std::make_unique<Match>(1);
     warmUp(*match);
-    takeOverPhysics();
     double bare = 0.0;
     double whole = 0.0;
+    long frames = 0;
     for (auto _ : state) {
         gbox2d::GB2Engine* physics = gbox2d::GB2Engine::sharedInstance();
-        const auto t0 = cpuNow();
-        physics->stepWorld(kFrame);
-        const auto t1 = cpuNow();
-        physics->syncNodes(kFrame);
-        match->frame();
-        const auto t2 = cpuNow();
-        bare += (t1 - t0);
-        whole += (t2 - t0);
-        state.SetIterationTime((t2 - t0));
+        bench::BareWorld copy(physics->getworld(), physics->getControllers());
+        const double t0 = cpuNow();
+        for (int i = 0; i < kStretchFrames; ++i) match->frame();
+        const double t1 = cpuNow();
+        for (int i = 0; i < kStretchFrames; ++i) copy.step();
+        const double t2 = cpuNow();
+        whole += t1 - t0;
+        bare += t2 - t1;
+        frames += kStretchFrames;
+        state.SetIterationTime(t1 - t0);
         if (match->over()) {
             match.reset();  // one director at a time
             match = std::make_unique<Match>(1);
             warmUp(*match);
-            takeOverPhysics();
         }
     }
-    const double frames = static_cast<double>(state.iterations());
-    state.counters["bare_step_ns"] = bare / frames * 1e9;
+    const double n = static_cast<double>(frames);
+    state.counters["bare_step_ns"] = bare / n * 1e9;
     state.counters["ratio"] = bare > 0.0 ? whole / bare : 0.0;
     g_frameRatio = bare > 0.0 ? whole / bare : 0.0;
-    g_bareStepNs = bare / frames * 1e9;
-    g_frameNs = whole / frames * 1e9;
+    g_bareStepNs = bare / n * 1e9;
+    g_frameNs = whole / n * 1e9;
 }
-BENCHMARK(BM_RallyFrame)->UseManualTime();
+BENCHMARK(BM_RallyFrame)->UseManualTime()->Iterations(400);
 
 void BM_AutoplayMatch(benchmark::State& state) {
     unsigned long frames = 0;
@@ -202,8 +202,11 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (g_frameRatio > 0.0) {
-        std::printf("rally frame %.0f ns, bare step with air %.0f ns: ratio %.2f (target at most 2)\n",
-                    g_frameNs, g_bareStepNs, g_frameRatio);
+        std::printf(
+            "rally frame of the match with its bot %.0f ns, bare step with air %.0f ns: ratio %.2f (target "
+            "at "
+            "most 1.25)\n",
+            g_frameNs, g_bareStepNs, g_frameRatio);
     }
     constexpr int kProcessRuns = 15;
     std::printf(
