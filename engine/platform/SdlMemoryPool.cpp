@@ -187,8 +187,11 @@ bool SdlMemoryPool::install() {
         return false;
     }
     // The small blocks SDL's renderer keeps a few of at once (its blit plans' list nodes,
-    // surface and format records), ready before the first frame: 62 KiB.
-    for (size_t size : {48, 112, 240, 496, 1008}) g_installed->prefill(size, 32);
+    // surface and format records), ready before the first frame; of the blit plans' own size
+    // more, since every picture uploaded holds one for as long as it lives, and a temporary
+    // copy drawn later must still find one free: 86 KiB.
+    for (size_t size : {48, 112, 496, 1008}) g_installed->prefill(size, 32);
+    g_installed->prefill(240, 128);
     return true;
 }
 
