@@ -17,7 +17,8 @@ class BareWorld {
 public:
     BareWorld(b2World* source, b2WorldControllers* sourceControllers) : m_world(source->GetGravity()) {
         m_world.SetAllowSleeping(source->GetAllowSleeping());
-        for (b2Body* body = source->GetBodyList(); body; body = body->GetNext()) m_copies[body] = copyBody(body);
+        for (b2Body* body = source->GetBodyList(); body; body = body->GetNext())
+            m_copies[body] = copyBody(body);
         for (b2Joint* joint = source->GetJointList(); joint; joint = joint->GetNext()) {
             if (joint->GetType() != e_revoluteJoint) continue;
             auto* revolute = static_cast<b2RevoluteJoint*>(joint);
