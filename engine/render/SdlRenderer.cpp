@@ -197,12 +197,13 @@ SDL_Texture* SdlRenderer::uploadFor(const Texture* texture, bool grey) {
     if (it != m_uploads.end() && it->second.generation == texture->getGeneration()) {
         Upload& upload = it->second;
         if (upload.contentVersion == texture->getContentVersion()) return upload.texture;
-        // The pixels changed in place: so does the upload, unless it is a grey copy; pixels kept
-        // in the upload changed there already.
+        // The pixels changed in place: so does the upload, unless it is a grey copy. (A texture
+        // changing its pixels first takes back what it lent.)
         SDL_Surface* source = texture->getSurface();
-        if (!grey &&
-            (upload.lent || SDL_UpdateTexture(upload.texture, nullptr, source->pixels, source->pitch) == 0)) {
+        if (!grey && !texture->pixelsLentTo(this) &&
+            SDL_UpdateTexture(upload.texture, nullptr, source->pixels, source->pitch) == 0) {
             upload.contentVersion = texture->getContentVersion();
+            upload.lent = false;
             return upload.texture;
         }
     }

@@ -135,6 +135,16 @@ void Texture::updatePixels(SDL_Surface* surface) {
         replaceSurface(surface);
         return;
     }
+    // Pixels lent to a renderer are not written behind its back (it may hold draws of them
+    // not yet carried out): the texture takes a copy of its own first, and the renderer
+    // updates its upload as for any other picture.
+    if (m_lentTo) {
+        SDL_Surface* own = SDL_ConvertSurfaceFormat(m_surface, SDL_PIXELFORMAT_RGBA32, 0);
+        if (!own) return;
+        SDL_FreeSurface(m_surface);
+        m_surface = own;
+        m_lentTo = nullptr;
+    }
     const size_t rowBytes = static_cast<size_t>(m_width) * 4;
     for (int row = 0; row < m_height; ++row) {
         std::memcpy(static_cast<uint8_t*>(m_surface->pixels) + row * m_surface->pitch,

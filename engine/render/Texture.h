@@ -63,7 +63,7 @@ public:
     // On a software target the renderer's upload of a picture is the same bytes in memory of
     // its own: the texture may keep its pixels there instead of in a copy of its own. The
     // renderer gives them back (copied into memory of the texture's) before it lets the upload
-    // go; `owner` names the renderer. Replacing the pixels ends the loan too.
+    // go; `owner` names the renderer. Replacing or changing the pixels ends the loan too.
     void lendPixels(void* pixels, int pitch, const void* owner);
     void takePixelsBack(const void* owner);
     bool pixelsLentTo(const void* owner) const { return m_lentTo && m_lentTo == owner; }

@@ -615,15 +615,24 @@ TEST_F(RenderTest, APictureSharesItsPixelsWithItsUploadAndGetsThemBack) {
     second.reset();
     EXPECT_TRUE(texture->pixelsLentTo(m_renderer.get()));
 
-    // Changed in place, the next frame shows it.
-    SDL_Surface* white = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_FillRect(white, nullptr, 0xFFFFFFFF);
-    texture->updatePixels(white);
-    drawFrame();
-    EXPECT_TRUE(colourNear(at(1, 1), kWhite));
     // The renderer goes: the picture keeps its pixels.
     m_renderer.reset();
     EXPECT_FALSE(texture->pixelsLent());
+    EXPECT_EQ(texture->pixelAt(1, 1), before);
+    // Changed in place while lent: the texture takes its pixels back first (the renderer may
+    // hold draws of them not yet carried out), and the next frame shows the new ones.
+    target(16, 16, Size(16, 16), Color4B(0, 0, 0, 255));
+    drawFrame();
+    ASSERT_TRUE(texture->pixelsLentTo(m_renderer.get()));
+    SDL_Surface* white = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(white, nullptr, 0xFFFFFFFF);
+    m_renderer->drawScene(m_root);
+    texture->updatePixels(white);
+    EXPECT_FALSE(texture->pixelsLent());
+    EXPECT_EQ(texture->pixelAt(1, 1), 0xFFFFFFFFu);
+    drawFrame();
+    EXPECT_TRUE(colourNear(at(1, 1), kWhite));
+    m_renderer.reset();
     EXPECT_EQ(texture->pixelAt(1, 1), 0xFFFFFFFFu);
     SDL_FreeSurface(white);
     // Replacing the pixels ends a loan; the old upload is then let go without a copy back.
