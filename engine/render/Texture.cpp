@@ -22,7 +22,7 @@ void ensureImageLibrary() {
     static bool initialised = false;
     if (!initialised) {
         initialised = true;
-        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);  // QOI needs no initialising
     }
 }
 
@@ -42,9 +42,21 @@ SDL_Surface* keptForm(SDL_Surface* decoded) {
     return converted;
 }
 
+// Where a picture is read from: a QOI beside a PNG of the same name holds the same pixels in a
+// form that decodes at about half the cost of a copy (the build writes one beside each of the
+// game's pictures); otherwise the file named.
+std::string pathToDecode(const std::string& name) {
+    FileUtils* files = FileUtils::getInstance();
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0) {
+        const std::string twin = files->pathForReading(name.substr(0, name.size() - 4) + ".qoi");
+        if (!twin.empty()) return twin;
+    }
+    return files->pathForReading(name);
+}
+
 // Decoded straight from the file: the file's bytes are never held whole beside the pixels.
 SDL_Surface* decodeNamedFile(const std::string& name) {
-    const std::string path = FileUtils::getInstance()->pathForReading(name);
+    const std::string path = pathToDecode(name);
     if (path.empty()) return nullptr;
     ensureImageLibrary();
     SDL_RWops* stream = SDL_RWFromFile(path.c_str(), "rb");

@@ -119,13 +119,19 @@ bool countsSdl() {
     return g_sdlHooked;
 }
 
+// Blocks the pool maps from the system pass by the counter's functions: they are counted from
+// the pool's own figures.
+thread_local long t_mappedAtStart = 0;
+
 void start() {
     t_counts = Counts{};
+    t_mappedAtStart = engine::SdlMemoryPool::installedStats().mapped;
     t_counting = true;
 }
 
 Counts stop() {
     t_counting = false;
+    t_counts.sdlAllocations += engine::SdlMemoryPool::installedStats().mapped - t_mappedAtStart;
     return t_counts;
 }
 
