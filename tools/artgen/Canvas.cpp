@@ -234,7 +234,7 @@ bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     return std::fclose(out) == 0 && written;
 }
 
-// The "Quite OK Image" format as its specification gives it: runs of the previous pixel, a
+// The "Quite OK Image" format (qoiformat.org): runs of the previous pixel, a
 // table of 64 recent colours, small differences, else the whole colour.
 std::vector<uint8_t> encodeQoi(const std::vector<uint8_t>& rgba, int width, int height) {
     std::vector<uint8_t> out = {'q', 'o', 'i', 'f'};
