@@ -136,6 +136,7 @@ std::unique_ptr<CLI::App> makeParser(const std::string& program, ProgramOptions*
         ->check(CLI::IsMember({"reaction", "noise", "hold", "reversal"}))
         ->needs(simulate);
     CLI::Option* showcase = app->add_flag("--showcase", options->showcase, "show the engine showcase");
+    app->add_flag("--verbose", options->verbose, "also log the game's trace as it plays");
     // A simulation plays its own matches to their end and draws nothing.
     simulate->excludes(showcase)->excludes(match)->excludes(frames)->excludes(screenshot);
     app->footer(kKeysText);

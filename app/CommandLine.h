@@ -21,6 +21,7 @@ struct ProgramOptions {
     std::string resDir;
     bool match = false;              // straight into a match
     bool showcase = false;           // the engine showcase instead of the game
+    bool verbose = false;            // log the game's trace too (Debug), not only Info
     std::string record;              // write every input to this file
     std::string replay;              // play the inputs of this file back
     unsigned long simulate = 0;      // whole bot matches to play headless; 0: none

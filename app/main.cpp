@@ -21,6 +21,7 @@
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/ProcessMemory.h"
 #include "engine/platform/SdlMemoryPool.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/runtime/Clock.h"
@@ -189,6 +190,7 @@ void shutDown() {
 int main(int argc, char** argv) {
     // First of all: SDL then allocates through the pool from its very first block.
     engine::SdlMemoryPool::install();
+    engine::returnLargeBlocksToTheSystem();
     const char* program = argc > 0 ? argv[0] : "badminton";
     ProgramOptions options;
     std::string error;
@@ -197,6 +199,8 @@ int main(int argc, char** argv) {
         std::fputs(usageText(program).c_str(), stdout);
         return 0;
     }
+    // The trace of play is for whoever asks for it; what went wrong is always written.
+    engine::setLogLevel(options.verbose ? engine::LogLevel::Debug : engine::LogLevel::Info);
     FyAppIdentity::applyToEngine();
     if (!setResourceRoots(options, &error)) return usageError(program, error);
     if (!options.replay.empty() && replayConflicts(options, &error)) return usageError(program, error);

@@ -32,7 +32,7 @@ public:
         m_root = mkdtemp(pattern) ? pattern : "/tmp";
         FyAppIdentity::applyToEngine();
         engine::setLogSink([](const std::string&) {});
-        engine::setLogLevel(engine::LogLevel::Silent);
+        engine::setLogLevel(engine::LogLevel::Info);
         engine::FileUtils::getInstance()->setSearchPaths({BADMINTON_RES_DIR});
         engine::FileUtils::getInstance()->setWritablePath(m_root + "/");
         FyInterNational::instance()->setFileHead("en_");

@@ -37,7 +37,7 @@ public:
         m_root = mkdtemp(pattern) ? pattern : "/tmp";
         std::filesystem::create_directories(m_root + "/data/");
         engine::setLogSink([](const std::string&) {});
-        engine::setLogLevel(engine::LogLevel::Silent);
+        engine::setLogLevel(engine::LogLevel::Info);
         engine::FileUtils::getInstance()->setSearchPaths({BADMINTON_RES_DIR});
         engine::FileUtils::getInstance()->setWritablePath(m_root + "/data/");
         engine::UserDefault::destroyInstance();

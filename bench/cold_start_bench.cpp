@@ -1,7 +1,7 @@
 // Cold start: a first launch on a fresh data folder, from the delegate's launch to the main
 // menu taking touches, in frames and CPU time; the splash's second is counted in frames but its
 // CPU is left out, the loader's work is timed on its own (target at most 0.2 s). Then the peak
-// memory of the whole walk of the e2e tests, every screen drawn once (target at most 120 MB).
+// memory of the whole walk of the e2e tests, every screen drawn once (target at most 80 MB).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -14,6 +14,12 @@
 #include "GameWalk.h"
 #include "data/FyEquipType.h"
 #include "data/FyLedger.h"
+#include "engine/platform/ProcessMemory.h"
+#include "engine/platform/SdlMemoryPool.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/render/TextureCache.h"
+#include "engine/runtime/Director.h"
+#include "rewards/FyRewardUtils.h"
 
 namespace {
 
@@ -38,8 +44,15 @@ double residentMegabytes() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-// No window and no sound card, as in CI: the figures do not depend on the desk.
+// No window and no sound card, as in CI: the figures do not depend on the desk. Memory is set
+// up as the program sets it up first thing: SDL's pool, large blocks back to the system.
 void quietDevices() {
+    static const bool prepared = [] {
+        engine::SdlMemoryPool::install();
+        engine::returnLargeBlocksToTheSystem();
+        return true;
+    }();
+    (void)prepared;
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
 }
@@ -151,9 +164,14 @@ void BM_WholeWalkPeakMemory(benchmark::State& state) {
         // raises the peak.
         std::string parts;
         auto part = [&](const char* name, bool ok) {
-            char text[96];
-            std::snprintf(text, sizeof text, "%s %.0f MB (peak so far %.0f), ", name, residentMegabytes(),
-                          peakMegabytes());
+            char text[160];
+            const double mb = 1024.0 * 1024.0;
+            const double pictures =
+                static_cast<double>(engine::TextureCache::getInstance()->pixelBytes()) / mb;
+            auto* target = dynamic_cast<engine::SdlRenderer*>(engine::Director::getInstance()->getRenderer());
+            const double uploads = target ? static_cast<double>(target->uploadedBytes()) / mb : 0.0;
+            std::snprintf(text, sizeof text, "%s %.0f MB (peak so far %.0f; pictures %.1f, uploaded %.1f), ",
+                          name, residentMegabytes(), peakMegabytes(), pictures, uploads);
             parts += text;
             return ok;
         };
@@ -176,7 +194,7 @@ void BM_WholeWalkPeakMemory(benchmark::State& state) {
     const double peak = peakMegabytes();
     state.counters["walk_frames"] = frames;
     state.counters["peak_MB"] = peak;
-    std::printf("whole walk: %d frames, peak memory %.1f MB (target at most 120 MB)\n", frames, peak);
+    std::printf("whole walk: %d frames, peak memory %.1f MB (target at most 80 MB)\n", frames, peak);
 }
 BENCHMARK(BM_WholeWalkPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -245,7 +245,7 @@ int main(int argc, char** argv) {
         if (engineFrame == reporter.cpuPerIteration.end() || raw == reporter.cpuPerIteration.end() ||
             raw->second <= 0)
             return;
-        std::printf("engine frame / raw SDL, %s: %.2fx (target 1.1x)\n", what,
+        std::printf("engine frame / raw SDL, %s: %.2fx (target at most 1.05x)\n", what,
                     engineFrame->second / raw->second);
     };
     ratio("background and 100 turned sprites, quickest runs", "BM_EngineFrame", "BM_RawSdlFrame");
@@ -254,17 +254,18 @@ int main(int argc, char** argv) {
     {
         SpriteScene screen;
         std::printf(
-            "engine frame / raw SDL, background and 100 turned sprites, interleaved: %.2fx (target 1.1x)\n",
+            "engine frame / raw SDL, background and 100 turned sprites, interleaved: %.2fx (target at most "
+            "1.05x)\n",
             interleavedRatio());
     }
     {
         bench::MainMenu screen;
-        std::printf("engine frame / raw SDL, main menu, interleaved: %.2fx (target 1.1x)\n",
+        std::printf("engine frame / raw SDL, main menu, interleaved: %.2fx (target at most 1.05x)\n",
                     interleavedRatio());
     }
     {
         bench::Match screen;
-        std::printf("engine frame / raw SDL, match in play, interleaved: %.2fx (target 1.1x)\n",
+        std::printf("engine frame / raw SDL, match in play, interleaved: %.2fx (target at most 1.05x)\n",
                     interleavedRatio());
     }
     benchmark::Shutdown();

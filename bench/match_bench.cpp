@@ -2,18 +2,24 @@
 // the bare Box2D step plus the air drag of the same world; and a whole headless autoplay match,
 // set-up included. Prints the frame's ratio to the bare step and the peak memory.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <time.h>
 
 #include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "BareWorld.h"
 #include "FyAudioManager.h"
 #include "FyInterNational.h"
 #include "GB2Engine.h"
@@ -91,13 +97,6 @@ void warmUp(Match& match) {
     for (int i = 0; i < 200; ++i) match.frame();
 }
 
-// The physics engine steps here instead of from the scheduler, in the same place of the frame
-// (it is the first update of the frame), so that its bare part can be timed apart.
-void takeOverPhysics() {
-    gbox2d::GB2Engine* physics = gbox2d::GB2Engine::sharedInstance();
-    engine::Director::getInstance()->getScheduler()->unscheduleUpdateForTarget(physics);
-}
-
 // This thread's CPU time: the machine may be busy with other work, the frame's cost is not.
 double cpuNow() {
     timespec now{};
@@ -105,40 +104,46 @@ double cpuNow() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// One whole frame of a rally against its bare Box2D step plus the air drag, in the same frames
-// of the same world: the ratio is the frame's cost in units of the bare step.
+constexpr int kStretchFrames = 30;
+
+// Whole frames of the real match with its bot (actors, match logic, HUD, the physics engine's
+// step with the game's contact callbacks, no drawing) against the bare Box2D step plus the air
+// drag of the same world: at the start of each stretch of half a second the match's world is
+// copied into a world of its own, which no callback of the game is attached to; the match then
+// plays the stretch, and the copy steps as many frames. The clock is read only between
+// stretches. The ratio is the frame's cost in units of the bare step.
 void BM_RallyFrame(benchmark::State& state) {
     auto match = std::make_unique<Match>(1);
     warmUp(*match);
-    takeOverPhysics();
     double bare = 0.0;
     double whole = 0.0;
+    long frames = 0;
     for (auto _ : state) {
         gbox2d::GB2Engine* physics = gbox2d::GB2Engine::sharedInstance();
-        const auto t0 = cpuNow();
-        physics->stepWorld(kFrame);
-        const auto t1 = cpuNow();
-        physics->syncNodes(kFrame);
-        match->frame();
-        const auto t2 = cpuNow();
-        bare += (t1 - t0);
-        whole += (t2 - t0);
-        state.SetIterationTime((t2 - t0));
+        bench::BareWorld copy(physics->getworld(), physics->getControllers());
+        const double t0 = cpuNow();
+        for (int i = 0; i < kStretchFrames; ++i) match->frame();
+        const double t1 = cpuNow();
+        for (int i = 0; i < kStretchFrames; ++i) copy.step();
+        const double t2 = cpuNow();
+        whole += t1 - t0;
+        bare += t2 - t1;
+        frames += kStretchFrames;
+        state.SetIterationTime(t1 - t0);
         if (match->over()) {
             match.reset();  // one director at a time
             match = std::make_unique<Match>(1);
             warmUp(*match);
-            takeOverPhysics();
         }
     }
-    const double frames = static_cast<double>(state.iterations());
-    state.counters["bare_step_ns"] = bare / frames * 1e9;
+    const double n = static_cast<double>(frames);
+    state.counters["bare_step_ns"] = bare / n * 1e9;
     state.counters["ratio"] = bare > 0.0 ? whole / bare : 0.0;
     g_frameRatio = bare > 0.0 ? whole / bare : 0.0;
-    g_bareStepNs = bare / frames * 1e9;
-    g_frameNs = whole / frames * 1e9;
+    g_bareStepNs = bare / n * 1e9;
+    g_frameNs = whole / n * 1e9;
 }
-BENCHMARK(BM_RallyFrame)->UseManualTime();
+BENCHMARK(BM_RallyFrame)->UseManualTime()->Iterations(400);
 
 // Saving's part of a match: the settings file's rewrites and the database's writes, against the
 // wall time of the match's frames (set-up left out), both on the same clock.
@@ -191,6 +196,43 @@ void BM_AutoplayMatch(benchmark::State& state) {
 }
 BENCHMARK(BM_AutoplayMatch)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
+// The program itself playing one whole headless bot match, from its start to its exit: CPU
+// (user and system) of each run, read from the finished child; the median of `runs`.
+double wholeMatchProcessSeconds(int runs) {
+    std::vector<double> seconds;
+    for (int run = 0; run < runs; ++run) {
+        char pattern[] = "/tmp/badminton-matchprocess-XXXXXX";
+        const std::string data = mkdtemp(pattern) ? pattern : "/tmp";
+        const pid_t child = fork();
+        if (child == 0) {
+            const int null = open("/dev/null", O_WRONLY);
+            if (null >= 0) {
+                dup2(null, 1);
+                dup2(null, 2);
+            }
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+            execl(BADMINTON_APP, BADMINTON_APP, "--headless", "--match", "--autoplay", "--seed", "1",
+                  "--data-dir", data.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        rusage usage{};
+        if (child > 0 && wait4(child, &status, 0, &usage) == child && WIFEXITED(status) &&
+            WEXITSTATUS(status) == 0) {
+            auto toSeconds = [](const timeval& t) {
+                return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6;
+            };
+            seconds.push_back(toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime));
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(data, ignored);
+    }
+    if (seconds.empty()) return 0.0;
+    std::sort(seconds.begin(), seconds.end());
+    return seconds[seconds.size() / 2];
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -199,8 +241,11 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (g_frameRatio > 0.0) {
-        std::printf("rally frame %.0f ns, bare step with air %.0f ns: ratio %.2f (target at most 2)\n",
-                    g_frameNs, g_bareStepNs, g_frameRatio);
+        std::printf(
+            "rally frame of the match with its bot %.0f ns, bare step with air %.0f ns: ratio %.2f (target "
+            "at "
+            "most 1.25)\n",
+            g_frameNs, g_bareStepNs, g_frameRatio);
     }
     if (g_saving.matches > 0 && g_saving.frameSeconds > 0.0) {
         const double matches = static_cast<double>(g_saving.matches);
@@ -218,6 +263,10 @@ int main(int argc, char** argv) {
             g_saving.savingCpuSeconds / matches * 1e3, g_saving.frameCpuSeconds / matches * 1e3,
             100.0 * g_saving.savingCpuSeconds / g_saving.frameCpuSeconds);
     }
+    constexpr int kProcessRuns = 15;
+    std::printf(
+        "a whole headless bot match as one process: %.3f s CPU, median of %d runs (target at most 0.1 s)\n",
+        wholeMatchProcessSeconds(kProcessRuns), kProcessRuns);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak memory: %.1f MB (target at most 120 MB for a headless match)\n",

@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "BareWorld.h"
 #include "GB2Engine.h"
 #include "MatchScene.h"
 #include "RallyScene.h"
@@ -32,86 +33,27 @@ namespace {
 using bench::kPtm;
 using bench::Rally;
 
-// A copy of a world's bodies, fixtures and revolute joints in a world of its own, with no
-// listener, no engine and no actors: what Box2D alone costs for the same scene.
+// The rally's world copied bare (see BareWorld.h), served again once the ball touches the floor.
 class BareWorld {
 public:
-    BareWorld(b2World* source, const b2Body* ball, const b2Body* wall) : m_world(source->GetGravity()) {
-        m_world.SetAllowSleeping(source->GetAllowSleeping());
-        std::unordered_map<const b2Body*, b2Body*> copies;
-        for (b2Body* body = source->GetBodyList(); body; body = body->GetNext())
-            copies[body] = copyBody(body);
+    BareWorld(b2World* source, const b2Body* ball, const b2Body* wall)
+        : m_bare(source, gbox2d::GB2Engine::sharedInstance()->getControllers()) {
+        // The shuttlecock's head is pinned to it; either body touching the floor lands it.
         for (b2Joint* joint = source->GetJointList(); joint; joint = joint->GetNext()) {
-            if (joint->GetType() != e_revoluteJoint) continue;
-            auto* revolute = static_cast<b2RevoluteJoint*>(joint);
-            b2RevoluteJointDef def;
-            def.bodyA = copies[joint->GetBodyA()];
-            def.bodyB = copies[joint->GetBodyB()];
-            def.localAnchorA = revolute->GetLocalAnchorA();
-            def.localAnchorB = revolute->GetLocalAnchorB();
-            def.referenceAngle = revolute->GetReferenceAngle();
-            def.collideConnected = joint->GetCollideConnected();
-            m_world.CreateJoint(&def);
-            // The shuttlecock's head is pinned to it; either body touching the floor lands it.
-            if (joint->GetBodyA() == ball) m_head = def.bodyB;
-            if (joint->GetBodyB() == ball) m_head = def.bodyA;
+            if (joint->GetBodyA() == ball) m_head = m_bare.copyOf(joint->GetBodyB());
+            if (joint->GetBodyB() == ball) m_head = m_bare.copyOf(joint->GetBodyA());
         }
-        m_ball = copies[ball];
-        m_wall = copies[wall];
-        m_controllers = std::make_unique<b2WorldControllers>(&m_world);
-        b2BuoyancyControllerDef air = Rally::airDef();
-        m_controllers->CreateController(&air)->AddBody(m_ball);
+        m_ball = m_bare.copyOf(ball);
+        m_wall = m_bare.copyOf(wall);
         Rally::serve(m_ball, m_head);
     }
 
-    // The engine's step: the air, then the world; served again once the ball touches the floor.
     void frame() {
-        constexpr float dt = 1.0f / 60.0f;
-        b2TimeStep step;
-        step.dt = dt;
-        step.inv_dt = 1.0f / dt;
-        step.dtRatio = 1.0f;
-        step.velocityIterations = gbox2d::GB2Engine::kVelocityIterations;
-        step.positionIterations = gbox2d::GB2Engine::kPositionIterations;
-        step.warmStarting = m_world.GetWarmStarting();
-        m_controllers->Step(step);
-        m_world.Step(dt, gbox2d::GB2Engine::kVelocityIterations, gbox2d::GB2Engine::kPositionIterations);
+        m_bare.step();
         if (touchesWall()) Rally::serve(m_ball, m_head);
     }
 
 private:
-    b2Body* copyBody(const b2Body* body) {
-        b2BodyDef def;
-        def.type = body->GetType();
-        def.position = body->GetPosition();
-        def.angle = body->GetAngle();
-        def.linearVelocity = body->GetLinearVelocity();
-        def.angularVelocity = body->GetAngularVelocity();
-        def.linearDamping = body->GetLinearDamping();
-        def.angularDamping = body->GetAngularDamping();
-        def.allowSleep = body->IsSleepingAllowed();
-        def.awake = body->IsAwake();
-        def.fixedRotation = body->IsFixedRotation();
-        def.bullet = body->IsBullet();
-        def.enabled = body->IsEnabled();
-        def.gravityScale = body->GetGravityScale();
-        b2Body* copy = m_world.CreateBody(&def);
-        for (const b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
-            b2FixtureDef fixtureDef;
-            fixtureDef.shape = fixture->GetShape();
-            fixtureDef.density = fixture->GetDensity();
-            fixtureDef.friction = fixture->GetFriction();
-            fixtureDef.restitution = fixture->GetRestitution();
-            fixtureDef.isSensor = fixture->IsSensor();
-            fixtureDef.filter = fixture->GetFilterData();
-            copy->CreateFixture(&fixtureDef);
-        }
-        b2MassData mass;
-        body->GetMassData(&mass);
-        if (def.type == b2_dynamicBody) copy->SetMassData(&mass);
-        return copy;
-    }
-
     bool touchesWall() const {
         for (const b2Body* part : {m_ball, m_head}) {
             if (!part) continue;
@@ -122,8 +64,7 @@ private:
         return false;
     }
 
-    b2World m_world;
-    std::unique_ptr<b2WorldControllers> m_controllers;
+    bench::BareWorld m_bare;
     b2Body* m_ball = nullptr;
     b2Body* m_head = nullptr;
     b2Body* m_wall = nullptr;

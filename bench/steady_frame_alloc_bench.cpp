@@ -18,6 +18,7 @@
 
 #include "AllocationCounter.h"
 #include "MainMenuScene.h"
+#include "MatchProgress.h"
 #include "MatchScene.h"
 #include "RallyScene.h"
 #include "engine/actions/Actions.h"
@@ -74,7 +75,10 @@ constexpr int kSettleFrames = 60;
 // The engine scene's sprites turn a quarter a second: a whole turn shows every way SDL draws
 // them, and each size of its temporary copies, once before counting.
 constexpr int kEngineSceneSettleFrames = 240;
-constexpr int kCountedFrames = 120;
+// Fifty seconds of play: a steady stretch at the shipped log level allocates nothing at all.
+constexpr int kCountedFrames = 3000;
+// The engine scene's rotated pictures take SDL's slow path: ten seconds of them.
+constexpr int kEngineSceneFrames = 600;
 
 engine::DrawNode* circle(const engine::Vec2& centre, float radius) {
     engine::DrawNode* node = engine::DrawNode::create();
@@ -150,10 +154,10 @@ Counted countSteadyFrames(const std::function<void(engine::Scene*)>& build, bool
     harness.step(kEngineSceneSettleFrames);
     traceIfAsked();
     startCounting();
-    harness.step(kCountedFrames);
+    harness.step(kEngineSceneFrames);
     const Totals totals = stopCounting();
     engine::Director::getInstance()->setRenderer(nullptr);
-    return {totals.ours, totals.sdl, kCountedFrames, totals.sdlRequests};
+    return {totals.ours, totals.sdl, kEngineSceneFrames, totals.sdlRequests};
 }
 
 void BM_SteadyFrameAllocations(benchmark::State& state) {
@@ -171,7 +175,7 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
 }
 BENCHMARK(BM_SteadyFrameAllocations)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The main menu, settled, stepped and drawn (or not) for two seconds.
+// The main menu, settled, stepped and drawn (or not) for fifty seconds.
 void BM_MainMenuAllocations(benchmark::State& state) {
     const bool drawn = state.range(0) != 0;
     Counted counted{0, 0, kCountedFrames};
@@ -195,19 +199,19 @@ void BM_MainMenuAllocations(benchmark::State& state) {
     state.counters["allocations_per_frame"] = static_cast<double>(counted.allocations) / counted.frames;
     std::printf(
         "main menu, %s: %ld allocations (and %ld inside SDL, of %ld asked of the pool) in %d steady "
-        "frames\n",
+        "frames (target 0)\n",
         drawn ? "drawn" : "not drawn", counted.allocations, counted.sdlAllocations, counted.sdlRequests,
         counted.frames);
 }
 BENCHMARK(BM_MainMenuAllocations)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The real match, the bot playing the human side, two seconds of play after the first banner,
-// counted frame by frame: a frame where nothing starts should allocate nothing, one where a
-// player changes pose or a hit effect starts makes its new actions.
+// The real match, the bot playing the human side, once every kind of event has happened once:
+// fifty seconds of play counted frame by frame (the breaks between rounds, which save the
+// results and lay out the next round's banner, counted apart), at the shipped log level.
 void BM_MatchAllocations(benchmark::State& state) {
     const bool drawn = state.range(0) != 0;
-    long total = 0, sdlTotal = 0, sdlRequests = 0, most = 0;
-    int quiet = 0;
+    long total = 0, sdlTotal = 0, sdlRequests = 0, most = 0, inBreaks = 0, inUploads = 0;
+    int quiet = 0, played = 0, breakFrames = 0, uploadFrames = 0;
     for (auto _ : state) {
         bench::Match match;
         if (!match.ok()) {
@@ -217,32 +221,60 @@ void BM_MatchAllocations(benchmark::State& state) {
         auto renderer = engine::SdlRenderer::createOffscreen(1136, 640);
         renderer->setDesignSize(engine::Size(1136, 640));
         if (drawn) engine::Director::getInstance()->setRenderer(renderer.get());
-        match.harness().step(kSettleFrames);
+        bench::MatchWatch watch(match.match());
+        for (int frame = 0; frame < kCountedFrames && !watch.sawEverything(); ++frame) {
+            match.harness().step(1);
+            watch.observe();
+        }
         if (drawn) std::printf("match, drawn: %u uploads on the target\n", renderer->uploadedTextureCount());
+        const bench::MatchProgress before = watch.progress();
         traceIfAsked();
-        for (int frame = 0; frame < kCountedFrames; ++frame) {
+        while (played < kCountedFrames && !match.match()->isMatchOver()) {
+            const unsigned uploads = renderer->uploadedTextureCount();
             startCounting();
             match.harness().step(1);
             const Totals totals = stopCounting();
+            watch.observe();
+            if (watch.inRoundBreak()) {
+                ++breakFrames;
+                inBreaks += totals.ours + totals.sdl;
+                continue;
+            }
+            // A picture drawn for the first time (the next round's flag) warms its upload.
+            if (renderer->uploadedTextureCount() > uploads) {
+                ++uploadFrames;
+                inUploads += totals.ours + totals.sdl;
+                ++played;
+                continue;
+            }
+            ++played;
             total += totals.ours;
             sdlTotal += totals.sdl;
             sdlRequests += totals.sdlRequests;
             most = std::max(most, totals.ours);
             if (totals.ours == 0) ++quiet;
         }
+        const bench::MatchProgress& after = watch.progress();
+        std::printf(
+            "match, %s: the counted frames saw %d hits, %d points, %d and %d super hits, %d round ends\n",
+            drawn ? "drawn" : "not drawn", after.hits - before.hits, after.pointsScored - before.pointsScored,
+            after.superHits[0] - before.superHits[0], after.superHits[1] - before.superHits[1],
+            after.roundBreaks - before.roundBreaks);
         engine::Director::getInstance()->setRenderer(nullptr);
     }
-    state.counters["allocations_per_frame"] = static_cast<double>(total) / kCountedFrames;
+    state.counters["allocations_per_frame"] = static_cast<double>(total) / std::max(1, played);
     std::printf(
-        "match, %s: %ld allocations (and %ld inside SDL, of %ld asked of the pool) in %d frames of play; %d "
-        "frames allocate nothing, the busiest %ld\n",
-        drawn ? "drawn" : "not drawn", total, sdlTotal, sdlRequests, kCountedFrames, quiet, most);
+        "match, %s: %ld allocations (and %ld inside SDL, of %ld asked of the pool) in %d frames of play "
+        "(target 0 in %d); %d frames allocate nothing, the busiest %ld; %ld in the %d frames of breaks "
+        "between rounds, %ld in the %d frames of play making a new upload\n",
+        drawn ? "drawn" : "not drawn", total, sdlTotal, sdlRequests, played, kCountedFrames, quiet, most,
+        inBreaks, breakFrames, inUploads, uploadFrames);
 }
 BENCHMARK(BM_MatchAllocations)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// A rally of the match's actors, served again at every landing, over ten seconds of play.
+// A rally of the match's actors, served again at every landing, over fifty seconds of play.
 void BM_RallyAllocations(benchmark::State& state) {
-    Counted counted{0, 0, 600};
+    Counted counted{0, 0, kCountedFrames};
     for (auto _ : state) {
         bench::Rally rally;
         for (int i = 0; i < kSettleFrames; ++i) rally.frame();

@@ -172,7 +172,7 @@ FyPublicData::FyPublicData() {
     }
 
     const int versionCode = FyPrefs::read(FyPrefs::kVersionCode);
-    engine::log(">>>>>>>>>>>>>>>>>>nCurrVersionCode=%d", versionCode);
+    engine::logDebug(">>>>>>>>>>>>>>>>>>nCurrVersionCode=%d", versionCode);
     if (mayNeedUpgrade(versionCode)) {
         updateVersion10200();
         // An upgrade that could not finish (no packaged copy, a full disk) is tried again at
@@ -379,7 +379,7 @@ bool FyPublicData::isExistTable(const std::string& name) {
 
 void FyPublicData::updateVersion10200() {
     if (!database || isExistTable("adtask")) return;
-    engine::log("FyPublicData::isExistTable('adtask')");
+    engine::logDebug("FyPublicData::isExistTable('adtask')");
 
     FyGameUtils::deleteFile(kUpgradeSourceName);
     FyGameUtils::copyFile(kDatabaseName, kUpgradeSourceName);
@@ -435,7 +435,9 @@ bool FyPublicData::setGold(int gold) {
     if (!database) return false;
     FySqlStatement update(database, "update config set gold = ?");
     update.bind(1, gold < 0 ? 0 : gold);
-    engine::log("sql:%s", update.expandedSql().c_str());
+    // The statement is expanded only when the trace is written.
+    if (engine::logLevel() == engine::LogLevel::Debug)
+        engine::logDebug("sql:%s", update.expandedSql().c_str());
     return update.executeUpdate();
 }
 

@@ -58,7 +58,9 @@ bool FyPublicData::unLock(int type, int index) {
     if (!table) return false;
     FySqlStatement update(database, "update " + std::string(table) + " set lock = 0 where ID = ?");
     update.bind(1, index + 1);
-    engine::log("sql:%s", update.expandedSql().c_str());
+    // The statement is expanded only when the trace is written.
+    if (engine::logLevel() == engine::LogLevel::Debug)
+        engine::logDebug("sql:%s", update.expandedSql().c_str());
     return update.executeUpdate();
 }
 
@@ -135,7 +137,9 @@ bool FyPublicData::setCheckedEquip(bool isPlayer, int type, int index) {
     if (!database) return false;
     FySqlStatement update(database, "update config set " + std::string(column) + " = ?");
     update.bind(1, index);
-    engine::log("sql:%s", update.expandedSql().c_str());
+    // The statement is expanded only when the trace is written.
+    if (engine::logLevel() == engine::LogLevel::Debug)
+        engine::logDebug("sql:%s", update.expandedSql().c_str());
     return update.executeUpdate();
 }
 

@@ -65,7 +65,7 @@ void FyGameResultLayer::onEnterTransitionDidFinish() {
     initLayer();
 
     const int rateCoins = FyPrefs::read(FyPrefs::kRateGameRewardCoin);
-    engine::log("nRateRewardGolds=%d", rateCoins);
+    engine::logDebug("nRateRewardGolds=%d", rateCoins);
     if (rateCoins > 0) {
         FyPrefs::write(FyPrefs::kRateGameRewardCoin, 0);
         collectWaitingReward(rateCoins, schedule_selector(FyGameResultLayer::updateRateReward));

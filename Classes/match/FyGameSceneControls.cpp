@@ -111,7 +111,7 @@ void FyGameScene::initOptionsMenu() {
 // --- the pad's delegate ----------------------------------------------------------------------
 
 void FyGameScene::onPressedLR(ButtonType type) {
-    engine::log("on direction btn down %d", static_cast<int>(type));
+    engine::logDebug("on direction btn down %d", static_cast<int>(type));
     if (type == BTN_LEFT) {
         m_bNoOperation = false;
         m_nMoveDir = 1;
@@ -126,7 +126,7 @@ void FyGameScene::onPressedLR(ButtonType type) {
 }
 
 void FyGameScene::onReleasedLR(ButtonType type) {
-    engine::log("on direction btn up %d", static_cast<int>(type));
+    engine::logDebug("on direction btn up %d", static_cast<int>(type));
     m_nMoveDir = 0;
     if (type == BTN_LEFT) tutorial2();
     if (type == BTN_RIGHT) tutorial3();

@@ -47,7 +47,8 @@ void FyGameScene::swing(bool isPlayer1) {
     player->m_bSwinging = true;
     const Vec2 p = playerPosition(player);
     if (isPlayer1) {
-        engine::log("m_pGamePlayer1 swing,shuttlecock %.2f,player y %.2f", m_pGameBall->getLocationX(), p.y);
+        engine::logDebug("m_pGamePlayer1 swing,shuttlecock %.2f,player y %.2f", m_pGameBall->getLocationX(),
+                         p.y);
         if (m_nBallStatus == 0) {
             m_nBallStatus = 2;
             changeBallStatus();
@@ -205,7 +206,7 @@ void FyGameScene::player1HitOk() {
         }
         m_nJumpHits += 1;
     }
-    engine::log("m_pGamePlayer1 vx = %.2f, vy = %.2f", vx, vy);
+    engine::logDebug("m_pGamePlayer1 vx = %.2f, vy = %.2f", vx, vy);
     m_pGameBall->setTransform(at, std::atan2(vy, vx) + kPi / 2);
     m_pGameBall->setLinearVelocity(b2Vec2(vx, vy));
     showHitEffects(Vec2(at.x * PTM_RATIO, at.y * PTM_RATIO), vx, vy);

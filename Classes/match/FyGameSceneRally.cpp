@@ -330,7 +330,7 @@ void FyGameScene::showWinBallFlag(engine::Ref* isPlayer1) {
     engine::Sprite* target =
         (index >= 0 && index < 2) ? (first ? m_pWinFlags1 : m_pWinFlags2)[index] : nullptr;
     const Vec2 end = target ? target->getPosition() : centre;
-    engine::log("end position %f,%f", end.x, end.y);
+    engine::logDebug("end position %f,%f", end.x, end.y);
     engine::Sprite* flying = FyGameUtils::createSprite("shuttlecock3.png");
     if (!flying) {
         intiWinBallFlag();
@@ -513,7 +513,7 @@ void FyGameScene::setGameOver(engine::Ref* isWin) {
     finishMatch(won);
 
     if (unlocked) {
-        engine::log("unlock");
+        engine::logDebug("unlock");
         showUnlockLayer(character);
     } else if (won) {
         if (FyPrefs::read(FyPrefs::kClickRateButton) || ads->winningStreak % 3 != 0) {

@@ -168,7 +168,7 @@ void FyGameScene::tutorial5() {
     if (s_tutorialPowerShown == 0 && m_pSkillButton) {
         m_pSkillButton->setVisible(true);
         const Vec2 at = m_pSkillButton->getPosition();
-        engine::log("power btn position %.2f,%.2f", at.x, at.y);
+        engine::logDebug("power btn position %.2f,%.2f", at.x, at.y);
         m_nTutorialStep = 5;
         pointTutorialAt(at, "t_power");
         s_tutorialPowerShown += 1;
@@ -525,7 +525,7 @@ void FyGameScene::showUnlockLayer(int character) {
 }
 
 void FyGameScene::showRateGuideLayer() {
-    engine::log("%s", "FyGameScene::showRateGuideLayer");
+    engine::logDebug("%s", "FyGameScene::showRateGuideLayer");
     FyRateLayer* layer = FyRateLayer::create();
     if (!layer) {
         showGameResultLayer(true);
@@ -550,7 +550,7 @@ void FyGameScene::cbShowRateGuideLayer(engine::Ref* layer) {
 }
 
 void FyGameScene::showGameResultLayer(bool /*won*/) {
-    engine::log("%s", "FyGameScene::showGameResultLayer");
+    engine::logDebug("%s", "FyGameScene::showGameResultLayer");
     addResultLayer();
 }
 

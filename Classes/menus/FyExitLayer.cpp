@@ -34,7 +34,7 @@ FyExitLayer* FyExitLayer::create() {
 
 bool FyExitLayer::init() {
     if (!FyModalLayer::initWithColor(engine::Color4B(0, 0, 0, 0))) return false;
-    engine::log("%s", "initLayer");
+    engine::logDebug("%s", "initLayer");
     const engine::Size win = engine::Director::getInstance()->getWinSize();
 
     engine::Scale9Sprite* shadow =
@@ -70,7 +70,7 @@ bool FyExitLayer::init() {
                                           menu_selector(FyExitLayer::onClickClose), m_pMenu, 1.0f);
     if (!m_pCloseItem) return false;
     m_pCloseItem->setPosition(0.948f * bs.width, 0.925f * bs.height);
-    engine::log("..................................................5");
+    engine::logDebug("..................................................5");
 
     m_pYesItem = FyGameUtils::createMenuItemSprite(
         chinese ? "exitlayer_yes_cn.png" : "exitlayer_yes_en.png",
@@ -78,7 +78,7 @@ bool FyExitLayer::init() {
         menu_selector(FyExitLayer::onClickYes), m_pMenu, 1.0f);
     if (!m_pYesItem) return false;
     m_pYesItem->setPosition(0.25f * bs.width, m_pYesItem->getContentSize().height / 2 + kButtonBottom);
-    engine::log("..................................................6");
+    engine::logDebug("..................................................6");
 
     m_pNoItem = FyGameUtils::createMenuItemSprite(
         chinese ? "exitlayer_no_cn.png" : "exitlayer_no_en.png",
@@ -91,11 +91,11 @@ bool FyExitLayer::init() {
 
 void FyExitLayer::onEnter() {
     FyModalLayer::onEnter();
-    engine::log("%s", "onEnter");
+    engine::logDebug("%s", "onEnter");
 }
 
 void FyExitLayer::onExit() {
-    engine::log("%s", "onExit");
+    engine::logDebug("%s", "onExit");
     FyModalLayer::onExit();
 }
 

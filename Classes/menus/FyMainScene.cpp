@@ -172,13 +172,13 @@ void FyMainScene::addDecorations() {
 
 void FyMainScene::onEnter() {
     engine::Layer::onEnter();
-    engine::log("%s", "onEnter");
+    engine::logDebug("%s", "onEnter");
     scheduleOnce(schedule_selector(FyMainScene::updateAdTask), kAdTaskCheckDelay);
 }
 
 void FyMainScene::onEnterTransitionDidFinish() {
     engine::Layer::onEnterTransitionDidFinish();
-    engine::log("%s", "onEnterTransitionDidFinish");
+    engine::logDebug("%s", "onEnterTransitionDidFinish");
     setKeypadEnabled(true);
     engine::NotificationCenter* centre = engine::NotificationCenter::getInstance();
     centre->addObserver(this, callfuncO_selector(FyMainScene::onShowSwitchInAd), "showSwitchInAd");
@@ -191,7 +191,7 @@ void FyMainScene::onEnterTransitionDidFinish() {
 }
 
 void FyMainScene::onExit() {
-    engine::log("%s", "onExit");
+    engine::logDebug("%s", "onExit");
     engine::NotificationCenter* centre = engine::NotificationCenter::getInstance();
     for (const char* name : kHostNotifications) centre->removeObserver(this, name);
     engine::Layer::onExit();
@@ -326,7 +326,7 @@ void FyMainScene::keyBackClicked() {
 }
 
 void FyMainScene::onShowExitLayer(engine::Ref*) {
-    engine::log("%s", "onShowExitLayer");
+    engine::logDebug("%s", "onShowExitLayer");
     scheduleOnce(schedule_selector(FyMainScene::showExitLayer), kAdDelay);
 }
 
@@ -368,14 +368,15 @@ void FyMainScene::updateAdTask(float) {
     const int year = AdsManager::getCurrYear();
     const int month = AdsManager::getCurrMonth();
     const int day = AdsManager::getCurrDay();
-    engine::log("===================>nCurrYear=%d, nCurrMonth=%d, nCurrDay=%d", year, month, day);
+    engine::logDebug("===================>nCurrYear=%d, nCurrMonth=%d, nCurrDay=%d", year, month, day);
     const int lastYear = FyPrefs::read(FyPrefs::kAdTaskYear);
     const int lastMonth = FyPrefs::read(FyPrefs::kAdTaskMonth);
     const int lastDay = FyPrefs::read(FyPrefs::kAdTaskDay);
-    engine::log("===================>nLastYear=%d, nLastMonth=%d, nLastDay=%d", lastYear, lastMonth, lastDay);
+    engine::logDebug("===================>nLastYear=%d, nLastMonth=%d, nLastDay=%d", lastYear, lastMonth,
+                     lastDay);
     if (!isEarlier(lastYear, lastMonth, lastDay, year, month, day)) return;
 
-    engine::log("===================>nLastYear=%d, nLastMonth=%d, nLastDay=%d", year, month, day);
+    engine::logDebug("===================>nLastYear=%d, nLastMonth=%d, nLastDay=%d", year, month, day);
     FyPublicData* data = FyPublicData::getInstance();
     const FyAdTaskInfo tasks = data->adTaskInfo;
     bool stored = true;

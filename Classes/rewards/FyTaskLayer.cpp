@@ -120,7 +120,7 @@ void FyTaskLayer::callbackClickGet(engine::Ref*) {
 }
 
 void FyTaskLayer::onClickClose(engine::Ref*) {
-    engine::log("FyTaskLayer::onClickClose");
+    engine::logDebug("FyTaskLayer::onClickClose");
     // The match pauses its physics and itself while the screen is shown. Elsewhere there is no
     // physics engine, and asking for one would make a world.
     if (gbox2d::GB2Engine::hasInstance()) gbox2d::GB2Engine::sharedInstance()->resume();

@@ -39,6 +39,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     director->setDisplayStats(false);
     director->setAnimationInterval(kFrameInterval);
+    // A screen's own pictures (its background, its banners) go with it; the loaders' atlases
+    // stay, held by their frames.
+    director->setDropsUnusedPicturesOnSceneChange(true);
 
     engine::Scene* first = createFirstScene();
     if (!first) return false;

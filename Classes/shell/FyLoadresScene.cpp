@@ -21,6 +21,9 @@
 #include "menus/FyPlayerScene.h"
 
 namespace {
+// Loaded into the texture cache at once by every loader.
+const char* const kShadowPicture = "common/shadowbg.png";
+const char* const kExitBackground = "exitlayer/exitlayer_bg.png";
 
 constexpr float kTextSize = 20.0f;
 constexpr float kBarHeightFraction = 0.1f;
@@ -122,8 +125,11 @@ bool FyLoadresScene::initWithType(int loadingType) {
     addProgress();
     fillAtlasList();
     engine::TextureCache* textures = engine::TextureCache::getInstance();
-    textures->addImage("common/shadowbg.png");
-    textures->addImage("exitlayer/exitlayer_bg.png");
+    textures->addImage(kShadowPicture);
+    textures->addImage(kExitBackground);
+    // Loaded for the screens after this one: they stay when the screen changes.
+    textures->keep(kShadowPicture);
+    textures->keep(kExitBackground);
     addTip();
 
     // After launch the sounds come first; after a match they are already loaded.
@@ -219,8 +225,18 @@ void FyLoadresScene::loadStep(float) {
             showProgress();
             break;
         case PhaseClearing:
-            // The previous screen's atlases go; the next screen's come in one by one.
+            // The previous screen's atlases go; the next screen's come in one by one. Pictures
+            // nothing shows any more and this list does not name (the last screens' backgrounds,
+            // atlases only they used) go too; those it names stay decoded for it.
             engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
+            engine::TextureCache::getInstance()->removeUnusedTexturesExcept([this](const std::string& name) {
+                for (const std::string& atlas : m_atlases) {
+                    if (name.size() == atlas.size() + 4 && name.compare(0, atlas.size(), atlas) == 0 &&
+                        name.compare(atlas.size(), 4, ".png") == 0)
+                        return true;
+                }
+                return false;
+            });
             ++m_nStepsDone;
             m_nPhase = PhaseAtlases;
             break;

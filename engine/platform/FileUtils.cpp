@@ -2,8 +2,10 @@
 
 #include <errno.h>  // program_invocation_short_name
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -60,11 +62,29 @@ std::string defaultWritablePath(const std::string& folderName) {
     return withTrailingSlash(homeDirectory()) + ".local/share/" + folderName + "/";
 }
 
+// Sized first and read in one go: pictures are megabytes, and a byte at a time through a
+// growing vector cost more than decoding them.
 bool readWhole(const std::string& path, std::vector<uint8_t>* bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    bytes->clear();
+    bool ok = true;
+    struct stat info {};
+    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        bytes->resize(static_cast<size_t>(info.st_size));
+        const size_t read = std::fread(bytes->data(), 1, bytes->size(), file);
+        ok = !std::ferror(file);
+        bytes->resize(read);
+    }
+    // Whatever follows (a file that grew, or one stat cannot size) in pieces.
+    uint8_t chunk[16384];
+    while (ok && !std::feof(file)) {
+        const size_t read = std::fread(chunk, 1, sizeof chunk, file);
+        bytes->insert(bytes->end(), chunk, chunk + read);
+        if (std::ferror(file)) ok = false;
+    }
+    std::fclose(file);
+    return ok;
 }
 
 }  // namespace

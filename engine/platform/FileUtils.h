@@ -27,6 +27,8 @@ public:
     // (or the name is refused).
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& name) const;
+    // Where the resource `name` (or an absolute path) is read from; empty when missing.
+    std::string pathForReading(const std::string& name) const { return resolveForReading(name); }
     // The whole resource; empty when missing. `ok` reports whether it was found and read.
     std::vector<uint8_t> getFileData(const std::string& name, bool* ok = nullptr) const;
     std::string getStringFromFile(const std::string& name) const;

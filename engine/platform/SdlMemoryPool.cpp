@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include <sys/mman.h>
+
 namespace engine {
 
 // Before every block: its size class (or none, for a large block) and the bytes it can hold.
@@ -17,6 +19,10 @@ struct SdlMemoryPool::Header {
 
 namespace {
 constexpr int32_t kLarge = -1;
+// A block of a megabyte or more (a picture's pixels) is mapped from the system with its pages
+// in place: one call instead of a page fault for every 4 KiB the decoder then writes.
+constexpr int32_t kMapped = -2;
+constexpr size_t kMappedFrom = size_t{1} << 20;
 }  // namespace
 
 SdlMemoryPool::SdlMemoryPool(Malloc underlyingMalloc, Realloc underlyingRealloc, Free underlyingFree)
@@ -54,6 +60,21 @@ size_t SdlMemoryPool::mostHeldBlocks(int sizeClass) {
 void* SdlMemoryPool::fromHeap(int sizeClass, size_t size) {
     const size_t total = sizeClass == kLarge ? size + sizeof(Header) : blockSizeOf(sizeClass);
     if (total < size) return nullptr;  // the size overflowed
+#if defined(MAP_POPULATE)
+    if (sizeClass == kLarge && size >= kMappedFrom) {
+        void* mapped =
+            mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (mapped != MAP_FAILED) {
+            auto* header = static_cast<Header*>(mapped);
+            ++m_stats.fromHeap;
+            ++m_stats.mapped;
+            header->sizeClass = kMapped;
+            header->unused = 0;
+            header->capacity = size;
+            return header + 1;
+        }
+    }
+#endif
     auto* header = static_cast<Header*>(m_malloc(total));
     if (!header) return nullptr;
     ++m_stats.fromHeap;
@@ -113,6 +134,12 @@ void SdlMemoryPool::release(void* memory) {
     if (!memory) return;
     Header* header = static_cast<Header*>(memory) - 1;
     const int sizeClass = header->sizeClass;
+#if defined(MAP_POPULATE)
+    if (sizeClass == kMapped) {
+        munmap(header, header->capacity + sizeof(Header));
+        return;
+    }
+#endif
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (sizeClass != kLarge && m_held[sizeClass] < mostHeldBlocks(sizeClass)) {
@@ -187,8 +214,11 @@ bool SdlMemoryPool::install() {
         return false;
     }
     // The small blocks SDL's renderer keeps a few of at once (its blit plans' list nodes,
-    // surface and format records), ready before the first frame: 62 KiB.
-    for (size_t size : {48, 112, 240, 496, 1008}) g_installed->prefill(size, 32);
+    // surface and format records), ready before the first frame; of the blit plans' own size
+    // more, since every picture uploaded holds one for as long as it lives, and a temporary
+    // copy drawn later must still find one free: 86 KiB.
+    for (size_t size : {48, 112, 496, 1008}) g_installed->prefill(size, 32);
+    g_installed->prefill(240, 128);
     return true;
 }
 

@@ -22,7 +22,8 @@ public:
 
     struct Stats {
         long requests = 0;     // allocations and reallocations asked of the pool
-        long fromHeap = 0;     // those that reached the underlying allocator
+        long fromHeap = 0;     // those that reached the underlying allocator or the system
+        long mapped = 0;       // of those, blocks mapped from the system (a megabyte or more)
         size_t heldBytes = 0;  // in free blocks kept for reuse
     };
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/base/Log.h"
 #include "engine/render/ShaderProgram.h"
@@ -174,40 +175,89 @@ Vec2 SdlRenderer::designToPixel(const Vec2& point) const {
                 view.origin.y + view.size.height - point.y * view.size.height / design.height);
 }
 
+// On the software target an upload is a surface in the picture's own format: the picture is
+// copied into it once and then keeps its pixels there, so that there is one copy of it, not two.
+SDL_Texture* SdlRenderer::uploadSharing(const Texture* texture) {
+    SDL_Surface* source = texture->getSurface();
+    if (!m_surface || texture->pixelsLent() || source->format->format != SDL_PIXELFORMAT_RGBA32)
+        return nullptr;
+    SDL_Texture* uploaded = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                              source->w, source->h);
+    if (!uploaded) return nullptr;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(uploaded, nullptr, &pixels, &pitch) != 0) {
+        SDL_DestroyTexture(uploaded);
+        return nullptr;
+    }
+    const size_t rowBytes = static_cast<size_t>(source->w) * 4;
+    for (int row = 0; row < source->h; ++row) {
+        std::memcpy(static_cast<uint8_t*>(pixels) + row * pitch,
+                    static_cast<const uint8_t*>(source->pixels) + row * source->pitch, rowBytes);
+    }
+    SDL_UnlockTexture(uploaded);
+    const_cast<Texture*>(texture)->lendPixels(pixels, pitch, this);
+    return uploaded;
+}
+
+void SdlRenderer::destroyUpload(const Texture* texture, Upload& upload) {
+    if (upload.lent) const_cast<Texture*>(texture)->takePixelsBack(this);
+    SDL_DestroyTexture(upload.texture);
+    upload.texture = nullptr;
+}
+
 SDL_Texture* SdlRenderer::uploadFor(const Texture* texture, bool grey) {
     auto key = std::make_pair(texture, grey ? 1u : 0u);
     auto it = m_uploads.find(key);
     if (it != m_uploads.end() && it->second.generation == texture->getGeneration()) {
         Upload& upload = it->second;
         if (upload.contentVersion == texture->getContentVersion()) return upload.texture;
-        // The pixels changed in place: so does the upload, unless it is a grey copy.
+        // The pixels changed in place: so does the upload, unless it is a grey copy. (A texture
+        // changing its pixels first takes back what it lent.)
         SDL_Surface* source = texture->getSurface();
-        if (!grey && SDL_UpdateTexture(upload.texture, nullptr, source->pixels, source->pitch) == 0) {
+        if (!grey && !texture->pixelsLentTo(this) &&
+            SDL_UpdateTexture(upload.texture, nullptr, source->pixels, source->pitch) == 0) {
             upload.contentVersion = texture->getContentVersion();
+            upload.lent = false;
             return upload.texture;
         }
     }
     if (it != m_uploads.end()) {
-        SDL_DestroyTexture(it->second.texture);
+        destroyUpload(texture, it->second);
         m_uploads.erase(it);
     }
     SDL_Surface* source = texture->getSurface();
-    SDL_Surface* greyCopy = grey ? makeGreySurface(source) : nullptr;
-    SDL_Texture* uploaded = SDL_CreateTextureFromSurface(m_renderer, grey ? greyCopy : source);
-    if (greyCopy) SDL_FreeSurface(greyCopy);
+    SDL_Texture* uploaded = grey ? nullptr : uploadSharing(texture);
+    const bool lent = uploaded != nullptr;
+    if (!uploaded) {
+        SDL_Surface* greyCopy = grey ? makeGreySurface(source) : nullptr;
+        uploaded = SDL_CreateTextureFromSurface(m_renderer, grey ? greyCopy : source);
+        if (greyCopy) SDL_FreeSurface(greyCopy);
+    }
     if (!uploaded) {
         log("SdlRenderer: cannot upload %s: %s", texture->getKey().c_str(), SDL_GetError());
         return nullptr;
     }
     if (!m_surface) SDL_SetTextureScaleMode(uploaded, SDL_ScaleModeLinear);
-    m_uploads[key] = Upload{uploaded, texture->getGeneration(), texture->getContentVersion()};
+    m_uploads[key] = Upload{uploaded, texture->getGeneration(), texture->getContentVersion(), lent};
     return uploaded;
+}
+
+size_t SdlRenderer::uploadedBytes() const {
+    size_t bytes = 0;
+    for (const auto& entry : m_uploads) {
+        if (entry.second.lent) continue;  // counted with the picture
+        int w = 0, h = 0;
+        SDL_QueryTexture(entry.second.texture, nullptr, nullptr, &w, &h);
+        bytes += static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    }
+    return bytes;
 }
 
 void SdlRenderer::dropUploads(const Texture* texture) {
     auto it = m_uploads.lower_bound(std::make_pair(texture, 0u));
     while (it != m_uploads.end() && it->first.first == texture) {
-        SDL_DestroyTexture(it->second.texture);
+        destroyUpload(texture, it->second);
         it = m_uploads.erase(it);
     }
 }
@@ -248,9 +298,11 @@ void SdlRenderer::drawTriangles(const Texture* texture, const DrawVertex* vertic
         m_vertexScratch[i].tex_coord = SDL_FPoint{v.texCoord.x, v.texCoord.y};
     }
 
+    const bool grey = program && program->getKind() == ShaderProgram::Kind::Grey;
+    if (mode == SDL_BLENDMODE_NONE && !grey && copyRowsDirectly(texture, indices, indexCount)) return;
+
     SDL_Texture* uploaded = nullptr;
     if (texture && texture->getSurface()) {
-        bool grey = program && program->getKind() == ShaderProgram::Kind::Grey;
         uploaded = uploadFor(texture, grey);
         if (!uploaded) return;
         SDL_SetTextureBlendMode(uploaded, mode);
@@ -287,6 +339,109 @@ void SdlRenderer::drawTriangles(const Texture* texture, const DrawVertex* vertic
                            indices ? indexCount : 0) != 0) {
         log("SdlRenderer: drawing failed: %s", SDL_GetError());
     }
+}
+
+namespace {
+
+// A float that is exactly a whole number within the range of an int.
+bool wholeNumber(float value, int* out) {
+    if (!(value >= -1e8f && value <= 1e8f) || std::floor(value) != value) return false;
+    *out = static_cast<int>(value);
+    return true;
+}
+
+}  // namespace
+
+// An upright picture drawn texel for pixel, untinted and not blended, on the software target:
+// SDL would copy it as a rectangle with its own copy, whose non-temporal stores push the target
+// out of the cache, so that every picture blended over it afterwards misses. Copying its rows
+// here gives the very same bytes and leaves the target in the cache. SDL's queued drawing is
+// carried out first, so that the order of the frame's pictures stays.
+bool SdlRenderer::copyRowsDirectly(const Texture* texture, const int* indices, int indexCount) {
+    if (!m_surface || !m_directCopies || !texture) return false;
+    SDL_Surface* source = texture->getSurface();
+    if (!source || source->format->format != SDL_PIXELFORMAT_RGBA32 ||
+        m_surface->format->format != SDL_PIXELFORMAT_RGBA32 || (source->flags & SDL_RLEACCEL)) {
+        return false;
+    }
+    if (m_vertexScratch.size() != 4 || !indices || indexCount != 6) return false;
+    for (int k = 0; k < 6; ++k) {
+        if (indices[k] < 0 || indices[k] > 3) return false;
+    }
+    // Two triangles over the four corners, sharing a diagonal.
+    int first = 0, second = 0;
+    for (int k = 0; k < 3; ++k) first |= 1 << indices[k];
+    for (int k = 3; k < 6; ++k) second |= 1 << indices[k];
+    if ((first | second) != 0xF || first == second) return false;
+
+    float left = m_vertexScratch[0].position.x, right = left;
+    float top = m_vertexScratch[0].position.y, bottom = top;
+    for (const SDL_Vertex& v : m_vertexScratch) {
+        if (v.color.r != 255 || v.color.g != 255 || v.color.b != 255 || v.color.a != 255) return false;
+        left = std::min(left, v.position.x);
+        right = std::max(right, v.position.x);
+        top = std::min(top, v.position.y);
+        bottom = std::max(bottom, v.position.y);
+    }
+    int x0, x1, y0, y1;
+    if (!wholeNumber(left, &x0) || !wholeNumber(right, &x1) || !wholeNumber(top, &y0) ||
+        !wholeNumber(bottom, &y1) || x0 >= x1 || y0 >= y1) {
+        return false;
+    }
+    // Every corner on the rectangle's corners, its texel the same corner of a part of the
+    // picture of the same size, not flipped.
+    const float w = static_cast<float>(source->w), h = static_cast<float>(source->h);
+    int u0 = 0, v0 = 0;
+    bool corners[4] = {false, false, false, false};
+    for (const SDL_Vertex& v : m_vertexScratch) {
+        const bool atLeft = v.position.x == left, atTop = v.position.y == top;
+        if (!atLeft && v.position.x != right) return false;
+        if (!atTop && v.position.y != bottom) return false;
+        corners[(atLeft ? 0 : 1) | (atTop ? 0 : 2)] = true;
+        int u, t;
+        if (!wholeNumber(v.tex_coord.x * w, &u) || !wholeNumber(v.tex_coord.y * h, &t)) return false;
+        if (atLeft && atTop) {
+            u0 = u;
+            v0 = t;
+        }
+    }
+    if (!(corners[0] && corners[1] && corners[2] && corners[3])) return false;
+    for (const SDL_Vertex& v : m_vertexScratch) {
+        const int u = static_cast<int>(v.tex_coord.x * w), t = static_cast<int>(v.tex_coord.y * h);
+        const int du = v.position.x == left ? 0 : x1 - x0, dv = v.position.y == top ? 0 : y1 - y0;
+        if (u != u0 + du || t != v0 + dv) return false;
+    }
+    if (u0 < 0 || v0 < 0 || u0 + (x1 - x0) > source->w || v0 + (y1 - y0) > source->h) return false;
+
+    // What of it lands on the target, inside the clip.
+    int cx0 = 0, cy0 = 0, cx1 = m_surface->w, cy1 = m_surface->h;
+    if (!m_clipStack.empty()) {
+        const SDL_Rect clip = toSdlRect(m_clipStack.back());
+        cx0 = std::max(cx0, clip.x);
+        cy0 = std::max(cy0, clip.y);
+        cx1 = std::min(cx1, clip.x + clip.w);
+        cy1 = std::min(cy1, clip.y + clip.h);
+    }
+    const int dx0 = std::max(x0, cx0), dy0 = std::max(y0, cy0);
+    const int dx1 = std::min(x1, cx1), dy1 = std::min(y1, cy1);
+
+    if (m_clearPending) {
+        // Nothing of the clear would be left to see under a picture over the whole target.
+        if (!(m_clipStack.empty() && x0 <= 0 && y0 <= 0 && x1 >= m_surface->w && y1 >= m_surface->h))
+            clearNow();
+        m_clearPending = false;
+    }
+    ++m_directCopyCount;
+    if (dx0 >= dx1 || dy0 >= dy1) return true;
+    SDL_RenderFlush(m_renderer);
+    const size_t rowBytes = static_cast<size_t>(dx1 - dx0) * 4;
+    for (int y = dy0; y < dy1; ++y) {
+        const auto* from =
+            static_cast<const uint8_t*>(source->pixels) + (v0 + y - y0) * source->pitch + (u0 + dx0 - x0) * 4;
+        auto* to = static_cast<uint8_t*>(m_surface->pixels) + y * m_surface->pitch + dx0 * 4;
+        std::memcpy(to, from, rowBytes);
+    }
+    return true;
 }
 
 // SDL's software renderer works in the size of what it is given: a rectangle copy of a
@@ -582,7 +737,7 @@ void SdlRenderer::finishFrame() {
 }
 
 void SdlRenderer::dropAllUploads() {
-    for (auto& entry : m_uploads) SDL_DestroyTexture(entry.second.texture);
+    for (auto& entry : m_uploads) destroyUpload(entry.first.first, entry.second);
     m_uploads.clear();
 }
 

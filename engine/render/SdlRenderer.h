@@ -75,11 +75,19 @@ public:
     // at 255 are copied rather than blended, which gives the same pixels at a fraction of the
     // cost on the software target. On unless told (tests compare both ways).
     void setOpaqueCopies(bool enabled) { m_opaqueCopies = enabled; }
+    // On the software target, such a copy of a picture drawn texel for pixel copies its rows
+    // itself instead of through SDL (the same bytes, the target kept in the cache). On unless
+    // told (tests compare both ways).
+    void setDirectCopies(bool enabled) { m_directCopies = enabled; }
+    // How many pictures were copied that way so far.
+    unsigned long directCopyCount() const { return m_directCopyCount; }
     // Whether SDL draws additive blending as asked (dst += src · alpha) on this target.
     bool supportsAdditiveBlend() const { return m_additiveSupported; }
     SDL_Renderer* sdlRenderer() const { return m_renderer; }
     // How many textures (normal and grey copies) are uploaded now.
     unsigned uploadedTextureCount() const { return static_cast<unsigned>(m_uploads.size()); }
+    // The bytes of the pixels SDL keeps for them besides the pictures' own (4 per texel).
+    size_t uploadedBytes() const;
 
     void textureDestroyed(const Texture* texture) override;
     // Forgets every uploaded texture, for when the backend lost them (SDL_RENDER_DEVICE_RESET);
@@ -93,6 +101,7 @@ protected:
 private:
     static bool coversUnderTwoTexels(const Texture* texture, const DrawVertex* vertices, int vertexCount);
     void drawTrianglesOneByOne(SDL_Texture* uploaded, const int* indices, int indexCount);
+    bool copyRowsDirectly(const Texture* texture, const int* indices, int indexCount);
     bool reachesFarOutside(const Size& pixels) const;
     bool clipUprightRectangle(const Size& pixels);
     // Replaces the scratch vertices by a plain triangle list cut to the target.
@@ -103,7 +112,11 @@ private:
         SDL_Texture* texture = nullptr;
         unsigned generation = 0;
         unsigned contentVersion = 0;
+        // The texture keeps its pixels in this upload's memory (Texture::lendPixels).
+        bool lent = false;
     };
+    SDL_Texture* uploadSharing(const Texture* texture);
+    void destroyUpload(const Texture* texture, Upload& upload);
     SDL_Texture* uploadFor(const Texture* texture, bool grey);
     void applyClip();
     void setBaseClip();
@@ -115,6 +128,8 @@ private:
     Size m_designSize;
     bool m_additiveSupported = true;
     bool m_opaqueCopies = true;
+    bool m_directCopies = true;
+    unsigned long m_directCopyCount = 0;
     // The clear waits for the first draw: a frame that starts with an opaque picture over the
     // whole target (a background) needs none.
     bool m_clearPending = false;

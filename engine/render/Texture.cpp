@@ -22,7 +22,7 @@ void ensureImageLibrary() {
     static bool initialised = false;
     if (!initialised) {
         initialised = true;
-        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);  // QOI needs no initialising
     }
 }
 
@@ -31,11 +31,36 @@ SDL_Surface* toRGBA(SDL_Surface* surface) {
     return SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
 }
 
+// The kept form of a decoded picture: RGBA32 as decoded when it is, else a converted copy.
+SDL_Surface* keptForm(SDL_Surface* decoded) {
+    // A picture with alpha decodes to the bytes we keep already: no second copy of it.
+    if (decoded && decoded->format->format == SDL_PIXELFORMAT_RGBA32 && !(decoded->flags & SDL_RLEACCEL)) {
+        return decoded;
+    }
+    SDL_Surface* converted = toRGBA(decoded);
+    if (decoded) SDL_FreeSurface(decoded);
+    return converted;
+}
+
+// Where a picture is read from: a QOI beside a PNG of the same name holds the same pixels in a
+// form that decodes at about half the cost of a copy (the build writes one beside each of the
+// game's pictures); otherwise the file named.
+std::string pathToDecode(const std::string& name) {
+    FileUtils* files = FileUtils::getInstance();
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0) {
+        const std::string twin = files->pathForReading(name.substr(0, name.size() - 4) + ".qoi");
+        if (!twin.empty()) return twin;
+    }
+    return files->pathForReading(name);
+}
+
+// Decoded straight from the file: the file's bytes are never held whole beside the pixels.
 SDL_Surface* decodeNamedFile(const std::string& name) {
-    bool ok = false;
-    std::vector<uint8_t> bytes = FileUtils::getInstance()->getFileData(name, &ok);
-    if (!ok || bytes.empty()) return nullptr;
-    SDL_Surface* surface = decodeImageToRGBA(bytes);
+    const std::string path = pathToDecode(name);
+    if (path.empty()) return nullptr;
+    ensureImageLibrary();
+    SDL_RWops* stream = SDL_RWFromFile(path.c_str(), "rb");
+    SDL_Surface* surface = stream ? keptForm(IMG_Load_RW(stream, 1)) : nullptr;
     if (!surface) log("Texture: cannot decode %s: %s", name.c_str(), IMG_GetError());
     return surface;
 }
@@ -47,14 +72,7 @@ SDL_Surface* decodeImageToRGBA(const std::vector<uint8_t>& bytes) {
     ensureImageLibrary();
     SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!stream) return nullptr;
-    SDL_Surface* decoded = IMG_Load_RW(stream, 1);
-    // A picture with alpha decodes to the bytes we keep already: no second copy of it.
-    if (decoded && decoded->format->format == SDL_PIXELFORMAT_RGBA32 && !(decoded->flags & SDL_RLEACCEL)) {
-        return decoded;
-    }
-    SDL_Surface* converted = toRGBA(decoded);
-    if (decoded) SDL_FreeSurface(decoded);
-    return converted;
+    return keptForm(IMG_Load_RW(stream, 1));
 }
 
 Texture* Texture::createWithFile(const std::string& name) {
@@ -93,13 +111,16 @@ Texture* Texture::createWithPixels(const uint8_t* rgba, int width, int height, c
 }
 
 Texture::~Texture() {
+    m_dying = true;
     notifyDestroyed();
     if (m_surface) SDL_FreeSurface(m_surface);
 }
 
 bool Texture::adoptSurface(SDL_Surface* surface) {
     if (!surface) return false;
+    // A surface over lent pixels frees only itself; the loan ends with it.
     if (m_surface) SDL_FreeSurface(m_surface);
+    m_lentTo = nullptr;
     m_surface = surface;
     m_width = surface->w;
     m_height = surface->h;
@@ -126,12 +147,49 @@ void Texture::updatePixels(SDL_Surface* surface) {
         replaceSurface(surface);
         return;
     }
+    // Pixels lent to a renderer are not written behind its back (it may hold draws of them
+    // not yet carried out): the texture takes a copy of its own first, and the renderer
+    // updates its upload as for any other picture.
+    if (m_lentTo) {
+        SDL_Surface* own = SDL_ConvertSurfaceFormat(m_surface, SDL_PIXELFORMAT_RGBA32, 0);
+        if (!own) return;
+        SDL_FreeSurface(m_surface);
+        m_surface = own;
+        m_lentTo = nullptr;
+    }
     const size_t rowBytes = static_cast<size_t>(m_width) * 4;
     for (int row = 0; row < m_height; ++row) {
         std::memcpy(static_cast<uint8_t*>(m_surface->pixels) + row * m_surface->pitch,
                     static_cast<const uint8_t*>(surface->pixels) + row * surface->pitch, rowBytes);
     }
     ++m_contentVersion;
+}
+
+void Texture::lendPixels(void* pixels, int pitch, const void* owner) {
+    if (!m_surface || !pixels || !owner || m_lentTo) return;
+    SDL_Surface* over =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels, m_width, m_height, 32, pitch, SDL_PIXELFORMAT_RGBA32);
+    if (!over) return;
+    // Same pixels, same generation: uploads elsewhere and what was worked out stay valid.
+    SDL_FreeSurface(m_surface);
+    m_surface = over;
+    m_lentTo = owner;
+}
+
+void Texture::takePixelsBack(const void* owner) {
+    if (!pixelsLentTo(owner)) return;
+    m_lentTo = nullptr;
+    SDL_Surface* own = m_dying ? nullptr : SDL_ConvertSurfaceFormat(m_surface, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(m_surface);
+    m_surface = own;
+    if (!own && !m_dying) {
+        log("Texture: no memory to take back the pixels of %s", m_key.c_str());
+        m_width = m_height = 0;
+    }
+}
+
+size_t Texture::pixelBytes() const {
+    return m_surface ? static_cast<size_t>(m_surface->pitch) * static_cast<size_t>(m_surface->h) : 0;
 }
 
 bool Texture::isOpaque() const {

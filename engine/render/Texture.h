@@ -38,6 +38,8 @@ public:
     int getPixelsHigh() const { return m_height; }
     Size getContentSize() const { return Size(static_cast<float>(m_width), static_cast<float>(m_height)); }
     SDL_Surface* getSurface() const { return m_surface; }
+    // The bytes its pixels take in memory.
+    size_t pixelBytes() const;
     // The resource name it was decoded from (empty for generated textures).
     const std::string& getKey() const { return m_key; }
     // Bumped whenever the pixels are replaced, so uploaded copies know they are stale.
@@ -57,6 +59,15 @@ public:
     // Whether every pixel's alpha is 255, so that drawing it untinted needs no blending.
     // Worked out once per change of the pixels.
     bool isOpaque() const;
+
+    // On a software target the renderer's upload of a picture is the same bytes in memory of
+    // its own: the texture may keep its pixels there instead of in a copy of its own. The
+    // renderer gives them back (copied into memory of the texture's) before it lets the upload
+    // go; `owner` names the renderer. Replacing or changing the pixels ends the loan too.
+    void lendPixels(void* pixels, int pitch, const void* owner);
+    void takePixelsBack(const void* owner);
+    bool pixelsLentTo(const void* owner) const { return m_lentTo && m_lentTo == owner; }
+    bool pixelsLent() const { return m_lentTo != nullptr; }
 
     // The RGBA of one pixel (x to the right, y down from the top); zero outside.
     uint32_t pixelAt(int x, int y) const;
@@ -78,6 +89,8 @@ private:
     // isOpaque's answer, and the pixels it was worked out for (generation, content version).
     mutable bool m_opaque = false;
     mutable unsigned m_opaqueFor[2] = {~0u, ~0u};
+    const void* m_lentTo = nullptr;
+    bool m_dying = false;
 };
 
 // Decodes a picture from memory into an RGBA32 surface the caller owns; null when corrupt.

@@ -53,9 +53,24 @@ Texture* TextureCache::textureForKey(const std::string& key) const {
     return it == m_textures.end() ? nullptr : it->second;
 }
 
+size_t TextureCache::pixelBytes() const {
+    size_t bytes = 0;
+    for (const auto& entry : m_textures) bytes += entry.second->pixelBytes();
+    return bytes;
+}
+
 void TextureCache::removeUnusedTextures() {
+    dropUnused({}, false);
+}
+
+void TextureCache::removeUnusedTexturesExcept(const std::function<bool(const std::string&)>& keep) {
+    dropUnused(keep, true);
+}
+
+void TextureCache::dropUnused(const std::function<bool(const std::string&)>& keep, bool spareKept) {
     for (auto it = m_textures.begin(); it != m_textures.end();) {
-        if (it->second->getReferenceCount() == 1) {
+        const bool spared = (keep && keep(it->first)) || (spareKept && m_kept.count(it->first));
+        if (it->second->getReferenceCount() == 1 && !spared) {
             it->second->release();
             it = m_textures.erase(it);
         } else {

@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/KeypadDispatcher.h"
 #include "engine/runtime/Scheduler.h"
@@ -175,6 +176,7 @@ void Director::applyPendingScene() {
     if (!m_nextScene) return;
     Scene* next = m_nextScene;
     m_nextScene = nullptr;
+    m_sceneChanged = true;
     Scene* old = m_runningScene;
     if (old) {
         old->onExit();
@@ -206,6 +208,11 @@ void Director::mainLoopStep() {
     if (m_renderer && m_runningScene) m_renderer->drawScene(m_runningScene);
     UserDefault::saveIfChanged();
     AutoreleasePool::getInstance()->clear();
+    if (m_sceneChanged) {
+        m_sceneChanged = false;
+        // After the pool's drain: the old scene's last nodes are gone by now.
+        if (m_dropsUnusedPictures) TextureCache::getInstance()->removeUnusedTexturesExcept({});
+    }
     ++m_totalFrames;
 }
 

@@ -109,6 +109,10 @@ public:
 
     // Drawing happens only when a renderer is set (none in plain headless runs).
     void setRenderer(Renderer* renderer) { m_renderer = renderer; }
+    // When set, the frame that replaces the scene ends by dropping the cached pictures nothing
+    // shows any more (but those the texture cache was told to keep): a screen's own pictures go
+    // with it instead of staying decoded after it.
+    void setDropsUnusedPicturesOnSceneChange(bool drops) { m_dropsUnusedPictures = drops; }
     Renderer* getRenderer() const { return m_renderer; }
 
     // Time of day; a manual clock makes runs repeatable. The director does not own it.
@@ -134,6 +138,8 @@ private:
     Scene* m_runningScene = nullptr;
     Scene* m_nextScene = nullptr;
     bool m_popPending = false;
+    bool m_dropsUnusedPictures = false;
+    bool m_sceneChanged = false;
     std::vector<Scene*> m_sceneStack;
 
     float m_animationInterval = 1.0f / 60.0f;

@@ -55,14 +55,14 @@ Cause causeOf(bool sdl) {
     return Cause::Counted;
 }
 
-void trace() {
+void trace(bool sdl, size_t size) {
     void* frames[40];
     const int depth = backtrace(frames, 40);
-    std::fprintf(stderr, "--- allocation in a steady frame\n");
+    std::fprintf(stderr, "--- allocation in a steady frame%s, %zu bytes\n", sdl ? ", inside SDL" : "", size);
     backtrace_symbols_fd(frames, depth, 2);
 }
 
-void count(bool sdl) {
+void count(bool sdl, size_t size = 0) {
     if (!t_counting || t_inside) return;
     t_inside = true;
     switch (causeOf(sdl)) {
@@ -79,7 +79,7 @@ void count(bool sdl) {
             ++(sdl ? t_counts.sdlAllocations : t_counts.allocations);
             if (t_traceLimit > 0) {
                 --t_traceLimit;
-                trace();
+                trace(sdl, size);
             }
             break;
     }
@@ -98,15 +98,15 @@ const bool g_sdlHooked = [] {
     SDL_GetMemoryFunctions(&g_sdlMalloc, &g_sdlCalloc, &g_sdlRealloc, &g_sdlFree);
     const bool counting = SDL_SetMemoryFunctions(
                               [](size_t size) {
-                                  count(true);
+                                  count(true, size);
                                   return g_sdlMalloc(size);
                               },
                               [](size_t n, size_t size) {
-                                  count(true);
+                                  count(true, n * size);
                                   return g_sdlCalloc(n, size);
                               },
                               [](void* p, size_t size) {
-                                  count(true);
+                                  count(true, size);
                                   return g_sdlRealloc(p, size);
                               },
                               [](void* p) { g_sdlFree(p); }) == 0;
@@ -119,13 +119,19 @@ bool countsSdl() {
     return g_sdlHooked;
 }
 
+// Blocks the pool maps from the system pass by the counter's functions: they are counted from
+// the pool's own figures.
+thread_local long t_mappedAtStart = 0;
+
 void start() {
     t_counts = Counts{};
+    t_mappedAtStart = engine::SdlMemoryPool::installedStats().mapped;
     t_counting = true;
 }
 
 Counts stop() {
     t_counting = false;
+    t_counts.sdlAllocations += engine::SdlMemoryPool::installedStats().mapped - t_mappedAtStart;
     return t_counts;
 }
 
@@ -136,7 +142,7 @@ void traceFirst(int limit) {
 }  // namespace alloc_test
 
 void* operator new(size_t size) {
-    alloc_test::count(false);
+    alloc_test::count(false, size);
     if (void* p = malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
@@ -144,7 +150,7 @@ void* operator new[](size_t size) {
     return operator new(size);
 }
 void* operator new(size_t size, const std::nothrow_t&) noexcept {
-    alloc_test::count(false);
+    alloc_test::count(false, size);
     return malloc(size ? size : 1);
 }
 void* operator new[](size_t size, const std::nothrow_t&) noexcept {

@@ -2,7 +2,8 @@
 // offscreen software target or not drawn. The match is played by the bot; after a settling
 // stretch in which every kind of event has happened once (serves, hits, jump hits, pose
 // changes, points, super hits and the skill effects they bring), frames in which they happen
-// again allocate nothing either.
+// again allocate nothing either. Both log at the shipped game's level (Info), so whatever the
+// game writes to its log in play is counted too.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,13 +12,14 @@
 
 #include "AllocationCounter.h"
 #include "MainMenuScene.h"
+#include "MatchProgress.h"
 #include "MatchScene.h"
 #include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/Harness.h"
-#include "match/actors/FyGamePlayer.h"
 
 namespace {
 
@@ -90,6 +92,8 @@ class SteadyFrames : public ::testing::TestWithParam<bool> {
 protected:
     bool drawn() const { return GetParam(); }
     void SetUp() override { ASSERT_TRUE(alloc_test::countsSdl()); }
+    // The scenes log at the level the shipped game logs at: what it writes is written here too.
+    static void expectShippedLogLevel() { EXPECT_EQ(engine::logLevel(), engine::LogLevel::Info); }
     void TearDown() override { engine::Director::getInstance()->setRenderer(nullptr); }
 };
 
@@ -98,26 +102,21 @@ TEST_P(SteadyFrames, TheMainMenuAllocatesNothing) {
     auto renderer = offscreenTarget();
     ASSERT_NE(renderer, nullptr);
     if (drawn()) engine::Director::getInstance()->setRenderer(renderer.get());
+    expectShippedLogLevel();
     menu.harness().step(60);
     traceIfAsked();
     const Stretch stretch = countFrames(
-        300, [&] { menu.harness().step(1); }, drawn() ? renderer.get() : nullptr);
+        3000, [&] { menu.harness().step(1); }, drawn() ? renderer.get() : nullptr);
     EXPECT_FALSE(stretch.total.any()) << describe(stretch);
     expectSdlTakesNothingFromTheHeap(stretch, "main menu");
     EXPECT_EQ(
         stretch.total.actionManagerLists + stretch.total.ttfLineSurfaces + stretch.total.childListGrowths, 0);
 }
 
-// What the match has done so far, to tell that a stretch saw every kind of event.
-struct MatchProgress {
-    int hits = 0;
-    int jumpHits = 0;
-    int points = 0;
-    int poseChanges = 0;
-    // Super hits of either side (the super pose struck) and skill effects shown on a player.
-    int superHits[2] = {0, 0};
-    int skillEffects[2] = {0, 0};
-};
+// Frames of play counted; the drawn match is slower to step, and stays a few seconds.
+int matchFrames(bool drawn) {
+    return drawn ? 1200 : 3000;
+}
 
 TEST_P(SteadyFrames, TheMatchAllocatesNothingBetweenNorDuringHitsPosesAndPoints) {
     bench::Match match;
@@ -125,54 +124,46 @@ TEST_P(SteadyFrames, TheMatchAllocatesNothingBetweenNorDuringHitsPosesAndPoints)
     auto renderer = offscreenTarget();
     ASSERT_NE(renderer, nullptr);
     if (drawn()) engine::Director::getInstance()->setRenderer(renderer.get());
+    expectShippedLogLevel();
     FyGameScene* scene = match.match();
-    FyGamePlayer* player1 = scene->getPlayer1();
-    FyGamePlayer* player2 = scene->getPlayer2();
-    ASSERT_TRUE(player1 && player2);
-
-    MatchProgress progress;
-    PlayerType pose1 = player1->getType(), pose2 = player2->getType();
-    bool effectShown[2] = {false, false};
+    bench::MatchWatch watch(scene);
+    ASSERT_TRUE(watch.ok());
     auto step = [&] {
         match.harness().step(1);
-        progress.poseChanges += (player1->getType() != pose1) + (player2->getType() != pose2);
-        progress.superHits[0] += player1->getType() == PlayerSuperPose && pose1 != PlayerSuperPose;
-        progress.superHits[1] += player2->getType() == PlayerSuperPose && pose2 != PlayerSuperPose;
-        pose1 = player1->getType();
-        pose2 = player2->getType();
-        FyGamePlayer* players[2] = {player1, player2};
-        for (int side = 0; side < 2; ++side) {
-            const bool shown = players[side]->m_pEffect || players[side]->m_bBananasOut;
-            progress.skillEffects[side] += shown && !effectShown[side];
-            effectShown[side] = shown;
-        }
+        watch.observe();
     };
-    auto observe = [&] {
-        const FyMatchSummary& summary = scene->getSummary();
-        progress.hits = summary.hits[0] + summary.hits[1];
-        progress.jumpHits = scene->getJumpHits();
-        progress.points = scene->getPoints1() + scene->getPoints2();
-    };
-    // Settle: the first of everything warms what it keeps (the first jump hit reads the
-    // characters, the first point lays out its banner, a side's first super hit makes its beam,
-    // a player's first skill effect its sprite and animation).
-    for (int frame = 0; frame < 3000; ++frame) {
-        step();
-        observe();
-        const bool skillsSeen = progress.superHits[0] && progress.superHits[1] && progress.skillEffects[0] &&
-                                progress.skillEffects[1];
-        if (progress.points >= 3 && progress.jumpHits >= 1 && progress.hits >= 10 && skillsSeen) break;
-    }
-    ASSERT_GE(progress.points, 3) << "the bot's match never got going";
-    ASSERT_EQ(scene->getRoundsWon1() + scene->getRoundsWon2(), 0);
-    const MatchProgress before = progress;
+    // Settle: the first of everything warms what it keeps.
+    for (int frame = 0; frame < 3000 && !watch.sawEverything(); ++frame) step();
+    ASSERT_GE(watch.progress().pointsScored, 3) << "the bot's match never got going";
+    ASSERT_FALSE(scene->isMatchOver());
+    const bench::MatchProgress before = watch.progress();
 
+    // Frames of play only: a break between rounds saves the results and lays out the next
+    // round's banner, and is counted apart.
     traceIfAsked();
-    const Stretch stretch = countFrames(1200, step, drawn() ? renderer.get() : nullptr);
-    observe();
-    // The stretch saw the events it claims to cover, within the first round.
+    Stretch stretch;
+    Stretch breaks;
+    int played = 0;
+    while (played < matchFrames(drawn()) && !scene->isMatchOver()) {
+        Stretch one = countFrames(1, step, drawn() ? renderer.get() : nullptr);
+        Stretch& into = watch.inRoundBreak() ? breaks : stretch;
+        if (!watch.inRoundBreak()) ++played;
+        if (one.total.any() && into.firstAllocatingFrame < 0) into.firstAllocatingFrame = played;
+        into.total.allocations += one.total.allocations;
+        into.total.sdlAllocations += one.total.sdlAllocations;
+        into.total.actionManagerLists += one.total.actionManagerLists;
+        into.total.ttfLineSurfaces += one.total.ttfLineSurfaces;
+        into.total.childListGrowths += one.total.childListGrowths;
+        into.framesAllocating += one.framesAllocating;
+        into.busiest = std::max(into.busiest, one.busiest);
+        into.uploadFrames += one.uploadFrames;
+        into.inUploadFrames += one.inUploadFrames;
+    }
+    const bench::MatchProgress& progress = watch.progress();
+    EXPECT_EQ(played, matchFrames(drawn())) << "the match ended before the stretch was played";
+    // The stretch saw the events it claims to cover.
     EXPECT_GE(progress.hits - before.hits, 4);
-    EXPECT_GE(progress.points - before.points, 1);
+    EXPECT_GE(progress.pointsScored - before.pointsScored, 1);
     EXPECT_GE(progress.poseChanges - before.poseChanges, 10);
     // Both sides struck a super hit and both players suffered the other's skill, each again
     // after its first.
@@ -180,12 +171,13 @@ TEST_P(SteadyFrames, TheMatchAllocatesNothingBetweenNorDuringHitsPosesAndPoints)
         EXPECT_GE(progress.superHits[side] - before.superHits[side], 1) << "side " << side;
         EXPECT_GE(progress.skillEffects[side] - before.skillEffects[side], 1) << "side " << side;
     }
-    std::printf("match, %s: %d and %d super hits, %d and %d skill effects in the stretch\n",
-                drawn() ? "drawn" : "not drawn", progress.superHits[0] - before.superHits[0],
-                progress.superHits[1] - before.superHits[1],
-                progress.skillEffects[0] - before.skillEffects[0],
-                progress.skillEffects[1] - before.skillEffects[1]);
-    EXPECT_EQ(scene->getRoundsWon1() + scene->getRoundsWon2(), 0);
+    std::printf(
+        "match, %s: %d frames of play, %d and %d super hits, %d and %d skill effects, %d round ends "
+        "(%ld allocations in their breaks)\n",
+        drawn() ? "drawn" : "not drawn", played, progress.superHits[0] - before.superHits[0],
+        progress.superHits[1] - before.superHits[1], progress.skillEffects[0] - before.skillEffects[0],
+        progress.skillEffects[1] - before.skillEffects[1], progress.roundBreaks - before.roundBreaks,
+        breaks.total.allocations + breaks.total.sdlAllocations);
 
     EXPECT_FALSE(stretch.total.any()) << describe(stretch);
     // Counted apart (see AllocationCounter.h); printed so that a change in them shows.
@@ -241,6 +233,30 @@ TEST(StageChanges, ANestedPanelLeavesAndComesBackWithoutAllocating) {
     EXPECT_EQ(panel->getChildrenCount(), 6u);
     scene->removeChild(panel, true);
     panel->release();
+}
+
+// A line the log writes takes nothing from the heap once a line as long was written, whether a
+// sink reads it or it goes to standard error; a line below the level is not even formatted.
+TEST(LogLines, AreWrittenWithoutTheHeapOnceWarm) {
+    engine::setLogLevel(engine::LogLevel::Info);
+    std::string last;
+    engine::setLogSink([&](const std::string& line) { last.assign(line); });
+    const std::string argument(200, 'x');
+    engine::log("line %s %d", argument.c_str(), 100);
+    alloc_test::start();
+    for (int i = 0; i < 100; ++i) {
+        engine::log("line %s %d", argument.c_str(), i);
+        engine::logDebug("never formatted %s", argument.c_str());
+    }
+    const alloc_test::Counts counts = alloc_test::stop();
+    EXPECT_FALSE(counts.any()) << counts.allocations << " allocations";
+    EXPECT_EQ(last, "line " + argument + " 99\n");
+
+    engine::setLogSink({});
+    alloc_test::start();
+    engine::log("a line to standard error, %d", 42);
+    EXPECT_FALSE(alloc_test::stop().any());
+    engine::setLogLevel(engine::LogLevel::Debug);
 }
 
 INSTANTIATE_TEST_SUITE_P(DrawnAndNot, SteadyFrames, ::testing::Bool(),

@@ -49,7 +49,10 @@ TEST(CommandLine, AcceptsEveryOptionOfTheTableIntoItsField) {
         std::vector<std::string> args;
         std::function<bool(const ProgramOptions&)> holds;
     } cases[] = {
-        {{}, [](const ProgramOptions& o) { return o.frames == 0 && !o.seedGiven && !o.help && !o.opponent; }},
+        {{},
+         [](const ProgramOptions& o) {
+             return o.frames == 0 && !o.seedGiven && !o.help && !o.opponent && !o.verbose;
+         }},
         {{"--frames", "10"}, [](const ProgramOptions& o) { return o.frames == 10; }},
         {{"--frames=10"}, [](const ProgramOptions& o) { return o.frames == 10; }},
         {{"--frames", "010"}, [](const ProgramOptions& o) { return o.frames == 10; }},  // decimal, not octal
@@ -57,9 +60,9 @@ TEST(CommandLine, AcceptsEveryOptionOfTheTableIntoItsField) {
          [](const ProgramOptions& o) { return o.frames == 18446744073709551615ul; }},
         {{"--seed", "-5"}, [](const ProgramOptions& o) { return o.seedGiven && o.seed == -5; }},
         {{"--seed=0"}, [](const ProgramOptions& o) { return o.seedGiven && o.seed == 0; }},
-        {{"--headless", "--fullscreen", "--autoplay", "--match", "--showcase"},
+        {{"--headless", "--fullscreen", "--autoplay", "--match", "--showcase", "--verbose"},
          [](const ProgramOptions& o) {
-             return o.headless && o.fullscreen && o.autoplay && o.match && o.showcase;
+             return o.headless && o.fullscreen && o.autoplay && o.match && o.showcase && o.verbose;
          }},
         {{"--screenshot", "out.png", "--lang", "zh", "--data-dir", "d", "--res", "r"},
          [](const ProgramOptions& o) {
@@ -151,10 +154,11 @@ TEST(CommandLine, RefusesBadNumbersAndOptionsNamingTheOption) {
 
 TEST(CommandLine, UsageListsEveryOptionAndTheKeys) {
     std::string usage = usageText("badminton");
-    for (const char* option :
-         {"--help", "--headless", "--frames N", "--seed S", "--autoplay", "--screenshot FILE", "--lang en|zh",
-          "--data-dir DIR", "--res DIR", "--fullscreen", "--match", "--record FILE", "--replay FILE",
-          "--simulate N", "--opponent K|all", "--hero H", "--report FILE", "--jobs N", "--showcase"}) {
+    for (const char* option : {"--help",        "--headless",        "--frames N",       "--seed S",
+                               "--autoplay",    "--screenshot FILE", "--lang en|zh",     "--data-dir DIR",
+                               "--res DIR",     "--fullscreen",      "--match",          "--record FILE",
+                               "--replay FILE", "--simulate N",      "--opponent K|all", "--hero H",
+                               "--report FILE", "--jobs N",          "--showcase",       "--verbose"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option << " missing from\n" << usage;
     }
     EXPECT_NE(usage.find("Usage: badminton"), std::string::npos) << usage;

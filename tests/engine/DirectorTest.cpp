@@ -3,10 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/Texture.h"
+#include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "engine/scene/TransitionFade.h"
 #include "engine/testing/Harness.h"
 
@@ -225,4 +228,36 @@ TEST(Director, TouchesReachNeitherSceneWhileAFadeRuns) {
     ASSERT_EQ(dynamic_cast<engine::TransitionFade*>(director->getRunningScene()), nullptr);
     harness.tap(engine::Vec2(110, 105));
     EXPECT_EQ(journal, (std::vector<std::string>{"old:deleted", "new:entered", "new:tap"}));
+}
+
+// A screen's own pictures go with it when asked: what the next screen shows stays, what the
+// texture cache was told to keep stays, the rest is dropped at the end of the changing frame.
+TEST(Director, ASceneChangeDropsThePicturesNothingShowsAnyMore) {
+    engine::testing::Harness harness;
+    Director* director = Director::getInstance();
+    director->setDropsUnusedPicturesOnSceneChange(true);
+    engine::TextureCache* cache = engine::TextureCache::getInstance();
+    const uint8_t pixel[4] = {1, 2, 3, 255};
+    for (const char* name : {"old.png", "shared.png", "kept.png"}) {
+        cache->addTexture(engine::Texture::createWithPixels(pixel, 1, 1, name), name);
+    }
+    cache->keep("kept.png");
+    Scene* first = Scene::create();
+    first->addChild(engine::Sprite::createWithTexture(cache->textureForKey("old.png")));
+    first->addChild(engine::Sprite::createWithTexture(cache->textureForKey("shared.png")));
+    director->runWithScene(first);
+    harness.step(1);
+    Scene* second = Scene::create();
+    second->addChild(engine::Sprite::createWithTexture(cache->textureForKey("shared.png")));
+    director->replaceScene(second);
+    harness.step(1);
+    EXPECT_EQ(cache->textureForKey("old.png"), nullptr);
+    EXPECT_NE(cache->textureForKey("shared.png"), nullptr);
+    EXPECT_NE(cache->textureForKey("kept.png"), nullptr);
+    // Frames without a change drop nothing, not even what nothing shows.
+    cache->addTexture(engine::Texture::createWithPixels(pixel, 1, 1, "loose.png"), "loose.png");
+    harness.step(3);
+    EXPECT_NE(cache->textureForKey("loose.png"), nullptr);
+    director->setDropsUnusedPicturesOnSceneChange(false);
+    engine::TextureCache::destroyInstance();
 }

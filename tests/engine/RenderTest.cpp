@@ -383,6 +383,8 @@ TEST_F(RenderTest, SameFrameTwiceGivesIdenticalBytes) {
 TEST_F(RenderTest, UploadsAreCachedPerTextureAndFreedWithIt) {
     target(32, 32, Size(32, 32), Color4B(0, 0, 0, 255));
     Sprite* normal = Sprite::create("quad.png");
+    // Scaled: an opaque picture drawn texel for pixel is copied without an upload.
+    normal->setScale(2.0f);
     Sprite* grey = Sprite::create("quad.png");
     grey->setShaderProgram(
         engine::ShaderCache::getInstance()->programForKey(engine::kShaderPositionTextureGray));
@@ -540,4 +542,156 @@ TEST_F(RenderTest, PixelsUpdatedInPlaceAreUploadedInPlace) {
     drawFrame();
     EXPECT_TRUE(colourNear(at(1, 3), kWhite));
     EXPECT_EQ(m_renderer->uploadedTextureCount(), 1u);
+}
+
+// Opaque pictures drawn texel for pixel are copied row by row by the renderer itself; SDL's own
+// copy must give not one byte more or less: whole pictures and parts of an atlas, reaching past
+// each edge of the target, cut by clip rects, under and over blended pictures, over an opaque
+// and a transparent clear. Pictures that are scaled, tinted or mirrored still go through SDL.
+TEST_F(RenderTest, DirectCopiesDrawTheSameBytesAsSdlsCopy) {
+    std::vector<uint8_t> pixels(40 * 30 * 4);
+    for (size_t i = 0; i < pixels.size() / 4; ++i) {
+        pixels[i * 4 + 0] = static_cast<uint8_t>(i * 7);
+        pixels[i * 4 + 1] = static_cast<uint8_t>(255 - i * 3);
+        pixels[i * 4 + 2] = static_cast<uint8_t>(i % 40 * 6);
+        pixels[i * 4 + 3] = 255;
+    }
+    engine::Texture* picture = engine::Texture::createWithPixels(pixels.data(), 40, 30, "picture");
+    ASSERT_TRUE(picture->isOpaque());
+    std::vector<uint8_t> large(100 * 70 * 4);
+    for (size_t i = 0; i < large.size(); ++i) large[i] = (i % 4 == 3) ? 255 : static_cast<uint8_t>(i * 11);
+    engine::Texture* wide = engine::Texture::createWithPixels(large.data(), 100, 70, "wide");
+
+    auto build = [&] {
+        m_root->removeAllChildren();
+        // Larger than the target and centred on it, as the screens' backgrounds are.
+        Sprite* background = Sprite::createWithTexture(wide);
+        background->setPosition(Vec2(40, 30));
+        m_root->addChild(background);
+        Sprite* whole = Sprite::createWithTexture(picture);
+        whole->setPosition(Vec2(40, 30));
+        m_root->addChild(whole);
+        m_root->addChild(SolidNode::create(Rect(10, 10, 30, 20), Color4B(30, 60, 90, 140),
+                                           BlendFunc::ALPHA_NON_PREMULTIPLIED));
+        // Past each edge, and a part of the picture.
+        for (const Vec2& at : {Vec2(-10, 30), Vec2(85, 30), Vec2(40, -8), Vec2(40, 66), Vec2(-15, -10)}) {
+            Sprite* sprite = Sprite::createWithTexture(picture);
+            sprite->setPosition(at);
+            m_root->addChild(sprite);
+        }
+        Sprite* part = Sprite::createWithTexture(picture, Rect(7, 5, 14, 12));
+        part->setPosition(Vec2(60, 45));
+        m_root->addChild(part);
+        ClipNode* clip = ClipNode::create(Rect(15, 12, 27, 19));
+        m_root->addChild(clip);
+        Sprite* clipped = Sprite::createWithTexture(picture);
+        clipped->setPosition(Vec2(30, 20));
+        clip->addChild(clipped);
+        // Not copies: scaled, tinted, mirrored, faded.
+        Sprite* scaled = Sprite::createWithTexture(picture);
+        scaled->setPosition(Vec2(20, 40));
+        scaled->setScale(1.5f);
+        m_root->addChild(scaled);
+        Sprite* tinted = Sprite::createWithTexture(picture);
+        tinted->setPosition(Vec2(55, 20));
+        tinted->setColor(Color3B(200, 100, 50));
+        m_root->addChild(tinted);
+        Sprite* mirrored = Sprite::createWithTexture(picture);
+        mirrored->setPosition(Vec2(25, 45));
+        mirrored->setScaleX(-1.0f);
+        m_root->addChild(mirrored);
+        Sprite* faded = Sprite::createWithTexture(picture);
+        faded->setPosition(Vec2(65, 10));
+        faded->setOpacity(100);
+        m_root->addChild(faded);
+    };
+    for (const Color4B& clear : {Color4B(40, 40, 40, 255), Color4B(0, 0, 0, 0)}) {
+        SCOPED_TRACE(clear.a);
+        std::vector<uint8_t> frames[2];
+        for (bool direct : {false, true}) {
+            target(80, 60, Size(80, 60), clear).setDirectCopies(direct);
+            build();
+            drawFrame();
+            EXPECT_EQ(m_renderer->directCopyCount(), direct ? 9u : 0u);
+            const auto* bytes = static_cast<const uint8_t*>(m_frame->pixels);
+            frames[direct].assign(bytes, bytes + m_frame->pitch * m_frame->h);
+        }
+        EXPECT_TRUE(frames[0] == frames[1]);
+    }
+    // Without the background the clear shows around a picture copied directly.
+    target(80, 60, Size(80, 60), Color4B(0, 0, 255, 255));
+    Sprite* small = Sprite::createWithTexture(picture);
+    small->setPosition(Vec2(40, 30));
+    m_root->removeAllChildren();
+    m_root->addChild(small);
+    drawFrame();
+    EXPECT_EQ(m_renderer->directCopyCount(), 1u);
+    EXPECT_TRUE(colourNear(at(2, 2), kBlue));
+    const uint8_t* centre = &pixels[(15 * 40 + 20) * 4];
+    EXPECT_TRUE(colourNear(pixelOf(m_frame, 40, 30), Rgba{centre[0], centre[1], centre[2], 255}));
+}
+
+// On the software target a drawn picture keeps its pixels in the renderer's upload: one copy,
+// not two. It reads the same, shows changes made in place, and gets its pixels back, intact,
+// when the renderer goes; a second renderer draws it from a copy of its own.
+TEST_F(RenderTest, APictureSharesItsPixelsWithItsUploadAndGetsThemBack) {
+    engine::Texture* texture = engine::TextureCache::getInstance()->addImage("quad.png");
+    ASSERT_NE(texture, nullptr);
+    texture->retain();
+    const uint32_t before = texture->pixelAt(1, 1);
+    const int w = texture->getPixelsWide(), h = texture->getPixelsHigh();
+    target(16, 16, Size(16, 16), Color4B(0, 0, 0, 255));
+    Sprite* sprite = Sprite::createWithTexture(texture);
+    sprite->setAnchorPoint(Vec2(0, 0));
+    sprite->setScale(3);  // drawn by SDL from its upload
+    m_root->addChild(sprite);
+    drawFrame();
+    EXPECT_TRUE(texture->pixelsLentTo(m_renderer.get()));
+    EXPECT_EQ(m_renderer->uploadedBytes(), 0u);
+    EXPECT_EQ(texture->pixelAt(1, 1), before);
+    const Rgba drawn = at(1, 1);
+
+    // Another target copies it.
+    auto second = SdlRenderer::createOffscreen(16, 16);
+    second->setDesignSize(Size(16, 16));
+    second->drawScene(m_root);
+    EXPECT_EQ(second->uploadedBytes(), static_cast<size_t>(w * h * 4));
+    second.reset();
+    EXPECT_TRUE(texture->pixelsLentTo(m_renderer.get()));
+
+    // The renderer goes: the picture keeps its pixels.
+    m_renderer.reset();
+    EXPECT_FALSE(texture->pixelsLent());
+    EXPECT_EQ(texture->pixelAt(1, 1), before);
+    // Changed in place while lent: the texture takes its pixels back first (the renderer may
+    // hold draws of them not yet carried out), and the next frame shows the new ones.
+    target(16, 16, Size(16, 16), Color4B(0, 0, 0, 255));
+    drawFrame();
+    ASSERT_TRUE(texture->pixelsLentTo(m_renderer.get()));
+    SDL_Surface* white = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(white, nullptr, 0xFFFFFFFF);
+    m_renderer->drawScene(m_root);
+    texture->updatePixels(white);
+    EXPECT_FALSE(texture->pixelsLent());
+    EXPECT_EQ(texture->pixelAt(1, 1), 0xFFFFFFFFu);
+    drawFrame();
+    EXPECT_TRUE(colourNear(at(1, 1), kWhite));
+    m_renderer.reset();
+    EXPECT_EQ(texture->pixelAt(1, 1), 0xFFFFFFFFu);
+    SDL_FreeSurface(white);
+    // Replacing the pixels ends a loan; the old upload is then let go without a copy back.
+    target(16, 16, Size(16, 16), Color4B(0, 0, 0, 255));
+    texture->reload();
+    drawFrame();
+    EXPECT_TRUE(texture->pixelsLentTo(m_renderer.get()));
+    EXPECT_TRUE(colourNear(at(1, 1), drawn));
+    SDL_Surface* black = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(black, nullptr, 0xFF000000);
+    texture->replaceSurface(black);
+    SDL_FreeSurface(black);
+    EXPECT_FALSE(texture->pixelsLent());
+    drawFrame();
+    EXPECT_EQ(texture->getPixelsWide(), 2);
+    m_root->removeAllChildren();
+    texture->release();
 }

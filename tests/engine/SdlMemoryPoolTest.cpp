@@ -158,3 +158,21 @@ TEST_F(SdlMemoryPoolTest, ZeroedBlocksAreZeroEvenWhenRecycled) {
 }
 
 }  // namespace
+
+// A picture's worth of memory comes straight from the system, not through the heap, and goes
+// back whole; grown, it keeps its contents.
+TEST_F(SdlMemoryPoolTest, BlocksOfAMegabyteOrMoreAreMappedFromTheSystem) {
+    const long mallocsBefore = Heap::mallocs, freesBefore = Heap::frees;
+    const size_t size = 3u << 20;
+    auto* bytes = static_cast<unsigned char*>(pool->allocate(size));
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(bytes[0], 0);
+    EXPECT_EQ(bytes[size - 1], 0);
+    for (size_t i = 0; i < size; i += 4096) bytes[i] = static_cast<unsigned char>(i / 4096);
+    auto* grown = static_cast<unsigned char*>(pool->reallocate(bytes, size * 2));
+    ASSERT_NE(grown, nullptr);
+    for (size_t i = 0; i < size; i += 4096) ASSERT_EQ(grown[i], static_cast<unsigned char>(i / 4096)) << i;
+    pool->release(grown);
+    EXPECT_EQ(Heap::mallocs, mallocsBefore);
+    EXPECT_EQ(Heap::frees, freesBefore);
+}

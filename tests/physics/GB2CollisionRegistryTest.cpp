@@ -219,6 +219,33 @@ TEST_F(GB2CollisionRegistryTest, PairsWithoutHandlersAreLookedUpTwicePerEventAnd
     EXPECT_TRUE(g_calls.empty());
 }
 
+// A contact's handlers are found once, at its first event, for every phase and both sides; its
+// later events search no key. A new contact of the same pair is resolved afresh.
+TEST_F(GB2CollisionRegistryTest, AContactIsResolvedOnceForAllItsEvents) {
+    auto* registry = GB2CollisionRegistry::sharedInstance();
+    registry->registerCollision("TestBall::beginContactWithTestWall",
+                                new GB2ContactCallback<HandledBall>(&HandledBall::begin));
+    auto [ball, wall] = overlappingPair<HandledBall, HandledWall>();
+    const unsigned long resolved = registry->resolutionCount(), looked = registry->lookupCount();
+    m_engine->update(1.0f / 60.0f);
+    // Four phases, each side against the other.
+    EXPECT_EQ(registry->resolutionCount() - resolved, 8u);
+    for (int frame = 0; frame < 5; ++frame) m_engine->update(1.0f / 60.0f);
+    EXPECT_EQ(registry->resolutionCount() - resolved, 8u);
+    EXPECT_GE(registry->lookupCount() - looked, 6u * 2u);
+    ASSERT_EQ(g_calls.size(), 1u);
+    EXPECT_EQ(g_calls[0].self, ball);
+    EXPECT_EQ(g_calls[0].other, wall);
+
+    // Apart, then touching again: a new contact.
+    ball->setTransform(b2Vec2(0.0f, 5.0f), 0.0f);
+    m_engine->update(1.0f / 60.0f);
+    ball->setTransform(b2Vec2(0.0f, 0.0f), 0.0f);
+    m_engine->update(1.0f / 60.0f);
+    EXPECT_EQ(registry->resolutionCount() - resolved, 16u);
+    EXPECT_EQ(g_calls.size(), 2u);
+}
+
 TEST_F(GB2CollisionRegistryTest, ABodyWithoutANodeCausesNoLookupAtAll) {
     auto* registry = GB2CollisionRegistry::sharedInstance();
     registry->registerCollision("TestBall::beginContactWithTestWall",

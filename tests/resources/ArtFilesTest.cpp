@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+
 #include "ArtSupport.h"
 
 using namespace art_test;
@@ -196,4 +198,25 @@ TEST(ArtFiles, EveryInventoryEntryIsGenerated) {
         }
     }
     EXPECT_GT(checked, 700);
+}
+
+// The game decodes the QOI beside each picture instead of its PNG: every picture has one, and
+// it holds the very same pixels.
+TEST(ArtFiles, EveryPictureHasAQoiTwinWithTheSamePixels) {
+    int pictures = 0;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(resDir())) {
+        if (e.path().extension() != ".png") continue;
+        ++pictures;
+        std::filesystem::path twin = e.path();
+        twin.replace_extension(".qoi");
+        SCOPED_TRACE(e.path().string());
+        ASSERT_TRUE(std::filesystem::exists(twin));
+        const RgbaPixels png = readRgba(e.path().string());
+        const RgbaPixels qoi = readRgba(twin.string());
+        ASSERT_GT(png.w, 0);
+        EXPECT_EQ(png.w, qoi.w);
+        EXPECT_EQ(png.h, qoi.h);
+        EXPECT_TRUE(png.rgba == qoi.rgba);
+    }
+    EXPECT_GT(pictures, 50);
 }

@@ -4,9 +4,14 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace artgen {
@@ -177,9 +182,151 @@ Image::~Image() {
     if (surface_) cairo_surface_destroy(surface_);
 }
 
+namespace {
+
+// zlib's level for the PNGs: the game reads the QOI beside each, so they are kept small.
+constexpr int kPngLevel = Z_DEFAULT_COMPRESSION;
+
+void putBigEndian(std::vector<uint8_t>& out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+void putChunk(std::vector<uint8_t>& out, const char type[4], const uint8_t* data, size_t size) {
+    putBigEndian(out, static_cast<uint32_t>(size));
+    const size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    if (size) out.insert(out.end(), data, data + size);
+    const uLong crc = crc32(0L, out.data() + start, static_cast<uInt>(size + 4));
+    putBigEndian(out, static_cast<uint32_t>(crc));
+}
+
+// Straight-alpha RGBA, unpremultiplied as Cairo's own PNG writer does it, so that every pixel
+// is the one Cairo would write. Every picture keeps its alpha channel (an opaque one too): the
+// game keeps RGBA and then needs no converted copy.
+std::vector<uint8_t> straightRgba(cairo_surface_t* surface, int width, int height) {
+    cairo_surface_flush(surface);
+    const unsigned char* pixels = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    std::vector<uint8_t> out;
+    out.reserve(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(stride);
+        for (int x = 0; x < width; ++x) {
+            uint32_t pixel;
+            std::memcpy(&pixel, row + x * 4, 4);
+            const uint32_t alpha = pixel >> 24;
+            if (alpha == 0) {
+                out.insert(out.end(), {0, 0, 0, 0});
+                continue;
+            }
+            const uint32_t channels[3] = {(pixel >> 16) & 0xff, (pixel >> 8) & 0xff, pixel & 0xff};
+            for (uint32_t c : channels) out.push_back(static_cast<uint8_t>((c * 255 + alpha / 2) / alpha));
+            out.push_back(static_cast<uint8_t>(alpha));
+        }
+    }
+    return out;
+}
+
+bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    return std::fclose(out) == 0 && written;
+}
+
+// The "Quite OK Image" format (qoiformat.org): runs of the previous pixel, a
+// table of 64 recent colours, small differences, else the whole colour.
+std::vector<uint8_t> encodeQoi(const std::vector<uint8_t>& rgba, int width, int height) {
+    std::vector<uint8_t> out = {'q', 'o', 'i', 'f'};
+    putBigEndian(out, static_cast<uint32_t>(width));
+    putBigEndian(out, static_cast<uint32_t>(height));
+    out.push_back(4);  // RGBA
+    out.push_back(0);  // sRGB with linear alpha
+    struct Px {
+        uint8_t r = 0, g = 0, b = 0, a = 0;
+        bool operator==(const Px& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
+    };
+    Px seen[64];
+    Px previous{0, 0, 0, 255};
+    int run = 0;
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    for (size_t i = 0; i < count; ++i) {
+        const Px px{rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2], rgba[i * 4 + 3]};
+        if (px == previous) {
+            if (++run == 62 || i == count - 1) {
+                out.push_back(static_cast<uint8_t>(0xc0 | (run - 1)));
+                run = 0;
+            }
+            continue;
+        }
+        if (run > 0) {
+            out.push_back(static_cast<uint8_t>(0xc0 | (run - 1)));
+            run = 0;
+        }
+        const int slot = (px.r * 3 + px.g * 5 + px.b * 7 + px.a * 11) % 64;
+        if (seen[slot] == px) {
+            out.push_back(static_cast<uint8_t>(slot));
+        } else {
+            seen[slot] = px;
+            if (px.a == previous.a) {
+                const int dr = static_cast<int8_t>(px.r - previous.r);
+                const int dg = static_cast<int8_t>(px.g - previous.g);
+                const int db = static_cast<int8_t>(px.b - previous.b);
+                const int drg = dr - dg, dbg = db - dg;
+                if (dr >= -2 && dr <= 1 && dg >= -2 && dg <= 1 && db >= -2 && db <= 1) {
+                    out.push_back(static_cast<uint8_t>(0x40 | (dr + 2) << 4 | (dg + 2) << 2 | (db + 2)));
+                } else if (dg >= -32 && dg <= 31 && drg >= -8 && drg <= 7 && dbg >= -8 && dbg <= 7) {
+                    out.push_back(static_cast<uint8_t>(0x80 | (dg + 32)));
+                    out.push_back(static_cast<uint8_t>((drg + 8) << 4 | (dbg + 8)));
+                } else {
+                    out.insert(out.end(), {0xfe, px.r, px.g, px.b});
+                }
+            } else {
+                out.insert(out.end(), {0xff, px.r, px.g, px.b, px.a});
+            }
+        }
+        previous = px;
+    }
+    out.insert(out.end(), {0, 0, 0, 0, 0, 0, 0, 1});
+    return out;
+}
+
+}  // namespace
+
 bool Image::writePng(const std::string& path) const {
-    cairo_surface_flush(surface_);
-    return cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    if (!surface_) return false;
+    const std::vector<uint8_t> pixels = straightRgba(surface_, width_, height_);
+    std::vector<uint8_t> raw;
+    raw.reserve(static_cast<size_t>(height_) * (static_cast<size_t>(width_) * 4 + 1));
+    const size_t rowBytes = static_cast<size_t>(width_) * 4;
+    for (int y = 0; y < height_; ++y) {
+        raw.push_back(0);  // no filter
+        raw.insert(raw.end(), pixels.begin() + static_cast<long>(y * rowBytes),
+                   pixels.begin() + static_cast<long>((y + 1) * rowBytes));
+    }
+    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+    std::vector<uint8_t> packed(packedSize);
+    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), kPngLevel) != Z_OK)
+        return false;
+    packed.resize(packedSize);
+
+    std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::vector<uint8_t> header;
+    putBigEndian(header, static_cast<uint32_t>(width_));
+    putBigEndian(header, static_cast<uint32_t>(height_));
+    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filter, no interlace
+    putChunk(file, "IHDR", header.data(), header.size());
+    putChunk(file, "IDAT", packed.data(), packed.size());
+    putChunk(file, "IEND", nullptr, 0);
+    return writeFile(path, file);
+}
+
+bool Image::writeGamePicture(const std::string& path) const {
+    if (!writePng(path)) return false;
+    const std::string stem = path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0
+                                 ? path.substr(0, path.size() - 4)
+                                 : path;
+    return writeFile(stem + ".qoi", encodeQoi(straightRgba(surface_, width_, height_), width_, height_));
 }
 
 Pen::Pen(const Image& image) : cr_(cairo_create(image.surface())) {

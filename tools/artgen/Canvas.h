@@ -35,6 +35,10 @@ public:
     bool valid() const { return surface_ != nullptr; }
     cairo_surface_t* surface() const { return surface_; }
     bool writePng(const std::string& path) const;
+    // A picture of the game: the PNG at `path` (for review, tools and tests) and beside it the
+    // same pixels as QOI ("x.png" -> "x.qoi"), which the game decodes instead: at about half
+    // the cost of a copy, with no checksum to work through.
+    bool writeGamePicture(const std::string& path) const;
 
 private:
     cairo_surface_t* surface_ = nullptr;

@@ -161,7 +161,7 @@ bool writeBitmapFont(const Directive& font, const std::set<unsigned>& characters
     std::string pngPath = fntPath.substr(0, fntPath.size() - 4) + ".png";
     std::string pngName = pngPath.substr(pngPath.rfind('/') + 1);
     Image page = composePage(frames, pageW, pageH);
-    if (!page.writePng(outDir + "/" + pngPath)) {
+    if (!page.writeGamePicture(outDir + "/" + pngPath)) {
         error = "cannot write " + pngPath;
         return false;
     }

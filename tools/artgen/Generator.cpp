@@ -28,7 +28,7 @@ bool writeText(const std::string& path, const std::string& text, std::string& er
 
 bool writeImage(const std::string& path, const Image& image, std::string& error) {
     fs::create_directories(fs::path(path).parent_path());
-    if (!image.writePng(path)) {
+    if (!image.writeGamePicture(path)) {
         error = "cannot write " + path;
         return false;
     }

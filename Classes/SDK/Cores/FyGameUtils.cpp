@@ -277,7 +277,7 @@ bool copyFile(const std::string& source, const std::string& target) {
         engine::log("copyFile: no packaged %s to copy to %s", source.c_str(), targetPath.c_str());
         return false;
     }
-    engine::log("copyFile: from %s to %s", sourcePath.c_str(), targetPath.c_str());
+    engine::logDebug("copyFile: from %s to %s", sourcePath.c_str(), targetPath.c_str());
     const std::vector<uint8_t> bytes = files->getFileData(source);
     if (bytes.empty()) return false;
 
@@ -299,7 +299,7 @@ bool isFileExist(const std::string& name) {
     if (name.empty()) return false;
     const std::string path = writablePathFor(name);
     if (path.empty()) return false;
-    engine::log("%s", path.c_str());
+    engine::logDebug("%s", path.c_str());
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return false;
     long size = 0;

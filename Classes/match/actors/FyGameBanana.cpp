@@ -48,6 +48,6 @@ void FyGameBanana::deleteMe() {
 
 void FyGameBanana::beginContactWithFyGameWall(gbox2d::GB2Node* /*other*/,
                                               gbox2d::GB2Collision* /*collision*/) {
-    engine::log("banana contact wall");
+    engine::logDebug("banana contact wall");
     m_bOnFloor = true;
 }

@@ -388,8 +388,8 @@ void FyGamePlayer::changeColor(engine::Node* node, const engine::Color3B& color)
 
 void FyGamePlayer::setBodyColor(engine::Node* node, const engine::Color3B& color) {
     if (!node) return;
-    engine::log("set body color %d,color(%d,%d,%d)", static_cast<int>(reinterpret_cast<intptr_t>(node)),
-                color.r, color.g, color.b);
+    engine::logDebug("set body color %d,color(%d,%d,%d)", static_cast<int>(reinterpret_cast<intptr_t>(node)),
+                     color.r, color.g, color.b);
     for (engine::Node* child : node->getChildren()) {
         if (auto* sprite = dynamic_cast<engine::Sprite*>(child)) {
             sprite->setColor(color);

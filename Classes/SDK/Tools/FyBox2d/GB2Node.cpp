@@ -270,7 +270,11 @@ void GB2Node::applyForce(const b2Vec2& force, const b2Vec2& point) {
 
 void GB2Node::setTransform(const b2Vec2& position, float angle) {
     if (!m_body || worldIsStepping("setTransform")) return;
-    m_body->SetTransform(position, angle);
+    // Put where it is already (a racket held still, frame after frame), a body would still
+    // cost Box2D a broad-phase update of every fixture and a search for new contacts.
+    const b2Vec2& now = m_body->GetPosition();
+    if (now.x != position.x || now.y != position.y || m_body->GetAngle() != angle)
+        m_body->SetTransform(position, angle);
     // Box2D never collides two sleeping bodies: a body put onto another must be awake to notice.
     m_body->SetAwake(true);
 }

@@ -7,19 +7,32 @@
 namespace gbox2d {
 
 void GB2WorldContactListener::BeginContact(b2Contact* contact) {
-    notifyObjects(contact, "begin");
+    notify(contact, GB2ContactPhase::Begin);
 }
 
 void GB2WorldContactListener::EndContact(b2Contact* contact) {
-    notifyObjects(contact, "end");
+    notify(contact, GB2ContactPhase::End);
 }
 
 void GB2WorldContactListener::PreSolve(b2Contact* contact, const b2Manifold* /*oldManifold*/) {
-    notifyObjects(contact, "pre");
+    notify(contact, GB2ContactPhase::Pre);
 }
 
 void GB2WorldContactListener::PostSolve(b2Contact* contact, const b2ContactImpulse* /*impulse*/) {
-    notifyObjects(contact, "post");
+    notify(contact, GB2ContactPhase::Post);
+}
+
+GB2WorldContactListener::~GB2WorldContactListener() {
+    // Its world goes with it, without ending its contacts.
+    GB2CollisionRegistry::sharedInstance()->forgetContacts();
+}
+
+void GB2WorldContactListener::notify(b2Contact* contact, GB2ContactPhase phase) {
+    GB2Node* nodeA = GB2Node::fromBody(contact->GetFixtureA()->GetBody());
+    GB2Node* nodeB = GB2Node::fromBody(contact->GetFixtureB()->GetBody());
+    if (!nodeA || !nodeB) return;
+    GB2Collision collision(contact);
+    GB2CollisionRegistry::sharedInstance()->dispatch(contact, nodeA, nodeB, &collision, phase);
 }
 
 void GB2WorldContactListener::notifyObjects(b2Contact* contact, const char* type) {
