@@ -84,7 +84,8 @@ TEST_P(ScreenLayout, PicturesAndLabelsStayOnScreenAndApart) {
     const std::vector<NodeBox> boxes = collectBoxes(stage.harness().runningScene(), stage.pictureNames());
     ASSERT_FALSE(boxes.empty());
     for (const std::string& line : stage.log()) {
-        for (const char* missing : {"not found", "cannot read", "lacks its texture", "Resource not found"})
+        for (const char* missing :
+             {"not found", "cannot read", "lacks its texture", "Resource not found", "Armature:"})
             EXPECT_EQ(line.find(missing), std::string::npos) << line;
     }
     const engine::Rect window(0, 0, size.width, size.height);
