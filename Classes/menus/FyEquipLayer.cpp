@@ -443,6 +443,17 @@ void FyEquipLayer::onClickPageL(engine::Ref*) {
     setBlinking(m_pPageR, true);
 }
 
+bool FyEquipLayer::onMouseWheel(const engine::Vec2& location, const engine::Vec2& notches) {
+    if (!FyModalLayer::onMouseWheel(location, notches)) return false;
+    // The list is paged, not dragged: a turn down (or right) is the next page.
+    if (m_pScrollView && m_pScrollView->isInView(location)) {
+        const float turn = notches.x != 0.0f ? notches.x : -notches.y;
+        if (turn > 0 && m_pPageR && m_pPageR->isEnabled()) onClickPageR(nullptr);
+        if (turn < 0 && m_pPageL && m_pPageL->isEnabled()) onClickPageL(nullptr);
+    }
+    return true;
+}
+
 void FyEquipLayer::onClickProps(engine::Ref* sender) {
     auto* button = dynamic_cast<engine::Node*>(sender);
     if (!button || button->getTag() == m_nCurrentType) return;

@@ -86,6 +86,8 @@ protected:
     void onClickTask(engine::Ref* sender);
     void onClickPageL(engine::Ref* sender);
     void onClickPageR(engine::Ref* sender);
+    // Over the list the wheel turns its pages as the arrows do.
+    bool onMouseWheel(const engine::Vec2& location, const engine::Vec2& notches) override;
     void onClickProps(engine::Ref* sender);
     void onClickEquip(engine::Ref* sender);
 

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "engine/base/Geometry.h"
+
 namespace engine {
 
 class Touch;
@@ -22,6 +24,10 @@ public:
     virtual void onTouchesMoved(const std::vector<Touch*>& touches);
     virtual void onTouchesEnded(const std::vector<Touch*>& touches);
     virtual void onTouchesCancelled(const std::vector<Touch*>& touches);
+
+    // A turn of the mouse wheel at `location` (design units), in notches: y up, x right. Offered
+    // to the targeted handlers in touch order; the first to answer true has it.
+    virtual bool onMouseWheel(const Vec2& location, const Vec2& notches);
 };
 
 }  // namespace engine

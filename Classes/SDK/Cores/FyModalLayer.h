@@ -30,6 +30,9 @@ public:
 
     // Claims every touch; dialogs that react to touches override it.
     bool onTouchBegan(engine::Touch* touch) override;
+    // Takes every wheel turn while shown, so the screen under the dialog keeps still; a dialog
+    // that turns its own pages with it overrides this.
+    virtual bool onMouseWheel(const engine::Vec2& location, const engine::Vec2& notches);
 
     bool isTouchRegistered() const { return m_bTouchRegistered; }
     int getModalPriority() const { return m_nModalPriority; }
@@ -51,6 +54,7 @@ private:
         void onTouchMoved(engine::Touch* touch) override;
         void onTouchEnded(engine::Touch* touch) override;
         void onTouchCancelled(engine::Touch* touch) override;
+        bool onMouseWheel(const engine::Vec2& location, const engine::Vec2& notches) override;
 
     private:
         FyModalLayer* m_owner;
