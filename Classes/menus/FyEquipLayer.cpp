@@ -1,5 +1,6 @@
 #include "menus/FyEquipLayer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -44,6 +45,7 @@ constexpr float kRowStep = 134.0f;
 constexpr float kPageWidth = 3000.0f;
 constexpr float kListViewHeight = 402.0f;
 
+constexpr float kButtonGap = 8.0f;
 constexpr int kDialogTag = 1000;  // the item dialog or the tasks screen
 constexpr int kDialogZ = 1000;
 // Children of an item's button picture.
@@ -92,6 +94,13 @@ std::string FyEquipLayer::getPropsFileName(int type, int index) {
     return name;
 }
 
+std::string FyEquipLayer::getDialogPictureName(int type, int index) {
+    if (type != FyEquipTypeRacket) return getPropsFileName(type, index);
+    char name[32];
+    std::snprintf(name, sizeof name, "racketshow%04d.png", index);
+    return name;
+}
+
 bool FyEquipLayer::init() {
     if (!FyModalLayer::initWithColor(engine::Color4B(0, 0, 0, 0))) return false;
     const engine::Size win = engine::Director::getInstance()->getWinSize();
@@ -108,6 +117,7 @@ bool FyEquipLayer::init() {
         coinBox->setAnchorPoint(engine::Vec2(0, 0.5f));
         coinBox->setPosition(30, win.height - 36);
         addChild(coinBox);
+        m_fCoinBoxRight = coinBox->getBoundingBox().getMaxX();
     }
     if (engine::Sprite* coin = FyGameUtils::createSprite("goldicon.png")) {
         coin->setPosition(30, win.height - 36);
@@ -143,7 +153,8 @@ bool FyEquipLayer::init() {
     }
     if (engine::Sprite* title = FyGameUtils::createSprite("equipselect.png")) {
         title->setAnchorPoint(engine::Vec2(0.5f, 0));
-        title->setPosition(0.4f * listSize.width, listSize.height - 20 - title->getContentSize().height);
+        // In the panel's top band, clear of the first row of items (whose tops reach 416).
+        title->setPosition(0.4f * listSize.width, listSize.height - 8 - title->getContentSize().height);
         m_pListPanel->addChild(title);
     }
 
@@ -205,7 +216,9 @@ void FyEquipLayer::addMenu() {
     m_pTaskItem = FyGameUtils::createMenuItemSprite(taskPicture, taskPicture, this,
                                                     menu_selector(FyEquipLayer::onClickTask), m_pMenu, 1.0f);
     if (m_pTaskItem) {
-        m_pTaskItem->setPosition(0.3f * win.width, win.height - 36);
+        // Beside the coin box, which a narrow window brings close.
+        const float clear = m_fCoinBoxRight + kButtonGap + m_pTaskItem->getContentSize().width / 2;
+        m_pTaskItem->setPosition(std::max(0.3f * win.width, clear), win.height - 36);
         addTaskBadge();
     }
     m_pPlayItem = FyGameUtils::createMenuItemSprite("btn_play.png", "btn_play_clicked.png", this,
@@ -232,6 +245,7 @@ void FyEquipLayer::addTaskBadge() {
         const engine::Size bs = m_pTaskBadge->getContentSize();
         m_pTaskCountLabel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
         m_pTaskCountLabel->setPosition(bs.width / 2, bs.height / 2);
+        FyGameUtils::fitCountOnBadge(m_pTaskCountLabel, m_pTaskBadge);
         m_pTaskBadge->addChild(m_pTaskCountLabel);
     }
 }
@@ -474,8 +488,8 @@ void FyEquipLayer::onClickEquip(engine::Ref* sender) {
     const FyEquipInfo item = *info;  // the record is overwritten by the next read
     FyPropsDescLayer* dialog = FyPropsDescLayer::create(item.lock, button);
     if (!dialog) return;
-    dialog->setData(getPropsFileName(m_nCurrentType, index), item.name, item.power, item.speed, item.handing,
-                    static_cast<unsigned>(item.price < 0 ? 0 : item.price));
+    dialog->setData(getDialogPictureName(m_nCurrentType, index), item.name, item.power, item.speed,
+                    item.handing, static_cast<unsigned>(item.price < 0 ? 0 : item.price));
     addChild(dialog, kDialogZ, kDialogTag);
 }
 
@@ -561,7 +575,10 @@ void FyEquipLayer::callbackGetTaskRewards(engine::Ref*) {
     m_pTaskBadge->setVisible(completed >= 1);
     if (m_pTaskCountLabel) {
         m_pTaskCountLabel->setVisible(completed >= 1);
-        if (completed >= 1) m_pTaskCountLabel->setString(FyGameUtils::int2string(completed));
+        if (completed >= 1) {
+            m_pTaskCountLabel->setString(FyGameUtils::int2string(completed));
+            FyGameUtils::fitCountOnBadge(m_pTaskCountLabel, m_pTaskBadge);
+        }
     }
 }
 

@@ -59,6 +59,21 @@ const Allowed kApart[] = {
     {"role", "rolelayer/vslight*", "skilliconbg.png"},
     {"equip", "btn_back.png", "equiplistbg.png"},
     {"equip", "btn_back.png", "equiprolebg.png"},
+    // A narrow window brings the Tasks button to the coin box, and the title sits over the first
+    // row of items.
+    {"equip", "btn_taskicon2_*", "goldnumbg.png"},
+    {"equip", "equipselect.png", "btn_equipitem*"},
+    // The dialog's large racket stands clear of the price.
+    {"item_buy", "racketshow*", "goldicon.png"},
+    {"item_buy", "racketshow*", "#"},
+};
+
+// Labels that must lie wholly on the picture they ride on: (screen, label, picture).
+const Allowed kWithin[] = {
+    // Two-digit task counts on their badges.
+    {"main", "#", "task_tips.png"},
+    {"role", "#", "task_tips.png"},
+    {"equip", "#", "task_tips.png"},
 };
 
 bool related(const NodeBox& a, const NodeBox& b) {
@@ -129,6 +144,20 @@ TEST_P(ScreenLayout, PicturesPlacedSideBySideDoNotTouch) {
             }
         }
         EXPECT_GT(pairs, 0) << "no " << rule.a << " beside " << rule.b;
+    }
+    for (const Allowed& rule : kWithin) {
+        if (screen.name != rule.screen) continue;
+        int pairs = 0;
+        for (const NodeBox& label : boxes) {
+            if (label.kind != NodeBox::Kind::Label || !nameMatches(label.name, rule.a)) continue;
+            for (const NodeBox& picture : boxes) {
+                if (!nameMatches(picture.name, rule.b) || !related(label, picture)) continue;
+                ++pairs;
+                EXPECT_TRUE(contains(picture.box, label.box, 0))
+                    << describe(label) << " spills out of " << describe(picture);
+            }
+        }
+        EXPECT_GT(pairs, 0) << "no " << rule.a << " on " << rule.b;
     }
 }
 

@@ -2,6 +2,7 @@
 // the item pictures, portraits and skill icons. Each character and each item has its own colours
 // and shape, chosen from its index.
 #include <cmath>
+#include <cstdlib>
 
 #include "Recipes.h"
 
@@ -57,6 +58,15 @@ ItemLook itemLook(int index, int styles) {
     // Consecutive items differ in shape and colour; the shape cycle is offset so the same shape
     // never comes back with a similar colour.
     look.style = (index + index / styles) % styles;
+    return look;
+}
+
+// Hats cycle through six shapes (see hat()); a hat whose name says its shape has it: item 4 is
+// the "Bucket Hat".
+constexpr int kBucketHatStyle = 6;
+ItemLook hatLook(int index) {
+    ItemLook look = itemLook(index, 6);
+    if (index == 4) look.style = kBucketHatStyle;
     return look;
 }
 
@@ -346,6 +356,28 @@ void hat(cairo_t* cr, const ItemLook& look, double cx, double cy, double r, int 
             outlineFill(cr, kGold, lw * 0.6);
             break;
         }
+        case kBucketHatStyle: {  // bucket hat: a soft round crown and a short brim sloping down
+            cairo_move_to(cr, cx - r * 0.8, cy - r * 0.28);
+            cairo_curve_to(cr, cx - r * 0.78, cy - r * 0.8, cx - r * 0.66, cy - r * 1.08, cx, cy - r * 1.08);
+            cairo_curve_to(cr, cx + r * 0.66, cy - r * 1.08, cx + r * 0.78, cy - r * 0.8, cx + r * 0.8,
+                           cy - r * 0.28);
+            cairo_close_path(cr);
+            outlineFill(cr, look.main, lw);
+            cairo_rectangle(cr, cx - r * 0.79, cy - r * 0.5, r * 1.58, r * 0.2);
+            setColour(cr, look.second);
+            cairo_fill(cr);
+            cairo_move_to(cr, cx - r * 0.84, cy - r * 0.34);
+            cairo_line_to(cr, cx + r * 0.84, cy - r * 0.34);
+            cairo_curve_to(cr, cx + r * 1.1, cy - r * 0.26, cx + r * 1.28, cy - r * 0.06, cx + r * 1.3,
+                           cy + r * 0.06);
+            cairo_curve_to(cr, cx + r * 0.6, cy - r * 0.06, cx - r * 0.6, cy - r * 0.06, cx - r * 1.3,
+                           cy + r * 0.06);
+            cairo_curve_to(cr, cx - r * 1.28, cy - r * 0.06, cx - r * 1.1, cy - r * 0.26, cx - r * 0.84,
+                           cy - r * 0.34);
+            cairo_close_path(cr);
+            outlineFill(cr, look.main.darker(0.12), lw);
+            break;
+        }
         default: {  // sun hat with a wide brim and band
             cairo_arc(cr, cx, cy - r * 0.1, r * 0.85, M_PI, 2 * M_PI);
             cairo_close_path(cr);
@@ -521,7 +553,7 @@ void part(cairo_t* cr, const Job& job) {
         // centre is 11 below the dome's (the head is drawn at (42, 36) with radius 25). The picture has
         // room round the dome for a headband's tails.
         const SkullUnderHat skull{0, 11 / 26.5, 25 / 26.5};
-        hat(cr, itemLook(i, 6), w / 2 - 6, h / 2 + 17, 26.5, 1, &skull);
+        hat(cr, hatLook(i), w / 2 - 6, h / 2 + 17, 26.5, 1, &skull);
     } else if (which == "trunk") {
         ItemLook look = itemLook(i, 4);
         shirtTorso(cr, look, 3, 1, w - 6, h - 2, 2);
@@ -674,7 +706,7 @@ void preview(cairo_t* cr, const Job& job) {
         // below it. The dome sits 12 above the skull's centre, as on the match puppet, so that brims stay
         // above the eyes; the picture is tall enough for a top hat.
         const SkullUnderHat skull{0, 12.0 / 29, 27.0 / 29};
-        hat(cr, itemLook(i, 6), w / 2 + 1, h / 2 + 1 - 12, 29, -1, &skull);
+        hat(cr, hatLook(i), w / 2 + 1, h / 2 + 1 - 12, 29, -1, &skull);
     } else if (which == "clothes") {
         ItemLook look = itemLook(i, 4);
         // Sleeves first, then the torso over them; the picture's top is at the shoulders.
@@ -712,7 +744,7 @@ void item(cairo_t* cr, const Job& job) {
     double w = job.w(), h = job.h();
     int i = job.index;
     if (kind == "hat") {
-        hat(cr, itemLook(i, 6), w / 2 - 2, h * 0.74, w * 0.34, 1);
+        hat(cr, hatLook(i), w / 2 - 2, h * 0.74, w * 0.34, 1);
     } else if (kind == "clothes") {
         ItemLook look = itemLook(i, 4);
         cairo_move_to(cr, w * 0.3, h * 0.15);
@@ -766,8 +798,11 @@ void item(cairo_t* cr, const Job& job) {
     }
 }
 
+// pad= keeps a margin (a fraction of the width) on every side, for a racket shown on its own.
 void racket(cairo_t* cr, const Job& job) {
-    racketShape(cr, job.index, 0, 0, job.w(), job.h());
+    const std::string pad = job.entry.param("pad");
+    const double m = pad.empty() ? 0.0 : std::atof(pad.c_str()) * job.w();
+    racketShape(cr, job.index, m, m, job.w() - 2 * m, job.h() - 2 * m);
 }
 
 void profile(cairo_t* cr, const Job& job) {

@@ -351,12 +351,14 @@ void logo(cairo_t* cr, const Job& job) {
     big.fill = Rgba{1, 0.86, 0.25, 1};
     big.stroke = kInk;
     big.outline = 5;
-    drawTextInBox(cr, "SMASH", big, w * 0.12, h * 0.22, w * 0.8, h * 0.4, false);
+    const std::string title = job.entry.param("title"), subtitle = job.entry.param("subtitle");
+    drawTextInBox(cr, title.empty() ? "SMASH" : title, big, w * 0.12, h * 0.22, w * 0.8, h * 0.4, false);
     TextStyle small = big;
     small.size = h * 0.2;
     small.fill = kWhite;
     small.outline = 4;
-    drawTextInBox(cr, "BADMINTON", small, w * 0.08, h * 0.6, w * 0.84, h * 0.28, false);
+    drawTextInBox(cr, subtitle.empty() ? "BADMINTON" : subtitle, small, w * 0.08, h * 0.6, w * 0.84, h * 0.28,
+                  false);
     // The shuttlecock, whole inside the picture: a cork, a skirt whose open end is a rounded rim of
     // feathers, and the feather shafts.
     cairo_save(cr);
