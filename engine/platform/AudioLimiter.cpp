@@ -7,7 +7,8 @@ namespace engine {
 
 AudioLimiter::AudioLimiter(int sampleRate, int channels)
     : m_channels(std::max(1, channels)),
-      m_releaseStep(1.0f - std::exp(-1.0f / (kReleaseSeconds * static_cast<float>(std::max(1, sampleRate))))) {}
+      m_releaseStep(1.0f -
+                    std::exp(-1.0f / (kReleaseSeconds * static_cast<float>(std::max(1, sampleRate))))) {}
 
 void AudioLimiter::process(float* samples, size_t frames) {
     for (size_t frame = 0; frame < frames; ++frame) {

@@ -31,7 +31,8 @@ std::vector<float> tone(float seconds, float amplitude, float burst = 0, float f
 
 float peak(const std::vector<float>& samples, size_t first = 0, size_t last = SIZE_MAX) {
     float result = 0;
-    for (size_t i = first; i < std::min(last, samples.size()); ++i) result = std::max(result, std::fabs(samples[i]));
+    for (size_t i = first; i < std::min(last, samples.size()); ++i)
+        result = std::max(result, std::fabs(samples[i]));
     return result;
 }
 
