@@ -28,6 +28,7 @@
 #include "engine/scene/armature/ArmatureDataManager.h"
 #include "match/FyAutoplayBot.h"
 #include "match/FyGameButtonPad.h"
+#include "match/FyGameStands.h"
 #include "match/actors/FyGameBall.h"
 #include "match/actors/FyGameNet.h"
 #include "match/actors/FyGamePlayer.h"
@@ -134,6 +135,8 @@ bool FyGameScene::init() {
         bg->setPosition(Vec2(m_winSize.width / 2, 0.0f));
         addChild(bg, -1);
     }
+    m_pStands = FyGameStands::create(m_winSize.width);
+    if (m_pStands) addChild(m_pStands, -1);
     initControlMenu();
     initOptionsMenu();
     initProgressBar();

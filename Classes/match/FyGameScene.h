@@ -31,6 +31,7 @@ class FyGameButtonPad;
 class FyGamePlayer;
 class FyGameRacket;
 class FyMaskLayer;
+class FyGameStands;
 class SuperBall;
 
 // The match screen: the court, both players with their rackets, the shuttlecock under the air,
@@ -208,6 +209,7 @@ public:
     FyGameButtonPad* getButtonPad() const;
     engine::MenuItem* getSkillButton() const { return m_pSkillButton; }
     engine::Layer* getControlLayer() const { return m_pControlLayer; }
+    FyGameStands* getStands() const { return m_pStands; }
     int getBallStatus() const { return m_nBallStatus; }
     bool isServing() const { return m_bServing; }
     bool isPointOver() const { return m_bPointOver; }
@@ -374,6 +376,7 @@ private:
     int m_nTurntableCount = 0;
     int m_nTurntableSeconds = 0;
     engine::Layer* m_pControlLayer = nullptr;
+    FyGameStands* m_pStands = nullptr;  // the crowd over the background
 
     // HUD.
     engine::Sprite* m_pScoreBoard = nullptr;

@@ -17,6 +17,8 @@
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
 #include "match/FyGameScene.h"
+
+#include "match/FyGameStands.h"
 #include "match/actors/FyGameBall.h"
 #include "match/actors/FyGamePlayer.h"
 #include "match/actors/SuperBall.h"
@@ -113,6 +115,7 @@ void FyGameScene::startSuperHit(bool isPlayer1) {
     m_pGameBall->setInactive(true);
 
     player->setSuperHit(false);
+    if (m_pStands) m_pStands->flash();
     player->setActive(false);
     player->m_fPowerValue = 0.0f;
     setFlameVisible(isPlayer1, false);

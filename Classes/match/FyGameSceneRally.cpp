@@ -23,6 +23,8 @@
 #include "engine/scene/Sprite.h"
 #include "match/FyGameButtonPad.h"
 #include "match/FyGameScene.h"
+
+#include "match/FyGameStands.h"
 #include "match/actors/FyGameBall.h"
 #include "match/actors/FyGamePlayer.h"
 #include "shell/AdsManager.h"
@@ -131,6 +133,7 @@ void FyGameScene::player1Win(engine::Ref* /*obj*/) {
     if (m_pPointsLabel1) m_pPointsLabel1->setString(twoDigits(m_nPoints1));
     showSkillAnimation(boxed(true));
     showWinLose(true);
+    if (m_pStands) m_pStands->cheer(true);
     m_bPointOver = true;
     if (!compareResult() && m_pGameBall) {
         runKept(m_pGameBall, m_pNextPoint[0]);
@@ -150,6 +153,7 @@ void FyGameScene::player2Win(engine::Ref* /*obj*/) {
     playEffect("sound/score.ogg");
     showSkillAnimation(boxed(false));
     showWinLose(false);
+    if (m_pStands) m_pStands->cheer(false);
     m_bPointOver = true;
     m_nPoints2 += 1;
     if (m_pPointsLabel2) m_pPointsLabel2->setString(twoDigits(m_nPoints2));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 #include <string>
 #include <tuple>
@@ -81,10 +82,19 @@ bool related(const NodeBox& a, const NodeBox& b) {
            std::find(b.ancestors.begin(), b.ancestors.end(), a.node) != b.ancestors.end();
 }
 
+// Pieces of the court's background drawn on their own (the crowd, which moves): scenery, as
+// the background is, cut by narrow screens like it and under everything.
+const char* const kScenery[] = {"crowd*"};
+
+bool isScenery(const NodeBox& box) {
+    return std::any_of(std::begin(kScenery), std::end(kScenery),
+                       [&box](const char* pattern) { return nameMatches(box.name, pattern); });
+}
+
 // Pictures as large as a good part of the screen are backgrounds, dimming or panels that things
 // are meant to lie on.
 bool isBackdrop(const NodeBox& box, const engine::Size& screen) {
-    return box.box.size.width * box.box.size.height > 0.25f * screen.width * screen.height;
+    return isScenery(box) || box.box.size.width * box.box.size.height > 0.25f * screen.width * screen.height;
 }
 
 using Shape = std::tuple<size_t, size_t, bool>;  // screen, size, Chinese
@@ -106,7 +116,7 @@ TEST_P(ScreenLayout, PicturesAndLabelsStayOnScreenAndApart) {
     const engine::Rect window(0, 0, size.width, size.height);
     for (const NodeBox& box : boxes) {
         const bool larger = box.box.size.width >= size.width || box.box.size.height >= size.height;
-        if (larger) continue;  // a background cut by the narrower screens
+        if (larger || isScenery(box)) continue;  // a background cut by the narrower screens
         EXPECT_TRUE(contains(window, box.box, 2)) << describe(box) << " leaves the screen";
     }
     for (size_t i = 0; i < boxes.size(); ++i) {
