@@ -28,9 +28,9 @@ constexpr float kFrontRowY = 215.0f;
 constexpr float kRowStep = 34.0f;
 constexpr float kPartWidth = kBackgroundWidth / FyGameStands::kParts;
 
-constexpr float kSway = 1.5f;     // pixels up and down
-constexpr float kHop = 9.0f;      // how high a cheering part rises
-constexpr float kHopTime = 0.22f;  // up, and again down
+constexpr float kSway = 1.5f;       // pixels up and down
+constexpr float kHop = 9.0f;        // how high a cheering part rises
+constexpr float kHopTime = 0.22f;   // up, and again down
 constexpr float kWaveStep = 0.09f;  // from one part to the next
 
 // Where the flashes go off, as (part of the width, row): a fixed scatter, two sets used in turn.
@@ -90,15 +90,16 @@ bool FyGameStands::init(float windowWidth) {
             // Each part sways at its own pace, so the stands never move as one block.
             const float pace = 0.55f + 0.08f * static_cast<float>((row * 3 + column * 2) % 5);
             engine::MoveBy* up = engine::MoveBy::create(pace, engine::Vec2(0, kSway));
-            part.holder->runAction(engine::RepeatForever::create(
-                engine::Sequence::create(up, engine::MoveBy::create(pace, engine::Vec2(0, -kSway)), nullptr)));
+            part.holder->runAction(engine::RepeatForever::create(engine::Sequence::create(
+                up, engine::MoveBy::create(pace, engine::Vec2(0, -kSway)), nullptr)));
             engine::Sprite* crowd = part.crowd;
             engine::SpriteFrame* sitting = part.sitting;
             engine::SpriteFrame* cheering = part.cheering;
             for (int side = 0; side < 2; ++side) {
                 // The wave runs from the winner's end; the front row leads a little.
                 const int fromEdge = side == 0 ? column : kParts - 1 - column;
-                const float delay = kWaveStep * static_cast<float>(fromEdge) + 0.03f * static_cast<float>(row);
+                const float delay =
+                    kWaveStep * static_cast<float>(fromEdge) + 0.03f * static_cast<float>(row);
                 engine::Action* cheer = engine::Sequence::create(
                     engine::DelayTime::create(delay),
                     engine::CallFunc::create([crowd, cheering] { crowd->setSpriteFrame(cheering); }),
@@ -113,7 +114,8 @@ bool FyGameStands::init(float windowWidth) {
             }
         }
     }
-    engine::SpriteFrame* flashFrame = engine::SpriteFrameCache::getInstance()->spriteFrameByName("crowdflash.png");
+    engine::SpriteFrame* flashFrame =
+        engine::SpriteFrameCache::getInstance()->spriteFrameByName("crowdflash.png");
     if (!flashFrame) return false;
     for (int i = 0; i < kFlashes; ++i) {
         Flash& flash = m_flashes[i];
@@ -121,10 +123,11 @@ bool FyGameStands::init(float windowWidth) {
         flash.sprite->setBlendFunc(engine::BlendFunc::ADDITIVE);
         flash.sprite->setVisible(false);
         addChild(flash.sprite, 1);
-        flash.burst = engine::Sequence::create(
-            engine::DelayTime::create(0.06f * static_cast<float>(i)), engine::Show::create(),
-            engine::Spawn::create(engine::ScaleTo::create(0.08f, 1.4f), engine::FadeOut::create(0.35f), nullptr),
-            engine::Hide::create(), nullptr);
+        flash.burst = engine::Sequence::create(engine::DelayTime::create(0.06f * static_cast<float>(i)),
+                                               engine::Show::create(),
+                                               engine::Spawn::create(engine::ScaleTo::create(0.08f, 1.4f),
+                                                                     engine::FadeOut::create(0.35f), nullptr),
+                                               engine::Hide::create(), nullptr);
         flash.burst->retain();
     }
     return true;

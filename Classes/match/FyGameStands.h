@@ -37,7 +37,7 @@ public:
 
 private:
     struct Part {
-        engine::Node* holder = nullptr;  // sways
+        engine::Node* holder = nullptr;   // sways
         engine::Sprite* crowd = nullptr;  // hops, on the holder
         engine::SpriteFrame* sitting = nullptr;
         engine::SpriteFrame* cheering = nullptr;

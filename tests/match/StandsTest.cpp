@@ -2,8 +2,8 @@
 // point, flashes at a super hit, and leaves the game's random numbers alone.
 #include "MatchTestSupport.h"
 #include "engine/scene/Scene.h"
-#include "match/FyStateChecksum.h"
 #include "match/FyGameStands.h"
+#include "match/FyStateChecksum.h"
 
 namespace match_test {
 namespace {
@@ -26,7 +26,8 @@ protected:
     }
     int flashesShown() const {
         int count = 0;
-        for (engine::Node* child : stands()->getChildren()) count += child->getChildren().empty() && child->isVisible();
+        for (engine::Node* child : stands()->getChildren())
+            count += child->getChildren().empty() && child->isVisible();
         return count;
     }
 };
