@@ -263,7 +263,9 @@ public:
     static constexpr int kTagTaskLayer = 10;
     static constexpr int kTagTurntableLayer = 11;
     static constexpr int kTagGiftBoxLayer = 12;
-    static constexpr int kDialogZ = 2000;
+    // The scoreboard draws over the shuttlecock (2000), the dialogs over both.
+    static constexpr int kHudZ = 2001;
+    static constexpr int kDialogZ = 2002;
 
     // The power step has been shown once this process (later tutorials skip it).
     static int s_tutorialPowerShown;

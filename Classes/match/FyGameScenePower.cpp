@@ -380,7 +380,7 @@ void FyGameScene::initProgressBar() {
         if (!panel) continue;
         panel->setAnchorPoint(Vec2(left ? 1.0f : 0.0f, 0.5f));
         panel->setPosition(Vec2(m_winSize.width / 2, m_winSize.height * 0.9f));
-        addChild(panel);
+        addChild(panel, kHudZ);
         const engine::Size size = panel->getContentSize();
         const float w = size.width;
         const float h = size.height;

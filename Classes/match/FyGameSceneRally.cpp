@@ -281,7 +281,7 @@ void FyGameScene::initScoreBoard() {
     if (!m_pScoreBoard) return;
     m_pScoreBoard->setAnchorPoint(Vec2(0.5f, 0.5f));
     m_pScoreBoard->setPosition(Vec2(m_winSize.width / 2, m_winSize.height * 0.91f));
-    addChild(m_pScoreBoard);
+    addChild(m_pScoreBoard, kHudZ);
     const engine::Size size = m_pScoreBoard->getContentSize();
     m_pPointsLabel1 = engine::LabelAtlas::create("00", "gamelayer/scorenum.png", 32, 54, '+');
     m_pPointsLabel2 = engine::LabelAtlas::create("00", "gamelayer/scorenum.png", 32, 54, '+');

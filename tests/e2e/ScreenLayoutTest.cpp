@@ -21,6 +21,7 @@ struct Allowed {
     const char* screen;
     const char* a;
     const char* b;
+    const char* language = nullptr;  // "en" or "zh" for a rule that names a text; null for both
 };
 // A name ending in '*' stands for every name that starts with what comes before it, "#" for a number.
 const Allowed kAllowed[] = {
@@ -67,6 +68,16 @@ const Allowed kApart[] = {
     // The dialog's large racket stands clear of the price.
     {"item_buy", "racketshow*", "goldicon.png"},
     {"item_buy", "racketshow*", "#"},
+    // The tutorial's step over the move buttons rises above player 1 instead of crossing it.
+    {"tutorial_left", "Move left", "head*", "en"},
+    {"tutorial_left", "Move left", "trunk*", "en"},
+    {"tutorial_left", "Move left", "leg_*", "en"},
+    {"tutorial_left", "向左移动", "head*", "zh"},
+    {"tutorial_left", "向左移动", "trunk*", "zh"},
+    {"tutorial_left", "向左移动", "leg_*", "zh"},
+    // The serve's taunt leaves the shuttlecock in the server's hand in sight.
+    {"match_start", "dialog1.png", "shuttlecock3.png"},
+    {"match_start", "dialog1.png", "BallNet*"},
 };
 
 // Labels that must lie wholly on the picture they ride on: (screen, label, picture).
@@ -75,6 +86,9 @@ const Allowed kWithin[] = {
     {"main", "#", "task_tips.png"},
     {"role", "#", "task_tips.png"},
     {"equip", "#", "task_tips.png"},
+    // The first match's tip, all its lines inside its bubble.
+    {"tutorial_left", "Hit it back, win 5 points!", "tipA.png", "en"},
+    {"tutorial_left", "把球打回去，\n先得5分胜！", "tipA.png", "zh"},
 };
 
 bool related(const NodeBox& a, const NodeBox& b) {
@@ -142,8 +156,9 @@ TEST_P(ScreenLayout, PicturesPlacedSideBySideDoNotTouch) {
     ScreenStage stage(size, std::get<2>(GetParam()), screen.atlases);
     screen.build(stage);
     const std::vector<NodeBox> boxes = collectBoxes(stage.harness().runningScene(), stage.pictureNames());
+    const char* language = std::get<2>(GetParam()) ? "zh" : "en";
     for (const Allowed& rule : kApart) {
-        if (screen.name != rule.screen) continue;
+        if (screen.name != rule.screen || (rule.language && std::string(rule.language) != language)) continue;
         int pairs = 0;
         for (const NodeBox& a : boxes) {
             if (!nameMatches(a.name, rule.a)) continue;
@@ -156,7 +171,7 @@ TEST_P(ScreenLayout, PicturesPlacedSideBySideDoNotTouch) {
         EXPECT_GT(pairs, 0) << "no " << rule.a << " beside " << rule.b;
     }
     for (const Allowed& rule : kWithin) {
-        if (screen.name != rule.screen) continue;
+        if (screen.name != rule.screen || (rule.language && std::string(rule.language) != language)) continue;
         int pairs = 0;
         for (const NodeBox& label : boxes) {
             if (label.kind != NodeBox::Kind::Label || !nameMatches(label.name, rule.a)) continue;
