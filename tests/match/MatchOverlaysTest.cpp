@@ -55,6 +55,12 @@ protected:
         MatchTest::SetUp();
         useHost(false);
     }
+    // The hosts write into this fixture: none may outlive it (the next test in the process would
+    // write into freed memory).
+    void TearDown() override {
+        MatchTest::TearDown();
+        AdsManager::setHost(nullptr);
+    }
     void useHost(bool adsReady) {
         if (adsReady)
             AdsManager::setHost(std::make_unique<AdReadyHost>(&m_events));
