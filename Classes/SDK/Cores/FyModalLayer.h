@@ -32,7 +32,7 @@ public:
     bool onTouchBegan(engine::Touch* touch) override;
     // Takes every wheel turn while shown, so the screen under the dialog keeps still; a dialog
     // that turns its own pages with it overrides this.
-    virtual bool onMouseWheel(const engine::Vec2& location, const engine::Vec2& notches);
+    bool onMouseWheel(const engine::Vec2& location, const engine::Vec2& notches) override;
 
     bool isTouchRegistered() const { return m_bTouchRegistered; }
     int getModalPriority() const { return m_nModalPriority; }
