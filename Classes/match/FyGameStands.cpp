@@ -48,7 +48,7 @@ engine::SpriteFrame* frame(int index) {
 
 FyGameStands* FyGameStands::create(float windowWidth) {
     auto* stands = new FyGameStands();
-    if (!stands->init(windowWidth)) {
+    if (!stands->initWithWidth(windowWidth)) {
         delete stands;
         return nullptr;
     }
@@ -69,7 +69,7 @@ FyGameStands::~FyGameStands() {
     }
 }
 
-bool FyGameStands::init(float windowWidth) {
+bool FyGameStands::initWithWidth(float windowWidth) {
     if (!engine::Node::init()) return false;
     const float left = windowWidth / 2 - kBackgroundWidth / 2;
     // The back row first, so the rows in front cover its feet.

@@ -49,7 +49,7 @@ private:
     };
 
     FyGameStands() = default;
-    bool init(float windowWidth);
+    bool initWithWidth(float windowWidth);
     static void runKept(engine::Node* node, engine::Action* kept);
 
     std::array<Part, kRows * kParts> m_parts{};
