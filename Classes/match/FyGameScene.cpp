@@ -29,6 +29,7 @@
 #include "match/FyAutoplayBot.h"
 #include "match/FyGameButtonPad.h"
 #include "match/FyShuttleMarker.h"
+#include "match/FyGameStands.h"
 #include "match/actors/FyGameBall.h"
 #include "match/actors/FyGameNet.h"
 #include "match/actors/FyGamePlayer.h"
@@ -135,6 +136,8 @@ bool FyGameScene::init() {
         bg->setPosition(Vec2(m_winSize.width / 2, 0.0f));
         addChild(bg, -1);
     }
+    m_pStands = FyGameStands::create(m_winSize.width);
+    if (m_pStands) addChild(m_pStands, -1);
     initControlMenu();
     initOptionsMenu();
     initProgressBar();
@@ -258,14 +261,20 @@ void FyGameScene::createGamePlayer2() {
     addTaunt(false);
 }
 
+namespace {
+constexpr float kTauntScale = 0.8f;
+}  // namespace
+
 void FyGameScene::addTaunt(bool isPlayer1) {
     engine::Sprite* bubble = FyGameUtils::createSprite("dialog1.png");
     if (!bubble) return;
     const float side = isPlayer1 ? -1.0f : 1.0f;
     // Held above its top edge near its tail, the bubble stands below and beside the player's head
-    // and under the round banner, covering neither.
+    // and under the round banner, covering neither; small enough to stand between the shuttlecock
+    // in the server's hand and the net.
     bubble->setAnchorPoint(Vec2(0.25f, 1.15f));
-    bubble->setPosition(Vec2(m_winSize.width / 2 + side * 200.0f, 300.0f));
+    bubble->setScale(kTauntScale);
+    bubble->setPosition(Vec2(m_winSize.width / 2 + side * 168.0f, 296.0f));
     const std::string& taunt = s_taunts[static_cast<int>(uniform() * 7.0) % 7];
     engine::LabelTTF* label = engine::LabelTTF::create(taunt, "Helvetica", 22.0f);
     if (label) {
@@ -274,9 +283,11 @@ void FyGameScene::addTaunt(bool isPlayer1) {
         bubble->addChild(label);
     }
     if (!isPlayer1) {
-        bubble->setScaleX(-1.0f);
+        bubble->setScaleX(-kTauntScale);
         // Mirrored twice, so that the text reads normally.
         if (label) label->setScaleX(-1.0f);
+        // The tutorial hides the opponent, and its taunt with it.
+        if (readTutorialPending()) bubble->setVisible(false);
     }
     addChild(bubble);
     bubble->runAction(engine::Sequence::create(engine::DelayTime::create(2.0f), engine::FadeOut::create(0.5f),

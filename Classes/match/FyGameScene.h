@@ -31,6 +31,7 @@ class FyGameButtonPad;
 class FyGamePlayer;
 class FyGameRacket;
 class FyMaskLayer;
+class FyGameStands;
 class SuperBall;
 
 // The match screen: the court, both players with their rackets, the shuttlecock under the air,
@@ -208,6 +209,7 @@ public:
     FyGameButtonPad* getButtonPad() const;
     engine::MenuItem* getSkillButton() const { return m_pSkillButton; }
     engine::Layer* getControlLayer() const { return m_pControlLayer; }
+    FyGameStands* getStands() const { return m_pStands; }
     int getBallStatus() const { return m_nBallStatus; }
     bool isServing() const { return m_bServing; }
     bool isPointOver() const { return m_bPointOver; }
@@ -261,7 +263,9 @@ public:
     static constexpr int kTagTaskLayer = 10;
     static constexpr int kTagTurntableLayer = 11;
     static constexpr int kTagGiftBoxLayer = 12;
-    static constexpr int kDialogZ = 2000;
+    // The scoreboard draws over the shuttlecock (2000), the dialogs over both.
+    static constexpr int kHudZ = 2001;
+    static constexpr int kDialogZ = 2002;
 
     // The power step has been shown once this process (later tutorials skip it).
     static int s_tutorialPowerShown;
@@ -374,6 +378,7 @@ private:
     int m_nTurntableCount = 0;
     int m_nTurntableSeconds = 0;
     engine::Layer* m_pControlLayer = nullptr;
+    FyGameStands* m_pStands = nullptr;  // the crowd over the background
 
     // HUD.
     engine::Sprite* m_pScoreBoard = nullptr;

@@ -32,6 +32,9 @@ void FyGameScene::updatePlayer2AutoMove(float dt) {
         reversed ? player->moveRight(dt, speed, true) : player->moveLeft(dt, speed, true);
     } else if ((px - 10.0f) - bx < -tolerance) {
         reversed ? player->moveLeft(dt, speed, true) : player->moveRight(dt, speed, true);
+    } else {
+        // Waiting in its zone it stands; a swing under way keeps its pose until it ends.
+        player->setType(PlayerStand);
     }
 }
 

@@ -17,6 +17,8 @@
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
 #include "match/FyGameScene.h"
+
+#include "match/FyGameStands.h"
 #include "match/actors/FyGameBall.h"
 #include "match/actors/FyGamePlayer.h"
 #include "match/actors/SuperBall.h"
@@ -113,6 +115,7 @@ void FyGameScene::startSuperHit(bool isPlayer1) {
     m_pGameBall->setInactive(true);
 
     player->setSuperHit(false);
+    if (m_pStands) m_pStands->flash();
     player->setActive(false);
     player->m_fPowerValue = 0.0f;
     setFlameVisible(isPlayer1, false);
@@ -377,7 +380,7 @@ void FyGameScene::initProgressBar() {
         if (!panel) continue;
         panel->setAnchorPoint(Vec2(left ? 1.0f : 0.0f, 0.5f));
         panel->setPosition(Vec2(m_winSize.width / 2, m_winSize.height * 0.9f));
-        addChild(panel);
+        addChild(panel, kHudZ);
         const engine::Size size = panel->getContentSize();
         const float w = size.width;
         const float h = size.height;

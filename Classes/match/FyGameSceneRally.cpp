@@ -23,6 +23,8 @@
 #include "engine/scene/Sprite.h"
 #include "match/FyGameButtonPad.h"
 #include "match/FyGameScene.h"
+
+#include "match/FyGameStands.h"
 #include "match/actors/FyGameBall.h"
 #include "match/actors/FyGamePlayer.h"
 #include "shell/AdsManager.h"
@@ -131,6 +133,7 @@ void FyGameScene::player1Win(engine::Ref* /*obj*/) {
     if (m_pPointsLabel1) m_pPointsLabel1->setString(twoDigits(m_nPoints1));
     showSkillAnimation(boxed(true));
     showWinLose(true);
+    if (m_pStands) m_pStands->cheer(true);
     m_bPointOver = true;
     if (!compareResult() && m_pGameBall) {
         runKept(m_pGameBall, m_pNextPoint[0]);
@@ -150,6 +153,7 @@ void FyGameScene::player2Win(engine::Ref* /*obj*/) {
     playEffect("sound/score.ogg");
     showSkillAnimation(boxed(false));
     showWinLose(false);
+    if (m_pStands) m_pStands->cheer(false);
     m_bPointOver = true;
     m_nPoints2 += 1;
     if (m_pPointsLabel2) m_pPointsLabel2->setString(twoDigits(m_nPoints2));
@@ -281,7 +285,7 @@ void FyGameScene::initScoreBoard() {
     if (!m_pScoreBoard) return;
     m_pScoreBoard->setAnchorPoint(Vec2(0.5f, 0.5f));
     m_pScoreBoard->setPosition(Vec2(m_winSize.width / 2, m_winSize.height * 0.91f));
-    addChild(m_pScoreBoard);
+    addChild(m_pScoreBoard, kHudZ);
     const engine::Size size = m_pScoreBoard->getContentSize();
     m_pPointsLabel1 = engine::LabelAtlas::create("00", "gamelayer/scorenum.png", 32, 54, '+');
     m_pPointsLabel2 = engine::LabelAtlas::create("00", "gamelayer/scorenum.png", 32, 54, '+');

@@ -126,6 +126,8 @@ void FyGameScene::showNewerTutorial1() {
 
 void FyGameScene::pointTutorialAt(const Vec2& at, const char* textKey) {
     if (!m_pMaskLayer) return;
+    // Player 1 stands over the move buttons: the hint rises over its head, not across it.
+    m_pMaskLayer->setLabelClearOf(m_pGamePlayer1 ? m_pGamePlayer1->getPartsBox() : engine::Rect());
     m_pMaskLayer->drawCircle(kTutorialRadius, at);
     m_pMaskLayer->setString(FyInterNational::getControlsString(textKey));
     if (m_pTouchHint) {
@@ -201,10 +203,18 @@ void FyGameScene::showTips() {
     tip->setPosition(Vec2(m_winSize.width - 160.0f - 70.0f, m_winSize.height - 220.0f - 30.0f));
     addChild(tip);
     const engine::Size size = tip->getContentSize();
+    // The bubble's body lies below its tail (a fifth of its height); the text keeps an eighth of
+    // the width clear on each side, clear of the rounded corners, and may take three lines, set
+    // smaller if it needs more.
+    const float bodyHeight = size.height * 0.8f - 2.0f;
+    const float textWidth = size.width * 0.75f;
     if (engine::LabelTTF* text =
             engine::LabelTTF::create(FyInterNational::getControlsString("first_play_tips"), "", 22.0f,
-                                     engine::Size(147.0f, 60.0f), engine::TextHAlignment::Center)) {
-        text->setPosition(Vec2(size.width / 2, size.height / 2 - 20.0f));
+                                     engine::Size(textWidth, 0.0f), engine::TextHAlignment::Center)) {
+        float fontSize = 22.0f;
+        while (text->getContentSize().height > bodyHeight - 10.0f && fontSize > 15.0f)
+            text->setFontSize(--fontSize);
+        text->setPosition(Vec2(size.width / 2, 2.0f + bodyHeight / 2));
         tip->addChild(text);
     }
     tip->runAction(engine::Sequence::create(engine::DelayTime::create(4.0f), engine::FadeOut::create(0.5f),

@@ -11,6 +11,7 @@
 #include "engine/scene/DrawNode.h"
 #include "engine/scene/LabelTTF.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/scene/Sprite.h"
 
 namespace {
 constexpr float kStepRadians = 0.0062831854f;  // a thousandth of a turn
@@ -68,6 +69,11 @@ void FyMaskLayer::drawCircle(float radius, const engine::Vec2& centre) {
     placeLabel();
 }
 
+void FyMaskLayer::setLabelClearOf(const engine::Rect& box) {
+    m_clearOf = box;
+    placeLabel();
+}
+
 void FyMaskLayer::setString(const std::string& text) {
     m_pLabel->setString(text);
     placeLabel();
@@ -86,6 +92,13 @@ void FyMaskLayer::placeLabel() {
         x = screen / 2;
     }
     m_pLabel->setPosition(x, m_center.y + m_fRadius + kLabelGap);
+    if (m_clearOf.size.width > 0 && m_clearOf.size.height > 0) {
+        const engine::Size size = m_pLabel->getContentSize();
+        const engine::Rect label(x - size.width / 2, m_pLabel->getPositionY() - size.height / 2, size.width,
+                                 size.height);
+        if (label.intersectsRect(m_clearOf))
+            m_pLabel->setPositionY(m_clearOf.getMaxY() + kLabelMargin + size.height / 2);
+    }
 }
 
 // The layer itself stays on: hidden, it still holds every touch until the next step.

@@ -20,6 +20,9 @@ public:
 
     void drawCircle(float radius, const engine::Vec2& centre);
     void setString(const std::string& text);
+    // A box (world units) the hint keeps clear of, player 1 standing over the move buttons:
+    // where the hint would cross it, it rises above it. An empty box for none.
+    void setLabelClearOf(const engine::Rect& box);
 
     float getRadius() const { return m_fRadius; }
     const engine::Vec2& getCenter() const { return m_center; }
@@ -41,4 +44,5 @@ private:
     engine::LayerColor* m_pDimLayer = nullptr;
     engine::DrawNode* m_pStencil = nullptr;
     engine::LabelTTF* m_pLabel = nullptr;
+    engine::Rect m_clearOf;
 };

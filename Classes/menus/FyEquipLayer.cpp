@@ -1,5 +1,6 @@
 #include "menus/FyEquipLayer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -45,6 +46,7 @@ constexpr float kRowStep = 134.0f;
 constexpr float kPageWidth = 3000.0f;
 constexpr float kListViewHeight = 402.0f;
 
+constexpr float kButtonGap = 8.0f;
 constexpr int kDialogTag = 1000;  // the item dialog or the tasks screen
 constexpr int kDialogZ = 1000;
 // Children of an item's button picture.
@@ -93,6 +95,13 @@ std::string FyEquipLayer::getPropsFileName(int type, int index) {
     return name;
 }
 
+std::string FyEquipLayer::getDialogPictureName(int type, int index) {
+    if (type != FyEquipTypeRacket) return getPropsFileName(type, index);
+    char name[32];
+    std::snprintf(name, sizeof name, "racketshow%04d.png", index);
+    return name;
+}
+
 bool FyEquipLayer::init() {
     if (!FyModalLayer::initWithColor(engine::Color4B(0, 0, 0, 0))) return false;
     const engine::Size win = engine::Director::getInstance()->getWinSize();
@@ -111,6 +120,7 @@ bool FyEquipLayer::init() {
         addChild(coinBox);
         // The label starts at x 55 and keeps a margin of 10 to the box's right end.
         m_fCoinRoom = 30 + coinBox->getContentSize().width - 55 - 10;
+        m_fCoinBoxRight = coinBox->getBoundingBox().getMaxX();
     }
     if (engine::Sprite* coin = FyGameUtils::createSprite("goldicon.png")) {
         coin->setPosition(30, win.height - 36);
@@ -147,7 +157,8 @@ bool FyEquipLayer::init() {
     }
     if (engine::Sprite* title = FyGameUtils::createSprite("equipselect.png")) {
         title->setAnchorPoint(engine::Vec2(0.5f, 0));
-        title->setPosition(0.4f * listSize.width, listSize.height - 20 - title->getContentSize().height);
+        // In the panel's top band, clear of the first row of items (whose tops reach 416).
+        title->setPosition(0.4f * listSize.width, listSize.height - 8 - title->getContentSize().height);
         m_pListPanel->addChild(title);
     }
 
@@ -209,7 +220,9 @@ void FyEquipLayer::addMenu() {
     m_pTaskItem = FyGameUtils::createMenuItemSprite(taskPicture, taskPicture, this,
                                                     menu_selector(FyEquipLayer::onClickTask), m_pMenu, 1.0f);
     if (m_pTaskItem) {
-        m_pTaskItem->setPosition(0.3f * win.width, win.height - 36);
+        // Beside the coin box, which a narrow window brings close.
+        const float clear = m_fCoinBoxRight + kButtonGap + m_pTaskItem->getContentSize().width / 2;
+        m_pTaskItem->setPosition(std::max(0.3f * win.width, clear), win.height - 36);
         addTaskBadge();
     }
     m_pPlayItem = FyGameUtils::createMenuItemSprite("btn_play.png", "btn_play_clicked.png", this,
@@ -237,6 +250,7 @@ void FyEquipLayer::addTaskBadge() {
         const engine::Size bs = m_pTaskBadge->getContentSize();
         m_pTaskCountLabel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
         m_pTaskCountLabel->setPosition(bs.width / 2, bs.height / 2);
+        FyGameUtils::fitCountOnBadge(m_pTaskCountLabel, m_pTaskBadge);
         m_pTaskBadge->addChild(m_pTaskCountLabel);
     }
 }
@@ -448,6 +462,17 @@ void FyEquipLayer::onClickPageL(engine::Ref*) {
     setBlinking(m_pPageR, true);
 }
 
+bool FyEquipLayer::onMouseWheel(const engine::Vec2& location, const engine::Vec2& notches) {
+    if (!FyModalLayer::onMouseWheel(location, notches)) return false;
+    // The list is paged, not dragged: a turn down (or right) is the next page.
+    if (m_pScrollView && m_pScrollView->isInView(location)) {
+        const float turn = notches.x != 0.0f ? notches.x : -notches.y;
+        if (turn > 0 && m_pPageR && m_pPageR->isEnabled()) onClickPageR(nullptr);
+        if (turn < 0 && m_pPageL && m_pPageL->isEnabled()) onClickPageL(nullptr);
+    }
+    return true;
+}
+
 void FyEquipLayer::onClickProps(engine::Ref* sender) {
     auto* button = dynamic_cast<engine::Node*>(sender);
     if (!button || button->getTag() == m_nCurrentType) return;
@@ -468,8 +493,8 @@ void FyEquipLayer::onClickEquip(engine::Ref* sender) {
     const FyEquipInfo item = *info;  // the record is overwritten by the next read
     FyPropsDescLayer* dialog = FyPropsDescLayer::create(item.lock, button);
     if (!dialog) return;
-    dialog->setData(getPropsFileName(m_nCurrentType, index), item.name, item.power, item.speed, item.handing,
-                    static_cast<unsigned>(item.price < 0 ? 0 : item.price));
+    dialog->setData(getDialogPictureName(m_nCurrentType, index), item.name, item.power, item.speed,
+                    item.handing, static_cast<unsigned>(item.price < 0 ? 0 : item.price));
     addChild(dialog, kDialogZ, kDialogTag);
 }
 
@@ -543,7 +568,10 @@ void FyEquipLayer::callbackGetTaskRewards(engine::Ref*) {
     m_pTaskBadge->setVisible(completed >= 1);
     if (m_pTaskCountLabel) {
         m_pTaskCountLabel->setVisible(completed >= 1);
-        if (completed >= 1) m_pTaskCountLabel->setString(FyGameUtils::int2string(completed));
+        if (completed >= 1) {
+            m_pTaskCountLabel->setString(FyGameUtils::int2string(completed));
+            FyGameUtils::fitCountOnBadge(m_pTaskCountLabel, m_pTaskBadge);
+        }
     }
 }
 

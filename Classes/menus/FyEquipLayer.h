@@ -34,6 +34,9 @@ public:
 
     // The item's picture in the list ("hat0003.png"); empty for a type without items.
     static std::string getPropsFileName(int type, int index);
+    // The item's picture in its dialog: the list's, but a racket has a large one of its own
+    // ("racketshow0003.png"), since "racket0003.png" is also the small racket in hand.
+    static std::string getDialogPictureName(int type, int index);
 
     void showEquipment(FyEquipType type);
     engine::Node* createContainer(int count, const std::string& typeWord);
@@ -86,6 +89,8 @@ protected:
     void onClickTask(engine::Ref* sender);
     void onClickPageL(engine::Ref* sender);
     void onClickPageR(engine::Ref* sender);
+    // Over the list the wheel turns its pages as the arrows do.
+    bool onMouseWheel(const engine::Vec2& location, const engine::Vec2& notches) override;
     void onClickProps(engine::Ref* sender);
     void onClickEquip(engine::Ref* sender);
 
@@ -96,6 +101,7 @@ protected:
     // The item's list button when `object` is one of ours, else null.
     engine::MenuItemSprite* listButtonOf(engine::Ref* object) const;
 
+    float m_fCoinBoxRight = 0.0f;
     engine::Ref* m_pTarget = nullptr;
     engine::SEL_CallFuncO m_pCallback = nullptr;
     FyNumber m_coinNumber;

@@ -78,7 +78,7 @@ bool FyMainScene::initLayer() {
         bg->setPosition(win.width / 2, win.height / 2);
         addChild(bg);
     }
-    if (engine::Sprite* logo = FyGameUtils::createSprite("logo.png")) {
+    if (engine::Sprite* logo = FyGameUtils::createSprite(isChinese() ? "logo_cn.png" : "logo.png")) {
         logo->setPosition(0.725f * win.width, 0.725f * win.height);
         addChild(logo);
     }
@@ -103,8 +103,10 @@ bool FyMainScene::initLayer() {
     const engine::Size ss = m_pSettingItem->getContentSize();
     m_pSettingItem->setPosition(ss.width / 2 + kEdge, win.height - kEdge - ss.height / 2);
 
-    m_pAdTaskItem = FyGameUtils::createMenuItemSprite(
-        "mainlayer_adtask.png", this, menu_selector(FyMainScene::onClickAdTask), m_pMenu, 1.0f);
+    // The ad tasks count advertisement clicks, which a host without advertisements never reports.
+    if (AdsManager::hasAdvertisements())
+        m_pAdTaskItem = FyGameUtils::createMenuItemSprite(
+            "mainlayer_adtask.png", this, menu_selector(FyMainScene::onClickAdTask), m_pMenu, 1.0f);
     if (m_pAdTaskItem) {
         const engine::Size as = m_pAdTaskItem->getContentSize();
         m_pAdTaskItem->setPosition(m_pSettingItem->getPositionX() + ss.width / 2 + kEdge + as.width / 2,
@@ -164,6 +166,7 @@ void FyMainScene::addDecorations() {
         const engine::Size bs = m_pTaskBadge->getContentSize();
         m_pTaskCountLabel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
         m_pTaskCountLabel->setPosition(bs.width / 2, bs.height / 2);
+        FyGameUtils::fitCountOnBadge(m_pTaskCountLabel, m_pTaskBadge);
         m_pTaskBadge->addChild(m_pTaskCountLabel);
     }
 }
@@ -290,7 +293,10 @@ void FyMainScene::callbackGetTaskRewards(engine::Ref*) {
     m_pTaskBadge->setVisible(completed >= 1);
     if (m_pTaskCountLabel) {
         m_pTaskCountLabel->setVisible(completed >= 1);
-        if (completed >= 1) m_pTaskCountLabel->setString(FyGameUtils::int2string(completed));
+        if (completed >= 1) {
+            m_pTaskCountLabel->setString(FyGameUtils::int2string(completed));
+            FyGameUtils::fitCountOnBadge(m_pTaskCountLabel, m_pTaskBadge);
+        }
     }
 }
 

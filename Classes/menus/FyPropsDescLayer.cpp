@@ -24,7 +24,8 @@ constexpr unsigned kGlyphWidth = 18;
 constexpr unsigned kGlyphHeight = 26;
 constexpr float kNameFontSize = 25.0f;
 constexpr float kNameBoxWidth = 300.0f;
-const engine::Color3B kNameColour(183, 135, 255);
+// Light gold: the violet first chosen was hard to read on the dialog's purple.
+const engine::Color3B kNameColour(255, 226, 140);
 
 engine::LabelAtlas* numberLabel(const char* format, double value) {
     char text[32];

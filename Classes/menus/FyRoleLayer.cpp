@@ -250,6 +250,7 @@ void FyRoleLayer::addTaskBadge() {
         const engine::Size bs = m_pTaskBadge->getContentSize();
         m_pTaskCountLabel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
         m_pTaskCountLabel->setPosition(bs.width / 2, bs.height / 2);
+        FyGameUtils::fitCountOnBadge(m_pTaskCountLabel, m_pTaskBadge);
         m_pTaskBadge->addChild(m_pTaskCountLabel);
     }
 }
@@ -392,7 +393,10 @@ void FyRoleLayer::callbackGetTaskRewards(engine::Ref*) {
     m_pTaskBadge->setVisible(completed >= 1);
     if (m_pTaskCountLabel) {
         m_pTaskCountLabel->setVisible(completed >= 1);
-        if (completed >= 1) m_pTaskCountLabel->setString(FyGameUtils::int2string(completed));
+        if (completed >= 1) {
+            m_pTaskCountLabel->setString(FyGameUtils::int2string(completed));
+            FyGameUtils::fitCountOnBadge(m_pTaskCountLabel, m_pTaskBadge);
+        }
     }
 }
 

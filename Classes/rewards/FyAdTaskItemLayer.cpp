@@ -1,5 +1,7 @@
 #include "rewards/FyAdTaskItemLayer.h"
 
+#include <algorithm>
+
 #include "FyGameUtils.h"
 #include "data/FyLedger.h"
 #include "data/FyPreferenceKeys.h"
@@ -190,8 +192,9 @@ void FyAdTaskItemLayer::fitText() {
 
 void FyAdTaskItemLayer::setCurrTaskCount() {
     if (m_pCountLabel) {
-        m_pCountLabel->setString(FyGameUtils::int2string(m_info.adTaskCurrCount) + "/" +
-                                 FyGameUtils::int2string(m_info.adTaskDestCount));
+        m_pCountLabel->setString(
+            FyGameUtils::int2string(std::min(m_info.adTaskCurrCount, m_info.adTaskDestCount)) + "/" +
+            FyGameUtils::int2string(m_info.adTaskDestCount));
         m_pCountLabel->setVisible(true);
     }
     if (m_pProgressBar) {
@@ -200,7 +203,7 @@ void FyAdTaskItemLayer::setCurrTaskCount() {
                                   ? static_cast<float>(m_info.adTaskCurrCount) * 100.0f /
                                         static_cast<float>(m_info.adTaskDestCount)
                                   : 0.0f;
-        m_pProgressBar->setPercentage(percent);
+        m_pProgressBar->setPercentage(std::min(percent, 100.0f));
         m_pProgressBar->setVisible(true);
     }
 }

@@ -1,5 +1,6 @@
 #include "rewards/FyTaskItemLayer.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "FyGameUtils.h"
@@ -180,7 +181,8 @@ void FyTaskItemLayer::setCurrTaskCount() {
     if (!task) {
         m_pCountLabel->setString("");
     } else {
-        const int counter = FyPrefs::read(counterOf(m_nGroup));
+        // A counter runs on past the target (coins, points); the row shows the task done, not more.
+        const int counter = std::min(FyPrefs::read(counterOf(m_nGroup)), task->taskdestcount);
         m_pCountLabel->setString(FyGameUtils::int2string(counter) + "/" +
                                  FyGameUtils::int2string(task->taskdestcount));
     }

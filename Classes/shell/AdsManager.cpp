@@ -125,6 +125,9 @@ void AdsManager::showInterstitial() {
 void AdsManager::submitScore(int score) {
     host().submitScore(score);
 }
+bool AdsManager::hasAdvertisements() {
+    return host().hasAdvertisements();
+}
 bool AdsManager::isExistGameReviews() {
     return host().isExistGameReviews();
 }

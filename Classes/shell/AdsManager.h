@@ -23,6 +23,7 @@ public:
     static int getCurrYear();
     static int getCurrMonth();
     static int getCurrDay();
+    static bool hasAdvertisements();
     static bool isExistInterstitial(int placement);
     static void showInterstitial();
     static void submitScore(int score);

@@ -14,6 +14,7 @@ public:
     int getCurrMonth() override;
     int getCurrDay() override;
 
+    bool hasAdvertisements() override { return false; }
     bool isExistInterstitial(int placement) override;
     void submitScore(int score) override;
     void showExitAd() override;

@@ -60,7 +60,9 @@ bool FyStartLayer::init() {
         background->setPosition(win.width / 2, win.height / 2);
         addChild(background);
     }
-    if (engine::Sprite* logo = FyGameUtils::createSprite("startlayerlogo.png")) {
+    const bool chinese = FyInterNational::instance()->getFileHead() == "cn_";
+    if (engine::Sprite* logo =
+            FyGameUtils::createSprite(chinese ? "startlayerlogo_cn.png" : "startlayerlogo.png")) {
         logo->setPosition(win.width * 0.5f, win.height * kLogoHeightFraction);
         addChild(logo);
     }

@@ -14,6 +14,9 @@ public:
     virtual int getCurrMonth() { return 0; }
     virtual int getCurrDay() { return 0; }
 
+    // Whether this host shows advertisements at all; without them the game offers nothing that
+    // only advertisements complete. A host that does not say has them.
+    virtual bool hasAdvertisements() { return true; }
     virtual bool isExistInterstitial(int /*placement*/) { return false; }
     // Only called after isExistInterstitial answered true.
     virtual void showInterstitial() {}

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/platform/AudioLimiter.h"
+
 namespace engine {
 
 namespace {
@@ -30,7 +32,8 @@ bool openMixer(std::string* error) {
         *error = SDL_GetError();
         return false;
     }
-    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kOutputChannels, kChunkSize) != 0) {
+    // Mixed in floats, which hold sums past full scale until the limiter brings them back.
+    if (Mix_OpenAudio(kFrequency, AUDIO_F32SYS, kOutputChannels, kChunkSize) != 0) {
         *error = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
@@ -39,7 +42,14 @@ bool openMixer(std::string* error) {
     return true;
 }
 
+// The output after every channel and the music were summed, on the audio thread.
+void limitMix(void* limiter, Uint8* stream, int bytes) {
+    const size_t frames = static_cast<size_t>(bytes) / (sizeof(float) * kOutputChannels);
+    static_cast<AudioLimiter*>(limiter)->process(reinterpret_cast<float*>(stream), frames);
+}
+
 void closeMixer() {
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -69,7 +79,15 @@ std::unique_ptr<AudioMixerBackend> AudioMixerBackend::open(std::string* error) {
         return nullptr;
     }
     int channels = Mix_AllocateChannels(kMixerChannels);
-    return std::unique_ptr<AudioMixerBackend>(new AudioMixerBackend(channels));
+    std::unique_ptr<AudioMixerBackend> backend(new AudioMixerBackend(channels));
+    int frequency = 0, outputs = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&frequency, &format, &outputs) && format == AUDIO_F32SYS &&
+        outputs == kOutputChannels) {
+        backend->m_limiter = std::make_unique<AudioLimiter>(frequency, outputs);
+        Mix_SetPostMix(limitMix, backend->m_limiter.get());
+    }
+    return backend;
 }
 
 AudioMixerBackend::AudioMixerBackend(int channels)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/platform/AudioBackend.h"
+#include "engine/platform/AudioLimiter.h"
 #include "engine/platform/AudioSilentBackend.h"
 
 struct Mix_Chunk;
@@ -65,6 +66,8 @@ private:
     uint64_t m_startCount = 0;
     std::map<unsigned, int> m_effectChannel;
     int m_effectsVolume = 128;
+    // Holds the summed output below full scale; set while the device mixes in floats.
+    std::unique_ptr<AudioLimiter> m_limiter;
 };
 
 // Sound lengths decoded with SDL2_mixer on SDL's dummy driver: the full decoder, which tests

@@ -72,6 +72,9 @@ bool SdlInput::handleEvent(const SDL_Event& event) {
         case SDL_MOUSEMOTION:
             mouseMotion(event.motion);
             return true;
+        case SDL_MOUSEWHEEL:
+            mouseWheel(event.wheel);
+            return true;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP:
@@ -104,6 +107,18 @@ void SdlInput::mouseMotion(const SDL_MouseMotionEvent& event) {
     // The mouse in use: the keys' focus ring steps aside.
     if (MenuFocus* focus = Director::getInstance()->getMenuFocus()) focus->pointerUsed();
     move(kMouseTouchId, Vec2(static_cast<float>(event.x), static_cast<float>(event.y)));
+}
+
+void SdlInput::mouseWheel(const SDL_MouseWheelEvent& event) {
+    if (event.which == SDL_TOUCH_MOUSEID) return;
+    // Precise amounts keep a touchpad's small turns; "natural" scrolling comes flipped.
+    const float sign = event.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+    const Vec2 notches(sign * event.preciseX, sign * event.preciseY);
+    if (notches == Vec2()) return;
+    TouchDispatcher* dispatcher = Director::getInstance()->getTouchDispatcher();
+    if (!dispatcher) return;
+    const Vec2 pixel(static_cast<float>(event.mouseX), static_cast<float>(event.mouseY));
+    dispatcher->mouseWheel(Director::getInstance()->convertWindowToDesign(pixel), notches);
 }
 
 // --- fingers: multi-touch ---------------------------------------------------------------------

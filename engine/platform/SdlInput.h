@@ -22,7 +22,8 @@ KeyCode keyCodeFromSdl(SDL_Keycode key);
 // Turns SDL input events into the director's touches and keys. The mouse's left button is the
 // single touch with id 0; touch-screen fingers are touches with ids from 1, reused once lifted.
 // Window pixels (and SDL's normalised finger positions) are mapped to design units with the
-// director's frame size, so it must follow the window's size.
+// director's frame size, so it must follow the window's size. The mouse wheel goes to the
+// scroll view under the pointer.
 class SdlInput {
 public:
     static constexpr int kMouseTouchId = 0;
@@ -45,6 +46,7 @@ private:
     enum class Phase { Began, Moved, Ended, Cancelled };
     void mouseButton(const SDL_MouseButtonEvent& event);
     void mouseMotion(const SDL_MouseMotionEvent& event);
+    void mouseWheel(const SDL_MouseWheelEvent& event);
     void finger(const SDL_TouchFingerEvent& event);
     void key(const SDL_KeyboardEvent& event);
 

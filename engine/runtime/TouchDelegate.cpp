@@ -15,4 +15,8 @@ void TouchDelegate::onTouchesMoved(const std::vector<Touch*>&) {}
 void TouchDelegate::onTouchesEnded(const std::vector<Touch*>&) {}
 void TouchDelegate::onTouchesCancelled(const std::vector<Touch*>&) {}
 
+bool TouchDelegate::onMouseWheel(const Vec2&, const Vec2&) {
+    return false;
+}
+
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "engine/base/Geometry.h"
+
 namespace engine {
 
 class Touch;
@@ -26,6 +28,9 @@ public:
     // A targeted handler that claims every touch (a modal dialog): nothing after it in the
     // dispatch order can be touched, so keys leave it alone too (MenuFocus).
     virtual bool blocksTouchesBelow() const { return false; }
+    // A turn of the mouse wheel at `location` (design units), in notches: y up, x right. Offered
+    // to the targeted handlers in touch order; the first to answer true has it.
+    virtual bool onMouseWheel(const Vec2& location, const Vec2& notches);
 };
 
 }  // namespace engine

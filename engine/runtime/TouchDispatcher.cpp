@@ -276,6 +276,22 @@ struct TouchDispatcher::Impl {
     }
 };
 
+bool TouchDispatcher::mouseWheel(const Vec2& location, const Vec2& notches) {
+    if (!m_impl->dispatchEvents) return false;
+    ++m_impl->dispatchDepth;
+    const HandlerList targetedNow = m_impl->targeted;
+    bool taken = false;
+    for (const HandlerPtr& h : targetedNow) {
+        if (h->removed) continue;
+        if (h->delegate->onMouseWheel(location, notches)) {
+            taken = true;
+            break;
+        }
+    }
+    if (--m_impl->dispatchDepth == 0) m_impl->applyPending();
+    return taken;
+}
+
 TouchDispatcher::TouchDispatcher() : m_impl(std::make_unique<Impl>()) {}
 
 TouchDispatcher::~TouchDispatcher() {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 
 namespace engine {
@@ -47,6 +48,8 @@ public:
     void touchesMoved(const std::vector<Touch*>& touches);
     void touchesEnded(const std::vector<Touch*>& touches);
     void touchesCancelled(const std::vector<Touch*>& touches);
+    // Offers a wheel turn to the targeted handlers in order until one takes it; whether one did.
+    bool mouseWheel(const Vec2& location, const Vec2& notches);
 
 private:
     struct Impl;

@@ -218,13 +218,18 @@ void ScrollView::registerWithTouchDispatcher() {
     Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(this, m_touchPriority, false);
 }
 
-bool ScrollView::onTouchBegan(Touch* touch) {
-    if (!touch || m_touch || !isShown() || !isInView(touch->getLocation())) return false;
-    // A view inside another clipping view takes no touch outside what is shown of it.
+bool ScrollView::isReachableAt(const Vec2& worldPoint) const {
+    if (!isShown() || !isInView(worldPoint)) return false;
+    // A view inside another clipping view takes nothing outside what is shown of it.
     for (const Node* node = getParent(); node; node = node->getParent()) {
         const auto* region = dynamic_cast<const TouchClipRegion*>(node);
-        if (region && !region->touchClipRectInWorld().containsPoint(touch->getLocation())) return false;
+        if (region && !region->touchClipRectInWorld().containsPoint(worldPoint)) return false;
     }
+    return true;
+}
+
+bool ScrollView::onTouchBegan(Touch* touch) {
+    if (!touch || m_touch || !isReachableAt(touch->getLocation())) return false;
     stopMotion();
     m_touch = touch;
     m_dragging = true;
@@ -270,6 +275,30 @@ void ScrollView::onTouchEnded(Touch* touch) {
         relocate();
     }
     m_touchMoved = false;
+}
+
+bool ScrollView::onMouseWheel(const Vec2& location, const Vec2& notches) {
+    if (m_dragging || !isReachableAt(location)) return false;
+    // Turning the wheel up (or left) brings the content's top (or left) into view, as a finger
+    // drawing it down would.
+    Vec2 delta;
+    switch (m_direction) {
+        case Direction::Vertical:
+            delta.y = -notches.y;
+            break;
+        case Direction::Horizontal:
+            delta.x = notches.x != 0.0f ? -notches.x : notches.y;
+            break;
+        case Direction::Both:
+            delta = Vec2(-notches.x, -notches.y);
+            break;
+        case Direction::None:
+            break;
+    }
+    if (delta == Vec2()) return false;
+    stopMotion();
+    moveContainer(clamped(getContentOffset() + delta * kWheelStep));
+    return true;
 }
 
 void ScrollView::onTouchCancelled(Touch* touch) {

@@ -75,6 +75,10 @@ public:
     void onTouchMoved(Touch* touch) override;
     void onTouchEnded(Touch* touch) override;
     void onTouchCancelled(Touch* touch) override;
+    // A shown view under the pointer moves its content by kWheelStep per notch, within its
+    // bounds: the wheel's y turns a vertical view, a horizontal one takes x, or y when x is 0.
+    bool onMouseWheel(const Vec2& location, const Vec2& notches) override;
+    static constexpr float kWheelStep = 60.0f;
 
     void addChild(Node* child) override { addChild(child, child ? child->getZOrder() : 0); }
     void addChild(Node* child, int zOrder) override { addChild(child, zOrder, child ? child->getTag() : -1); }
@@ -104,6 +108,7 @@ private:
     void relocate();
     void stopMotion();
     bool isShown() const;
+    bool isReachableAt(const Vec2& worldPoint) const;
 
     Node* m_container = nullptr;
     Size m_viewSize;

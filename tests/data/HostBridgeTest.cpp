@@ -42,6 +42,7 @@ TEST_F(HostBridgeTest, WithoutAHostEveryAnswerIsTheDefault) {
     EXPECT_EQ(AdsManager::getCurrYear(), 0);
     EXPECT_EQ(AdsManager::getCurrDay(), 0);
     EXPECT_FALSE(AdsManager::isExistInterstitial(0));
+    EXPECT_TRUE(AdsManager::hasAdvertisements());
     EXPECT_FALSE(AdsManager::isExistGameReviews());
     EXPECT_EQ(AdsManager::getVersionCode(), 10000);
     EXPECT_EQ(AdsManager::getVersionName(), "1.00.00");
@@ -71,6 +72,7 @@ TEST_F(HostBridgeTest, TheDesktopHostWritesEventsAsJsonLinesAndKnowsItsVersion) 
 
     EXPECT_EQ(AdsManager::getVersionCode(), BADMINTON_VERSION_CODE);
     EXPECT_FALSE(AdsManager::isExistInterstitial(1));
+    EXPECT_FALSE(AdsManager::hasAdvertisements());
 }
 
 TEST_F(HostBridgeTest, TheDesktopDateIsTheLocalDayOfTheEngineClock) {

@@ -19,6 +19,7 @@
 #include "match/FyMaskLayer.h"
 #include "match/FyRateLayer.h"
 #include "match/FyUnlockLayer.h"
+#include "match/actors/FyGamePlayer.h"
 #include "menus/FyEquipLayer.h"
 #include "menus/FyMainScene.h"
 #include "menus/FyPlayerScene.h"
@@ -136,6 +137,7 @@ void tutorialStep(ScreenStage& stage, int buttonTag, const char* key) {
     const engine::Vec2 at = button->getPosition() + engine::Vec2(0, buttonTag == 0 ? 0 : 45);
     FyMaskLayer* mask = FyMaskLayer::create();
     if (!mask) return;
+    if (match->getPlayer1()) mask->setLabelClearOf(match->getPlayer1()->getPartsBox());
     mask->drawCircle(70, at);
     mask->setString(FyInterNational::getLocalizedString(key));
     match->addChild(mask, 10000);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 #include <string>
 #include <tuple>
@@ -20,6 +21,7 @@ struct Allowed {
     const char* screen;
     const char* a;
     const char* b;
+    const char* language = nullptr;  // "en" or "zh" for a rule that names a text; null for both
 };
 // A name ending in '*' stands for every name that starts with what comes before it, "#" for a number.
 const Allowed kAllowed[] = {
@@ -59,6 +61,34 @@ const Allowed kApart[] = {
     {"role", "rolelayer/vslight*", "skilliconbg.png"},
     {"equip", "btn_back.png", "equiplistbg.png"},
     {"equip", "btn_back.png", "equiprolebg.png"},
+    // A narrow window brings the Tasks button to the coin box, and the title sits over the first
+    // row of items.
+    {"equip", "btn_taskicon2_*", "goldnumbg.png"},
+    {"equip", "equipselect.png", "btn_equipitem*"},
+    // The dialog's large racket stands clear of the price.
+    {"item_buy", "racketshow*", "goldicon.png"},
+    {"item_buy", "racketshow*", "#"},
+    // The tutorial's step over the move buttons rises above player 1 instead of crossing it.
+    {"tutorial_left", "Move left", "head*", "en"},
+    {"tutorial_left", "Move left", "trunk*", "en"},
+    {"tutorial_left", "Move left", "leg_*", "en"},
+    {"tutorial_left", "向左移动", "head*", "zh"},
+    {"tutorial_left", "向左移动", "trunk*", "zh"},
+    {"tutorial_left", "向左移动", "leg_*", "zh"},
+    // The serve's taunt leaves the shuttlecock in the server's hand in sight.
+    {"match_start", "dialog1.png", "shuttlecock3.png"},
+    {"match_start", "dialog1.png", "BallNet*"},
+};
+
+// Labels that must lie wholly on the picture they ride on: (screen, label, picture).
+const Allowed kWithin[] = {
+    // Two-digit task counts on their badges.
+    {"main", "#", "task_tips.png"},
+    {"role", "#", "task_tips.png"},
+    {"equip", "#", "task_tips.png"},
+    // The first match's tip, all its lines inside its bubble.
+    {"tutorial_left", "Hit it back, win 5 points!", "tipA.png", "en"},
+    {"tutorial_left", "把球打回去，\n先得5分胜！", "tipA.png", "zh"},
 };
 
 bool related(const NodeBox& a, const NodeBox& b) {
@@ -66,10 +96,19 @@ bool related(const NodeBox& a, const NodeBox& b) {
            std::find(b.ancestors.begin(), b.ancestors.end(), a.node) != b.ancestors.end();
 }
 
+// Pieces of the court's background drawn on their own (the crowd, which moves): scenery, as
+// the background is, cut by narrow screens like it and under everything.
+const char* const kScenery[] = {"crowd*"};
+
+bool isScenery(const NodeBox& box) {
+    return std::any_of(std::begin(kScenery), std::end(kScenery),
+                       [&box](const char* pattern) { return nameMatches(box.name, pattern); });
+}
+
 // Pictures as large as a good part of the screen are backgrounds, dimming or panels that things
 // are meant to lie on.
 bool isBackdrop(const NodeBox& box, const engine::Size& screen) {
-    return box.box.size.width * box.box.size.height > 0.25f * screen.width * screen.height;
+    return isScenery(box) || box.box.size.width * box.box.size.height > 0.25f * screen.width * screen.height;
 }
 
 using Shape = std::tuple<size_t, size_t, bool>;  // screen, size, Chinese
@@ -84,13 +123,14 @@ TEST_P(ScreenLayout, PicturesAndLabelsStayOnScreenAndApart) {
     const std::vector<NodeBox> boxes = collectBoxes(stage.harness().runningScene(), stage.pictureNames());
     ASSERT_FALSE(boxes.empty());
     for (const std::string& line : stage.log()) {
-        for (const char* missing : {"not found", "cannot read", "lacks its texture", "Resource not found"})
+        for (const char* missing :
+             {"not found", "cannot read", "lacks its texture", "Resource not found", "Armature:"})
             EXPECT_EQ(line.find(missing), std::string::npos) << line;
     }
     const engine::Rect window(0, 0, size.width, size.height);
     for (const NodeBox& box : boxes) {
         const bool larger = box.box.size.width >= size.width || box.box.size.height >= size.height;
-        if (larger) continue;  // a background cut by the narrower screens
+        if (larger || isScenery(box)) continue;  // a background cut by the narrower screens
         EXPECT_TRUE(contains(window, box.box, 2)) << describe(box) << " leaves the screen";
     }
     for (size_t i = 0; i < boxes.size(); ++i) {
@@ -116,8 +156,9 @@ TEST_P(ScreenLayout, PicturesPlacedSideBySideDoNotTouch) {
     ScreenStage stage(size, std::get<2>(GetParam()), screen.atlases);
     screen.build(stage);
     const std::vector<NodeBox> boxes = collectBoxes(stage.harness().runningScene(), stage.pictureNames());
+    const char* language = std::get<2>(GetParam()) ? "zh" : "en";
     for (const Allowed& rule : kApart) {
-        if (screen.name != rule.screen) continue;
+        if (screen.name != rule.screen || (rule.language && std::string(rule.language) != language)) continue;
         int pairs = 0;
         for (const NodeBox& a : boxes) {
             if (!nameMatches(a.name, rule.a)) continue;
@@ -128,6 +169,20 @@ TEST_P(ScreenLayout, PicturesPlacedSideBySideDoNotTouch) {
             }
         }
         EXPECT_GT(pairs, 0) << "no " << rule.a << " beside " << rule.b;
+    }
+    for (const Allowed& rule : kWithin) {
+        if (screen.name != rule.screen || (rule.language && std::string(rule.language) != language)) continue;
+        int pairs = 0;
+        for (const NodeBox& label : boxes) {
+            if (label.kind != NodeBox::Kind::Label || !nameMatches(label.name, rule.a)) continue;
+            for (const NodeBox& picture : boxes) {
+                if (!nameMatches(picture.name, rule.b) || !related(label, picture)) continue;
+                ++pairs;
+                EXPECT_TRUE(contains(picture.box, label.box, 0))
+                    << describe(label) << " spills out of " << describe(picture);
+            }
+        }
+        EXPECT_GT(pairs, 0) << "no " << rule.a << " on " << rule.b;
     }
 }
 

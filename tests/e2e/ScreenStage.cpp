@@ -23,6 +23,7 @@
 #include "engine/scene/armature/ArmatureDataManager.h"
 #include "match/actors/FyGameWall.h"
 #include "shell/AdsManager.h"
+#include "shell/FyAppIdentity.h"
 #include "shell/Host.h"
 
 namespace screens {
@@ -82,6 +83,8 @@ ScreenStage::ScreenStage(const engine::Size& designSize, bool chinese, Atlases a
     fs::create_directories(writable);
     engine::setLogSink([this](const std::string& line) { m_log.push_back(line); });
     srand48(1);
+    // As the program does first: without the armature format the gift box's animation is refused.
+    FyAppIdentity::applyToEngine();
     engine::FileUtils::getInstance()->setSearchPaths({BADMINTON_RES_DIR});
     engine::FileUtils::getInstance()->setWritablePath(writable);
     engine::UserDefault::destroyInstance();

@@ -1,9 +1,11 @@
 // Scroll views: offsets and their bounds, animated moves, dragging along the scroll
-// direction, springing back, the delegate, non-swallowing touches and clipped drawing.
+// direction, springing back, the delegate, non-swallowing touches, clipped drawing and the
+// mouse wheel.
 
 #include <vector>
 
 #include "WidgetTestSupport.h"
+#include "engine/platform/SdlInput.h"
 #include "engine/runtime/Touch.h"
 #include "engine/runtime/TouchDelegate.h"
 #include "engine/runtime/TouchDispatcher.h"
@@ -206,6 +208,89 @@ TEST_F(WidgetScrollViewTest, ButtonsScrolledOutOfTheViewCannotBePressed) {
     m_harness->tap(Vec2(20, 20));  // now "hidden" is in view, "shown" below it
     m_harness->tap(Vec2(20, -10));
     EXPECT_EQ(pressed, (std::vector<std::string>{"shown", "hidden"}));
+}
+
+// A wheel event as SDL sends it, at a window pixel (y down; the window is the design area).
+SDL_Event wheel(float x, float y, const Vec2& pointer, bool flipped = false) {
+    SDL_Event event{};
+    event.wheel.type = SDL_MOUSEWHEEL;
+    event.wheel.preciseX = x;
+    event.wheel.preciseY = y;
+    event.wheel.x = static_cast<Sint32>(x);
+    event.wheel.y = static_cast<Sint32>(y);
+    event.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
+    event.wheel.mouseX = static_cast<Sint32>(pointer.x);
+    event.wheel.mouseY = static_cast<Sint32>(48 - pointer.y);
+    return event;
+}
+
+// A handler that takes every wheel turn, as a dialog over the screen does.
+class WheelWall : public TouchDelegate {
+public:
+    bool onMouseWheel(const Vec2&, const Vec2&) override {
+        ++turns;
+        return true;
+    }
+    int turns = 0;
+};
+
+TEST_F(WidgetScrollViewTest, TheWheelScrollsTheViewUnderThePointerWithinItsBounds) {
+    // Quarter notches of kWheelStep (60): 15 design units each.
+    struct Case {
+        const char* name;
+        ScrollView::Direction direction;
+        Vec2 notches;
+        bool flipped;
+        Vec2 pointer;
+        Vec2 offset;  // from (-10, -20)
+    };
+    const Case cases[] = {
+        {"up shows what lies above", ScrollView::Direction::Vertical, Vec2(0, 0.25f), false, Vec2(20, 20),
+         Vec2(-10, -35)},
+        {"down shows what lies below", ScrollView::Direction::Vertical, Vec2(0, -0.25f), false, Vec2(20, 20),
+         Vec2(-10, -5)},
+        {"never past the top", ScrollView::Direction::Vertical, Vec2(0, 1), false, Vec2(20, 20),
+         Vec2(-10, -40)},
+        {"never past the bottom", ScrollView::Direction::Vertical, Vec2(0, -1), false, Vec2(20, 20),
+         Vec2(-10, 0)},
+        {"natural scrolling comes flipped", ScrollView::Direction::Vertical, Vec2(0, -0.25f), true,
+         Vec2(20, 20), Vec2(-10, -35)},
+        {"sideways turns a vertical view not", ScrollView::Direction::Vertical, Vec2(0.25f, 0), false,
+         Vec2(20, 20), Vec2(-10, -20)},
+        {"a row turns with the plain wheel", ScrollView::Direction::Horizontal, Vec2(0, 0.25f), false,
+         Vec2(20, 20), Vec2(0, -20)},
+        {"and with a sideways one", ScrollView::Direction::Horizontal, Vec2(0.25f, 0), false, Vec2(20, 20),
+         Vec2(-20, -20)},
+        {"outside the view nothing moves", ScrollView::Direction::Vertical, Vec2(0, 0.25f), false,
+         Vec2(35, 20), Vec2(-10, -20)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScrollView* view = makeView(c.direction);
+        view->setContentOffset(Vec2(-10, -20));
+        SdlInput input;
+        EXPECT_TRUE(input.handleEvent(wheel(c.notches.x, c.notches.y, c.pointer, c.flipped)));
+        EXPECT_EQ(view->getContentOffset(), c.offset);
+        view->removeFromParent();
+    }
+}
+
+TEST_F(WidgetScrollViewTest, TheWheelLeavesHiddenViewsAndWhatADialogCovers) {
+    ScrollView* view = makeView(ScrollView::Direction::Vertical);
+    view->setContentOffset(Vec2(0, -20));
+    TouchDispatcher* dispatcher = Director::getInstance()->getTouchDispatcher();
+    view->setVisible(false);
+    EXPECT_FALSE(dispatcher->mouseWheel(Vec2(20, 20), Vec2(0, 0.25f)));
+    EXPECT_EQ(view->getContentOffset(), Vec2(0, -20));
+    view->setVisible(true);
+    WheelWall wall;
+    dispatcher->addTargetedDelegate(&wall, view->getTouchPriority() - 1, true);
+    EXPECT_TRUE(dispatcher->mouseWheel(Vec2(20, 20), Vec2(0, 0.25f)));
+    EXPECT_EQ(wall.turns, 1);
+    EXPECT_EQ(view->getContentOffset(), Vec2(0, -20));
+    dispatcher->removeDelegate(&wall);
+    EXPECT_TRUE(dispatcher->mouseWheel(Vec2(20, 20), Vec2(0, 0.25f)));
+    EXPECT_EQ(view->getContentOffset(), Vec2(0, -35));
 }
 
 }  // namespace

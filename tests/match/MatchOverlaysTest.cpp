@@ -8,6 +8,8 @@
 
 #include "MatchTestSupport.h"
 #include "engine/base/Value.h"
+#include "engine/render/SpriteFrame.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/runtime/NotificationCenter.h"
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/LabelTTF.h"
@@ -55,6 +57,12 @@ protected:
         MatchTest::SetUp();
         useHost(false);
     }
+    // The hosts write into this fixture: none may outlive it (the next test in the process would
+    // write into freed memory).
+    void TearDown() override {
+        MatchTest::TearDown();
+        AdsManager::setHost(nullptr);
+    }
     void useHost(bool adsReady) {
         if (adsReady)
             AdsManager::setHost(std::make_unique<AdReadyHost>(&m_events));
@@ -86,6 +94,29 @@ protected:
 };
 
 // --- turntable -------------------------------------------------------------------------------
+
+// Drawn in z order: the shuttlecock flies under the scoreboard, and every dialog covers both.
+TEST_F(MatchOverlaysTest, TheScoreboardDrawsOverTheShuttlecockAndTheDialogsOverBoth) {
+    startMatch();
+    engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
+    std::vector<int> hud;
+    for (const char* name : {"scoreboardbg.png", "scoreboardl.png", "scoreboardr.png"}) {
+        engine::SpriteFrame* frame = frames->getSpriteFrameByName(name);
+        engine::Node* panel = m_harness->find([frame](engine::Node* n) {
+            auto* sprite = dynamic_cast<engine::Sprite*>(n);
+            return frame && sprite && sprite->isFrameDisplayed(frame);
+        });
+        ASSERT_NE(panel, nullptr) << name;
+        ASSERT_EQ(panel->getParent(), m_match) << name;
+        hud.push_back(panel->getZOrder());
+    }
+    const engine::Node* shuttlecock = ball()->getVisualNode();
+    ASSERT_EQ(shuttlecock->getParent(), m_match);
+    for (int z : hud) {
+        EXPECT_GT(z, shuttlecock->getZOrder());
+        EXPECT_LT(z, FyGameScene::kDialogZ);
+    }
+}
 
 TEST_F(MatchOverlaysTest, TurntableWaitsGrowWithEachPrizeOfTheDayAndCarryAcrossMatches) {
     startMatch(false);

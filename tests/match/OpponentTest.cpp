@@ -1,5 +1,5 @@
-// The opponent's standing zone, its stillness after its own hit and on player 1's half, and
-// player 1's auto walking.
+// The opponent's standing zone (where it takes its standing pose), its stillness after its own hit and on
+// player 1's half, and player 1's auto walking.
 #include "MatchTestSupport.h"
 
 namespace match_test {
@@ -26,13 +26,16 @@ TEST_P(OpponentZoneTest, WaitsInsideItsZoneAndWalksOutsideIt) {
     ASSERT_FALSE(player2()->m_bHitDone);
     // Well above everyone, so that only walking is decided; the speed limits the step.
     const float before = bodyX2();
+    player2()->setType(PlayerRun);  // as it came, walking
     placeBall(x2() + c.offset, 620.0f, -0.5f, 0.0f);
     m_harness->step(1);
     const float moved = bodyX2() - before;
     if (c.step == 0) {
         EXPECT_FLOAT_EQ(moved, 0.0f);
+        EXPECT_EQ(player2()->getType(), PlayerStand) << "waiting, it stands";
     } else {
         EXPECT_GT(moved * static_cast<float>(c.step), 0.0f) << moved;
+        EXPECT_EQ(player2()->getType(), PlayerRun);
     }
 }
 

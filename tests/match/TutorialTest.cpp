@@ -145,6 +145,71 @@ TEST_F(TutorialTest, FirstPlayTipShowsInTheFirstMatchOnlyAndGoesAfterFourAndAHal
     EXPECT_EQ(tip(), nullptr);
 }
 
+// A picture's box in world units.
+engine::Rect worldBox(const engine::Node* node) {
+    return node->nodeToWorldTransform().applyToRect(engine::Rect(engine::Vec2(), node->getContentSize()));
+}
+
+TEST_F(TutorialTest, TheHiddenOpponentShowsNoTauntAndTheStepHintStaysOffPlayerOne) {
+    startMatch(false);
+    m_harness->step(1);
+    // Both taunts were made (their words drawn as in any match), the opponent's hidden.
+    engine::SpriteFrame* bubble =
+        engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("dialog1.png");
+    std::vector<engine::Node*> taunts;
+    m_harness->find([&](engine::Node* n) {
+        auto* sprite = dynamic_cast<engine::Sprite*>(n);
+        if (bubble && sprite && sprite->isFrameDisplayed(bubble)) taunts.push_back(n);
+        return false;
+    });
+    ASSERT_EQ(taunts.size(), 2u);
+    for (engine::Node* taunt : taunts) {
+        const bool opponents = taunt->getPositionX() > kWidth / 2;
+        EXPECT_EQ(taunt->isVisible(), !opponents) << (opponents ? "the opponent's" : "player 1's");
+    }
+    m_harness->step(kBannerFrames);
+    ASSERT_TRUE(maskShownAt(FyGameScene::kTagLeftButton));
+    // "Move left" over the left button would cross player 1, who stands above it.
+    const engine::Rect hint = worldBox(mask()->getLabel());
+    for (engine::Node* part : player1()->getVisualNode()->getChildren()) {
+        if (part->getTag() < 0) continue;  // the "1P" sign, above the head and above the hint
+        const engine::Rect box = worldBox(part);
+        EXPECT_FALSE(part->isVisible() && hint.intersectsRect(box))
+            << "over a part of player 1 (" << part->typeName() << " tag " << part->getTag() << " at "
+            << box.getMinX() << ", " << box.getMinY() << " size " << box.size.width << " x "
+            << box.size.height << "; the hint at " << hint.getMinX() << ", " << hint.getMinY() << ")";
+    }
+    EXPECT_GT(hint.getMinY(), worldBox(player1()->getVisualNode()->getChildByTag(0)).getMaxY())
+        << "over the head";
+}
+
+TEST_F(TutorialTest, TheFirstPlayTipKeepsAllItsLinesInsideItsBubble) {
+    for (bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "zh" : "en");
+        FyPrefs::write(FyPrefs::kFirstStartGame, true);
+        engine::setLanguageOverride(chinese ? engine::LanguageType::Chinese : engine::LanguageType::English);
+        FyInterNational::releaseInstance();
+        FyInterNational::instance()->setFileHead(chinese ? "cn_" : "en_");
+        startMatch(false);
+        m_harness->step(1);
+        engine::LabelTTF* text = nullptr;
+        m_harness->find([&](engine::Node* n) {
+            auto* label = dynamic_cast<engine::LabelTTF*>(n);
+            if (label && label->getString() == FyInterNational::getLocalizedString("first_play_tips"))
+                text = label;
+            return text != nullptr;
+        });
+        ASSERT_NE(text, nullptr);
+        const engine::Size bubble = text->getParent()->getContentSize();
+        const engine::Rect box = text->getBoundingBox();
+        // Below the tail (the top fifth), and an eighth of the width clear of each side.
+        EXPECT_GE(box.getMinY(), 2.0f);
+        EXPECT_LE(box.getMaxY(), bubble.height * 0.8f);
+        EXPECT_GE(box.getMinX(), bubble.width / 8 - 0.5f);
+        EXPECT_LE(box.getMaxX(), bubble.width * 7 / 8 + 0.5f);
+    }
+}
+
 TEST_F(TutorialTest, BotPlaysTheTutorialIntoTheRealMatch) {
     startMatch();
     addBot();

@@ -7,8 +7,10 @@
 #include "engine/base/Value.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/render/SpriteFrame.h"
+#include "engine/runtime/Director.h"
 #include "engine/runtime/NotificationCenter.h"
 #include "engine/scene/LabelAtlas.h"
+#include "engine/runtime/TouchDispatcher.h"
 #include "engine/scene/LabelTTF.h"
 #include "engine/scene/ScrollView.h"
 #include "menus/FyEquipLayer.h"
@@ -312,6 +314,36 @@ TEST_F(EquipLayerTest, PagesHoldTwelveItemsAndThePageButtonsFollowThePageShown) 
     EXPECT_EQ(layer->getScrollView()->getContentOffset(), engine::Vec2(0, 0));
     EXPECT_FALSE(layer->getPageLeft()->isEnabled());
     EXPECT_EQ(layer->getPageLeft()->getOpacity(), 255);
+}
+
+TEST_F(EquipLayerTest, TheMouseWheelOverTheListTurnsItsPages) {
+    FyEquipLayer* layer = openEquip();
+    engine::ScrollView* list = layer->getScrollView();
+    const engine::Vec2 inside = list->convertToWorldSpace(
+        engine::Vec2(list->getViewSize().width / 2, list->getViewSize().height / 2));
+    engine::TouchDispatcher* dispatcher = engine::Director::getInstance()->getTouchDispatcher();
+    // Rackets fill one page: the wheel has nothing to turn.
+    EXPECT_TRUE(dispatcher->mouseWheel(inside, engine::Vec2(0, -1)));
+    EXPECT_EQ(layer->getPageLabel()->getString(), "1/1");
+    EXPECT_EQ(list->getContentOffset(), engine::Vec2(0, 0));
+    showType(layer, FyEquipTypeHat);
+    list = layer->getScrollView();
+    struct Turn {
+        engine::Vec2 notches;
+        const char* page;
+        float offset;
+    };
+    const Turn turns[] = {{engine::Vec2(0, 1), "1/2", 0},      {engine::Vec2(0, -1), "2/2", -3000},
+                          {engine::Vec2(0, -1), "2/2", -3000}, {engine::Vec2(-1, 0), "1/2", 0},
+                          {engine::Vec2(1, 0), "2/2", -3000},  {engine::Vec2(0, 1), "1/2", 0}};
+    for (const Turn& turn : turns) {
+        EXPECT_TRUE(dispatcher->mouseWheel(inside, turn.notches));
+        EXPECT_EQ(layer->getPageLabel()->getString(), turn.page);
+        EXPECT_EQ(list->getContentOffset(), engine::Vec2(turn.offset, 0));
+    }
+    // Away from the list the wheel turns nothing.
+    EXPECT_TRUE(dispatcher->mouseWheel(engine::Vec2(5, 5), engine::Vec2(0, -1)));
+    EXPECT_EQ(layer->getPageLabel()->getString(), "1/2");
 }
 
 TEST_F(EquipLayerTest, WhatWasBoughtAndWornIsThereAfterARestart) {

@@ -220,6 +220,30 @@ TEST_F(MainMenuTest, HostAdRequestsShowTheirInterstitialAfterAMomentWhenOneIsRea
     }
 }
 
+// The ad tasks are completed only by advertisement clicks: a host without advertisements (the
+// desktop's) gets no button that opens them; one that does not say keeps it.
+TEST_F(MainMenuTest, WithoutAdvertisementsTheAdTasksAreNotOffered) {
+    struct Case {
+        const char* host;
+        bool advertisements;
+    };
+    for (const Case& c : {Case{"mobile", true}, Case{"no advertisements", false}, Case{"desktop", false}}) {
+        SCOPED_TRACE(c.host);
+        restart();
+        m_host->advertisements = c.advertisements;
+        if (std::string(c.host) == "desktop") AdsManager::setHost(std::make_unique<DesktopHost>());
+        FyMainScene* menu = openMenu();
+        EXPECT_EQ(menu->getAdTaskItem() != nullptr, c.advertisements);
+        // Everything else stays: settings, help, the tasks and the start button.
+        EXPECT_NE(menu->getSettingItem(), nullptr);
+        EXPECT_NE(menu->getTaskItem(), nullptr);
+        EXPECT_NE(menu->getStartItem(), nullptr);
+        stepSeconds(1.5f);
+        EXPECT_EQ(dialog(), nullptr);
+    }
+    restart();  // the fixture's own host again
+}
+
 TEST_F(MainMenuTest, AnAdClickCountsOnlyForEnabledTasksStillCounting) {
     data()->setAdTaskInfo(1, "adTaskDestCount", 3);
     data()->setAdTaskInfo(1, "adTaskCurrCount", 2);

@@ -57,6 +57,8 @@ public:
     int getCurrYear() override { return year; }
     int getCurrMonth() override { return month; }
     int getCurrDay() override { return day; }
+    bool advertisements = true;
+    bool hasAdvertisements() override { return advertisements; }
     bool isExistInterstitial(int placement) override { return readyInterstitials.count(placement) != 0; }
     void showInterstitial() override { ++interstitialsShown; }
     bool isExistGameReviews() override { return gameReviews; }

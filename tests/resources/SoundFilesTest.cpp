@@ -102,7 +102,8 @@ Range expectedLength(const std::string& name) {
     return {0.04, 1.6};
 }
 
-// Decoded samples, as the mixer plays them (signed 16-bit, interleaved).
+// Decoded samples, as the mixer plays them (it mixes in floats; here as signed 16-bit,
+// interleaved, for the levels below).
 struct Decoded {
     std::vector<int16_t> samples;
     int channels = 0;
@@ -121,14 +122,15 @@ protected:
         Decoded out;
         Uint16 format = 0;
         Mix_QuerySpec(&out.frequency, &format, &out.channels);
-        EXPECT_EQ(format, AUDIO_S16SYS);
+        EXPECT_EQ(format, AUDIO_F32SYS);
         Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
         if (!chunk) {
             ADD_FAILURE() << path << ": " << Mix_GetError();
             return out;
         }
-        const auto* begin = reinterpret_cast<const int16_t*>(chunk->abuf);
-        out.samples.assign(begin, begin + chunk->alen / sizeof(int16_t));
+        const auto* begin = reinterpret_cast<const float*>(chunk->abuf);
+        for (const float* s = begin; s < begin + chunk->alen / sizeof(float); ++s)
+            out.samples.push_back(static_cast<int16_t>(std::lround(std::clamp(*s, -1.0f, 1.0f) * 32767.0f)));
         Mix_FreeChunk(chunk);
         return out;
     }

@@ -6,9 +6,12 @@
 #include "GB2Engine.h"
 #include "RewardsTestSupport.h"
 #include "engine/actions/RotateBy.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/TouchDispatcher.h"
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/LabelTTF.h"
 #include "engine/scene/MenuItemSprite.h"
+#include "engine/scene/ScrollView.h"
 #include "engine/scene/Sprite.h"
 #include "rewards/FyTaskItemLayer.h"
 #include "rewards/FyTaskLayer.h"
@@ -79,6 +82,49 @@ TEST_F(FyTaskLayerTest, CountersNeverStoredCountFromTheirDefaults) {
     EXPECT_EQ(layer->getRow(1)->getCountLabel()->getString(), "5/6");
     EXPECT_EQ(layer->getRow(2)->getCountLabel()->getString(), "1/2");
     EXPECT_EQ(layer->getRow(7)->getCountLabel()->getString(), "0/1");
+}
+
+TEST_F(FyTaskLayerTest, ProgressPastTheTargetShowsTheTarget) {
+    // Counters run on after a task is done (28400 points against 5000); the row shows it done.
+    struct Case {
+        FyPrefs::IntKey key;
+        int group;
+        int counter;
+    };
+    const Case cases[] = {{FyPrefs::kScoreCount, 3, 28400},
+                          {FyPrefs::kWinBallCount, 7, 52},
+                          {FyPrefs::kWinBallCount, 7, 1},
+                          {FyPrefs::kWinBallCount, 7, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.counter);
+        FyPrefs::write(c.key, c.counter);
+        FyTaskLayer* layer = openTasks();
+        const int target = data()->taskInfo[c.group][0].taskdestcount;
+        ASSERT_GT(target, 0);
+        EXPECT_EQ(layer->getRow(c.group)->getCountLabel()->getString(),
+                  std::to_string(std::min(c.counter, target)) + "/" + std::to_string(target));
+        layer->removeFromParent();
+    }
+}
+
+TEST_F(FyTaskLayerTest, TheMouseWheelScrollsTheList) {
+    FyTaskLayer* layer = openTasks();
+    engine::ScrollView* list = layer->getScrollView();
+    const engine::Vec2 start = list->getContentOffset();
+    ASSERT_GE(start.y + engine::ScrollView::kWheelStep, list->minContainerOffset().y);
+    const engine::Rect view = list->getBoundingBox();
+    const engine::Vec2 inside =
+        list->getParent()->convertToWorldSpace(engine::Vec2(view.getMidX(), view.getMidY()));
+    engine::TouchDispatcher* dispatcher = engine::Director::getInstance()->getTouchDispatcher();
+    // Down brings the lower rows up, towards offset 0; up goes back, as far as the top row.
+    EXPECT_TRUE(dispatcher->mouseWheel(inside, engine::Vec2(0, -1)));
+    EXPECT_FLOAT_EQ(list->getContentOffset().y, start.y + engine::ScrollView::kWheelStep);
+    EXPECT_TRUE(dispatcher->mouseWheel(inside, engine::Vec2(0, 3)));
+    const float top = list->minContainerOffset().y;
+    EXPECT_FLOAT_EQ(list->getContentOffset().y, top);
+    // Beside the list the dialog takes the turn, and nothing under it scrolls.
+    EXPECT_TRUE(dispatcher->mouseWheel(engine::Vec2(2, 2), engine::Vec2(0, -1)));
+    EXPECT_FLOAT_EQ(list->getContentOffset().y, top);
 }
 
 TEST_F(FyTaskLayerTest, CollectingPaysOnceAndMovesTheRowOn) {

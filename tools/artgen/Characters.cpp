@@ -2,6 +2,7 @@
 // the item pictures, portraits and skill icons. Each character and each item has its own colours
 // and shape, chosen from its index.
 #include <cmath>
+#include <cstdlib>
 
 #include "Recipes.h"
 
@@ -17,20 +18,24 @@ struct Character {
     Rgba accent;
     int hairStyle;  // 0 short, 1 ponytail, 2 spiky, 3 long, 4 bun, 5 bald with band
     bool female;
-    const char* feature;  // small extra on the face
+    const char* feature;  // the extra on the face that tells the character apart
 };
+
+// In play every character wears a hat over its crown, so what tells them apart lies below it:
+// skin, the hair at the temple and the nape (a ponytail, long hair, a low bun, spikes), and a
+// feature across the face. The role pictures draw the same head.
 
 // Even indices are the women, odd ones the men, as the game's sounds expect.
 const Character kCharacters[10] = {
-    {{1.0, 0.84, 0.7, 1}, {0.85, 0.2, 0.15, 1}, {0.9, 0.2, 0.2, 1}, 1, true, "band"},         // fist
-    {{0.85, 0.62, 0.45, 1}, {0.15, 0.12, 0.1, 1}, {1.0, 0.7, 0.1, 1}, 2, false, "none"},      // accelerate
-    {{0.9, 0.7, 0.5, 1}, {0.55, 0.33, 0.15, 1}, {0.6, 0.4, 0.2, 1}, 4, true, "ears"},         // monkey
-    {{0.95, 0.8, 0.68, 1}, {0.45, 0.45, 0.5, 1}, {0.5, 0.5, 0.65, 1}, 0, false, "mask"},      // fog
+    {{1.0, 0.84, 0.7, 1}, {0.85, 0.2, 0.15, 1}, {0.9, 0.2, 0.2, 1}, 1, true, "plaster"},      // fist
+    {{0.85, 0.62, 0.45, 1}, {0.15, 0.12, 0.1, 1}, {1.0, 0.7, 0.1, 1}, 2, false, "bolt"},      // accelerate
+    {{0.9, 0.7, 0.5, 1}, {0.55, 0.33, 0.15, 1}, {0.6, 0.4, 0.2, 1}, 0, true, "ears"},         // monkey
+    {{0.95, 0.8, 0.68, 1}, {0.45, 0.45, 0.5, 1}, {0.5, 0.5, 0.65, 1}, 0, false, "cloth"},     // fog
     {{1.0, 0.86, 0.76, 1}, {0.5, 0.2, 0.7, 1}, {0.6, 0.3, 0.85, 1}, 3, true, "star"},         // magic
     {{0.92, 0.9, 0.92, 1}, {0.08, 0.08, 0.12, 1}, {0.6, 0.05, 0.12, 1}, 2, false, "fangs"},   // vampire
     {{1.0, 0.85, 0.72, 1}, {0.92, 0.92, 0.95, 1}, {0.1, 0.65, 0.65, 1}, 4, true, "glasses"},  // scientist
     {{0.65, 0.45, 0.3, 1}, {0.2, 0.14, 0.08, 1}, {0.2, 0.6, 0.2, 1}, 5, false, "paint"},      // amazon
-    {{0.96, 0.82, 0.7, 1}, {0.1, 0.1, 0.18, 1}, {0.2, 0.2, 0.35, 1}, 1, true, "scar"},        // assassin
+    {{0.96, 0.82, 0.7, 1}, {0.1, 0.1, 0.18, 1}, {0.2, 0.2, 0.35, 1}, 1, true, "domino"},      // assassin
     {{0.9, 0.92, 1.0, 1}, {0.55, 0.85, 1.0, 1}, {0.3, 0.7, 1.0, 1}, 2, false, "frost"},       // ice
 };
 
@@ -57,6 +62,15 @@ ItemLook itemLook(int index, int styles) {
     // Consecutive items differ in shape and colour; the shape cycle is offset so the same shape
     // never comes back with a similar colour.
     look.style = (index + index / styles) % styles;
+    return look;
+}
+
+// Hats cycle through six shapes (see hat()); a hat whose name says its shape has it: item 4 is
+// the "Bucket Hat".
+constexpr int kBucketHatStyle = 6;
+ItemLook hatLook(int index) {
+    ItemLook look = itemLook(index, 6);
+    if (index == 4) look.style = kBucketHatStyle;
     return look;
 }
 
@@ -130,38 +144,130 @@ void face(cairo_t* cr, const Character& c, double cx, double cy, double r, int d
     cairo_set_line_width(cr, r * 0.07);
     cairo_stroke(cr);
     std::string f = c.feature;
-    if (f == "glasses") {
-        ellipse(cr, ex, ey, r * 0.22, r * 0.2);
-        cairo_set_line_width(cr, r * 0.06);
+    if (f == "glasses") {  // round goggles with a thick rim
+        ellipse(cr, ex, ey, r * 0.27, r * 0.25);
+        setColour(cr, Rgba{0.75, 0.95, 1, 0.35});
+        cairo_fill_preserve(cr);
+        setColour(cr, c.accent.darker(0.3));
+        cairo_set_line_width(cr, r * 0.1);
         cairo_stroke(cr);
         cairo_move_to(cr, ex - dir * r * 0.22, ey);
         cairo_line_to(cr, cx - dir * r * 0.2, ey - r * 0.05);
         cairo_stroke(cr);
-    } else if (f == "fangs") {
-        cairo_move_to(cr, cx + dir * r * 0.45, cy + r * 0.47);
-        cairo_line_to(cr, cx + dir * r * 0.5, cy + r * 0.62);
-        cairo_line_to(cr, cx + dir * r * 0.55, cy + r * 0.46);
+    } else if (f == "fangs") {  // red eyes under dark lids, and a fang
+        ellipse(cr, ex + dir * r * 0.04, ey + r * 0.02, r * 0.08, r * 0.11);
+        setColour(cr, Rgba{0.85, 0.05, 0.1, 1});
+        cairo_fill(cr);
+        cairo_move_to(cr, ex - r * 0.16, ey - r * 0.2);
+        cairo_line_to(cr, ex + dir * r * 0.18, ey - r * 0.16);
+        setColour(cr, Rgba{0.35, 0.2, 0.4, 1});
+        cairo_set_line_width(cr, r * 0.1);
+        cairo_stroke(cr);
+        cairo_move_to(cr, cx + dir * r * 0.43, cy + r * 0.46);
+        cairo_line_to(cr, cx + dir * r * 0.5, cy + r * 0.7);
+        cairo_line_to(cr, cx + dir * r * 0.57, cy + r * 0.45);
         cairo_close_path(cr);
+        fillStroke(cr, kWhite, kInk, r * 0.03);
+    } else if (f == "domino") {  // a black mask across the eyes, and a scar below it
+        cairo_save(cr);
+        ellipse(cr, cx, cy, r * 0.98, r * 0.98);
+        cairo_clip(cr);
+        roundedRect(cr, cx - r, ey - r * 0.2, r * 2, r * 0.36, r * 0.14);
+        setColour(cr, Rgba{0.08, 0.08, 0.14, 1});
+        cairo_fill(cr);
+        cairo_restore(cr);
+        ellipse(cr, ex, ey, r * 0.11, r * 0.09);
         setColour(cr, kWhite);
         cairo_fill(cr);
-    } else if (f == "scar") {
-        cairo_move_to(cr, cx + dir * r * 0.1, cy + r * 0.05);
-        cairo_line_to(cr, cx + dir * r * 0.3, cy + r * 0.3);
-        setColour(cr, Rgba{0.7, 0.2, 0.2, 1});
-        cairo_set_line_width(cr, r * 0.06);
+        cairo_move_to(cr, cx + dir * r * 0.12, cy + r * 0.16);
+        cairo_line_to(cr, cx + dir * r * 0.34, cy + r * 0.4);
+        setColour(cr, Rgba{0.8, 0.25, 0.25, 1});
+        cairo_set_line_width(cr, r * 0.08);
         cairo_stroke(cr);
-    } else if (f == "paint" || f == "frost") {
-        for (int i = 0; i < 2; ++i) {
-            cairo_move_to(cr, cx + dir * r * 0.15, cy + r * (0.12 + i * 0.14));
-            cairo_line_to(cr, cx + dir * r * 0.38, cy + r * (0.12 + i * 0.14));
+    } else if (f == "cloth") {  // a cloth over nose and mouth, its knot at the back
+        cairo_save(cr);
+        ellipse(cr, cx, cy, r * 0.98, r * 0.98);
+        cairo_clip(cr);
+        cairo_rectangle(cr, cx - r, cy + r * 0.14, r * 2, r * 0.9);
+        setColour(cr, c.accent);
+        cairo_fill(cr);
+        setColour(cr, c.accent.darker(0.3));
+        cairo_set_line_width(cr, r * 0.05);
+        for (int i = 1; i <= 2; ++i) {
+            cairo_move_to(cr, cx - r, cy + r * (0.14 + 0.22 * i));
+            cairo_line_to(cr, cx + r, cy + r * (0.14 + 0.22 * i));
         }
-        setColour(cr, f == "paint" ? Rgba{0.9, 0.2, 0.1, 1} : Rgba{0.4, 0.7, 1, 1});
+        cairo_stroke(cr);
+        cairo_restore(cr);
+    } else if (f == "paint") {  // three bold stripes on the cheek
+        for (int i = 0; i < 3; ++i) {
+            cairo_move_to(cr, cx + dir * r * 0.08, cy + r * (0.1 + i * 0.13));
+            cairo_line_to(cr, cx + dir * r * 0.4, cy + r * (0.1 + i * 0.13));
+        }
+        setColour(cr, Rgba{1, 0.85, 0.2, 1});
+        cairo_set_line_width(cr, r * 0.08);
+        cairo_stroke(cr);
+    } else if (f == "frost") {  // icy brows and a snowflake on the cheek
+        cairo_move_to(cr, ex - r * 0.15, ey - r * 0.28);
+        cairo_line_to(cr, ex + dir * r * 0.2, ey - r * 0.26);
+        setColour(cr, kWhite);
+        cairo_set_line_width(cr, r * 0.1);
+        cairo_stroke(cr);
+        const double fx = cx + dir * r * 0.22, fy = cy + r * 0.22;
+        for (int i = 0; i < 3; ++i) {
+            const double a = i * M_PI / 3;
+            cairo_move_to(cr, fx - std::cos(a) * r * 0.14, fy - std::sin(a) * r * 0.14);
+            cairo_line_to(cr, fx + std::cos(a) * r * 0.14, fy + std::sin(a) * r * 0.14);
+        }
+        setColour(cr, Rgba{0.3, 0.6, 1, 1});
+        cairo_set_line_width(cr, r * 0.05);
+        cairo_stroke(cr);
+    } else if (f == "star") {  // a big gold star by the eye, and violet lips
+        star(cr, cx + dir * r * 0.12, cy + r * 0.18, r * 0.2, r * 0.09, 5);
+        fillStroke(cr, kGold, kInk, r * 0.03);
+        cairo_move_to(cr, cx + dir * r * 0.3, cy + r * 0.42);
+        cairo_curve_to(cr, cx + dir * r * 0.45, cy + r * 0.52, cx + dir * r * 0.6, cy + r * 0.45,
+                       cx + dir * r * 0.66, cy + r * 0.35);
+        setColour(cr, Rgba{0.6, 0.2, 0.7, 1});
+        cairo_set_line_width(cr, r * 0.1);
+        cairo_stroke(cr);
+    } else if (f == "plaster") {  // freckles and a plaster across the cheek
+        cairo_save(cr);
+        cairo_translate(cr, cx + dir * r * 0.2, cy + r * 0.22);
+        cairo_rotate(cr, dir * -0.5);
+        roundedRect(cr, -r * 0.22, -r * 0.08, r * 0.44, r * 0.16, r * 0.05);
+        fillStroke(cr, Rgba{1, 0.92, 0.8, 1}, kInk, r * 0.03);
+        cairo_rectangle(cr, -r * 0.07, -r * 0.08, r * 0.14, r * 0.16);
+        setColour(cr, Rgba{0.95, 0.75, 0.65, 1});
+        cairo_fill(cr);
+        cairo_restore(cr);
+        setColour(cr, Rgba{0.75, 0.4, 0.25, 0.8});
+        for (int i = 0; i < 3; ++i) {
+            ellipse(cr, cx + dir * r * (0.5 + 0.08 * i), cy + r * (0.12 + 0.05 * (i % 2)), r * 0.03,
+                    r * 0.03);
+            cairo_fill(cr);
+        }
+    } else if (f == "bolt") {  // a lightning bolt on the cheek
+        const double bx = cx + dir * r * 0.18, by = cy + r * 0.08;
+        cairo_move_to(cr, bx + dir * r * 0.08, by - r * 0.1);
+        cairo_line_to(cr, bx - dir * r * 0.06, by + r * 0.12);
+        cairo_line_to(cr, bx + dir * r * 0.05, by + r * 0.12);
+        cairo_line_to(cr, bx - dir * r * 0.08, by + r * 0.36);
+        cairo_line_to(cr, bx + dir * r * 0.14, by + r * 0.06);
+        cairo_line_to(cr, bx + dir * r * 0.02, by + r * 0.06);
+        cairo_close_path(cr);
+        fillStroke(cr, c.accent, kInk, r * 0.03);
+    } else if (f == "ears") {  // a pale muzzle round the mouth
+        ellipse(cr, cx + dir * r * 0.5, cy + r * 0.4, r * 0.42, r * 0.32);
+        fillStroke(cr, Rgba{1, 0.93, 0.82, 1}, c.skin.darker(0.3), r * 0.04);
+        ellipse(cr, cx + dir * r * 0.72, cy + r * 0.26, r * 0.05, r * 0.04);
+        setColour(cr, kInk);
+        cairo_fill(cr);
+        cairo_move_to(cr, cx + dir * r * 0.35, cy + r * 0.48);
+        cairo_curve_to(cr, cx + dir * r * 0.48, cy + r * 0.58, cx + dir * r * 0.6, cy + r * 0.52,
+                       cx + dir * r * 0.68, cy + r * 0.42);
         cairo_set_line_width(cr, r * 0.07);
         cairo_stroke(cr);
-    } else if (f == "star") {
-        star(cr, cx + dir * r * 0.2, cy + r * 0.22, r * 0.13, r * 0.06, 5);
-        setColour(cr, kGold);
-        cairo_fill(cr);
     }
 }
 
@@ -175,13 +281,28 @@ void head(cairo_t* cr, const Character& c, double cx, double cy, double r, int d
     } else if (c.hairStyle == 3) {  // long hair down the back
         roundedRect(cr, cx - r * 0.95, cy - r * 0.5, r * 1.9, r * 1.45, r * 0.4);
         outlineFill(cr, c.hair, r * 0.06);
-    } else if (c.hairStyle == 4) {  // bun on top
-        ellipse(cr, cx - dir * r * 0.35, cy - r * 0.98, r * 0.35, r * 0.3);
+    } else if (c.hairStyle == 4) {  // a bun low at the back, where a hat leaves it seen
+        ellipse(cr, cx - dir * r * 0.92, cy + r * 0.05, r * 0.38, r * 0.36);
         outlineFill(cr, c.hair, r * 0.06);
+        ellipse(cr, cx - dir * r * 0.92, cy + r * 0.05, r * 0.16, r * 0.14);
+        setColour(cr, c.accent);
+        cairo_fill(cr);
+    } else if (c.hairStyle == 2) {  // spikes sticking out at the nape
+        for (int i = 0; i < 3; ++i) {
+            const double y = cy - r * 0.25 + i * r * 0.3;
+            cairo_move_to(cr, cx - dir * r * 0.8, y - r * 0.14);
+            cairo_line_to(cr, cx - dir * r * 1.32, y + r * 0.04);
+            cairo_line_to(cr, cx - dir * r * 0.8, y + r * 0.16);
+            cairo_close_path(cr);
+            outlineFill(cr, c.hair, r * 0.05);
+        }
     }
-    if (std::string(c.feature) == "ears") {  // monkey ears
-        ellipse(cr, cx - dir * r * 0.9, cy - r * 0.1, r * 0.3, r * 0.3);
+    if (std::string(c.feature) == "ears") {  // monkey ears, large and round
+        ellipse(cr, cx - dir * r * 0.92, cy - r * 0.05, r * 0.4, r * 0.4);
         outlineFill(cr, c.skin.darker(0.15), r * 0.06);
+        ellipse(cr, cx - dir * r * 0.92, cy - r * 0.05, r * 0.22, r * 0.22);
+        setColour(cr, Rgba{1, 0.75, 0.7, 1});
+        cairo_fill(cr);
     }
     ellipse(cr, cx, cy, r, r);
     outlineFill(cr, c.skin, r * 0.07);
@@ -223,16 +344,6 @@ void head(cairo_t* cr, const Character& c, double cx, double cy, double r, int d
     setColour(cr, kInk);
     cairo_set_line_width(cr, r * 0.07);
     cairo_stroke(cr);
-    if (std::string(c.feature) == "band" || std::string(c.feature) == "mask") {
-        cairo_save(cr);
-        ellipse(cr, cx, cy, r, r);
-        cairo_clip(cr);
-        double y = std::string(c.feature) == "band" ? cy - r * 0.55 : cy - r * 0.25;
-        cairo_rectangle(cr, cx - r, y, r * 2, r * 0.24);
-        setColour(cr, c.accent);
-        cairo_fill(cr);
-        cairo_restore(cr);
-    }
     face(cr, c, cx, cy, r, dir);
 }
 
@@ -344,6 +455,28 @@ void hat(cairo_t* cr, const ItemLook& look, double cx, double cy, double r, int 
             outlineFill(cr, look.main.lighter(0.15), lw);
             ellipse(cr, cx, cy - r * 0.6, r * 0.14, r * 0.14);
             outlineFill(cr, kGold, lw * 0.6);
+            break;
+        }
+        case kBucketHatStyle: {  // bucket hat: a soft round crown and a short brim sloping down
+            cairo_move_to(cr, cx - r * 0.8, cy - r * 0.28);
+            cairo_curve_to(cr, cx - r * 0.78, cy - r * 0.8, cx - r * 0.66, cy - r * 1.08, cx, cy - r * 1.08);
+            cairo_curve_to(cr, cx + r * 0.66, cy - r * 1.08, cx + r * 0.78, cy - r * 0.8, cx + r * 0.8,
+                           cy - r * 0.28);
+            cairo_close_path(cr);
+            outlineFill(cr, look.main, lw);
+            cairo_rectangle(cr, cx - r * 0.79, cy - r * 0.5, r * 1.58, r * 0.2);
+            setColour(cr, look.second);
+            cairo_fill(cr);
+            cairo_move_to(cr, cx - r * 0.84, cy - r * 0.34);
+            cairo_line_to(cr, cx + r * 0.84, cy - r * 0.34);
+            cairo_curve_to(cr, cx + r * 1.1, cy - r * 0.26, cx + r * 1.28, cy - r * 0.06, cx + r * 1.3,
+                           cy + r * 0.06);
+            cairo_curve_to(cr, cx + r * 0.6, cy - r * 0.06, cx - r * 0.6, cy - r * 0.06, cx - r * 1.3,
+                           cy + r * 0.06);
+            cairo_curve_to(cr, cx - r * 1.28, cy - r * 0.06, cx - r * 1.1, cy - r * 0.26, cx - r * 0.84,
+                           cy - r * 0.34);
+            cairo_close_path(cr);
+            outlineFill(cr, look.main.darker(0.12), lw);
             break;
         }
         default: {  // sun hat with a wide brim and band
@@ -521,7 +654,7 @@ void part(cairo_t* cr, const Job& job) {
         // centre is 11 below the dome's (the head is drawn at (42, 36) with radius 25). The picture has
         // room round the dome for a headband's tails.
         const SkullUnderHat skull{0, 11 / 26.5, 25 / 26.5};
-        hat(cr, itemLook(i, 6), w / 2 - 6, h / 2 + 17, 26.5, 1, &skull);
+        hat(cr, hatLook(i), w / 2 - 6, h / 2 + 17, 26.5, 1, &skull);
     } else if (which == "trunk") {
         ItemLook look = itemLook(i, 4);
         shirtTorso(cr, look, 3, 1, w - 6, h - 2, 2);
@@ -674,7 +807,7 @@ void preview(cairo_t* cr, const Job& job) {
         // below it. The dome sits 12 above the skull's centre, as on the match puppet, so that brims stay
         // above the eyes; the picture is tall enough for a top hat.
         const SkullUnderHat skull{0, 12.0 / 29, 27.0 / 29};
-        hat(cr, itemLook(i, 6), w / 2 + 1, h / 2 + 1 - 12, 29, -1, &skull);
+        hat(cr, hatLook(i), w / 2 + 1, h / 2 + 1 - 12, 29, -1, &skull);
     } else if (which == "clothes") {
         ItemLook look = itemLook(i, 4);
         // Sleeves first, then the torso over them; the picture's top is at the shoulders.
@@ -712,7 +845,7 @@ void item(cairo_t* cr, const Job& job) {
     double w = job.w(), h = job.h();
     int i = job.index;
     if (kind == "hat") {
-        hat(cr, itemLook(i, 6), w / 2 - 2, h * 0.74, w * 0.34, 1);
+        hat(cr, hatLook(i), w / 2 - 2, h * 0.74, w * 0.34, 1);
     } else if (kind == "clothes") {
         ItemLook look = itemLook(i, 4);
         cairo_move_to(cr, w * 0.3, h * 0.15);
@@ -766,8 +899,11 @@ void item(cairo_t* cr, const Job& job) {
     }
 }
 
+// pad= keeps a margin (a fraction of the width) on every side, for a racket shown on its own.
 void racket(cairo_t* cr, const Job& job) {
-    racketShape(cr, job.index, 0, 0, job.w(), job.h());
+    const std::string pad = job.entry.param("pad");
+    const double m = pad.empty() ? 0.0 : std::atof(pad.c_str()) * job.w();
+    racketShape(cr, job.index, m, m, job.w() - 2 * m, job.h() - 2 * m);
 }
 
 void profile(cairo_t* cr, const Job& job) {

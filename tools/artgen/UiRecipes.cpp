@@ -367,12 +367,14 @@ void logo(cairo_t* cr, const Job& job) {
     big.fill = Rgba{1, 0.86, 0.25, 1};
     big.stroke = kInk;
     big.outline = 5;
-    drawTextInBox(cr, "SMASH", big, w * 0.12, h * 0.22, w * 0.8, h * 0.4, false);
+    const std::string title = job.entry.param("title"), subtitle = job.entry.param("subtitle");
+    drawTextInBox(cr, title.empty() ? "SMASH" : title, big, w * 0.12, h * 0.22, w * 0.8, h * 0.4, false);
     TextStyle small = big;
     small.size = h * 0.2;
     small.fill = kWhite;
     small.outline = 4;
-    drawTextInBox(cr, "BADMINTON", small, w * 0.08, h * 0.6, w * 0.84, h * 0.28, false);
+    drawTextInBox(cr, subtitle.empty() ? "BADMINTON" : subtitle, small, w * 0.08, h * 0.6, w * 0.84, h * 0.28,
+                  false);
     // The shuttlecock, whole inside the picture: a cork, a skirt whose open end is a rounded rim of
     // feathers, and the feather shafts.
     cairo_save(cr);
@@ -410,6 +412,68 @@ void sky(cairo_t* cr, double w, double h, const Rgba& top, const Rgba& bottom) {
     cairo_pattern_destroy(gradient);
 }
 
+// The crowd of the court's stands, in kCrowdRows rows (0 the front one, 34 apart) of
+// kCrowdParts parts each, so that a part can hop on its own. A frame holds the spectators whose
+// centre lies in its part of the 1136-wide court, with a margin for those at its edges; the
+// row's bench line lies at the frame's middle.
+constexpr int kCrowdRows = 4;
+constexpr int kCrowdParts = 4;
+constexpr double kCrowdWidth = 1136.0 / kCrowdParts;
+
+// crowd%02d.png: index (row × kCrowdParts + part) × 2 + pose; pose 0 sits, pose 1 cheers with
+// its arms up.
+void crowd(cairo_t* cr, const Job& job) {
+    const int row = job.index / 2 / kCrowdParts, part = job.index / 2 % kCrowdParts;
+    const bool cheer = job.index % 2 == 1;
+    const double margin = (job.w() - kCrowdWidth) / 2, y = job.h() / 2;
+    for (int i = 0; i < 60; ++i) {
+        const double court = (i * 37 + row * 17) % 1136;
+        if (court < part * kCrowdWidth || court >= (part + 1) * kCrowdWidth) continue;
+        const double x = court - part * kCrowdWidth + margin;
+        // Muted colours keep the crowd behind the players.
+        Rgba c = hsv((i * 47 + row * 90) % 360, 0.32, 0.78 - row * 0.04);
+        const double lift = cheer ? 3 : 0;
+        if (cheer) {  // both arms up, a little apart
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_set_line_width(cr, 4);
+            setColour(cr, c.darker(0.3));
+            cairo_move_to(cr, x - 8, y + 8);
+            cairo_line_to(cr, x - 12, y - 14);
+            cairo_move_to(cr, x + 8, y + 8);
+            cairo_line_to(cr, x + 12, y - 14);
+            cairo_stroke(cr);
+        }
+        ellipse(cr, x, y - 2 - lift, 8, 8);
+        setColour(cr, c);
+        cairo_fill(cr);
+        ellipse(cr, x, y + 14 - lift * 0.5, 11, 9);
+        setColour(cr, c.darker(0.3));
+        cairo_fill(cr);
+    }
+}
+
+// A camera's flash in the stands: a white core and four soft rays.
+void crowdFlash(cairo_t* cr, const Job& job) {
+    const double w = job.w(), c = w / 2;
+    cairo_pattern_t* glow = cairo_pattern_create_radial(c, c, 0, c, c, c);
+    cairo_pattern_add_color_stop_rgba(glow, 0, 1, 1, 1, 1);
+    cairo_pattern_add_color_stop_rgba(glow, 0.25, 1, 1, 0.9, 0.8);
+    cairo_pattern_add_color_stop_rgba(glow, 1, 1, 1, 0.8, 0);
+    cairo_set_source(cr, glow);
+    ellipse(cr, c, c, c, c);
+    cairo_fill(cr);
+    cairo_pattern_destroy(glow);
+    setColour(cr, kWhite.withAlpha(0.85));
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_width(cr, 2);
+    for (int ray = 0; ray < 4; ++ray) {
+        const double a = ray * M_PI / 2 + M_PI / 4;
+        cairo_move_to(cr, c + std::cos(a) * c * 0.2, c + std::sin(a) * c * 0.2);
+        cairo_line_to(cr, c + std::cos(a) * c * 0.95, c + std::sin(a) * c * 0.95);
+    }
+    cairo_stroke(cr);
+}
+
 // The court: stands and crowd at the back, the floor with its lines; the floor's top is 175 above the bottom.
 void court(cairo_t* cr, const Job& job) {
     double w = job.w(), h = job.h();
@@ -434,23 +498,13 @@ void court(cairo_t* cr, const Job& job) {
         roundedRect(cr, x - 26, floorTop - 320, 52, 24, 6);
         fillStroke(cr, Rgba{1, 0.97, 0.85, 1}, Rgba{0.35, 0.38, 0.45, 1}, 3);
     }
-    // Stands: rows of spectators as coloured dots.
-    for (int row = 0; row < 4; ++row) {
+    // Stands: the benches only; the spectators on them are the crowd frames, which the match
+    // moves.
+    for (int row = 0; row < kCrowdRows; ++row) {
         double y = floorTop - 40 - row * 34;
         cairo_rectangle(cr, 0, y - 12, w, 34);
         setColour(cr, Rgba{0.2, 0.2, 0.3, 0.35 + row * 0.05});
         cairo_fill(cr);
-        for (int i = 0; i < 60; ++i) {
-            double x = (i * 37 + row * 17) % static_cast<int>(w);
-            // Muted colours keep the crowd behind the players.
-            Rgba c = hsv((i * 47 + row * 90 + k * 30) % 360, 0.32, 0.78 - row * 0.04);
-            ellipse(cr, x, y - 2, 8, 8);
-            setColour(cr, c);
-            cairo_fill(cr);
-            ellipse(cr, x, y + 14, 11, 9);
-            setColour(cr, c.darker(0.3));
-            cairo_fill(cr);
-        }
     }
     // Advertising boards behind the court.
     cairo_rectangle(cr, 0, floorTop - 26, w, 26);
@@ -811,6 +865,8 @@ void addUiRecipes(std::map<std::string, Recipe>& r) {
     r["skymarker"] = skyMarker;
     r["logo"] = logo;
     r["bg"] = background;
+    r["crowd"] = crowd;
+    r["crowdflash"] = crowdFlash;
     r["vs"] = vs;
     r["help"] = help;
     r["result"] = resultBackground;

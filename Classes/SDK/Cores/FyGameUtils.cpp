@@ -66,6 +66,14 @@ void useProgram(engine::Node* node, const char* key, const char* function) {
 
 }  // namespace
 
+void fitCountOnBadge(engine::Node* label, const engine::Node* badge) {
+    if (!label || !badge) return;
+    // Within the circle a label about two thirds of its height keeps 0.8 of its width clear.
+    const float room = 0.8f * badge->getContentSize().width;
+    const float width = label->getContentSize().width;
+    label->setScale(width > room ? room / width : 1.0f);
+}
+
 void reportAssert(const char* message, const char* source) {
     engine::assertFailed(message);
     engine::log("    in %s", source);

@@ -25,6 +25,10 @@ void reportAssert(const char* message, const char* source);
 
 // --- sprites and menu items -------------------------------------------------------------------
 
+// Shrinks a count label on its round badge until it fits inside the circle (two or three digits),
+// never growing it; call again after each change of the count.
+void fitCountOnBadge(engine::Node* label, const engine::Node* badge);
+
 // A sprite from the sprite-frame cache entry `name`, else the texture cache entry, else the
 // picture file; null when none has it (the missing file is logged) or the name is null.
 engine::Sprite* createSprite(const char* name);

@@ -70,6 +70,21 @@ void FyModalLayer::TouchGate::onTouchEnded(engine::Touch* touch) {
     owner->release();
 }
 
+bool FyModalLayer::onMouseWheel(const engine::Vec2&, const engine::Vec2&) {
+    for (const engine::Node* node = this; node; node = node->getParent()) {
+        if (!node->isVisible()) return false;
+    }
+    return isRunning();
+}
+
+bool FyModalLayer::TouchGate::onMouseWheel(const engine::Vec2& location, const engine::Vec2& notches) {
+    FyModalLayer* owner = m_owner;
+    owner->retain();
+    const bool taken = owner->onMouseWheel(location, notches);
+    owner->release();
+    return taken;
+}
+
 void FyModalLayer::TouchGate::onTouchCancelled(engine::Touch* touch) {
     FyModalLayer* owner = m_owner;
     owner->retain();

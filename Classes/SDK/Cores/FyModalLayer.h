@@ -30,6 +30,9 @@ public:
 
     // Claims every touch; dialogs that react to touches override it.
     bool onTouchBegan(engine::Touch* touch) override;
+    // Takes every wheel turn while shown, so the screen under the dialog keeps still; a dialog
+    // that turns its own pages with it overrides this.
+    bool onMouseWheel(const engine::Vec2& location, const engine::Vec2& notches) override;
 
     bool isTouchRegistered() const { return m_bTouchRegistered; }
     int getModalPriority() const { return m_nModalPriority; }
@@ -52,6 +55,7 @@ private:
         void onTouchEnded(engine::Touch* touch) override;
         void onTouchCancelled(engine::Touch* touch) override;
         bool blocksTouchesBelow() const override { return true; }
+        bool onMouseWheel(const engine::Vec2& location, const engine::Vec2& notches) override;
 
     private:
         FyModalLayer* m_owner;

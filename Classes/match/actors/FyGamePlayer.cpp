@@ -321,6 +321,39 @@ void FyGamePlayer::setSuperHitFinish() {
     m_pKickoffBall->setRotation(45.0f);
 }
 
+namespace {
+void addDrawnBox(const engine::Node* node, engine::Rect& box, bool& any) {
+    if (!node->isVisible()) return;
+    if (dynamic_cast<const engine::Sprite*>(node)) {
+        const engine::Rect own =
+            node->nodeToWorldTransform().applyToRect(engine::Rect(engine::Vec2(), node->getContentSize()));
+        if (any) {
+            const float minX = std::min(box.getMinX(), own.getMinX()),
+                        minY = std::min(box.getMinY(), own.getMinY());
+            const float maxX = std::max(box.getMaxX(), own.getMaxX()),
+                        maxY = std::max(box.getMaxY(), own.getMaxY());
+            box = engine::Rect(minX, minY, maxX - minX, maxY - minY);
+        } else {
+            box = own;
+            any = true;
+        }
+    }
+    for (const engine::Node* child : node->getChildren()) addDrawnBox(child, box, any);
+}
+}  // namespace
+
+engine::Rect FyGamePlayer::getPartsBox() const {
+    engine::Rect box;
+    bool any = false;
+    if (const engine::Sprite* visual = getVisualNode()) {
+        // The parts carry their tags (0 the head ... 8 the right leg); the sign and effects none.
+        for (const engine::Node* part : visual->getChildren()) {
+            if (part->getTag() >= 0) addDrawnBox(part, box, any);
+        }
+    }
+    return box;
+}
+
 void FyGamePlayer::showTip() {
     const bool chinese = engine::getCurrentLanguage() == engine::LanguageType::Chinese;
     engine::Sprite* tip = FyGameUtils::createSprite(chinese ? "1player_cn.png" : "1player.png");

@@ -70,6 +70,9 @@ public:
     void setType(PlayerType type);
     void ActionBack();
     PlayerType getType() const { return m_eType; }
+    // What the puppet's parts draw now, as one box in world units (the "1P" sign above it is not
+    // a part); an empty box without a visual.
+    engine::Rect getPartsBox() const;
 
     // --- super hit -------------------------------------------------------------------------
     void setHalo1();
