@@ -10,6 +10,7 @@ PACKAGES=(
   libbox2d-dev libsqlite3-dev sqlite3 libpugixml-dev nlohmann-json3-dev libcairo2-dev
   fonts-dejavu-core fonts-wqy-microhei
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
+  libenet-dev
   vorbis-tools lame sox
   openjdk-17-jdk-headless   # javac, java and jni.h: the JNI host and its Java test
 )
