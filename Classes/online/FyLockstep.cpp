@@ -6,13 +6,12 @@
 #include "engine/base/Log.h"
 
 namespace {
-constexpr uint64_t kFrameMicroseconds = 1000000 / 60;
 constexpr uint32_t kLongestRoundTripMs = 10000;  // a pong later than this is no measurement
 }  // namespace
 
 int FyLockstep::delayForRoundTrip(uint64_t roundTripMs) {
-    const uint64_t halfMicroseconds = roundTripMs * 1000 / 2;
-    const uint64_t frames = (halfMicroseconds + kFrameMicroseconds - 1) / kFrameMicroseconds;
+    // Half the round trip in 1/60 s frames, rounded up: rtt * 60 / 2000 = rtt * 3 / 100.
+    const uint64_t frames = (std::min<uint64_t>(roundTripMs, 100000) * 3 + 99) / 100;
     return static_cast<int>(std::clamp<uint64_t>(frames + 1, kFyNetMinDelay, kFyNetMaxDelay));
 }
 
@@ -88,15 +87,20 @@ void FyLockstep::receive(const uint8_t* data, size_t size) {
         case FyNetPacketType::Inputs:
         case FyNetPacketType::Ping:
         case FyNetPacketType::Pong:
-        case FyNetPacketType::Bye: break;
-        default: ++m_counters.dropped; return;  // the handshake is over
+        case FyNetPacketType::Bye:
+            break;
+        default:
+            ++m_counters.dropped;
+            return;  // the handshake is over
     }
     if (packet.token != m_nToken) {
         ++m_counters.malformed;
         return;
     }
     switch (packet.type) {
-        case FyNetPacketType::Inputs: handleInputs(packet); break;
+        case FyNetPacketType::Inputs:
+            handleInputs(packet);
+            break;
         case FyNetPacketType::Ping: {
             m_nLastHeardMs = now();
             FyNetPacket pong;
@@ -106,7 +110,9 @@ void FyLockstep::receive(const uint8_t* data, size_t size) {
             send(pong);
             break;
         }
-        case FyNetPacketType::Pong: handlePong(packet); break;
+        case FyNetPacketType::Pong:
+            handlePong(packet);
+            break;
         case FyNetPacketType::Bye:
             m_nLastHeardMs = now();
             finish(packet.byeReason == FyNetByeReason::OutOfSync        ? End::OutOfSync
@@ -114,7 +120,8 @@ void FyLockstep::receive(const uint8_t* data, size_t size) {
                                                                         : End::PeerLeft,
                    false);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -141,8 +148,14 @@ void FyLockstep::handleInputs(const FyNetPacket& p) {
         ++m_counters.dropped;  // leaves a gap: an honest peer starts at our ack
         return;
     }
+    // A peer resends from our last ack that reached it, which lags by a round trip's frames;
+    // one that starts further back than the ring reaches is not an honest peer.
+    if (p.count > 0 && first <= m_nRemoteKnown - kRing) {
+        ++m_counters.malformed;
+        return;
+    }
     for (int f = first; f < std::min(end, m_nRemoteKnown); ++f) {
-        if (f > m_nRemoteKnown - kRing && m_remoteBits[f % kRing] != p.bits[f - first]) {
+        if (m_remoteBits[f % kRing] != p.bits[f - first]) {
             ++m_counters.malformed;  // contradicts an input already applied or queued
             return;
         }
@@ -247,20 +260,26 @@ void FyLockstep::finish(End end, bool tellPeer) {
 
 const char* FyLockstep::endMessage() const {
     switch (m_eEnd) {
-        case End::None: return "";
-        case End::OutOfSync: return "out of sync";
-        case End::ConnectionLost: return "connection lost";
-        case End::PeerLeft: return "the other side left the match";
+        case End::None:
+            return "";
+        case End::OutOfSync:
+            return "out of sync";
+        case End::ConnectionLost:
+            return "connection lost";
+        case End::PeerLeft:
+            return "the other side left the match";
     }
     return "";
 }
 
 double FyLockstep::bytesPerSecondOut() const {
     const uint64_t elapsed = now() - m_nStartMs;
-    return elapsed == 0 ? 0.0 : static_cast<double>(m_counters.bytesOut) * 1000.0 / static_cast<double>(elapsed);
+    return elapsed == 0 ? 0.0
+                        : static_cast<double>(m_counters.bytesOut) * 1000.0 / static_cast<double>(elapsed);
 }
 
 double FyLockstep::bytesPerSecondIn() const {
     const uint64_t elapsed = now() - m_nStartMs;
-    return elapsed == 0 ? 0.0 : static_cast<double>(m_counters.bytesIn) * 1000.0 / static_cast<double>(elapsed);
+    return elapsed == 0 ? 0.0
+                        : static_cast<double>(m_counters.bytesIn) * 1000.0 / static_cast<double>(elapsed);
 }

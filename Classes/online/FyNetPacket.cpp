@@ -71,13 +71,19 @@ bool validChecksumFrame(uint32_t frame) {
 // the checksum), or 0 for an unknown type.
 size_t fixedSize(uint8_t type) {
     switch (static_cast<FyNetPacketType>(type)) {
-        case FyNetPacketType::Hello: return kHeader + 4 + 8 + 8 + kLoadoutSize;
-        case FyNetPacketType::Welcome: return kHeader + 8 + 8 + 8 + 4 + 1 + 2 * kLoadoutSize;
-        case FyNetPacketType::Refuse: return kHeader + 1 + 4 + 8;
-        case FyNetPacketType::Inputs: return kHeader + 8 + 4 + 4 + 1 + 1;
+        case FyNetPacketType::Hello:
+            return kHeader + 4 + 8 + 8 + kLoadoutSize;
+        case FyNetPacketType::Welcome:
+            return kHeader + 8 + 8 + 8 + 4 + 1 + 2 * kLoadoutSize;
+        case FyNetPacketType::Refuse:
+            return kHeader + 1 + 4 + 8;
+        case FyNetPacketType::Inputs:
+            return kHeader + 8 + 4 + 4 + 1 + 1;
         case FyNetPacketType::Ping:
-        case FyNetPacketType::Pong: return kHeader + 8 + 4;
-        case FyNetPacketType::Bye: return kHeader + 8 + 1;
+        case FyNetPacketType::Pong:
+            return kHeader + 8 + 4;
+        case FyNetPacketType::Bye:
+            return kHeader + 8 + 1;
     }
     return 0;
 }
@@ -88,21 +94,36 @@ constexpr size_t kChecksumSize = 4 + 8;
 
 const char* fyNetFaultName(FyNetFault fault) {
     switch (fault) {
-        case FyNetFault::None: return "none";
-        case FyNetFault::TooShort: return "too short";
-        case FyNetFault::TooLong: return "too long";
-        case FyNetFault::BadMagic: return "bad magic";
-        case FyNetFault::BadVersion: return "other protocol version";
-        case FyNetFault::BadType: return "unknown type";
-        case FyNetFault::BadLength: return "wrong length for its type";
-        case FyNetFault::BadLoadout: return "character or item out of range";
-        case FyNetFault::BadDelay: return "input delay out of range";
-        case FyNetFault::BadCount: return "too many inputs";
-        case FyNetFault::BadFrame: return "frame number out of range";
-        case FyNetFault::BadBits: return "input bits out of range";
-        case FyNetFault::BadFlag: return "bad flag";
-        case FyNetFault::BadReason: return "unknown reason";
-        case FyNetFault::BadClock: return "clock out of range";
+        case FyNetFault::None:
+            return "none";
+        case FyNetFault::TooShort:
+            return "too short";
+        case FyNetFault::TooLong:
+            return "too long";
+        case FyNetFault::BadMagic:
+            return "bad magic";
+        case FyNetFault::BadVersion:
+            return "other protocol version";
+        case FyNetFault::BadType:
+            return "unknown type";
+        case FyNetFault::BadLength:
+            return "wrong length for its type";
+        case FyNetFault::BadLoadout:
+            return "character or item out of range";
+        case FyNetFault::BadDelay:
+            return "input delay out of range";
+        case FyNetFault::BadCount:
+            return "too many inputs";
+        case FyNetFault::BadFrame:
+            return "frame number out of range";
+        case FyNetFault::BadBits:
+            return "input bits out of range";
+        case FyNetFault::BadFlag:
+            return "bad flag";
+        case FyNetFault::BadReason:
+            return "unknown reason";
+        case FyNetFault::BadClock:
+            return "clock out of range";
     }
     return "?";
 }
@@ -171,7 +192,8 @@ FyNetFault FyNetPacket::read(const uint8_t* data, size_t size, FyNetPacket* out)
     if (fixed == 0) return FyNetFault::BadType;
     const auto type = static_cast<FyNetPacketType>(rawType);
     // Hello and Refuse are read in any version: they are how a mismatch is told.
-    if (version != kFyNetProtocolVersion && type != FyNetPacketType::Hello && type != FyNetPacketType::Refuse) {
+    if (version != kFyNetProtocolVersion && type != FyNetPacketType::Hello &&
+        type != FyNetPacketType::Refuse) {
         return FyNetFault::BadVersion;
     }
     if (type == FyNetPacketType::Inputs) {

@@ -84,7 +84,7 @@ struct FyNetPacket {
     uint64_t dataHash = 0;
     // Hello and Welcome: the sender's half of the session token.
     uint64_t nonce = 0;
-    FyNetLoadout loadout;  // Hello
+    FyNetLoadout loadout;   // Hello
     FyNetMatchStart start;  // Welcome
     FyNetRefusal refusal = FyNetRefusal::ProgramVersion;
 

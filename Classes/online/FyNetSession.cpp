@@ -168,10 +168,11 @@ void FyNetSession::service() {
                     end("could not reach " + m_address);
                 } else if (m_eState != State::Ended) {
                     end(m_pLockstep && m_pLockstep->end() != FyLockstep::End::None ? m_pLockstep->endMessage()
-                                                                                  : "connection lost");
+                                                                                   : "connection lost");
                 }
                 break;
-            case ENET_EVENT_TYPE_NONE: break;
+            case ENET_EVENT_TYPE_NONE:
+                break;
         }
     }
     if (m_eState == State::Running) {
@@ -220,8 +221,8 @@ void FyNetSession::onDatagram(const uint8_t* data, size_t size) {
         sendUnreliable(pong);
         m_nLastHeardMs = now();
     } else if (!m_bHost && packet.type == FyNetPacketType::Refuse) {
-        end(refusalMessage(packet.refusal, m_identity.programVersion, packet.programVersion, kFyNetProtocolVersion,
-                           packet.protocol));
+        end(refusalMessage(packet.refusal, m_identity.programVersion, packet.programVersion,
+                           kFyNetProtocolVersion, packet.protocol));
     } else if (!m_bHost && packet.type == FyNetPacketType::Welcome) {
         onWelcome(packet);
     } else {
@@ -280,7 +281,8 @@ void FyNetSession::serviceHandshake() {
         sendWelcome();
         return;
     }
-    if (m_nPingsSent < kHandshakePings && (m_nPingsSent == 0 || t - m_nLastPingMs >= kHandshakePingIntervalMs)) {
+    if (m_nPingsSent < kHandshakePings &&
+        (m_nPingsSent == 0 || t - m_nLastPingMs >= kHandshakePingIntervalMs)) {
         FyNetPacket ping;
         ping.type = FyNetPacketType::Ping;
         ping.stamp = static_cast<uint32_t>(t) | 1;
@@ -357,7 +359,8 @@ std::string FyNetSession::refusalMessage(FyNetRefusal refusal, uint32_t localPro
     char text[160];
     switch (refusal) {
         case FyNetRefusal::ProgramVersion:
-            std::snprintf(text, sizeof text, "version mismatch: this program is version %u, the other side's is %u",
+            std::snprintf(text, sizeof text,
+                          "version mismatch: this program is version %u, the other side's is %u",
                           localProgram, peerProgram);
             break;
         case FyNetRefusal::ProtocolVersion:
@@ -366,7 +369,8 @@ std::string FyNetSession::refusalMessage(FyNetRefusal refusal, uint32_t localPro
                           static_cast<unsigned>(localProtocol), static_cast<unsigned>(peerProtocol));
             break;
         case FyNetRefusal::GameData:
-            std::snprintf(text, sizeof text, "game data mismatch: the two programs' packaged game data differ");
+            std::snprintf(text, sizeof text,
+                          "game data mismatch: the two programs' packaged game data differ");
             break;
     }
     return text;
