@@ -50,13 +50,15 @@ struct SimulatedMatch {
                 pairs[side].push_back(pair);
                 state[side] = state[side] * 1099511628211ull + (pair.side1 * 32u + pair.side2 + 1);
                 if (side == 1 && f == corruptAtFrame) state[side] ^= 1;
-                if (l.frame() % kFyNetChecksumInterval == 0) l.setChecksum(static_cast<uint32_t>(l.frame()), state[side]);
+                if (l.frame() % kFyNetChecksumInterval == 0)
+                    l.setChecksum(static_cast<uint32_t>(l.frame()), state[side]);
             }
             if (peers[0]->end() != FyLockstep::End::None || peers[1]->end() != FyLockstep::End::None) {
                 if (++afterEnd > 2000) break;  // let the other side hear of it
                 continue;
             }
-            if (static_cast<int>(pairs[0].size()) >= frames && static_cast<int>(pairs[1].size()) >= frames) break;
+            if (static_cast<int>(pairs[0].size()) >= frames && static_cast<int>(pairs[1].size()) >= frames)
+                break;
         }
     }
 
@@ -109,8 +111,8 @@ TEST(LockstepTest, DelayReorderAndLossStillGiveBothSidesTheSameInputs) {
         int inputDelay;
     } cases[] = {{50, 10, 0.05, 4}, {50, 10, 0.05, 1}, {75, 30, 0.05, 6}, {5, 5, 0.2, 2}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.delayMs << "+-" << c.jitterMs << " ms, loss " << c.loss << ", D "
-                                        << c.inputDelay);
+        SCOPED_TRACE(testing::Message()
+                     << c.delayMs << "+-" << c.jitterMs << " ms, loss " << c.loss << ", D " << c.inputDelay);
         SimulatedMatch m({c.delayMs, c.jitterMs, c.loss, 7}, c.inputDelay);
         m.run(600);
         expectScriptedPairs(m, 600, c.inputDelay);
@@ -198,13 +200,19 @@ TEST(LockstepTest, ForgedPacketsChangeNothing) {
         p.count = 4;
         for (int i = 0; i < 4; ++i) p.bits[i] = static_cast<uint8_t>(random() & FyNetInput::kAllBits);
         switch (forged % 6) {
-            case 0: p.token = kToken ^ (1ull << (random() % 64)); break;  // a near miss of the token
-            case 1: p.first = static_cast<uint32_t>(victim.frame() + 2 * victim.delay()); break;  // past the window
-            case 2:  // contradicts inputs already received (the first frame the peer sent)
+            case 0:
+                p.token = kToken ^ (1ull << (random() % 64));
+                break;  // a near miss of the token
+            case 1:
+                p.first = static_cast<uint32_t>(victim.frame() + 2 * victim.delay());
+                break;  // past the window
+            case 2:     // contradicts inputs already received (the first frame the peer sent)
                 p.first = static_cast<uint32_t>(victim.delay());
                 for (int i = 0; i < 4; ++i) p.bits[i] = scriptedBits(2 - to, i) ^ 1;
                 break;
-            case 3: p.ack = 1000000; break;  // acknowledges frames never sent
+            case 3:
+                p.ack = 1000000;
+                break;  // acknowledges frames never sent
             case 4:
                 p.count = 0;
                 p.hasChecksum = true;
@@ -235,8 +243,8 @@ TEST(LockstepTest, ForgedPacketsChangeNothing) {
     ASSERT_GT(forged, 300);
     const uint64_t refused = m.peers[0]->counters().malformed + m.peers[1]->counters().malformed;
     EXPECT_EQ(refused, static_cast<uint64_t>(forged))
-        << refusedBy[0] << " " << refusedBy[1] << " " << refusedBy[2] << " " << refusedBy[3] << " " << refusedBy[4]
-        << " " << refusedBy[5];
+        << refusedBy[0] << " " << refusedBy[1] << " " << refusedBy[2] << " " << refusedBy[3] << " "
+        << refusedBy[4] << " " << refusedBy[5];
     for (int side = 0; side < 2; ++side) EXPECT_EQ(m.peers[side]->end(), FyLockstep::End::None);
 }
 

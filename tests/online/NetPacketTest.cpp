@@ -121,7 +121,9 @@ TEST(NetPacketTest, MalformedPacketsAreRefusedWithTheirFault) {
         Edit edit;
         FyNetFault fault;
     };
-    const auto at = [](size_t index, uint8_t value) { return [=](std::vector<uint8_t>& b) { b[index] = value; }; };
+    const auto at = [](size_t index, uint8_t value) {
+        return [=](std::vector<uint8_t>& b) { b[index] = value; };
+    };
     const auto u32At = [](size_t index, uint32_t value) {
         return [=](std::vector<uint8_t>& b) {
             for (int i = 0; i < 4; ++i) b[index + i] = static_cast<uint8_t>(value >> (8 * i));
@@ -148,7 +150,8 @@ TEST(NetPacketTest, MalformedPacketsAreRefusedWithTheirFault) {
         {"checksum flag not a flag", inputs(3, false), at(kInputsBits + 3, 2), FyNetFault::BadFlag},
         {"checksum flag without its fields", inputs(3, false), at(kInputsBits + 3, 1), FyNetFault::BadLength},
         {"first frame out of range", inputs(3, false), u32At(16, kFyNetMaxFrame), FyNetFault::BadFrame},
-        {"frames running past the range", inputs(3, false), u32At(16, kFyNetMaxFrame - 2), FyNetFault::BadFrame},
+        {"frames running past the range", inputs(3, false), u32At(16, kFyNetMaxFrame - 2),
+         FyNetFault::BadFrame},
         {"ack out of range", inputs(3, false), u32At(12, 0xffffffffu), FyNetFault::BadFrame},
         {"checksum off the interval", inputs(3, true), u32At(kInputsBits + 4, 121), FyNetFault::BadFrame},
         {"checksum of frame zero", inputs(3, true), u32At(kInputsBits + 4, 0), FyNetFault::BadFrame},
@@ -158,16 +161,20 @@ TEST(NetPacketTest, MalformedPacketsAreRefusedWithTheirFault) {
         {"welcome delay over ten", welcome(), at(4 + 28, kFyNetMaxDelay + 1), FyNetFault::BadDelay},
         {"welcome joiner hero out of range", welcome(), at(4 + 35, 200), FyNetFault::BadLoadout},
         {"welcome microseconds past a second", welcome(), u32At(4 + 24, 1000000), FyNetFault::BadClock},
-        {"refusal reason unknown", [] {
+        {"refusal reason unknown",
+         [] {
              FyNetPacket p;
              p.type = FyNetPacketType::Refuse;
              return p;
-         }(), at(4, 0), FyNetFault::BadReason},
-        {"bye reason unknown", [] {
+         }(),
+         at(4, 0), FyNetFault::BadReason},
+        {"bye reason unknown",
+         [] {
              FyNetPacket p;
              p.type = FyNetPacketType::Bye;
              return p;
-         }(), at(12, 9), FyNetFault::BadReason},
+         }(),
+         at(12, 9), FyNetFault::BadReason},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes = bytesOf(c.packet);

@@ -101,9 +101,9 @@ private:
             ++m_nLost;
             return;
         }
-        const int jitter =
-            m_settings.jitterMs ? std::uniform_int_distribution<int>(-m_settings.jitterMs, m_settings.jitterMs)(m_random)
-                                : 0;
+        const int jitter = m_settings.jitterMs ? std::uniform_int_distribution<int>(
+                                                     -m_settings.jitterMs, m_settings.jitterMs)(m_random)
+                                               : 0;
         const uint64_t at = m_nNowMs + static_cast<uint64_t>(std::max(0, m_settings.delayMs + jitter));
         m_queue.emplace(at, Datagram{1 - from, std::vector<uint8_t>(data, data + size)});
     }
