@@ -45,7 +45,8 @@ FyNetInputPair FyLockstep::advance(uint8_t localBits) {
     const int f = m_nFrame++;
     const uint8_t local = f < m_nDelay ? 0 : m_localBits[f % kRing];
     const uint8_t remote = f < m_nDelay ? 0 : m_remoteBits[f % kRing];
-    m_bAdvancedSinceSend = true;
+    // Sent at once: a press waits for nothing but the delay and the link.
+    sendInputs();
     return m_bLocalIsSide1 ? FyNetInputPair{local, remote} : FyNetInputPair{remote, local};
 }
 
@@ -210,7 +211,8 @@ void FyLockstep::service() {
         m_pingStamps[m_nPingsSent++ % 4] = ping.stamp;
         send(ping);
     }
-    if (m_bAdvancedSinceSend || !m_bSentOnce || t - m_nLastSentMs >= kResendIntervalMs) sendInputs();
+    // While waiting, the acks and the unacknowledged inputs go again every other display frame.
+    if (!m_bSentOnce || t - m_nLastSentMs >= kResendIntervalMs) sendInputs();
 }
 
 void FyLockstep::sendInputs() {
@@ -227,7 +229,6 @@ void FyLockstep::sendInputs() {
     p.checksum = m_nLatestChecksum;
     send(p);
     m_bSentOnce = true;
-    m_bAdvancedSinceSend = false;
     m_nLastSentMs = now();
 }
 

@@ -17,16 +17,16 @@ class FyNetLink;
 // state checksums are compared; a difference ends the match "out of sync", and 5 s without a
 // sound datagram from the peer end it "connection lost".
 //
-// The caller drives it each frame: service() (sends, pings, notices silence), then while
-// ready(), advance() with the local input, and after each frame that ends a checksum interval,
-// setChecksum().
+// The caller drives it each frame: service() (pings, resends while waiting, notices silence),
+// then while ready(), advance() with the local input (sent at once), and after each frame that
+// ends a checksum interval, setChecksum().
 class FyLockstep {
 public:
     enum class End { None, OutOfSync, ConnectionLost, PeerLeft };
 
     static constexpr uint64_t kSilenceLimitMs = 5000;
     static constexpr uint64_t kPingIntervalMs = 500;
-    static constexpr uint64_t kResendIntervalMs = 16;
+    static constexpr uint64_t kResendIntervalMs = 25;  // more than a display frame
 
     // D for a measured round trip: half of it in frames, rounded up, plus one, within 1-10.
     static int delayForRoundTrip(uint64_t roundTripMs);
@@ -45,7 +45,8 @@ public:
     void setChecksum(uint32_t frame, uint64_t checksum);
     // One datagram from the peer, checked before any of it is used.
     void receive(const uint8_t* data, size_t size);
-    // Sends what is due and ends the match after the peer's silence.
+    // Pings, sends again what the peer has not acknowledged when nothing went out for a display
+    // frame, and ends the match after the peer's silence.
     void service();
     // Ends the match here and tells the peer (a player leaving).
     void quit();
@@ -101,7 +102,6 @@ private:
     uint64_t m_nLastHeardMs;
     uint64_t m_nLastSentMs = 0;
     bool m_bSentOnce = false;
-    bool m_bAdvancedSinceSend = true;
     uint64_t m_nLastPingMs = 0;
     bool m_bPinged = false;
     uint32_t m_pingStamps[4] = {};

@@ -132,6 +132,14 @@ uint16_t FyNetSession::port() const {
     return address.port;
 }
 
+uint64_t FyNetSession::wireBytesSent() const {
+    return m_pHost ? m_pHost->totalSentData : 0;
+}
+
+uint64_t FyNetSession::wireBytesReceived() const {
+    return m_pHost ? m_pHost->totalReceivedData : 0;
+}
+
 void FyNetSession::service() {
     if (!m_pHost) return;
     ENetEvent event;

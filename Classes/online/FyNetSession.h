@@ -55,6 +55,9 @@ public:
     const std::string& message() const { return m_message; }
     // Datagrams of the handshake; the match's are counted by the lockstep.
     const FyNetCounters& handshakeCounters() const { return m_counters; }
+    // What ENet sent and received on its socket, its own headers included (UDP payloads).
+    uint64_t wireBytesSent() const;
+    uint64_t wireBytesReceived() const;
     // The round trips measured before the match started (the host's).
     const std::vector<int>& handshakeRoundTrips() const { return m_roundTrips; }
 

@@ -74,11 +74,14 @@ Played play(FyNetSession& host, FyNetSession& joiner, int frames) {
                 const FyNetInputPair pair = l->advance(scriptedBits(side + 1, l->frame()));
                 played.pairs[side].push_back(pair);
                 state[side] = state[side] * 31 + pair.side1 * 32 + pair.side2;
-                if (l->frame() % kFyNetChecksumInterval == 0) l->setChecksum(static_cast<uint32_t>(l->frame()), state[side]);
+                if (l->frame() % kFyNetChecksumInterval == 0)
+                    l->setChecksum(static_cast<uint32_t>(l->frame()), state[side]);
             }
             if (static_cast<int>(played.pairs[side].size()) < frames) done = false;
         }
-        if (done || host.state() == FyNetSession::State::Ended || joiner.state() == FyNetSession::State::Ended) break;
+        if (done || host.state() == FyNetSession::State::Ended ||
+            joiner.state() == FyNetSession::State::Ended)
+            break;
         shortPause();
     }
     // A last round so that each side's final inputs and checksum reach the other.
@@ -148,10 +151,12 @@ TEST(NetSessionTest, AMismatchIsRefusedOnBothSidesWithAClearMessage) {
         const char* hostMessage;
         const char* joinerMessage;
     } cases[] = {
-        {"program version", {10300, kIdentity.dataHash},
+        {"program version",
+         {10300, kIdentity.dataHash},
          "version mismatch: this program is version 10200, the other side's is 10300",
          "version mismatch: this program is version 10300, the other side's is 10200"},
-        {"game data", {kIdentity.programVersion, kIdentity.dataHash + 1},
+        {"game data",
+         {kIdentity.programVersion, kIdentity.dataHash + 1},
          "game data mismatch: the two programs' packaged game data differ",
          "game data mismatch: the two programs' packaged game data differ"},
     };

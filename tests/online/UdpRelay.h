@@ -73,7 +73,8 @@ private:
     void forge(bool toTarget, const std::vector<uint8_t>& real) {
         std::vector<uint8_t> copy = real;
         const int flips = 1 + static_cast<int>(m_random() % 3);
-        for (int i = 0; i < flips && !copy.empty(); ++i) copy[m_random() % copy.size()] ^= 1 + m_random() % 255;
+        for (int i = 0; i < flips && !copy.empty(); ++i)
+            copy[m_random() % copy.size()] ^= 1 + m_random() % 255;
         sendTo(toTarget, copy.data(), copy.size());
         std::vector<uint8_t> noise(1 + m_random() % 120);
         for (uint8_t& b : noise) b = static_cast<uint8_t>(m_random());
@@ -107,9 +108,11 @@ private:
                     ++m_nLost;
                     continue;
                 }
-                const int wait = m_settings.delayMs +
-                                 std::uniform_int_distribution<int>(-m_settings.jitterMs, m_settings.jitterMs)(m_random);
-                m_queue.emplace(Clock::now() + std::chrono::milliseconds(wait), Datagram{!fromTarget, std::move(bytes)});
+                const int wait =
+                    m_settings.delayMs +
+                    std::uniform_int_distribution<int>(-m_settings.jitterMs, m_settings.jitterMs)(m_random);
+                m_queue.emplace(Clock::now() + std::chrono::milliseconds(wait),
+                                Datagram{!fromTarget, std::move(bytes)});
             }
             const auto now = Clock::now();
             while (!m_queue.empty() && m_queue.begin()->first <= now) {
