@@ -134,7 +134,8 @@ void BM_EnetLoopbackBytes(benchmark::State& state) {
             for (int side = 0; side < 2; ++side) {
                 sides[side]->service();
                 FyLockstep* l = sides[side]->lockstep();
-                if (l && l->ready()) l->advance(static_cast<uint8_t>((tick / 7 + side) & FyNetInput::kAllBits));
+                if (l && l->ready())
+                    l->advance(static_cast<uint8_t>((tick / 7 + side) & FyNetInput::kAllBits));
             }
         }
         const double seconds =

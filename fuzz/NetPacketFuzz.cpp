@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A lockstep that trusts the datagram's token, so that its checks past the token are reached.
     uint64_t now = 1000;
     const uint64_t token = fault == FyNetFault::None ? packet.token : 0;
-    FyLockstep lockstep(nullptr, [&now] { return now; }, 2, true, token);
+    FyLockstep lockstep(
+        nullptr, [&now] { return now; }, 2, true, token);
     for (int i = 0; i < 3; ++i) {
         if (lockstep.ready()) lockstep.advance(0x1f);
     }
