@@ -3,6 +3,7 @@
 // on every frame's pair; a version mismatch is refused on both sides; a peer that goes silent
 // ends the match "connection lost" on a clock the test drives.
 
+#include <enet/enet.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -174,6 +175,54 @@ TEST(NetSessionTest, AMismatchIsRefusedOnBothSidesWithAClearMessage) {
         EXPECT_EQ(host.lockstep(), nullptr);
         EXPECT_EQ(joiner.lockstep(), nullptr);
     }
+}
+
+// A joiner of another protocol version, played by a bare ENet client: its Hello keeps the
+// layout of every version, so the host can say why it refuses and the joiner can read it.
+TEST(NetSessionTest, AJoinerOfAnotherProtocolIsToldWhy) {
+    FyNetSession host;
+    ASSERT_TRUE(host.host(0, kIdentity, hostStart(), 0, "127.0.0.1"));
+    ENetHost* client = enet_host_create(nullptr, 1, 2, 0, 0);
+    ASSERT_NE(client, nullptr);
+    client->checksum = enet_crc32;
+    ENetAddress address;
+    enet_address_set_host_ip(&address, "127.0.0.1");
+    address.port = host.port();
+    ENetPeer* peer = enet_host_connect(client, &address, 2, 0);
+    ASSERT_NE(peer, nullptr);
+    FyNetPacket refusal;
+    bool refused = false;
+    for (int i = 0; i < 3000 && !refused; ++i) {
+        host.service();
+        ENetEvent event;
+        while (enet_host_service(client, &event, 0) > 0) {
+            if (event.type == ENET_EVENT_TYPE_CONNECT) {
+                FyNetPacket hello;
+                hello.type = FyNetPacketType::Hello;
+                hello.protocol = kFyNetProtocolVersion + 1;
+                hello.programVersion = kIdentity.programVersion;
+                hello.dataHash = kIdentity.dataHash;
+                uint8_t bytes[kFyNetMaxPacket];
+                const size_t size = hello.write(bytes);
+                enet_peer_send(peer, 1, enet_packet_create(bytes, size, ENET_PACKET_FLAG_RELIABLE));
+            } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+                refused = FyNetPacket::read(event.packet->data, event.packet->dataLength, &refusal) ==
+                              FyNetFault::None &&
+                          refusal.type == FyNetPacketType::Refuse;
+                enet_packet_destroy(event.packet);
+            }
+        }
+        shortPause();
+    }
+    enet_host_destroy(client);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refusal.refusal, FyNetRefusal::ProtocolVersion);
+    EXPECT_EQ(refusal.protocol, kFyNetProtocolVersion);
+    EXPECT_EQ(host.state(), FyNetSession::State::Ended);
+    EXPECT_EQ(host.message(),
+              "protocol mismatch: this program speaks protocol 1, the other side's protocol 2");
+    EXPECT_EQ(FyNetSession::refusalMessage(refusal.refusal, 1, 1, 2, refusal.protocol),
+              "protocol mismatch: this program speaks protocol 2, the other side's protocol 1");
 }
 
 TEST(NetSessionTest, APeerGoneSilentEndsTheMatchConnectionLostOnBothSides) {
