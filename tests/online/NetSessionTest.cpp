@@ -122,9 +122,13 @@ void runThroughRelay(double forgeShare) {
     want.delay = host.matchStart().delay;
     EXPECT_EQ(host.matchStart(), want);
     EXPECT_EQ(joiner.matchStart(), want);
-    // A round trip of 100 +/- 20 ms: half of it is 3 frames or a little more, plus one.
+    // D follows the round trip the host measured, which the relay makes at least 80 ms (4 frames).
+    const std::vector<int>& measured = host.handshakeRoundTrips();
+    ASSERT_FALSE(measured.empty());
+    uint64_t sum = 0;
+    for (int r : measured) sum += static_cast<uint64_t>(r);
+    EXPECT_EQ(want.delay, FyLockstep::delayForRoundTrip(sum / measured.size()));
     EXPECT_GE(want.delay, 4);
-    EXPECT_LE(want.delay, 5);
 
     const Played played = play(host, joiner, 600);
     expectAgreement(host, joiner, played, 600);
