@@ -1,6 +1,7 @@
 # Fails on an include that points up the layers: the engine includes only the engine, the
-# physics layer (Classes/SDK/Tools/FyBox2d) only itself and the engine, the game only what is
-# below it; and the engine's sources never name the game. Catches what include roots cannot:
+# physics layer (Classes/SDK/Tools/FyBox2d) only itself and the engine, the online layer
+# (Classes/online) only itself and the engine (never the match, its screens or the menus), the
+# game only what is below it; and the engine's sources never name the game. Catches what include roots cannot:
 # a path relative to the including file ("../../Classes/...").
 #   cmake -DROOT=<source tree> -P scripts/check_layers.cmake
 cmake_minimum_required(VERSION 3.22)
@@ -16,6 +17,8 @@ function(layer_of path out)
     set(${out} engine PARENT_SCOPE)
   elseif(rel MATCHES "^Classes/SDK/Tools/FyBox2d/")
     set(${out} gbox2d PARENT_SCOPE)
+  elseif(rel MATCHES "^Classes/online/")
+    set(${out} online PARENT_SCOPE)
   elseif(rel MATCHES "^Classes/")
     set(${out} game PARENT_SCOPE)
   elseif(rel MATCHES "^app/")
@@ -28,10 +31,12 @@ endfunction()
 # What each layer may include, itself among them.
 set(ALLOWED_engine engine)
 set(ALLOWED_gbox2d engine gbox2d)
-set(ALLOWED_game engine gbox2d game)
-set(ALLOWED_app engine gbox2d game app)
+set(ALLOWED_online engine online)
+set(ALLOWED_game engine gbox2d online game)
+set(ALLOWED_app engine gbox2d online game app)
 # Where a name is looked up: beside the including file, then the roots the targets give.
-set(INCLUDE_ROOTS "${ROOT}" "${ROOT}/Classes" "${ROOT}/Classes/SDK/Cores" "${ROOT}/Classes/SDK/Tools/FyBox2d" "${ROOT}/app")
+set(INCLUDE_ROOTS "${ROOT}" "${ROOT}/Classes" "${ROOT}/Classes/SDK/Cores" "${ROOT}/Classes/SDK/Tools/FyBox2d" "${ROOT}/Classes/online"
+  "${ROOT}/app")
 
 file(GLOB_RECURSE SOURCES LIST_DIRECTORIES false
   "${ROOT}/engine/*.h" "${ROOT}/engine/*.hpp" "${ROOT}/engine/*.cpp"

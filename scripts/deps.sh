@@ -11,6 +11,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libbox2d-dev libsqlite3-dev sqlite3 libpugixml-dev nlohmann-json3-dev libcairo2-dev libcli11-dev zlib1g-dev
   fonts-dejavu-core fonts-wqy-microhei
+  libenet-dev
   vorbis-tools lame sox
 )
 if [ "${1:-all}" != "game" ]; then
