@@ -1,4 +1,5 @@
-# badminton_add_gtest_suites(<target> LABELS <label>... [ENVIRONMENT <var=value>...])
+# badminton_add_gtest_suites(<target> LABELS <label>... [ENVIRONMENT <var=value>...]
+#                            [BY_INSTANTIATION])
 #
 # One CTest test per GoogleTest suite of <target>, named after the suite and running its cases
 # in one process (--gtest_filter=<suite>.*), instead of one process per case. The suites are
@@ -8,7 +9,7 @@
 set(BADMINTON_GTEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/GTestSuitesList.cmake)
 
 function(badminton_add_gtest_suites target)
-  cmake_parse_arguments(ARG "" "" "LABELS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "BY_INSTANTIATION" "" "LABELS;ENVIRONMENT" ${ARGN})
   set(base ${CMAKE_CURRENT_BINARY_DIR}/${target})
   set(include_file ${base}_suites_include.cmake)
   set(tests_file ${base}_suites.cmake)
@@ -22,6 +23,7 @@ if(EXISTS \"\${_EXE}\")
     set(_OUTPUT \"${tests_file}\")
     set(_LABELS \"${ARG_LABELS}\")
     set(_ENVIRONMENT \"${ARG_ENVIRONMENT}\")
+    set(_BY_INSTANTIATION \"${ARG_BY_INSTANTIATION}\")
     include(\"${BADMINTON_GTEST_SUITES_SCRIPT}\")
   endif()
   include(\"${tests_file}\")
