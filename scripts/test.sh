@@ -2,10 +2,21 @@
 # Installs what is missing, builds, and runs the whole test suite.
 #   scripts/test.sh              normal build in build/ (GCC)
 #   scripts/test.sh --sanitize   AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/ (clang)
+# A last argument `build` or `suite` does only that half (CI times them apart).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh
+SANITIZE=0
 if [ "${1:-}" = "--sanitize" ]; then
+  SANITIZE=1
+  shift
+fi
+STEP=${1:-all}
+case "$STEP" in
+  all | build | suite) ;;
+  *) echo "usage: scripts/test.sh [--sanitize] [build|suite]" >&2; exit 2 ;;
+esac
+scripts/deps.sh
+if [ "$SANITIZE" = 1 ]; then
   export BUILD_DIR=${BUILD_DIR:-build-asan}
   # Clang here, GCC in the normal build: CI sees both compilers' warnings, and clang brings
   # libFuzzer for the fuzz targets.
@@ -19,10 +30,15 @@ if [ "${1:-}" = "--sanitize" ]; then
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:fast_unwind_on_malloc=0}
   export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-  scripts/build.sh -DBADMINTON_SANITIZE=ON -DBADMINTON_BENCH=OFF
+  BUILD_ARGS=(-DBADMINTON_SANITIZE=ON -DBADMINTON_BENCH=OFF)
 else
   export BUILD_DIR=${BUILD_DIR:-build}
   export CC=gcc CXX=g++
-  scripts/build.sh
+  BUILD_ARGS=()
 fi
-ctest --test-dir "$BUILD_DIR" --output-on-failure -j "${JOBS:-$(nproc)}"
+if [ "$STEP" != suite ]; then
+  scripts/build.sh "${BUILD_ARGS[@]}"
+fi
+if [ "$STEP" != build ]; then
+  ctest --test-dir "$BUILD_DIR" --output-on-failure -j "${JOBS:-$(nproc)}"
+fi
