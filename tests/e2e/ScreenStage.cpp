@@ -78,9 +78,10 @@ std::vector<std::string> atlasList(ScreenStage::Atlases atlases, bool chinese) {
 // The stage's atlas pictures as first decoded in this process, kept from one stage to the next:
 // decoding them is most of what composing a screen costs. Each stage still starts with empty
 // caches, and only the atlases it loads itself are handed to its texture cache.
+// Never destroyed: the kept pictures stay reachable to the end, which is no leak.
 engine::Texture*& keptPicture(const std::string& name) {
-    static std::map<std::string, engine::Texture*> kept;
-    return kept[name];
+    static auto* kept = new std::map<std::string, engine::Texture*>();
+    return (*kept)[name];
 }
 
 }  // namespace
