@@ -26,8 +26,11 @@ if [ "$SANITIZE" = 1 ]; then
     echo "$BUILD_DIR was configured with another compiler; configuring it again with clang"
     rm -rf "$BUILD_DIR/CMakeCache.txt" "$BUILD_DIR/CMakeFiles"
   fi
-  # The slow unwinder walks through driver frames, so the suppressions can match them.
-  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:fast_unwind_on_malloc=0}
+  # The fast unwinder records where each allocation came from: our code keeps its frame pointers,
+  # and an allocation SDL makes still has SDL's frame on top for the suppressions to match. (The
+  # slow one, fast_unwind_on_malloc=0, walks through driver frames too, at twice the suite's time;
+  # the tests run SDL's dummy drivers, which leave nothing to walk through.)
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
   export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
   BUILD_ARGS=(-DBADMINTON_SANITIZE=ON -DBADMINTON_BENCH=OFF)
