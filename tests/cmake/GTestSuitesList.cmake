@@ -14,7 +14,7 @@ endif()
 set(script "")
 if(NOT result EQUAL 0)
   string(REPLACE "\n" " " errors "${output} ${errors}")
-  string(APPEND script "add_test([==[${_TARGET}.cannot_list_its_tests]==] \"${CMAKE_COMMAND}\" -E echo "
+  string(APPEND script "add_test([==[${_TARGET}.cannot_list_its_tests]==] \"${_CMAKE}\" -E echo "
     "[==[${_EXE} --gtest_list_tests failed (${result}): ${errors}]==])\n"
     "set_tests_properties([==[${_TARGET}.cannot_list_its_tests]==] PROPERTIES WILL_FAIL TRUE ${properties})\n")
 else()
