@@ -4,7 +4,7 @@
 # One CTest test per GoogleTest suite of <target>, named after the suite and running its cases
 # in one process (--gtest_filter=<suite>.*), instead of one process per case. The suites are
 # listed when CTest runs (as gtest_discover_tests' PRE_TEST mode does) and again only after the
-# program is rebuilt. GoogleTest's own output names every failing case; to run one case, run
+# program is rebuilt or its arguments here change. GoogleTest's own output names every failing case; to run one case, run
 # the program with --gtest_filter=<suite>.<case>.
 set(BADMINTON_GTEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/GTestSuitesList.cmake)
 
@@ -17,7 +17,8 @@ function(badminton_add_gtest_suites target)
 "set(_EXE \"$<TARGET_FILE:${target}>\")
 if(EXISTS \"\${_EXE}\")
   if(NOT EXISTS \"${tests_file}\" OR \"\${_EXE}\" IS_NEWER_THAN \"${tests_file}\" OR
-     \"${BADMINTON_GTEST_SUITES_SCRIPT}\" IS_NEWER_THAN \"${tests_file}\")
+     \"${BADMINTON_GTEST_SUITES_SCRIPT}\" IS_NEWER_THAN \"${tests_file}\" OR
+     \"${include_file}\" IS_NEWER_THAN \"${tests_file}\")
     set(_TARGET \"${target}\")
     set(_WORKING_DIR \"${CMAKE_CURRENT_BINARY_DIR}\")
     set(_OUTPUT \"${tests_file}\")
