@@ -2,10 +2,21 @@
 # Installs what is missing, builds, and runs the whole test suite.
 #   scripts/test.sh              normal build in build/ (GCC)
 #   scripts/test.sh --sanitize   AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/ (clang)
+# A last argument `build` or `suite` does only that half (CI times them apart).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh
+SANITIZE=0
 if [ "${1:-}" = "--sanitize" ]; then
+  SANITIZE=1
+  shift
+fi
+STEP=${1:-all}
+case "$STEP" in
+  all | build | suite) ;;
+  *) echo "usage: scripts/test.sh [--sanitize] [build|suite]" >&2; exit 2 ;;
+esac
+scripts/deps.sh
+if [ "$SANITIZE" = 1 ]; then
   export BUILD_DIR=${BUILD_DIR:-build-asan}
   # Clang here, GCC in the normal build: CI sees both compilers' warnings, and clang brings
   # libFuzzer for the fuzz targets.
@@ -15,11 +26,14 @@ if [ "${1:-}" = "--sanitize" ]; then
     echo "$BUILD_DIR was configured with another compiler; configuring it again with clang"
     rm -rf "$BUILD_DIR/CMakeCache.txt" "$BUILD_DIR/CMakeFiles"
   fi
-  # The slow unwinder walks through driver frames, so the suppressions can match them.
-  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:fast_unwind_on_malloc=0}
+  # The fast unwinder records where each allocation came from: our code keeps its frame pointers,
+  # and an allocation SDL makes still has SDL's frame on top for the suppressions to match. (The
+  # slow one, fast_unwind_on_malloc=0, walks through driver frames too, at twice the suite's time;
+  # the tests run SDL's dummy drivers, which leave nothing to walk through.)
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
   export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-  scripts/build.sh -DBADMINTON_SANITIZE=ON -DBADMINTON_BENCH=OFF
+  BUILD_ARGS=(-DBADMINTON_SANITIZE=ON -DBADMINTON_BENCH=OFF)
 else
   export BUILD_DIR=${BUILD_DIR:-build}
   export CC=gcc CXX=g++
@@ -27,6 +41,11 @@ else
   if [ -f "$BUILD_DIR/CMakeCache.txt" ] && grep -q '^BADMINTON_TESTS:BOOL=OFF' "$BUILD_DIR/CMakeCache.txt"; then
     cmake -S . -B "$BUILD_DIR" -DBADMINTON_TESTS=ON -DBADMINTON_BENCH=ON
   fi
-  scripts/build.sh
+  BUILD_ARGS=()
 fi
-ctest --test-dir "$BUILD_DIR" --output-on-failure -j "${JOBS:-$(nproc)}"
+if [ "$STEP" != suite ]; then
+  scripts/build.sh "${BUILD_ARGS[@]}"
+fi
+if [ "$STEP" != build ]; then
+  ctest --test-dir "$BUILD_DIR" --output-on-failure -j "${JOBS:-$(nproc)}"
+fi

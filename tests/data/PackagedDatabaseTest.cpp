@@ -70,7 +70,7 @@ TEST(PackagedDatabase, TheOpeningBalanceBuysAFirstItemAfterTwoOrThreeMatches) {
 
 TEST(PackagedDatabase, TaskGroupsAreNumberedFromZeroWithRisingTargets) {
     for (int group = 0; group < 9; ++group) {
-        char table[16];
+        char table[24];  // room for any int, as the format warning asks
         std::snprintf(table, sizeof table, "tasklist_%02d", group);
         SCOPED_TRACE(table);
         const auto rows =

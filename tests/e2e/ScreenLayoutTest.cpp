@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <tuple>
@@ -113,16 +116,34 @@ bool isBackdrop(const NodeBox& box, const engine::Size& screen) {
 
 using Shape = std::tuple<size_t, size_t, bool>;  // screen, size, Chinese
 
+// A screen as it was composed, once per process for every case that checks it: its boxes and
+// what was logged meanwhile. The nodes are gone with their stage; the boxes' node pointers only
+// tell nodes apart and are never followed.
+struct Composed {
+    std::vector<NodeBox> boxes;
+    std::vector<std::string> log;
+};
+
+const Composed& composed(const Shape& shape) {
+    static std::map<Shape, Composed> done;
+    auto found = done.find(shape);
+    if (found != done.end()) return found->second;
+    const ScreenCase& screen = screenCatalog()[std::get<0>(shape)];
+    ScreenStage stage(designSizes()[std::get<1>(shape)], std::get<2>(shape), screen.atlases);
+    screen.build(stage);
+    Composed result{collectBoxes(stage.harness().runningScene(), stage.pictureNames()), stage.log()};
+    return done.emplace(shape, std::move(result)).first->second;
+}
+
 class ScreenLayout : public ::testing::TestWithParam<Shape> {};
 
 TEST_P(ScreenLayout, PicturesAndLabelsStayOnScreenAndApart) {
     const ScreenCase& screen = screenCatalog()[std::get<0>(GetParam())];
     const engine::Size size = designSizes()[std::get<1>(GetParam())];
-    ScreenStage stage(size, std::get<2>(GetParam()), screen.atlases);
-    screen.build(stage);
-    const std::vector<NodeBox> boxes = collectBoxes(stage.harness().runningScene(), stage.pictureNames());
+    const Composed& shown = composed(GetParam());
+    const std::vector<NodeBox>& boxes = shown.boxes;
     ASSERT_FALSE(boxes.empty());
-    for (const std::string& line : stage.log()) {
+    for (const std::string& line : shown.log) {
         for (const char* missing :
              {"not found", "cannot read", "lacks its texture", "Resource not found", "Armature:"})
             EXPECT_EQ(line.find(missing), std::string::npos) << line;
@@ -150,15 +171,17 @@ TEST_P(ScreenLayout, PicturesAndLabelsStayOnScreenAndApart) {
     }
 }
 
-TEST_P(ScreenLayout, PicturesPlacedSideBySideDoNotTouch) {
+// Only the screens that kApart or kWithin name get this case.
+class ScreenApart : public ::testing::TestWithParam<Shape> {};
+
+TEST_P(ScreenApart, PicturesPlacedSideBySideDoNotTouch) {
     const ScreenCase& screen = screenCatalog()[std::get<0>(GetParam())];
-    const engine::Size size = designSizes()[std::get<1>(GetParam())];
-    ScreenStage stage(size, std::get<2>(GetParam()), screen.atlases);
-    screen.build(stage);
-    const std::vector<NodeBox> boxes = collectBoxes(stage.harness().runningScene(), stage.pictureNames());
+    const std::vector<NodeBox>& boxes = composed(GetParam()).boxes;
     const char* language = std::get<2>(GetParam()) ? "zh" : "en";
+    int rules = 0;
     for (const Allowed& rule : kApart) {
         if (screen.name != rule.screen || (rule.language && std::string(rule.language) != language)) continue;
+        ++rules;
         int pairs = 0;
         for (const NodeBox& a : boxes) {
             if (!nameMatches(a.name, rule.a)) continue;
@@ -172,6 +195,7 @@ TEST_P(ScreenLayout, PicturesPlacedSideBySideDoNotTouch) {
     }
     for (const Allowed& rule : kWithin) {
         if (screen.name != rule.screen || (rule.language && std::string(rule.language) != language)) continue;
+        ++rules;
         int pairs = 0;
         for (const NodeBox& label : boxes) {
             if (label.kind != NodeBox::Kind::Label || !nameMatches(label.name, rule.a)) continue;
@@ -184,6 +208,34 @@ TEST_P(ScreenLayout, PicturesPlacedSideBySideDoNotTouch) {
         }
         EXPECT_GT(pairs, 0) << "no " << rule.a << " on " << rule.b;
     }
+    EXPECT_GT(rules, 0) << screen.name << " has no pictures side by side or labels on pictures to check";
+}
+
+// The screens kApart and kWithin name, each once; a name that is no screen stops the program.
+std::vector<size_t> screensWithPicturesApart() {
+    std::vector<size_t> indices;
+    std::vector<Allowed> rules(std::begin(kApart), std::end(kApart));
+    rules.insert(rules.end(), std::begin(kWithin), std::end(kWithin));
+    for (const Allowed& rule : rules) {
+        size_t index = 0;
+        while (index < screenCatalog().size() && screenCatalog()[index].name != rule.screen) ++index;
+        if (index == screenCatalog().size()) {
+            std::fprintf(stderr, "a layout rule names %s, which is no screen of the catalogue\n",
+                         rule.screen);
+            std::abort();
+        }
+        if (std::find(indices.begin(), indices.end(), index) == indices.end()) indices.push_back(index);
+    }
+    return indices;
+}
+
+// The index of a design size; one the game does not choose between stops the program.
+size_t sizeIndex(float width, float height) {
+    for (size_t i = 0; i < designSizes().size(); ++i) {
+        if (designSizes()[i].width == width && designSizes()[i].height == height) return i;
+    }
+    std::fprintf(stderr, "%.0fx%.0f is no design size\n", width, height);
+    std::abort();
 }
 
 std::string shapeName(const ::testing::TestParamInfo<Shape>& info) {
@@ -193,11 +245,29 @@ std::string shapeName(const ::testing::TestParamInfo<Shape>& info) {
            std::to_string(static_cast<int>(size.height)) + (std::get<2>(info.param) ? "_zh" : "_en");
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, ScreenLayout,
-                         ::testing::Combine(::testing::Range<size_t>(0, screenCatalog().size()),
-                                            ::testing::Range<size_t>(0, designSizes().size()),
-                                            ::testing::Bool()),
-                         shapeName);
+// One group of cases per design size and language, named ScreensAt<size>_<language>: CTest runs
+// each group as one process (tests/e2e/CMakeLists.txt), which composes each screen once for all
+// its checks.
+#define SCREENS_AT(group, width, height, chinese)                                                    \
+    INSTANTIATE_TEST_SUITE_P(                                                                        \
+        group, ScreenLayout,                                                                         \
+        ::testing::Combine(::testing::Range<size_t>(0, screenCatalog().size()),                      \
+                           ::testing::Values(sizeIndex(width, height)), ::testing::Values(chinese)), \
+        shapeName);                                                                                  \
+    INSTANTIATE_TEST_SUITE_P(                                                                        \
+        group, ScreenApart,                                                                          \
+        ::testing::Combine(::testing::ValuesIn(screensWithPicturesApart()),                          \
+                           ::testing::Values(sizeIndex(width, height)), ::testing::Values(chinese)), \
+        shapeName)
+
+SCREENS_AT(ScreensAt960x640_en, 960, 640, false);
+SCREENS_AT(ScreensAt960x640_zh, 960, 640, true);
+SCREENS_AT(ScreensAt1024x768_en, 1024, 768, false);
+SCREENS_AT(ScreensAt1024x768_zh, 1024, 768, true);
+SCREENS_AT(ScreensAt1066x640_en, 1066, 640, false);
+SCREENS_AT(ScreensAt1066x640_zh, 1066, 640, true);
+SCREENS_AT(ScreensAt1136x640_en, 1136, 640, false);
+SCREENS_AT(ScreensAt1136x640_zh, 1136, 640, true);
 
 }  // namespace
 }  // namespace screens

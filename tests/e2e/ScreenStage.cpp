@@ -3,6 +3,8 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <map>
+#include <string>
 
 #include "FyAudioManager.h"
 #include "FyInterNational.h"
@@ -17,6 +19,7 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/LabelBMFont.h"
@@ -73,6 +76,15 @@ std::vector<std::string> atlasList(ScreenStage::Atlases atlases, bool chinese) {
             "giftbox/giftbox"};
 }
 
+// The stage's atlas pictures as first decoded in this process, kept from one stage to the next:
+// decoding them is most of what composing a screen costs. Each stage still starts with empty
+// caches, and only the atlases it loads itself are handed to its texture cache.
+// Never destroyed: the kept pictures stay reachable to the end, which is no leak.
+engine::Texture*& keptPicture(const std::string& name) {
+    static auto* kept = new std::map<std::string, engine::Texture*>();
+    return (*kept)[name];
+}
+
 }  // namespace
 
 ScreenStage::ScreenStage(const engine::Size& designSize, bool chinese, Atlases atlases)
@@ -95,8 +107,12 @@ ScreenStage::ScreenStage(const engine::Size& designSize, bool chinese, Atlases a
     engine::AudioEngine::getInstance()->setBackend(
         std::make_unique<engine::AudioSilentBackend>([] { return 0.0; }));
     for (const std::string& atlas : atlasList(atlases, chinese)) {
+        const std::string picture = atlas + ".png";
+        engine::Texture*& kept = keptPicture(picture);
+        if (kept) engine::TextureCache::getInstance()->addTexture(kept, picture);
         engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(atlas + ".plist");
         m_names.addAtlas(atlas + ".plist");
+        if (!kept && (kept = engine::TextureCache::getInstance()->textureForKey(picture))) kept->retain();
     }
     FyPublicData::getInstance();
 }
