@@ -24,6 +24,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/Harness.h"
+#include "match/FyCourt.h"
 #include "match/actors/FyGameBall.h"
 #include "match/actors/FyGameNet.h"
 #include "match/actors/FyGamePlayer.h"
@@ -55,7 +56,7 @@ public:
         // The landing posts a notification; in the game the centre exists long before a rally.
         engine::NotificationCenter::getInstance();
         gbox2d::GB2ShapeCache::sharedGB2ShapeCache()->addShapesWithFile("HeroPhysics.plist");
-        gbox2d::GB2Engine::sharedInstance()->getworld()->SetGravity(b2Vec2(0.0f, -50.0f));
+        gbox2d::GB2Engine::sharedInstance()->getworld()->SetGravity(FyCourt::gravity());
 
         engine::Scene* scene = engine::Scene::create();
         engine::Layer* layer = engine::Layer::create();
@@ -63,30 +64,21 @@ public:
         engine::Director::getInstance()->runWithScene(scene);
         FyGameWall* wall = FyGameWall::create();
         m_wall = wall;
-        wall->setVisualPosition(engine::Vec2(100.0f, 135.0f));
+        wall->setVisualPosition(engine::Vec2(FyCourt::kBoundaryX, FyCourt::kBoundaryY));
         FyGameNet* net = FyGameNet::create("BallNet", "BallNet0001.png");
-        net->setPhysicsPosition(b2Vec2(kWidth / 2 / kPtm, 196.0f / kPtm));
+        net->setPhysicsPosition(b2Vec2(kWidth / 2 / kPtm, FyCourt::kNetY / kPtm));
         layer->addChild(net);
         for (bool isPlayer1 : {true, false}) {
             FyGamePlayer* player = FyGamePlayer::create(isPlayer1, isPlayer1 ? "A" : "G");
-            player->setPhysicsPosition(b2Vec2((isPlayer1 ? 268.0f : 868.0f) / kPtm, 200.0f / kPtm));
+            const float x = kWidth / 2 + (isPlayer1 ? -FyCourt::kStartDistance : FyCourt::kStartDistance);
+            player->setPhysicsPosition(b2Vec2(x / kPtm, FyCourt::kStandingY / kPtm));
             layer->addChild(player, 999);
         }
         m_ball = FyGameBall::create();
         layer->addChild(m_ball, 2000);
-        b2BuoyancyControllerDef air = airDef();
+        b2BuoyancyControllerDef air = FyCourt::airDef();
         gbox2d::GB2Engine::sharedInstance()->createController(&air)->AddBody(m_ball->getBody());
         serve();
-    }
-    static b2BuoyancyControllerDef airDef() {
-        b2BuoyancyControllerDef air;
-        air.normal.Set(0.0f, 0.2f);
-        air.offset = 4.375f;
-        air.density = 0.3f;
-        air.linearDrag = 2.0f;
-        air.angularDrag = 6.0f;
-        air.useWorldGravity = true;
-        return air;
     }
     ~Rally() {
         if (gbox2d::GB2Engine::hasInstance()) gbox2d::GB2Engine::sharedInstance()->deleteME();

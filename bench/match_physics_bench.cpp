@@ -59,7 +59,7 @@ public:
         m_ball = copies[ball];
         m_wall = copies[wall];
         m_controllers = std::make_unique<b2WorldControllers>(&m_world);
-        b2BuoyancyControllerDef air = Rally::airDef();
+        b2BuoyancyControllerDef air = FyCourt::airDef();
         m_controllers->CreateController(&air)->AddBody(m_ball);
         Rally::serve(m_ball, m_head);
     }

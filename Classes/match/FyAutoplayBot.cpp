@@ -6,6 +6,7 @@
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/Sprite.h"
+#include "match/FyCourt.h"
 #include "match/FyGameResultLayer.h"
 #include "match/FyGameScene.h"
 #include "match/FyMaskLayer.h"
@@ -21,10 +22,8 @@ std::function<void(FyAutoplayBot*)> FyAutoplayBot::s_createdHook;
 
 namespace {
 // The gravity of the court, in pixels per second squared, and the frame.
-constexpr float kGravity = 50.0f * PTM_RATIO;
+constexpr float kGravity = FyCourt::kGravity * PTM_RATIO;
 constexpr float kFrame = 1.0f / 60.0f;
-// The air slows the shuttlecock roughly this much a second (fitted to its flight).
-constexpr float kDragPerSecond = 1.6f;
 }  // namespace
 
 FyAutoplayBot* FyAutoplayBot::create(FyGameScene* match) {
@@ -99,11 +98,11 @@ float FyAutoplayBot::predictedReachX(float playerY) const {
     if (!head) return x;
     float vx = head->GetLinearVelocity().x * PTM_RATIO;
     float vy = head->GetLinearVelocity().y * PTM_RATIO;
-    const float reachY = playerY + 60.0f;
+    const float reachY = playerY + FyCourt::kHighSwingAbove1;
     for (int frame = 0; frame < 240; ++frame) {
         if (vy < 0.0f && y <= reachY) break;
         vy -= kGravity * kFrame;
-        const float slow = 1.0f - kDragPerSecond * kFrame;
+        const float slow = 1.0f - FyCourt::kAirSlowingPerSecond * kFrame;
         vx *= slow;
         vy *= slow;
         x += vx * kFrame;

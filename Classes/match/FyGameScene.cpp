@@ -27,6 +27,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/armature/ArmatureDataManager.h"
 #include "match/FyAutoplayBot.h"
+#include "match/FyCourt.h"
 #include "match/FyGameButtonPad.h"
 #include "match/actors/FyGameBall.h"
 #include "match/actors/FyGameNet.h"
@@ -207,7 +208,7 @@ FyGameButtonPad* FyGameScene::getButtonPad() const {
 // --- the court -------------------------------------------------------------------------------
 
 void FyGameScene::initWorld() {
-    gbox2d::GB2Engine::sharedInstance()->getworld()->SetGravity(b2Vec2(0.0f, -50.0f));
+    gbox2d::GB2Engine::sharedInstance()->getworld()->SetGravity(FyCourt::gravity());
     gbox2d::GB2ShapeCache::sharedGB2ShapeCache()->addShapesWithFile("HeroPhysics.plist");
     createGameWall();
     createGameNet();
@@ -219,13 +220,14 @@ void FyGameScene::initWorld() {
 
 void FyGameScene::createGameWall() {
     // Kept by its own class until the world has gone; never added to the layer.
-    if (FyGameWall* wall = FyGameWall::create()) wall->setVisualPosition(Vec2(100.0f, 135.0f));
+    if (FyGameWall* wall = FyGameWall::create())
+        wall->setVisualPosition(Vec2(FyCourt::kBoundaryX, FyCourt::kBoundaryY));
 }
 
 void FyGameScene::createGameNet() {
     FyGameNet* net = FyGameNet::create("BallNet", "BallNet0001.png");
     if (!net) return;
-    net->setPhysicsPosition(b2Vec2(m_winSize.width / 2 / PTM_RATIO, 196.0f / PTM_RATIO));
+    net->setPhysicsPosition(b2Vec2(m_winSize.width / 2 / PTM_RATIO, FyCourt::kNetY / PTM_RATIO));
     addChild(net);
 }
 
@@ -233,7 +235,7 @@ void FyGameScene::createGamePlayer1() {
     m_pGamePlayer1 = FyGamePlayer::create(true, "A");
     if (!m_pGamePlayer1) return;
     m_pGamePlayer1->setPhysicsPosition(
-        b2Vec2((m_winSize.width / 2 - 300.0f) / PTM_RATIO, 350.0f / PTM_RATIO));
+        b2Vec2((m_winSize.width / 2 - FyCourt::kStartDistance) / PTM_RATIO, FyCourt::kCreateY / PTM_RATIO));
     if (m_pGamePlayer1->getVisualNode()) m_pGamePlayer1->getVisualNode()->setZOrder(1000);
     m_pGamePlayer1->showTip();
     addChild(m_pGamePlayer1, 999);
@@ -246,7 +248,7 @@ void FyGameScene::createGamePlayer2() {
     m_pGamePlayer2 = FyGamePlayer::create(false, "G");
     if (!m_pGamePlayer2) return;
     m_pGamePlayer2->setPhysicsPosition(
-        b2Vec2((m_winSize.width / 2 + 300.0f) / PTM_RATIO, 350.0f / PTM_RATIO));
+        b2Vec2((m_winSize.width / 2 + FyCourt::kStartDistance) / PTM_RATIO, FyCourt::kCreateY / PTM_RATIO));
     if (engine::Sprite* visual = m_pGamePlayer2->getVisualNode()) {
         visual->setScaleX(-1.0f);
         visual->setZOrder(1000);
@@ -292,16 +294,7 @@ void FyGameScene::createGameBall(const Vec2& /*point*/) {
 
 void FyGameScene::createBuoyance() {
     if (!m_pGameBall || !m_pGameBall->getBody()) return;
-    b2BuoyancyControllerDef def;
-    def.normal.Set(0.0f, 0.2f);
-    def.offset = 4.375f;
-    def.density = 0.3f;
-    def.velocity.Set(0.0f, 0.0f);
-    def.linearDrag = 2.0f;
-    def.angularDrag = 6.0f;
-    def.useDensity = false;
-    def.useWorldGravity = true;
-    def.gravity.Set(0.0f, 0.0f);
+    const b2BuoyancyControllerDef def = FyCourt::airDef();
     b2Controller* air = gbox2d::GB2Engine::sharedInstance()->createController(&def);
     if (air) air->AddBody(m_pGameBall->getBody());
 }
@@ -319,16 +312,16 @@ void FyGameScene::update(float dt) {
     updateRacket2Swing(dt);
     if (m_nBallStatus != 2 || !m_pGameBall) return;
     if (m_pGameBall->landIfAtRest()) return;
-    addPlayer1Power(0.1f);
-    addPlayer2Power(0.1f);
+    addPlayer1Power(FyCourt::kPowerPerFrame);
+    addPlayer2Power(FyCourt::kPowerPerFrame);
     const float x = m_pGameBall->getLocationX();
     const float half = m_winSize.width / 2;
     if (!m_bTutorial && x > half) {
         updatePlayer2AutoHit();
         updatePlayer2AutoMove(dt);
-        addPlayer2Power(0.02f);
+        addPlayer2Power(FyCourt::kPowerPerFrameHome);
     }
-    if (x < half) addPlayer1Power(0.02f);
+    if (x < half) addPlayer1Power(FyCourt::kPowerPerFrameHome);
     if (m_bAutoMode && x < half) updatePlayer1AutoMove(dt);
 }
 

@@ -12,6 +12,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Value.h"
 #include "engine/scene/Sprite.h"
+#include "match/FyCourt.h"
 #include "match/FyGameButtonPad.h"
 #include "match/FyGameScene.h"
 #include "match/actors/FyGameBall.h"
@@ -32,9 +33,10 @@ float randomMod(long n) {
     return static_cast<float>(lrand48() % n);
 }
 
-// Closer than 300 pixels to the net the jump hit turns into a drive; no deeper than 70.
+// Closer than the drive zone to the net the jump hit turns into a drive, no deeper than the
+// drive's depth.
 float netDepth(float value) {
-    return std::clamp(value, -70.0f, 0.0f);
+    return std::clamp(value, -FyCourt::kDriveDepth, 0.0f);
 }
 }  // namespace
 
@@ -51,24 +53,28 @@ void FyGameScene::swing(bool isPlayer1) {
         if (m_nBallStatus == 0) {
             m_nBallStatus = 2;
             changeBallStatus();
-            m_pGameBall->setTransform(b2Vec2((p.x + 60.0f) / PTM_RATIO, (p.y + 60.0f) / PTM_RATIO), 0.0f);
+            m_pGameBall->setTransform(
+                b2Vec2((p.x + FyCourt::kServeAhead) / PTM_RATIO, (p.y + FyCourt::kServeAbove1) / PTM_RATIO),
+                0.0f);
         }
     } else if (m_nBallStatus == 1) {
         m_nBallStatus = 2;
         changeBallStatus();
-        m_pGameBall->setTransform(b2Vec2((p.x - 60.0f) / PTM_RATIO, (p.y + 80.0f) / PTM_RATIO), 0.0f);
+        m_pGameBall->setTransform(
+            b2Vec2((p.x - FyCourt::kServeAhead) / PTM_RATIO, (p.y + FyCourt::kServeAbove2) / PTM_RATIO),
+            0.0f);
     }
-    const float threshold = p.y + (isPlayer1 ? 60.0f : 90.0f);
+    const float threshold = p.y + (isPlayer1 ? FyCourt::kHighSwingAbove1 : FyCourt::kHighSwingAbove2);
     const bool high = m_pGameBall->getLocationY() > threshold;
     player->setType(high ? PlayerSwingHigh : PlayerSwingLow);
     player->m_bHighSwing = high;
     float& angle = isPlayer1 ? m_fRacket1Angle : m_fRacket2Angle;
     if (isPlayer1) {
         angle = high ? 90.0f : -260.0f;
-        m_fHitWindow1 = 0.4f;
+        m_fHitWindow1 = FyCourt::kHitWindow1;
     } else {
         angle = high ? -90.0f : 260.0f;
-        m_fHitWindow2 = 0.3f;
+        m_fHitWindow2 = FyCourt::kHitWindow2;
     }
 }
 
@@ -83,7 +89,7 @@ bool FyGameScene::isPlayer1HitSuccess(float dt) {
         m_pGameBall->getVisualNode() ? m_pGameBall->getVisualNode()->getPosition() : ballPosition();
     if (!m_bServing && ball.x > m_winSize.width / 2) return false;
     const Vec2 p = playerPosition(m_pGamePlayer1);
-    const float reach = ball.x < p.x ? 130.0f : 160.0f;
+    const float reach = ball.x < p.x ? FyCourt::kReachBehind : FyCourt::kReachAhead;
     return ball.distance(p) < reach;
 }
 
@@ -95,7 +101,7 @@ bool FyGameScene::isPlayer2HitSuccess(float dt) {
     const Vec2 ball =
         m_pGameBall->getVisualNode() ? m_pGameBall->getVisualNode()->getPosition() : ballPosition();
     const Vec2 p = playerPosition(m_pGamePlayer2);
-    const float reach = ball.x > p.x ? 130.0f : 160.0f;
+    const float reach = ball.x > p.x ? FyCourt::kReachBehind : FyCourt::kReachAhead;
     if (ball.distance(p) >= reach) return false;
     // One accepted test per swing.
     m_fHitWindow2 = 0.0f;
@@ -122,7 +128,7 @@ void FyGameScene::updatePlayer2Hit(engine::Ref* /*obj*/) {
     FyPublicData* data = FyPublicData::getInstance();
     const bool success = m_bServing ? true : m_pGamePlayer2->isHitSuccess();
     m_nAIHitTries += 1;
-    if (!(m_nAIHitTries <= 3 || success) || data->hitLocked || data->ballLanded ||
+    if (!(m_nAIHitTries <= FyCourt::kOpponentSureHits || success) || data->hitLocked || data->ballLanded ||
         !m_pGamePlayer2->m_bSwinging) {
         return;
     }
@@ -151,7 +157,7 @@ void FyGameScene::player1HitOk() {
         return;
     }
     if (!m_bServing && m_pGamePlayer1->getSuperHit()) {
-        m_score1.add(300 + static_cast<int>(lrand48() % 100));
+        m_score1.add(FyCourt::kSuperHitScore + static_cast<int>(lrand48() % FyCourt::kSuperHitScoreSpread));
         m_nSuperHits += 1;
         player1SuperHit();
         return;
@@ -168,21 +174,23 @@ void FyGameScene::player1HitOk() {
     float vx = 0.0f;
     float vy = 0.0f;
     if (!jumping) {
-        vx = 1.1f * (35.0f + 0.05f * (half - px));
-        vy = 0.9f * (55.0f + randomMod(30));
+        const b2Vec2 clear = FyCourt::clear1(half - px, randomMod(FyCourt::kClearSpread));
+        vx = clear.x;
+        vy = clear.y;
         m_pGamePlayer2->checkJump();
     } else {
         playJumpHitSound(true);
         const float X = at.x * PTM_RATIO;
         const float Y = at.y * PTM_RATIO;
         const float S =
-            m_pGamePlayer1->getPower() + (static_cast<float>(m_pGamePlayer1->getFySkillType()) + 1.0f) * 3.0f;
-        float d = netDepth(half - 300.0f - X);
+            m_pGamePlayer1->getPower() +
+            (static_cast<float>(m_pGamePlayer1->getFySkillType()) + 1.0f) * FyCourt::kJumpHitSpeedPerSkill;
+        float d = netDepth(half - FyCourt::kDriveZone - X);
         // The angle comes out of atan2f in radians and is read as degrees, as the shot has
         // always been tuned: jump hits fly nearly flat, spread by the racket's handing.
         const float v = static_cast<float>(uniform() * 2.0 - 1.0);
         const float theta =
-            std::atan2(Y - 300.0f, half - X) + v * (50.0f - m_pGamePlayer1->m_fHanding) * 0.1f;
+            std::atan2(Y - FyCourt::kJumpHitAimY, half - X) + v * (50.0f - m_pGamePlayer1->m_fHanding) * 0.1f;
         if (uniform() > 0.6) d = 0.0f;
         const float a = theta * kRadiansPerDegree;
         const float vx0 = S * std::cos(a);
@@ -190,15 +198,15 @@ void FyGameScene::player1HitOk() {
         const double clear = uniform();
         if (std::fabs(d) <= 0.0001f) {
             if (clear < 0.2) {
-                vx = 35.0f + 0.05f * (half - px);
-                vy = 50.0f + randomMod(30);
+                vx = FyCourt::kClearSpeedX + FyCourt::kClearSpeedXPerPixel * (half - px);
+                vy = FyCourt::kLobSpeedY + randomMod(FyCourt::kClearSpread);
             } else {
                 vx = vx0 + 10.0f + randomMod(20) - d / 5.0f;
                 vy = vy0 + 20.0f + randomMod(10);
             }
         } else if (clear < 0.1) {
-            vx = 35.0f + 0.05f * (half - px);
-            vy = 50.0f + randomMod(30);
+            vx = FyCourt::kClearSpeedX + FyCourt::kClearSpeedXPerPixel * (half - px);
+            vy = FyCourt::kLobSpeedY + randomMod(FyCourt::kClearSpread);
         } else {
             vx = vx0 + randomMod(25) - d / 4.4f;
             vy = vy0 - randomMod(10) + d * 0.5f;
@@ -209,14 +217,14 @@ void FyGameScene::player1HitOk() {
     m_pGameBall->setTransform(at, std::atan2(vy, vx) + kPi / 2);
     m_pGameBall->setLinearVelocity(b2Vec2(vx, vy));
     showHitEffects(Vec2(at.x * PTM_RATIO, at.y * PTM_RATIO), vx, vy);
-    addPlayer1Power(1.8f);
+    addPlayer1Power(FyCourt::kPowerPerHit);
     addCurrScore1(jumping);
 }
 
 void FyGameScene::player2HitOk() {
     if (!m_pGamePlayer1 || !m_pGamePlayer2 || !m_pGameBall) return;
     runKept(this, m_pHitFinish);
-    addPlayer2Power(1.8f);
+    addPlayer2Power(FyCourt::kPowerPerHit);
     if (!m_bServing && m_pGamePlayer2->getSuperHit()) {
         player2SuperHit();
         return;
@@ -233,18 +241,20 @@ void FyGameScene::player2HitOk() {
     float vy = 0.0f;
     if (!m_pGamePlayer2->m_bInAir) {
         addCurrScore2(false);
-        vx = -35.0f - 0.05f * (px - half);
-        vy = 55.0f + randomMod(30);
+        const b2Vec2 clear = FyCourt::clear2(px - half, randomMod(FyCourt::kClearSpread));
+        vx = clear.x;
+        vy = clear.y;
     } else {
         addCurrScore2(true);
         playJumpHitSound(false);
         const float X = at.x * PTM_RATIO;
         const float S =
-            m_pGamePlayer2->getPower() + (static_cast<float>(m_pGamePlayer2->getFySkillType()) + 1.0f) * 3.0f;
-        const float d = netDepth(X - (half + 300.0f));
+            m_pGamePlayer2->getPower() +
+            (static_cast<float>(m_pGamePlayer2->getFySkillType()) + 1.0f) * FyCourt::kJumpHitSpeedPerSkill;
+        const float d = netDepth(X - (half + FyCourt::kDriveZone));
         const float v = static_cast<float>(uniform() * 2.0 - 1.0);
-        const float theta =
-            std::atan2(at.y * PTM_RATIO - 300.0f, X - half) + v * (50.0f - m_pGamePlayer2->m_fHanding) * 0.1f;
+        const float theta = std::atan2(at.y * PTM_RATIO - FyCourt::kJumpHitAimY, X - half) +
+                            v * (50.0f - m_pGamePlayer2->m_fHanding) * 0.1f;
         const float a = theta * kRadiansPerDegree;
         if (std::fabs(d) <= 0.0001f) {
             vx = -(S * std::cos(a) + 10.0f + randomMod(20) - d / 5.0f);
@@ -331,14 +341,15 @@ FyGameScene::HitEffect* FyGameScene::addHitEffect(std::vector<HitEffect>& pool, 
 void FyGameScene::prepareHitEffects() {
     m_pHitOk[0] = engine::CallFunc::create([this] { player1HitOk(); });
     m_pHitOk[1] = engine::CallFunc::create([this] { player2HitOk(); });
-    m_pHitFinish = engine::Sequence::create(engine::DelayTime::create(0.1f),
+    m_pHitFinish = engine::Sequence::create(engine::DelayTime::create(FyCourt::kHitLock),
                                             engine::CallFunc::create([this] { setHitFinish(); }));
-    m_pNextPoint[0] = engine::Sequence::create(engine::DelayTime::create(2.0f),
+    m_pNextPoint[0] = engine::Sequence::create(engine::DelayTime::create(FyCourt::kNextPointDelay),
                                                engine::CallFunc::create([this] { player1WinReay(); }));
-    m_pNextPoint[1] = engine::Sequence::create(engine::DelayTime::create(2.0f),
+    m_pNextPoint[1] = engine::Sequence::create(engine::DelayTime::create(FyCourt::kNextPointDelay),
                                                engine::CallFunc::create([this] { player2WinReay(); }));
-    m_pPlayer2KickOff = engine::Sequence::create(
-        engine::DelayTime::create(0.3f), engine::CallFunc::create([this] { player2KickOff(nullptr); }));
+    m_pPlayer2KickOff =
+        engine::Sequence::create(engine::DelayTime::create(FyCourt::kPlayer2ServeDelay),
+                                 engine::CallFunc::create([this] { player2KickOff(nullptr); }));
     m_pBoxed[0] = engine::Bool::create(false);
     m_pBoxed[1] = engine::Bool::create(true);
     for (engine::Ref* kept :
@@ -415,7 +426,7 @@ void FyGameScene::updateRacket1Swing(float /*dt*/) {
         if (m_fRacket1Angle >= -10.0f) player->m_bSwinging = false;
     }
     const Vec2 p = playerPosition(player);
-    m_pRacket1->setTransform(b2Vec2(p.x / PTM_RATIO, (p.y + 40.0f) / PTM_RATIO),
+    m_pRacket1->setTransform(b2Vec2(p.x / PTM_RATIO, (p.y + FyCourt::kRacketAbove) / PTM_RATIO),
                              m_fRacket1Angle * kRadiansPerDegree);
 }
 
@@ -430,6 +441,6 @@ void FyGameScene::updateRacket2Swing(float /*dt*/) {
         if (m_fRacket2Angle <= 10.0f) player->m_bSwinging = false;
     }
     const Vec2 p = playerPosition(player);
-    m_pRacket2->setTransform(b2Vec2(p.x / PTM_RATIO, (p.y + 40.0f) / PTM_RATIO),
+    m_pRacket2->setTransform(b2Vec2(p.x / PTM_RATIO, (p.y + FyCourt::kRacketAbove) / PTM_RATIO),
                              m_fRacket2Angle * kRadiansPerDegree);
 }

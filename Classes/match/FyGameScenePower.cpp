@@ -16,6 +16,7 @@
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
+#include "match/FyCourt.h"
 #include "match/FyGameScene.h"
 #include "match/actors/FyGameBall.h"
 #include "match/actors/FyGamePlayer.h"
@@ -61,8 +62,8 @@ void FyGameScene::setFlameVisible(bool isPlayer1, bool visible) {
 }
 
 void FyGameScene::updateProgressBar() {
-    if (m_pGamePlayer1 && m_pGamePlayer1->m_fPowerValue > 100.0f) {
-        m_pGamePlayer1->m_fPowerValue = 100.0f;
+    if (m_pGamePlayer1 && m_pGamePlayer1->m_fPowerValue > FyCourt::kFullPower) {
+        m_pGamePlayer1->m_fPowerValue = FyCourt::kFullPower;
         if (!m_pGamePlayer1->getSuperHit()) {
             if (m_pSkillButton) m_pSkillButton->setVisible(true);
             setFlameVisible(true, true);
@@ -72,8 +73,8 @@ void FyGameScene::updateProgressBar() {
             }
         }
     }
-    if (m_pGamePlayer2 && m_pGamePlayer2->m_fPowerValue > 100.0f) {
-        m_pGamePlayer2->m_fPowerValue = 100.0f;
+    if (m_pGamePlayer2 && m_pGamePlayer2->m_fPowerValue > FyCourt::kFullPower) {
+        m_pGamePlayer2->m_fPowerValue = FyCourt::kFullPower;
         m_pGamePlayer2->setHalo1();
         m_pGamePlayer2->setSuperHit(true);
         setFlameVisible(false, true);

@@ -21,6 +21,7 @@
 #include "engine/scene/MenuItemToggle.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
+#include "match/FyCourt.h"
 #include "match/FyGameButtonPad.h"
 #include "match/FyGameScene.h"
 #include "match/actors/FyGameBall.h"
@@ -57,8 +58,9 @@ void FyGameScene::kickOff() {
     const float half = m_winSize.width / 2;
     for (FyGamePlayer* player : {m_pGamePlayer1, m_pGamePlayer2}) {
         if (!player) continue;
-        const float x = player == m_pGamePlayer1 ? half - 300.0f : half + 300.0f;
-        player->setPhysicsPosition(b2Vec2(x / PTM_RATIO, 171.0f / PTM_RATIO));
+        const float x =
+            player == m_pGamePlayer1 ? half - FyCourt::kStartDistance : half + FyCourt::kStartDistance;
+        player->setPhysicsPosition(b2Vec2(x / PTM_RATIO, FyCourt::kKickOffY / PTM_RATIO));
         player->awake();
         player->setKickOffReady();
     }
@@ -117,7 +119,8 @@ void FyGameScene::player2KickOff(engine::Ref* /*obj*/) {
 
 void FyGameScene::movePlayer2ToServe() {
     if (!m_pGamePlayer2) return;
-    const float x = m_winSize.width / 2 + 170.0f + static_cast<float>(lrand48() % 60);
+    const float x = m_winSize.width / 2 + FyCourt::kServeDistance2 +
+                    static_cast<float>(lrand48() % FyCourt::kServeSpread2);
     m_pGamePlayer2->setTransform(b2Vec2(x / PTM_RATIO, m_pGamePlayer2->physicsPosition().y), 0.0f);
 }
 
@@ -146,7 +149,7 @@ void FyGameScene::player2Win(engine::Ref* /*obj*/) {
         }
         return;
     }
-    addPlayer1Power(20.0f);
+    addPlayer1Power(FyCourt::kPowerForLostPoint);
     playEffect("sound/score.ogg");
     showSkillAnimation(boxed(false));
     showWinLose(false);
@@ -169,7 +172,7 @@ void FyGameScene::player1WinReay() {
         tutorial5();
         return;
     }
-    addPlayer2Power(20.0f);
+    addPlayer2Power(FyCourt::kPowerForLostPoint);
     playEffect("sound/E_LEVELUP.ogg");
 }
 
@@ -206,9 +209,9 @@ void FyGameScene::recordRoundStatistics() {
 
 bool FyGameScene::compareResult() {
     bool player1Won = false;
-    if (m_nPoints1 == 5) {
+    if (m_nPoints1 == FyCourt::kPointsPerRound) {
         player1Won = true;
-    } else if (m_nPoints2 != 5) {
+    } else if (m_nPoints2 != FyCourt::kPointsPerRound) {
         return false;
     }
     recordRoundStatistics();
@@ -216,7 +219,7 @@ bool FyGameScene::compareResult() {
     m_summary.jumpHits += m_nJumpHits;
     m_summary.superHits += m_nSuperHits;
     const int won = player1Won ? ++m_nRoundsWon1 : ++m_nRoundsWon2;
-    if (won == 2) {
+    if (won == FyCourt::kRoundsToWin) {
         FyGamePlayer* loser = player1Won ? m_pGamePlayer2 : m_pGamePlayer1;
         engine::Sprite* face = FyGameUtils::createSprite("face.png");
         if (face && loser && loser->getVisualNode()) {
@@ -396,7 +399,7 @@ void FyGameScene::showRoundEnd() {
     if (m_nBallStatus == 1) {
         movePlayer2ToServe();
         FyPublicData::getInstance()->ballLanded = false;
-        runAction(engine::Sequence::create(engine::DelayTime::create(0.3f),
+        runAction(engine::Sequence::create(engine::DelayTime::create(FyCourt::kPlayer2ServeDelay),
                                            engine::CallFunc::create([this] { player2KickOff(nullptr); })));
     }
 }

@@ -28,6 +28,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/testing/Harness.h"
+#include "match/FyCourt.h"
 #include "match/actors/FyGameBall.h"
 #include "match/actors/FyGameNet.h"
 #include "match/actors/FyGamePlayer.h"
@@ -94,7 +95,7 @@ private:
     std::vector<std::string>* m_played;
 };
 
-// A running match layer with a fresh physics world as the match builds it: gravity (0, -50),
+// A running match layer with a fresh physics world as the match builds it: the court's gravity,
 // the packaged shapes, the generated pictures, its own writable directory (for the database
 // and the settings store) and a captured log. Sound is off so nothing waits on audio.
 class ActorsTest : public ::testing::Test {
@@ -116,7 +117,7 @@ protected:
         FyAudioManager::getInstance()->setSoundSwitch(false);
         gbox2d::GB2ShapeCache::sharedGB2ShapeCache()->addShapesWithFile("HeroPhysics.plist");
         m_world = gbox2d::GB2Engine::sharedInstance()->getworld();
-        m_world->SetGravity(b2Vec2(0.0f, -50.0f));
+        m_world->SetGravity(FyCourt::gravity());
         FyPublicData::getInstance()->ballLanded = false;
         FyPublicData::getInstance()->hitLocked = false;
         m_scene = engine::Scene::create();
@@ -144,9 +145,9 @@ protected:
     // The court as the match builds it: boundary, net, and the air on the skirt.
     void buildCourt() {
         m_wall = FyGameWall::create();
-        m_wall->setVisualPosition(engine::Vec2(100.0f, 135.0f));
+        m_wall->setVisualPosition(engine::Vec2(FyCourt::kBoundaryX, FyCourt::kBoundaryY));
         m_net = FyGameNet::create("BallNet", "BallNet0001.png");
-        m_net->setPhysicsPosition(b2Vec2(kWidth / 2 / kPtm, 196.0f / kPtm));
+        m_net->setPhysicsPosition(b2Vec2(kWidth / 2 / kPtm, FyCourt::kNetY / kPtm));
         m_layer->addChild(m_net);
     }
     FyGameBall* addBall() {
@@ -155,16 +156,7 @@ protected:
         return ball;
     }
     b2Controller* addAir(FyGameBall* ball) {
-        b2BuoyancyControllerDef def;
-        def.normal.Set(0.0f, 0.2f);
-        def.offset = 4.375f;
-        def.density = 0.3f;
-        def.velocity.Set(0.0f, 0.0f);
-        def.linearDrag = 2.0f;
-        def.angularDrag = 6.0f;
-        def.useDensity = false;
-        def.useWorldGravity = true;
-        def.gravity.Set(0.0f, 0.0f);
+        const b2BuoyancyControllerDef def = FyCourt::airDef();
         b2Controller* air = gbox2d::GB2Engine::sharedInstance()->createController(&def);
         air->AddBody(ball->getBody());
         return air;
@@ -173,7 +165,7 @@ protected:
     // A player standing on the floor at x (pixels), as a kick-off puts it.
     FyGamePlayer* addPlayer(bool isPlayer1, float x) {
         FyGamePlayer* player = FyGamePlayer::create(isPlayer1, isPlayer1 ? "A" : "G");
-        player->setPhysicsPosition(b2Vec2(x / kPtm, 200.0f / kPtm));
+        player->setPhysicsPosition(b2Vec2(x / kPtm, FyCourt::kStandingY / kPtm));
         if (!isPlayer1) player->getVisualNode()->setScaleX(-1.0f);
         player->getVisualNode()->setZOrder(1000);
         m_layer->addChild(player, 999);

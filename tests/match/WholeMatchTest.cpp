@@ -319,7 +319,7 @@ TEST_F(MatchTest, TheNextMatchPlaysInAFreshWorld) {
     m_match = second;
     ASSERT_TRUE(gbox2d::GB2Engine::hasInstance());
     b2World* world = gbox2d::GB2Engine::sharedInstance()->getworld();
-    EXPECT_EQ(world->GetGravity(), b2Vec2(0.0f, -50.0f));
+    EXPECT_EQ(world->GetGravity(), FyCourt::gravity());
     ASSERT_NE(ball()->getBody(), nullptr);
     EXPECT_EQ(ball()->getBody()->GetWorld(), world);
     EXPECT_EQ(m_match->getBallStatus(), 0);
@@ -340,8 +340,8 @@ namespace {
 TEST_F(MatchTest, AFreshScreenDropsBothPlayersTauntsAndHoldsTheShuttlecockBack) {
     startMatch(false);
     m_harness->step(1);
-    EXPECT_NEAR(x1(), kWidth / 2 - 300.0f, 0.5f);
-    EXPECT_NEAR(x2(), kWidth / 2 + 300.0f, 0.5f);
+    EXPECT_NEAR(x1(), kWidth / 2 - FyCourt::kStartDistance, 0.5f);
+    EXPECT_NEAR(x2(), kWidth / 2 + FyCourt::kStartDistance, 0.5f);
     const float startY = player1()->getVisualNode()->getPositionY();
     EXPECT_GT(startY, 300.0f);
     auto taunts = [&] {

@@ -7,6 +7,7 @@
 
 #include "GB2Node.h"
 #include "engine/base/Color.h"
+#include "match/FyCourt.h"
 #include "match/actors/FyActorTypes.h"
 
 namespace engine {
@@ -141,11 +142,11 @@ public:
     engine::Sprite* m_pKickoffBall = nullptr;
 
     // Walking limits from the centre of the window, at the body origin.
-    static constexpr float kNetGap = 40.0f;
-    static constexpr float kBackLimit = 420.0f;
+    static constexpr float kNetGap = FyCourt::kNetGap;
+    static constexpr float kBackLimit = FyCourt::kBackLimit;
     // An effect sprite blocks walking within this many pixels of it.
     static constexpr float kEffectReach = 80.0f;
-    static constexpr float kJumpSpeed = 20.0f;  // m/s
+    static constexpr float kJumpSpeed = FyCourt::kJumpSpeed;  // m/s
     static constexpr float kShadowY = 171.0f;
 
 protected:
