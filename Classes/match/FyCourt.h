@@ -14,9 +14,9 @@ struct FyCourt {
 
     // The air is a buoyancy controller over the whole court: the shuttlecock's skirt is always
     // "submerged", so that it gets drag against its velocity and its spin, and a little lift.
-    static constexpr float kAirNormalY = 0.2f;    // the surface's normal (0, 0.2), used as given
-    static constexpr float kAirOffset = 4.375f;   // m: the surface is normal · p = offset
-    static constexpr float kAirDensity = 0.3f;    // per square metre of the skirt's shape
+    static constexpr float kAirNormalY = 0.2f;      // the surface's normal (0, 0.2), used as given
+    static constexpr float kAirOffset = 4.375f;     // m: the surface is normal · p = offset
+    static constexpr float kAirDensity = 0.3f;      // per square metre of the skirt's shape
     static constexpr float kAirLinearDrag = 2.0f;   // per second, against the velocity
     static constexpr float kAirAngularDrag = 6.0f;  // per second, against the spin
     static b2BuoyancyControllerDef airDef() {
@@ -40,13 +40,13 @@ struct FyCourt {
     // The boundary body's origin, window pixels from the bottom left.
     static constexpr float kBoundaryX = 100.0f;
     static constexpr float kBoundaryY = 135.0f;
-    static constexpr float kFloorHalfHeight = 40.0f;       // px, around the boundary's origin
-    static constexpr float kSideWallDistance = 485.0f;     // px from the net, either side
-    static constexpr float kSideWallHalfWidth = 30.0f;     // px
-    static constexpr float kCeilingHalfHeight = 30.0f;     // px; the ceiling's centre at 2 h
-    static constexpr float kWallRestitution = 0.5f;        // side walls; the floor and ceiling 0
+    static constexpr float kFloorHalfHeight = 40.0f;    // px, around the boundary's origin
+    static constexpr float kSideWallDistance = 485.0f;  // px from the net, either side
+    static constexpr float kSideWallHalfWidth = 30.0f;  // px
+    static constexpr float kCeilingHalfHeight = 30.0f;  // px; the ceiling's centre at 2 h
+    static constexpr float kWallRestitution = 0.5f;     // side walls; the floor and ceiling 0
     static constexpr float kBoundaryFriction = 0.2f;
-    static constexpr float kNetY = 196.0f;                 // px, the net body's origin
+    static constexpr float kNetY = 196.0f;  // px, the net body's origin
 
     // --- players ----------------------------------------------------------------------------
     static constexpr float kStartDistance = 300.0f;  // px from the net, where each side stands
@@ -134,6 +134,6 @@ struct FyCourt {
     // --- points and rounds ------------------------------------------------------------------
     static constexpr int kPointsPerRound = 5;
     static constexpr int kRoundsToWin = 2;
-    static constexpr float kNextPointDelay = 2.0f;      // s from the landing to the next serve
-    static constexpr float kPlayer2ServeDelay = 0.3f;   // s from the serve's set-up to its swing
+    static constexpr float kNextPointDelay = 2.0f;     // s from the landing to the next serve
+    static constexpr float kPlayer2ServeDelay = 0.3f;  // s from the serve's set-up to its swing
 };

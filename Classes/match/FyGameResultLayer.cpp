@@ -10,6 +10,7 @@
 #include "data/FyEquipType.h"
 #include "data/FyPreferenceKeys.h"
 #include "data/FyPublicData.h"
+#include "data/FyTaskInfo.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/runtime/Director.h"
@@ -187,7 +188,7 @@ void FyGameResultLayer::payMatchCoins() {
     FyPublicData* data = FyPublicData::getInstance();
     const int gold = data->getGold() + m_nMatchCoins;
     data->setGold(gold);
-    data->setCoinsStatus(4, gold);
+    data->setCoinsStatus(FyTaskGroupCoins, gold);
     FyPrefs::write(FyPrefs::kCoinsCount, gold);
     FyPrefs::flush();
 }

@@ -11,6 +11,7 @@
 #include "GB2Engine.h"
 #include "data/FyPreferenceKeys.h"
 #include "data/FyPublicData.h"
+#include "data/FyTaskInfo.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Device.h"
@@ -83,7 +84,7 @@ void payGoldHere(int coins) {
     FyPublicData* data = FyPublicData::getInstance();
     const int gold = data->getGold() + coins;
     data->setGold(gold);
-    data->setCoinsStatus(4, gold);
+    data->setCoinsStatus(FyTaskGroupCoins, gold);
     FyPrefs::write(FyPrefs::kCoinsCount, gold);
     FyPrefs::flush();
 }

@@ -219,3 +219,33 @@ TEST_F(FlightTest, TheShuttlecockStaysBelowTheCeiling) {
 }
 
 }  // namespace
+
+namespace {
+
+// The flights of the standard shots as the court is tuned: the frame of the landing and where it
+// lands. Gravity and the air decide both, so a change to either in the court's numbers shows
+// here even where the shots still land across.
+struct TunedFlight {
+    bool player1;
+    int draw;
+    int frames;      // from the hit to the landing
+    float landingX;  // pixels from the net
+};
+
+TEST_F(FlightTest, StandardShotsLandWhereAndWhenTheCourtIsTunedFor) {
+    const TunedFlight tuned[] = {
+        {true, 0, 78, 295.2f},   {true, 15, 93, 315.0f},    {true, 29, 107, 326.9f},
+        {false, 0, 86, -256.9f}, {false, 15, 103, -272.5f}, {false, 29, 112, -359.6f},
+    };
+    for (const TunedFlight& t : tuned) {
+        const Flight f =
+            t.player1 ? player1Shot(kHalf - kStart, t.draw) : player2Shot(kHalf + kStart, t.draw);
+        ASSERT_TRUE(f.landed);
+        const int frames = static_cast<int>(std::lround(f.time / kFrame));
+        EXPECT_NEAR(frames, t.frames, 1) << (t.player1 ? "player 1, draw " : "player 2, draw ") << t.draw;
+        EXPECT_NEAR(f.landingX - kHalf, t.landingX, 3.0f)
+            << (t.player1 ? "player 1, draw " : "player 2, draw ") << t.draw;
+    }
+}
+
+}  // namespace
