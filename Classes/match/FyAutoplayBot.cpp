@@ -40,8 +40,28 @@ FyAutoplayBot* FyAutoplayBot::create(FyGameScene* match) {
 bool FyAutoplayBot::initBot(FyGameScene* match) {
     if (!match || !Node::init()) return false;
     m_pMatch = match;
-    scheduleUpdate();
     return true;
+}
+
+void FyAutoplayBot::setPlaysEveryMatch(bool plays) {
+    s_bPlaysEveryMatch = plays;
+    if (!plays) {
+        FyGameScene::setMadeHook({});
+        return;
+    }
+    FyGameScene::setMadeHook([](FyGameScene* match) {
+        if (FyAutoplayBot* bot = FyAutoplayBot::create(match)) match->addChild(bot);
+    });
+}
+
+void FyAutoplayBot::onEnter() {
+    Node::onEnter();
+    m_pMatch->addInputSource(Side::Player1, this);
+}
+
+void FyAutoplayBot::onExit() {
+    m_pMatch->removeInputSource(Side::Player1, this);
+    Node::onExit();
 }
 
 bool FyAutoplayBot::press(FyMatchControl control) {
@@ -192,7 +212,7 @@ void FyAutoplayBot::playTutorialStep() {
     }
 }
 
-void FyAutoplayBot::update(float /*dt*/) {
+void FyAutoplayBot::writeInput(FyMatchInput& /*input*/) {
     if (!m_script) {
         decide();
         return;

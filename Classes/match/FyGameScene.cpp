@@ -26,7 +26,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/armature/ArmatureDataManager.h"
-#include "match/FyAutoplayBot.h"
 #include "match/FyCourt.h"
 #include "match/FyGameButtonPad.h"
 #include "match/actors/FyGameBall.h"
@@ -38,6 +37,8 @@
 
 using engine::Vec2;
 using gbox2d::PTM_RATIO;
+
+std::function<void(FyGameScene*)> FyGameScene::s_madeHook;
 
 std::string FyGameScene::s_taunts[7] = {"Have at you!", "Come on!",       "Beat you!",    "Who is afraid!",
                                         "ungelivable!", "Challenge you!", "admit defeat!"};
@@ -54,11 +55,14 @@ engine::Scene* FyGameScene::createScene() {
     FyGameScene* layer = create();
     if (!scene || !layer) return nullptr;
     scene->addChild(layer);
-    // --autoplay in the whole game: whichever loader opens the match, the bot plays it.
-    if (FyAutoplayBot::playsEveryMatch()) {
-        if (FyAutoplayBot* bot = FyAutoplayBot::create(layer)) layer->addChild(bot);
-    }
+    // The sources the program chose (--autoplay in the whole game: whichever loader opens the
+    // match, the bot plays it).
+    if (s_madeHook) s_madeHook(layer);
     return scene;
+}
+
+void FyGameScene::setMadeHook(std::function<void(FyGameScene*)> hook) {
+    s_madeHook = std::move(hook);
 }
 
 FyGameScene* FyGameScene::create() {
@@ -147,6 +151,8 @@ bool FyGameScene::init() {
 void FyGameScene::onEnter() {
     Layer::onEnter();
     m_nStartFrame = engine::Director::getInstance()->getTotalFrames();
+    // The read point runs before the physics engine, which starts with the world.
+    addInputPoint();
     initWorld();
     // Both characters are read now, with the players dressed: the shouts of jump hits and
     // super hits then ask no database in play.

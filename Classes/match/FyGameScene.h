@@ -9,6 +9,7 @@
 #include "match/FyGameButtonPadDelegate.h"
 #include "match/FyMatchInput.h"
 #include "match/FyMatchSummary.h"
+#include "match/FyPadInput.h"
 
 namespace engine {
 class Action;
@@ -37,7 +38,7 @@ class SuperBall;
 // the heads-up display and the pad, and every timer of a best-of-three match. Player 1 is the
 // human on the left, player 2 the computer on the right. One class; its parts live in
 // FyGameScene*.cpp by concern (set-up, rally, hitting, power, opponent, controls).
-class FyGameScene : public engine::Layer, public FyGameButtonPadDelegate, public FyMatchInput {
+class FyGameScene : public engine::Layer, public FyGameButtonPadDelegate {
 public:
     static engine::Scene* createScene();
     static FyGameScene* create();
@@ -60,9 +61,25 @@ public:
     void removeListener();
     void setGameButtonPadEnable(bool enabled);
 
-    // --- input (FyMatchInput) -----------------------------------------------------------------
-    bool pressControl(FyMatchControl control) override;
-    bool releaseControl(FyMatchControl control) override;
+    // Told of every match screen made, before it enters: the program or a test adds the input
+    // sources it chose (the bot, a replay) here. The screen knows none of them.
+    static void setMadeHook(std::function<void(FyGameScene*)> hook);
+
+    // --- input --------------------------------------------------------------------------------
+    // The door for every source that is not a finger on the screen (keys, a controller, the
+    // bot, a replay): a press or release goes to the same button a finger would press, under
+    // the same rules (shown, enabled). True when it reached a button. The pad's presses land in
+    // player 1's input and act at the next read point; the skill, pause and back buttons act
+    // at once.
+    bool pressControl(FyMatchControl control);
+    bool releaseControl(FyMatchControl control);
+    // A source polled at every read point; not retained (it unregisters itself when it goes).
+    void addInputSource(Side side, FyMatchInputSource* source);
+    void removeInputSource(Side side, FyMatchInputSource* source);
+    FyMatchInput& getInput(Side side) { return m_input[sideIndex(side)]; }
+    // The frame's read point, before the physics step: the polled sources write, then player
+    // 1's presses and releases act in their order through the pad's delegate calls below.
+    void readInputs();
 
     // --- pad delegate -------------------------------------------------------------------------
     void onPressedLR(ButtonType type) override;
@@ -325,6 +342,14 @@ private:
     engine::Vec2 playerPosition(const FyGamePlayer* player) const;
     engine::Vec2 ballPosition() const;
 
+    void applyInput(FyMatchInput& input);
+    void addInputPoint();
+    static std::function<void(FyGameScene*)> s_madeHook;
+
+    FyMatchInput m_input[kSideCount];
+    FyPadInput m_padInput{&m_input[0]};
+    std::vector<FyMatchInputSource*> m_sources[kSideCount];
+    engine::Node* m_pInputPoint = nullptr;
     FyGamePlayer* m_pGamePlayer1 = nullptr;
     FyGamePlayer* m_pGamePlayer2 = nullptr;
     FyGameBall* m_pGameBall = nullptr;

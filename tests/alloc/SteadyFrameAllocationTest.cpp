@@ -33,10 +33,13 @@ struct Stretch {
     long busiest = 0;
 };
 
-template <class StepOneFrame>
-Stretch countFrames(int frames, StepOneFrame step, const engine::SdlRenderer* drawnOn) {
+// At least `frames` frames, then on while `more` says the stretch has not yet seen what it
+// must (up to three times as many).
+template <class StepOneFrame, class More = bool (*)()>
+Stretch countFrames(
+    int frames, StepOneFrame step, const engine::SdlRenderer* drawnOn, More more = [] { return false; }) {
     Stretch stretch;
-    for (int frame = 0; frame < frames; ++frame) {
+    for (int frame = 0; frame < frames || (frame < 3 * frames && more()); ++frame) {
         const unsigned uploads = drawnOn ? drawnOn->uploadedTextureCount() : 0;
         alloc_test::start();
         step();
@@ -168,7 +171,16 @@ TEST_P(SteadyFrames, TheMatchAllocatesNothingBetweenNorDuringHitsPosesAndPoints)
     const MatchProgress before = progress;
 
     traceIfAsked();
-    const Stretch stretch = countFrames(1200, step, drawn() ? renderer.get() : nullptr);
+    // Long enough for both sides' super hits and skills to come round again, within the round.
+    const Stretch stretch = countFrames(1200, step, drawn() ? renderer.get() : nullptr, [&] {
+        observe();
+        bool missing = false;
+        for (int side = 0; side < 2; ++side) {
+            missing = missing || progress.superHits[side] == before.superHits[side] ||
+                      progress.skillEffects[side] == before.skillEffects[side];
+        }
+        return missing && scene->getRoundsWon1() + scene->getRoundsWon2() == 0;
+    });
     observe();
     // The stretch saw the events it claims to cover, within the first round.
     EXPECT_GE(progress.hits - before.hits, 4);

@@ -190,6 +190,7 @@ TEST_F(PowerTest, SuperHitSequenceRunsOnItsFrames) {
     EXPECT_GT(ball()->getLocationX(), kWidth / 2) << "launched over the opponent's half";
     EXPECT_EQ(m_match->getMoveDir(), 3) << "locked until a direction is pressed again";
     ASSERT_TRUE(m_match->pressControl(FyMatchControl::Left));
+    m_match->readInputs();
     EXPECT_EQ(m_match->getMoveDir(), 1);
 }
 
