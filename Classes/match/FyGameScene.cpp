@@ -17,6 +17,7 @@
 #include "data/FyPreferenceKeys.h"
 #include "data/FyPublicData.h"
 #include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
@@ -157,6 +158,10 @@ void FyGameScene::onEnter() {
     // Both characters are read now, with the players dressed: the shouts of jump hits and
     // super hits then ask no database in play.
     for (bool isPlayer1 : {true, false}) heroOf(isPlayer1);
+    if (const char* missing = missingPart()) {
+        failSetUp(missing);
+        return;
+    }
     initListener();
     auto* centre = engine::NotificationCenter::getInstance();
     centre->addObserver(this, callfuncO_selector(FyGameScene::onShowSwitchInAd), "showSwitchInAd");
@@ -170,6 +175,7 @@ void FyGameScene::onEnter() {
 
 void FyGameScene::onEnterTransitionDidFinish() {
     Layer::onEnterTransitionDidFinish();
+    if (!m_setUpFailure.empty()) return;
     setKeypadEnabled(true);
     showRound();
     schedule(schedule_selector(FyGameScene::updateTurnTableTime), 1.0f);
@@ -209,6 +215,45 @@ void FyGameScene::setGameButtonPadEnable(bool enabled) {
 FyGameButtonPad* FyGameScene::getButtonPad() const {
     if (!m_pControlLayer) return nullptr;
     return dynamic_cast<FyGameButtonPad*>(m_pControlLayer->getChildByTag(kTagPad));
+}
+
+// --- a match that cannot be built ------------------------------------------------------------
+
+const char* FyGameScene::missingPart() const {
+    FyGameButtonPad* pad = getButtonPad();
+    if (!pad) return "the pad";
+    for (const auto& [type, name] : {std::pair{BTN_LEFT, "the pad's left button (btn_move.png)"},
+                                     std::pair{BTN_RIGHT, "the pad's right button (btn_move.png)"},
+                                     std::pair{BTN_A, "the pad's jump button (btn_jump.png)"},
+                                     std::pair{BTN_B, "the pad's swing button (btn_hit.png)"}}) {
+        if (!pad->buttonOfType(type)) return name;
+    }
+    if (!m_pSkillButton) return "the skill button (btn_skill.png)";
+    if (!m_pPauseButton) return "the pause button (btn_pause.png)";
+    if (!m_pGamePlayer1 || !m_pGamePlayer1->getVisualNode()) return "player 1 (its shape or pictures)";
+    if (!m_pGamePlayer2 || !m_pGamePlayer2->getVisualNode()) return "player 2 (its shape or pictures)";
+    if (!m_pGameBall || !m_pGameBall->getVisualNode() || !m_pGameBall->getHeadBody())
+        return "the shuttlecock (shuttlecock2.png and its shape)";
+    if (!m_pRacket1 || !m_pRacket2) return "the rackets (racket.png and their shape)";
+    return nullptr;
+}
+
+// Nothing of the match starts (no banner, no timers, no music); the program's handler hears
+// of it, or the game goes back to the main menu on the next frame.
+void FyGameScene::failSetUp(const char* missing) {
+    m_setUpFailure = missing;
+    engine::log("match: can't be set up without %s (a resource is missing)", missing);
+    if (m_setUpFailedHandler) {
+        m_setUpFailedHandler(m_setUpFailure);
+        return;
+    }
+    engine::log("match: back to the main menu");
+    scheduleOnce(schedule_selector(FyGameScene::gotoMainMenu), 0.0f);
+}
+
+void FyGameScene::gotoMainMenu(float /*dt*/) {
+    if (engine::Scene* next = FyLoadresScene::createScene(FyLoadingMainMenu))
+        engine::Director::getInstance()->replaceScene(next);
 }
 
 // --- the court -------------------------------------------------------------------------------

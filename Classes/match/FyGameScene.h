@@ -218,6 +218,13 @@ public:
         m_matchOverHandler = std::move(handler);
     }
     const FyMatchSummary& getSummary() const { return m_summary; }
+    // Called, instead of going back to the main menu, when the match cannot be set up (a
+    // resource it needs is missing), with what is missing.
+    void setSetUpFailedHandler(std::function<void(const std::string&)> handler) {
+        m_setUpFailedHandler = std::move(handler);
+    }
+    // What the match found missing as it entered; empty when it was set up.
+    const std::string& getSetUpFailure() const { return m_setUpFailure; }
     bool isMatchOver() const { return m_bMatchOver; }
     FyGamePlayer* getPlayer1() const { return m_pGamePlayer1; }
     FyGamePlayer* getPlayer2() const { return m_pGamePlayer2; }
@@ -344,6 +351,10 @@ private:
 
     void applyInput(FyMatchInput& input);
     void addInputPoint();
+    // The first thing the match needs and did not get, or null.
+    const char* missingPart() const;
+    void failSetUp(const char* missing);
+    void gotoMainMenu(float dt);
     static std::function<void(FyGameScene*)> s_madeHook;
 
     FyMatchInput m_input[kSideCount];
@@ -431,4 +442,6 @@ private:
     unsigned long m_nStartFrame = 0;
     bool m_bMatchOver = false;
     std::function<void(const FyMatchSummary&)> m_matchOverHandler;
+    std::string m_setUpFailure;
+    std::function<void(const std::string&)> m_setUpFailedHandler;
 };

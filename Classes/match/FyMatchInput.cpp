@@ -14,7 +14,8 @@ void FyMatchInput::press(FyMatchControl control) {
     m_held[static_cast<int>(control)] = true;
     if (const int slot = directionSlot(control); slot >= 0) m_pressedAt[slot] = ++m_nPresses;
     if (m_nEdges == kMaxEdges) {
-        if (m_nDropped++ == 0) engine::log("FyMatchInput: more than %d presses in one frame; the rest dropped", kMaxEdges);
+        if (m_nDropped++ == 0)
+            engine::log("FyMatchInput: more than %d presses in one frame; the rest dropped", kMaxEdges);
         return;
     }
     m_edges[m_nEdges++] = Edge{control, true};
@@ -23,7 +24,8 @@ void FyMatchInput::press(FyMatchControl control) {
 void FyMatchInput::release(FyMatchControl control) {
     m_held[static_cast<int>(control)] = false;
     if (m_nEdges == kMaxEdges) {
-        if (m_nDropped++ == 0) engine::log("FyMatchInput: more than %d presses in one frame; the rest dropped", kMaxEdges);
+        if (m_nDropped++ == 0)
+            engine::log("FyMatchInput: more than %d presses in one frame; the rest dropped", kMaxEdges);
         return;
     }
     m_edges[m_nEdges++] = Edge{control, false};

@@ -9,6 +9,7 @@
 #include "engine/runtime/NotificationCenter.h"
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/LabelTTF.h"
+#include "shell/FyLoadresScene.h"
 
 namespace match_test {
 namespace {
@@ -288,18 +289,24 @@ TEST_F(MatchTest, MatchOverHandlerHearsTheSummaryOnce) {
 namespace match_test {
 namespace {
 
-TEST_F(MatchTest, WithoutItsResourcesTheMatchRunsAndTakesInputWithoutCrashing) {
+TEST_F(MatchTest, WithoutItsResourcesTheMatchTakesInputWithoutCrashingAndGoesBackToTheMenu) {
     fs::create_directories(m_root + "/empty");
     engine::FileUtils::getInstance()->setSearchPaths({m_root + "/empty"});
-    startMatch();
+    engine::Scene* scene = FyGameScene::createScene();
+    ASSERT_NE(scene, nullptr);
+    m_match = FyGameScene::fromScene(scene);
+    engine::Director::getInstance()->runWithScene(scene);
+    EXPECT_FALSE(m_match->getSetUpFailure().empty());
     for (FyMatchControl control : {FyMatchControl::Left, FyMatchControl::Swing, FyMatchControl::Jump,
                                    FyMatchControl::Skill, FyMatchControl::Pause, FyMatchControl::Back}) {
         m_match->pressControl(control);
-        m_harness->step(5);
         m_match->releaseControl(control);
     }
+    m_match = nullptr;
+    m_harness->step(3);
+    EXPECT_NE(m_harness->findByType<FyLoadresScene>(), nullptr) << "back towards the menu";
     m_harness->step(300);
-    EXPECT_FALSE(m_match->isMatchOver());
+    EXPECT_EQ(FyGameScene::fromScene(engine::Director::getInstance()->getRunningScene()), nullptr);
     EXPECT_TRUE(m_log->contains("Shape \"player1\" was never loaded")) << "the missing shapes are reported";
 }
 
