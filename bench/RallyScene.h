@@ -25,6 +25,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/testing/Harness.h"
 #include "match/FyCourt.h"
+#include "match/FyMatch.h"
 #include "match/actors/FyGameBall.h"
 #include "match/actors/FyGameNet.h"
 #include "match/actors/FyGamePlayer.h"
@@ -55,8 +56,8 @@ public:
         FyAudioManager::getInstance()->setSoundSwitch(false);
         // The landing posts a notification; in the game the centre exists long before a rally.
         engine::NotificationCenter::getInstance();
-        gbox2d::GB2ShapeCache::sharedGB2ShapeCache()->addShapesWithFile("HeroPhysics.plist");
-        gbox2d::GB2Engine::sharedInstance()->getworld()->SetGravity(FyCourt::gravity());
+        // The match without a screen: the court's world, and the contacts handled after each step.
+        m_model = std::make_unique<FyMatch>();
 
         engine::Scene* scene = engine::Scene::create();
         engine::Layer* layer = engine::Layer::create();
@@ -72,15 +73,17 @@ public:
             FyGamePlayer* player = FyGamePlayer::create(isPlayer1, isPlayer1 ? "A" : "G");
             const float x = kWidth / 2 + (isPlayer1 ? -FyCourt::kStartDistance : FyCourt::kStartDistance);
             player->setPhysicsPosition(b2Vec2(x / kPtm, FyCourt::kStandingY / kPtm));
+            m_model->setPlayer(isPlayer1 ? Side::Player1 : Side::Player2, player);
             layer->addChild(player, 999);
         }
         m_ball = FyGameBall::create();
+        m_model->setBall(m_ball);
         layer->addChild(m_ball, 2000);
-        b2BuoyancyControllerDef air = FyCourt::airDef();
-        gbox2d::GB2Engine::sharedInstance()->createController(&air)->AddBody(m_ball->getBody());
+        m_model->addAir(m_ball);
         serve();
     }
     ~Rally() {
+        m_model.reset();
         if (gbox2d::GB2Engine::hasInstance()) gbox2d::GB2Engine::sharedInstance()->deleteME();
         FyGameWall::releaseUnused();
         m_harness.reset();
@@ -127,6 +130,7 @@ private:
         m_ball->setLinearVelocity(b2Vec2(vx, vy));
     }
 
+    std::unique_ptr<FyMatch> m_model;
     std::string m_root;
     std::unique_ptr<engine::testing::Harness> m_harness;
     FyGameBall* m_ball = nullptr;

@@ -29,6 +29,7 @@
 #include "engine/scene/armature/ArmatureDataManager.h"
 #include "match/FyCourt.h"
 #include "match/FyGameButtonPad.h"
+#include "match/FyMatch.h"
 #include "match/actors/FyGameBall.h"
 #include "match/actors/FyGameNet.h"
 #include "match/actors/FyGamePlayer.h"
@@ -112,10 +113,8 @@ FyGameScene::FyGameScene() {
 
 FyGameScene::~FyGameScene() {
     releaseHitEffects();
-    // The world goes with the screen: every body and the air's controller; the next match
-    // starts a fresh one.
-    if (gbox2d::GB2Engine::hasInstance()) gbox2d::GB2Engine::sharedInstance()->deleteME();
-    FyGameWall::releaseUnused();
+    // The world goes with the match, and the match with the screen.
+    m_pModel.reset();
 }
 
 void FyGameScene::initCurrScore() {
@@ -259,14 +258,16 @@ void FyGameScene::gotoMainMenu(float /*dt*/) {
 // --- the court -------------------------------------------------------------------------------
 
 void FyGameScene::initWorld() {
-    gbox2d::GB2Engine::sharedInstance()->getworld()->SetGravity(FyCourt::gravity());
-    gbox2d::GB2ShapeCache::sharedGB2ShapeCache()->addShapesWithFile("HeroPhysics.plist");
+    if (!m_pModel) m_pModel = std::make_unique<FyMatch>();
     createGameWall();
     createGameNet();
     createGamePlayer1();
     createGamePlayer2();
     createGameBall(m_pGamePlayer1 ? playerPosition(m_pGamePlayer1) : Vec2());
     createBuoyance();
+    m_pModel->setPlayer(Side::Player1, m_pGamePlayer1);
+    m_pModel->setPlayer(Side::Player2, m_pGamePlayer2);
+    m_pModel->setBall(m_pGameBall);
 }
 
 void FyGameScene::createGameWall() {
@@ -344,10 +345,7 @@ void FyGameScene::createGameBall(const Vec2& /*point*/) {
 }
 
 void FyGameScene::createBuoyance() {
-    if (!m_pGameBall || !m_pGameBall->getBody()) return;
-    const b2BuoyancyControllerDef def = FyCourt::airDef();
-    b2Controller* air = gbox2d::GB2Engine::sharedInstance()->createController(&def);
-    if (air) air->AddBody(m_pGameBall->getBody());
+    if (m_pModel) m_pModel->addAir(m_pGameBall);
 }
 
 // --- the frame -------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@ class FyGameBall;
 class FyGameButtonPad;
 class FyGamePlayer;
 class FyGameRacket;
+class FyMatch;
 class FyMaskLayer;
 class SuperBall;
 
@@ -229,6 +231,7 @@ public:
     FyGamePlayer* getPlayer1() const { return m_pGamePlayer1; }
     FyGamePlayer* getPlayer2() const { return m_pGamePlayer2; }
     FyGameBall* getBall() const { return m_pGameBall; }
+    FyMatch* getModel() const { return m_pModel.get(); }
     FyGameButtonPad* getButtonPad() const;
     engine::MenuItem* getSkillButton() const { return m_pSkillButton; }
     engine::Layer* getControlLayer() const { return m_pControlLayer; }
@@ -357,6 +360,8 @@ private:
     void gotoMainMenu(float dt);
     static std::function<void(FyGameScene*)> s_madeHook;
 
+    // The match without its screen: the world, and what the contacts noted (see FyMatch).
+    std::unique_ptr<FyMatch> m_pModel;
     FyMatchInput m_input[kSideCount];
     FyPadInput m_padInput{&m_input[0]};
     std::vector<FyMatchInputSource*> m_sources[kSideCount];

@@ -29,6 +29,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/testing/Harness.h"
 #include "match/FyCourt.h"
+#include "match/FyMatch.h"
 #include "match/actors/FyGameBall.h"
 #include "match/actors/FyGameNet.h"
 #include "match/actors/FyGamePlayer.h"
@@ -115,9 +116,9 @@ protected:
         for (const char* atlas : kAtlases)
             engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(atlas);
         FyAudioManager::getInstance()->setSoundSwitch(false);
-        gbox2d::GB2ShapeCache::sharedGB2ShapeCache()->addShapesWithFile("HeroPhysics.plist");
-        m_world = gbox2d::GB2Engine::sharedInstance()->getworld();
-        m_world->SetGravity(FyCourt::gravity());
+        // The match without a screen: its world, and the contacts handled after each step.
+        m_model = std::make_unique<FyMatch>();
+        m_world = m_model->world();
         FyPublicData::getInstance()->ballLanded = false;
         FyPublicData::getInstance()->hitLocked = false;
         m_scene = engine::Scene::create();
@@ -129,6 +130,7 @@ protected:
     }
 
     void TearDown() override {
+        m_model.reset();
         if (gbox2d::GB2Engine::hasInstance()) gbox2d::GB2Engine::sharedInstance()->deleteME();
         FyGameWall::releaseUnused();
         m_harness.reset();
@@ -152,6 +154,7 @@ protected:
     }
     FyGameBall* addBall() {
         FyGameBall* ball = FyGameBall::create();
+        m_model->setBall(ball);
         m_layer->addChild(ball, 2000);
         return ball;
     }
@@ -165,6 +168,7 @@ protected:
     // A player standing on the floor at x (pixels), as a kick-off puts it.
     FyGamePlayer* addPlayer(bool isPlayer1, float x) {
         FyGamePlayer* player = FyGamePlayer::create(isPlayer1, isPlayer1 ? "A" : "G");
+        m_model->setPlayer(isPlayer1 ? Side::Player1 : Side::Player2, player);
         player->setPhysicsPosition(b2Vec2(x / kPtm, FyCourt::kStandingY / kPtm));
         if (!isPlayer1) player->getVisualNode()->setScaleX(-1.0f);
         player->getVisualNode()->setZOrder(1000);
@@ -208,6 +212,9 @@ protected:
 
     std::string m_root;
     std::unique_ptr<engine::testing::Harness> m_harness;
+    // The match without a screen: contact handlers only note what met, and the match handles
+    // it after each step (or when a test calls handleContacts).
+    std::unique_ptr<FyMatch> m_model;
     b2World* m_world = nullptr;
     engine::Scene* m_scene = nullptr;
     engine::Layer* m_layer = nullptr;

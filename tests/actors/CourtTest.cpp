@@ -61,6 +61,7 @@ TEST_F(CourtTest, TwoTouchesATenthApartShakeTheNetOnceWithOneSound) {
 
     // Once the shake has run out, a touch starts a new one.
     ball->beginContactWithFyGameNet(m_net, nullptr);
+    m_model->handleContacts();  // as the match does after the step
     EXPECT_EQ(m_net->getShakeCounter(), 6);
     m_harness->step(4);
     EXPECT_EQ(countSounds("HitNet.ogg"), 2u);

@@ -9,6 +9,7 @@
 #include "engine/base/Color.h"
 #include "match/FyCourt.h"
 #include "match/actors/FyActorTypes.h"
+#include "match/actors/FyContactRecord.h"
 
 namespace engine {
 class Action;
@@ -98,7 +99,12 @@ public:
     void setVampireQuestion();
     void changeColor(engine::Node* node, const engine::Color3B& color);
     void setBodyColor(engine::Node* node, const engine::Color3B& color);
+    // Notes a peel lying on the floor that the player stepped on; handlePeels, after the
+    // physics step, lets one thrown at this player stun it.
     void beginContactWithFyGameBanana(gbox2d::GB2Node* other, gbox2d::GB2Collision* collision);
+    void handlePeels();
+    // Set by the match while it handles what a physics step's contacts noted.
+    void setHandlingContacts(bool handling) { m_bHandlingContacts = handling; }
 
     // --- state the match reads and writes --------------------------------------------------
     bool m_bUpdatePhysics = true;
@@ -153,6 +159,8 @@ protected:
     explicit FyGamePlayer(bool isPlayer1);
 
 private:
+    FyContactRecord m_contacts;
+    bool m_bHandlingContacts = false;
     void initPlayerProperty(bool isPlayer1);
     void initPlayerEquipment(bool isPlayer1);
     engine::Sprite* addPart(const char* pattern, int kind, const engine::Vec2& anchor, engine::Node* parent,

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "match/FyMatchInput.h"
+
+class b2World;
+class FyGameBall;
+class FyGamePlayer;
+
+// The match without its screen: it owns the physics world for as long as it lives (made with
+// the court's gravity and the packaged shapes, deleted with everything in it when the match
+// goes) and runs each frame's physics in the physics engine's slot of the frame:
+//
+//   1. the world's collision pass (a step of no time): contacts begin and end, nothing moves,
+//      and no game code runs inside it (the contact handlers only note what met, see
+//      FyContactRecord);
+//   2. what the contacts noted, in this order: the shuttlecock landed (which decides the
+//      point and posts "PLAYER1WIN" or "PLAYER2WIN", handled by the screen at once), it
+//      touched the net, it touched a racket, then each side's player stepping on a peel
+//      (player 1 first); what a handler changes (a knock at a point) takes effect in the
+//      motion below;
+//   3. the air and the world step; contacts that begin inside it (a fast shuttlecock's
+//      continuous collision) are handled as in 2 right after it;
+//   4. the visual sync and the deletions the nodes asked for.
+//
+// The rules' own events (a hit accepted, the next serve, the end of a round and of the match)
+// still run in the screen's update and in its timed actions after the physics, as before.
+class FyMatch {
+public:
+    FyMatch();
+    ~FyMatch();
+    FyMatch(const FyMatch&) = delete;
+    FyMatch& operator=(const FyMatch&) = delete;
+
+    b2World* world() const;
+    // The actors whose contacts the match handles after each step; not retained (the screen
+    // holds them, and they go no later than the match).
+    void setBall(FyGameBall* ball) { m_pBall = ball; }
+    void setPlayer(Side side, FyGamePlayer* player) { m_pPlayers[sideIndex(side)] = player; }
+    // The court's air on the shuttlecock's skirt.
+    void addAir(FyGameBall* ball);
+
+    // One frame of physics, in the order above; `dt` as the scheduler passes it.
+    void step(float dt);
+    // Stage 2 alone.
+    void handleContacts();
+
+private:
+    FyGameBall* m_pBall = nullptr;
+    FyGamePlayer* m_pPlayers[kSideCount] = {nullptr, nullptr};
+};
