@@ -1,6 +1,7 @@
 #include "match/FyMatch.h"
 
 #include "GB2Engine.h"
+#include "GB2Node.h"
 #include "GB2ShapeCache.h"
 #include "b2BuoyancyController.h"
 #include "match/FyCourt.h"
@@ -33,13 +34,37 @@ void FyMatch::addAir(FyGameBall* ball) {
     if (air) air->AddBody(ball->getBody());
 }
 
+// A landing can begin in the collision pass only where the shuttlecock already meets the floor
+// or a peel lying on it: some part of it no higher than the floor's top plus a peel's height.
+bool FyMatch::mayLandNow() const {
+    constexpr float kFloorTop = (FyCourt::kBoundaryY + FyCourt::kFloorHalfHeight) / gbox2d::PTM_RATIO;
+    constexpr float kPeelAllowance = 64.0f / gbox2d::PTM_RATIO;  // well over a peel's height
+    if (!m_pBall) return false;
+    const b2Body* bodies[2] = {m_pBall->getBody(), m_pBall->getHeadBody()};
+    for (const b2Body* body : bodies) {
+        if (!body || !body->IsEnabled()) continue;
+        for (const b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
+            for (int32 child = 0; child < fixture->GetShape()->GetChildCount(); ++child) {
+                b2AABB box;
+                fixture->GetShape()->ComputeAABB(&box, body->GetTransform(), child);
+                if (box.lowerBound.y <= kFloorTop + kPeelAllowance) return true;
+            }
+        }
+    }
+    return false;
+}
+
 void FyMatch::step(float dt) {
     gbox2d::GB2Engine* engine = gbox2d::GB2Engine::sharedInstance();
-    // The collision pass first, so that what the contacts began is handled before anything
-    // moves (a knock given at a point flies in this step, as it did when the handlers ran
-    // inside the step); then the air and the motion, whose own contacts are handled after it.
-    engine->collideWorld();
-    handleContacts();
+    // A landing is handled before anything moves (a knock given at a point flies in this step,
+    // as it did when the handlers ran inside the step): when the shuttlecock is down where it
+    // could land, the collision pass runs first and what it began is handled. Then the air and
+    // the motion, whose own contacts are handled after it; the other contacts' handling changes
+    // no body, so where it falls does not matter.
+    if (mayLandNow()) {
+        engine->collideWorld();
+        handleContacts();
+    }
     engine->stepWorld(dt);
     handleContacts();
     engine->syncNodes(dt);

@@ -10,9 +10,9 @@ class FyGamePlayer;
 // the court's gravity and the packaged shapes, deleted with everything in it when the match
 // goes) and runs each frame's physics in the physics engine's slot of the frame:
 //
-//   1. the world's collision pass (a step of no time): contacts begin and end, nothing moves,
-//      and no game code runs inside it (the contact handlers only note what met, see
-//      FyContactRecord);
+//   1. while the shuttlecock is down where it could land, the world's collision pass (a step
+//      of no time): contacts begin and end, nothing moves, and no game code runs inside it
+//      (the contact handlers only note what met, see FyContactRecord);
 //   2. what the contacts noted, in this order: the shuttlecock landed (which decides the
 //      point and posts "PLAYER1WIN" or "PLAYER2WIN", handled by the screen at once), it
 //      touched the net, it touched a racket, then each side's player stepping on a peel
@@ -45,6 +45,8 @@ public:
     void handleContacts();
 
 private:
+    bool mayLandNow() const;
+
     FyGameBall* m_pBall = nullptr;
     FyGamePlayer* m_pPlayers[kSideCount] = {nullptr, nullptr};
 };

@@ -95,7 +95,14 @@ void GB2Engine::stepWorld(float dt) {
 }
 
 void GB2Engine::collideWorld() {
-    if (m_world) m_world->Step(0.0f, kVelocityIterations, kPositionIterations);
+    if (!m_world) return;
+    b2ContactListener* full = m_worldContactListener;
+    if (full) {
+        m_beginsAndEnds.full = full;
+        m_world->SetContactListener(&m_beginsAndEnds);
+    }
+    m_world->Step(0.0f, kVelocityIterations, kPositionIterations);
+    if (full) m_world->SetContactListener(full);
 }
 
 void GB2Engine::syncAndCollectDeletions(float dt) {

@@ -48,7 +48,8 @@ public:
     // then the visual sync of every node and the deletions they asked for.
     void stepWorld(float dt);
     // The world's collision pass alone (a step of no time): contacts begin and end as they
-    // would at the start of the next step, and nothing moves.
+    // would at the start of the next step, and nothing moves. Only beginnings and ends are
+    // reported; the step that follows reports the pre-solves.
     void collideWorld();
     void syncNodes(float dt) { syncAndCollectDeletions(dt); }
 
@@ -80,6 +81,14 @@ private:
     b2WorldControllers* m_controllers = nullptr;
     bool m_paused = false;
     std::function<void(float)> m_stepper;
+    // Forwards only beginnings and ends to the world's own listener.
+    class BeginsAndEnds : public b2ContactListener {
+    public:
+        b2ContactListener* full = nullptr;
+        void BeginContact(b2Contact* contact) override { full->BeginContact(contact); }
+        void EndContact(b2Contact* contact) override { full->EndContact(contact); }
+    };
+    BeginsAndEnds m_beginsAndEnds;
 };
 
 }  // namespace gbox2d
