@@ -35,19 +35,23 @@ void FyMatch::addAir(FyGameBall* ball) {
 }
 
 // A landing can begin in the collision pass only where the shuttlecock already meets the floor
-// or a peel lying on it: some part of it no higher than the floor's top plus a peel's height.
+// (within Box2D's contact skin) or, while peels are out, a peel lying on it (16 pixels high,
+// 24 allowed for its tilt).
 bool FyMatch::mayLandNow() const {
     constexpr float kFloorTop = (FyCourt::kBoundaryY + FyCourt::kFloorHalfHeight) / gbox2d::PTM_RATIO;
-    constexpr float kPeelAllowance = 64.0f / gbox2d::PTM_RATIO;  // well over a peel's height
+    constexpr float kSkin = 0.05f + b2_aabbExtension;  // metres: two polygon radii and the boxes' margin
+    constexpr float kPeelHeight = 24.0f / gbox2d::PTM_RATIO;
     if (!m_pBall) return false;
+    bool peelsOut = false;
+    for (const FyGamePlayer* player : m_pPlayers) peelsOut = peelsOut || (player && player->m_bBananasOut);
+    const float reach = kFloorTop + kSkin + (peelsOut ? kPeelHeight : 0.0f);
     const b2Body* bodies[2] = {m_pBall->getBody(), m_pBall->getHeadBody()};
     for (const b2Body* body : bodies) {
         if (!body || !body->IsEnabled()) continue;
+        // The broad phase's boxes, kept by Box2D and never smaller than the shapes: no work.
         for (const b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
             for (int32 child = 0; child < fixture->GetShape()->GetChildCount(); ++child) {
-                b2AABB box;
-                fixture->GetShape()->ComputeAABB(&box, body->GetTransform(), child);
-                if (box.lowerBound.y <= kFloorTop + kPeelAllowance) return true;
+                if (fixture->GetAABB(child).lowerBound.y <= reach) return true;
             }
         }
     }
@@ -71,6 +75,10 @@ void FyMatch::step(float dt) {
 }
 
 void FyMatch::handleContacts() {
+    // Most steps noted nothing.
+    bool noted = m_pBall && m_pBall->getContacts().any();
+    for (const FyGamePlayer* player : m_pPlayers) noted = noted || (player && player->hasPeelsToHandle());
+    if (!noted) return;
     for (FyGamePlayer* player : m_pPlayers) {
         if (player) player->setHandlingContacts(true);
     }

@@ -23,5 +23,6 @@ struct FyContactRecord {
         }
         if (peelCount < kMaxPeels) peels[peelCount++] = peel;
     }
+    bool any() const { return landed || net || racket || peelCount > 0; }
     void clear() { *this = FyContactRecord(); }
 };

@@ -103,6 +103,7 @@ public:
     // physics step, lets one thrown at this player stun it.
     void beginContactWithFyGameBanana(gbox2d::GB2Node* other, gbox2d::GB2Collision* collision);
     void handlePeels();
+    bool hasPeelsToHandle() const { return m_contacts.peelCount > 0; }
     // Set by the match while it handles what a physics step's contacts noted.
     void setHandlingContacts(bool handling) { m_bHandlingContacts = handling; }
 
