@@ -359,7 +359,7 @@ void FyGameScene::update(float dt) {
     if (isPlayer2HitSuccess(dt)) updatePlayer2Hit(nullptr);
     updateRacket1Swing(dt);
     updateRacket2Swing(dt);
-    if (m_nBallStatus != 2 || !m_pGameBall) return;
+    if (m_nBallStatus != FyBallInPlay || !m_pGameBall) return;
     if (m_pGameBall->landIfAtRest()) return;
     addPlayer1Power(FyCourt::kPowerPerFrame);
     addPlayer2Power(FyCourt::kPowerPerFrame);

@@ -15,6 +15,7 @@
 #include "match/FyGameScene.h"
 #include "match/FyKeyBindings.h"
 #include "match/FyMaskLayer.h"
+#include "match/FyMatch.h"
 #include "match/actors/FyGamePlayer.h"
 
 using engine::Vec2;
@@ -140,7 +141,7 @@ void FyGameScene::onPressedAB(ButtonType type) {
             if (m_pTouchHint) m_pTouchHint->setVisible(false);
             m_pMaskLayer->setVisible(false);
         }
-        if (m_nBallStatus == 2 && m_pGamePlayer1) m_pGamePlayer1->jump();
+        if (m_nBallStatus == FyBallInPlay && m_pGamePlayer1) m_pGamePlayer1->jump();
     } else if (type == BTN_B) {
         m_bNoOperation = false;
         swing(true);

@@ -15,6 +15,7 @@
 #include "match/FyCourt.h"
 #include "match/FyGameButtonPad.h"
 #include "match/FyGameScene.h"
+#include "match/FyMatch.h"
 #include "match/actors/FyGameBall.h"
 #include "match/actors/FyGamePlayer.h"
 #include "match/actors/FyGameRacket.h"
@@ -50,15 +51,15 @@ void FyGameScene::swing(bool isPlayer1) {
     const Vec2 p = playerPosition(player);
     if (isPlayer1) {
         engine::log("m_pGamePlayer1 swing,shuttlecock %.2f,player y %.2f", m_pGameBall->getLocationX(), p.y);
-        if (m_nBallStatus == 0) {
-            m_nBallStatus = 2;
+        if (m_nBallStatus == FyBallHeldBy1) {
+            m_nBallStatus = FyBallInPlay;
             changeBallStatus();
             m_pGameBall->setTransform(
                 b2Vec2((p.x + FyCourt::kServeAhead) / PTM_RATIO, (p.y + FyCourt::kServeAbove1) / PTM_RATIO),
                 0.0f);
         }
-    } else if (m_nBallStatus == 1) {
-        m_nBallStatus = 2;
+    } else if (m_nBallStatus == FyBallHeldBy2) {
+        m_nBallStatus = FyBallInPlay;
         changeBallStatus();
         m_pGameBall->setTransform(
             b2Vec2((p.x - FyCourt::kServeAhead) / PTM_RATIO, (p.y + FyCourt::kServeAbove2) / PTM_RATIO),

@@ -24,6 +24,7 @@
 #include "match/FyCourt.h"
 #include "match/FyGameButtonPad.h"
 #include "match/FyGameScene.h"
+#include "match/FyMatch.h"
 #include "match/actors/FyGameBall.h"
 #include "match/actors/FyGamePlayer.h"
 #include "shell/AdsManager.h"
@@ -76,9 +77,9 @@ void FyGameScene::changeBallStatus() {
     FyGameButtonPad* pad = getButtonPad();
     engine::Node* jumpButton = pad ? pad->getChildByTag(kTagJumpButton) : nullptr;
     switch (m_nBallStatus) {
-        case 0:
-        case 1: {
-            const bool player1Serves = m_nBallStatus == 0;
+        case FyBallHeldBy1:
+        case FyBallHeldBy2: {
+            const bool player1Serves = m_nBallStatus == FyBallHeldBy1;
             if (m_pGameBall) {
                 m_pGameBall->setActive(false);
                 m_pGameBall->setVisible(false);
@@ -95,7 +96,7 @@ void FyGameScene::changeBallStatus() {
             if (player1Serves && jumpButton) jumpButton->setVisible(false);
             break;
         }
-        case 2:
+        case FyBallInPlay:
             if (m_pGameBall) {
                 m_pGameBall->setActive(true);
                 m_pGameBall->setVisible(true);
@@ -165,7 +166,7 @@ void FyGameScene::player1WinReay() {
     m_bPointOver = false;
     m_bServing = true;
     kickOff();
-    m_nBallStatus = 0;
+    m_nBallStatus = FyBallHeldBy1;
     changeBallStatus();
     FyPublicData::getInstance()->ballLanded = false;
     if (m_bTutorial) {
@@ -178,7 +179,7 @@ void FyGameScene::player1WinReay() {
 
 void FyGameScene::player2WinReay() {
     kickOff();
-    m_nBallStatus = 1;
+    m_nBallStatus = FyBallHeldBy2;
     changeBallStatus();
     m_bPointOver = false;
     movePlayer2ToServe();
@@ -233,7 +234,8 @@ bool FyGameScene::compareResult() {
         return true;
     }
     reset();
-    m_nBallStatus = (m_nRoundsWon1 + m_nRoundsWon2) % 2;
+    // Player 1 serves the odd rounds, player 2 the even.
+    m_nBallStatus = (m_nRoundsWon1 + m_nRoundsWon2) % 2 == 0 ? FyBallHeldBy1 : FyBallHeldBy2;
     runAction(engine::Sequence::create(
         engine::DelayTime::create(2.5f),
         engine::CallFunc::create([this, player1Won] { showWinBallFlag(boxed(player1Won)); })));
@@ -267,7 +269,7 @@ void FyGameScene::replay() {
     m_score1.reset(0);
     m_score2.reset(0);
     m_nRoundsWon1 = m_nRoundsWon2 = 0;
-    m_nBallStatus = 0;
+    m_nBallStatus = FyBallHeldBy1;
     m_summary = FyMatchSummary();
     reset();
     showRound();
@@ -396,7 +398,7 @@ void FyGameScene::showRoundEnd() {
     removeTutorialOverlay();
     if (m_pAutoToggle) m_pAutoToggle->setEnabled(true);
     if (m_pGamePlayer2) m_pGamePlayer2->setVisible(true);
-    if (m_nBallStatus == 1) {
+    if (m_nBallStatus == FyBallHeldBy2) {
         movePlayer2ToServe();
         FyPublicData::getInstance()->ballLanded = false;
         runAction(engine::Sequence::create(engine::DelayTime::create(FyCourt::kPlayer2ServeDelay),

@@ -3,6 +3,10 @@
 #include "match/FyMatchInput.h"
 
 class b2World;
+
+// The shuttlecock's phase in a rally (the screen's m_nBallStatus): held by player 1 for its
+// serve, held by player 2 for its serve, in play.
+enum FyBallPhase : int { FyBallHeldBy1 = 0, FyBallHeldBy2 = 1, FyBallInPlay = 2 };
 class FyGameBall;
 class FyGamePlayer;
 
