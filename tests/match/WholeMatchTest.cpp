@@ -6,6 +6,7 @@
 
 #include "MatchTestSupport.h"
 #include "engine/base/Value.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/runtime/NotificationCenter.h"
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/LabelTTF.h"
@@ -292,6 +293,8 @@ namespace {
 TEST_F(MatchTest, WithoutItsResourcesTheMatchTakesInputWithoutCrashingAndGoesBackToTheMenu) {
     fs::create_directories(m_root + "/empty");
     engine::FileUtils::getInstance()->setSearchPaths({m_root + "/empty"});
+    // Nothing left over from an earlier match in this process either.
+    engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
     engine::Scene* scene = FyGameScene::createScene();
     ASSERT_NE(scene, nullptr);
     m_match = FyGameScene::fromScene(scene);
