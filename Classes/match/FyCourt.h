@@ -3,6 +3,14 @@
 #include "b2BuoyancyController.h"
 #include "box2d/box2d.h"
 
+// The two sides of the court: player 1 on the left, player 2 on the right. Arrays of two
+// are indexed by it.
+enum class Side { Player1 = 0, Player2 = 1 };
+constexpr int kSideCount = 2;
+constexpr int sideIndex(Side side) {
+    return static_cast<int>(side);
+}
+
 // Every number of the court and of the rules, in one place, with its unit. Pixels are design
 // units (32 to the metre); x is measured from the net (the window's middle) unless a name
 // says otherwise, y from the bottom of the window. The match, the actors, the opponent's
@@ -78,6 +86,25 @@ struct FyCourt {
     static constexpr float kHitLock = 0.1f;
     // The racket body turns about a point this far above the player's origin, px.
     static constexpr float kRacketAbove = 40.0f;
+
+    // How each side serves and swings, where the two differ. Angles in degrees, the racket's
+    // steps per frame; a swing turns the racket from its start by its step each frame until it
+    // reaches its end.
+    struct SideSwing {
+        float serveAhead;      // px along x from the server: +forward for player 1
+        float serveAbove;      // px
+        float highSwingAbove;  // px: a swing is high when the shuttlecock is this far above
+        float highStart, highStep, highEnd;
+        float lowStart, lowStep, lowEnd;
+        float hitWindow;  // s
+    };
+    static constexpr SideSwing kSwing[kSideCount] = {
+        {kServeAhead, kServeAbove1, kHighSwingAbove1, 90.0f, -10.0f, -140.0f, -260.0f, 15.0f, -10.0f,
+         kHitWindow1},
+        {-kServeAhead, kServeAbove2, kHighSwingAbove2, -90.0f, 10.0f, 140.0f, 260.0f, -10.0f, 10.0f,
+         kHitWindow2},
+    };
+    static constexpr const SideSwing& swing(Side side) { return kSwing[sideIndex(side)]; }
 
     // --- shots (velocities in m/s) ----------------------------------------------------------
     // The ordinary shot of a player standing fromNet px behind the net, with a draw in

@@ -137,6 +137,8 @@ public:
     void setHitFinish();
     void updateRacket1Swing(float dt);
     void updateRacket2Swing(float dt);
+    // Either side's swing, by its rules in FyCourt::kSwing.
+    void updateRacketSwing(bool isPlayer1);
 
     // --- power, skills and super hit ----------------------------------------------------------
     void addPlayer1Power(float value);

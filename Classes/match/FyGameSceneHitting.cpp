@@ -46,37 +46,25 @@ float netDepth(float value) {
 void FyGameScene::swing(bool isPlayer1) {
     FyGamePlayer* player = isPlayer1 ? m_pGamePlayer1 : m_pGamePlayer2;
     if (!player || !m_pGameBall) return;
+    const FyCourt::SideSwing& rules = FyCourt::swing(isPlayer1 ? Side::Player1 : Side::Player2);
     playEffect("sound/swing_spike.ogg");
     player->m_bSwinging = true;
     const Vec2 p = playerPosition(player);
     if (isPlayer1) {
         engine::log("m_pGamePlayer1 swing,shuttlecock %.2f,player y %.2f", m_pGameBall->getLocationX(), p.y);
-        if (m_nBallStatus == FyBallHeldBy1) {
-            m_nBallStatus = FyBallInPlay;
-            changeBallStatus();
-            m_pGameBall->setTransform(
-                b2Vec2((p.x + FyCourt::kServeAhead) / PTM_RATIO, (p.y + FyCourt::kServeAbove1) / PTM_RATIO),
-                0.0f);
-        }
-    } else if (m_nBallStatus == FyBallHeldBy2) {
+    }
+    // The server's swing puts the shuttlecock in play, in front of and above it.
+    if (m_nBallStatus == (isPlayer1 ? FyBallHeldBy1 : FyBallHeldBy2)) {
         m_nBallStatus = FyBallInPlay;
         changeBallStatus();
         m_pGameBall->setTransform(
-            b2Vec2((p.x - FyCourt::kServeAhead) / PTM_RATIO, (p.y + FyCourt::kServeAbove2) / PTM_RATIO),
-            0.0f);
+            b2Vec2((p.x + rules.serveAhead) / PTM_RATIO, (p.y + rules.serveAbove) / PTM_RATIO), 0.0f);
     }
-    const float threshold = p.y + (isPlayer1 ? FyCourt::kHighSwingAbove1 : FyCourt::kHighSwingAbove2);
-    const bool high = m_pGameBall->getLocationY() > threshold;
+    const bool high = m_pGameBall->getLocationY() > p.y + rules.highSwingAbove;
     player->setType(high ? PlayerSwingHigh : PlayerSwingLow);
     player->m_bHighSwing = high;
-    float& angle = isPlayer1 ? m_fRacket1Angle : m_fRacket2Angle;
-    if (isPlayer1) {
-        angle = high ? 90.0f : -260.0f;
-        m_fHitWindow1 = FyCourt::kHitWindow1;
-    } else {
-        angle = high ? -90.0f : 260.0f;
-        m_fHitWindow2 = FyCourt::kHitWindow2;
-    }
+    (isPlayer1 ? m_fRacket1Angle : m_fRacket2Angle) = high ? rules.highStart : rules.lowStart;
+    (isPlayer1 ? m_fHitWindow1 : m_fHitWindow2) = rules.hitWindow;
 }
 
 // --- reach tests -----------------------------------------------------------------------------
@@ -416,32 +404,35 @@ void FyGameScene::releaseHitEffects() {
 
 // --- rackets ---------------------------------------------------------------------------------
 
-void FyGameScene::updateRacket1Swing(float /*dt*/) {
-    if (!m_pGamePlayer1 || !m_pRacket1) return;
-    FyGamePlayer* player = m_pGamePlayer1;
+namespace {
+// A frame of the swing: the racket turns by its step until it reaches the swing's end, where
+// the swing is over.
+void turnRacket(float* angle, float step, float end, bool* swinging) {
+    if (step < 0.0f ? *angle > end : *angle < end) *angle += step;
+    if (step < 0.0f ? *angle <= end : *angle >= end) *swinging = false;
+}
+}  // namespace
+
+void FyGameScene::updateRacketSwing(bool isPlayer1) {
+    FyGamePlayer* player = isPlayer1 ? m_pGamePlayer1 : m_pGamePlayer2;
+    FyGameRacket* racket = isPlayer1 ? m_pRacket1 : m_pRacket2;
+    if (!player || !racket) return;
+    const FyCourt::SideSwing& rules = FyCourt::swing(isPlayer1 ? Side::Player1 : Side::Player2);
+    float& angle = isPlayer1 ? m_fRacket1Angle : m_fRacket2Angle;
     if (player->m_bHighSwing) {
-        if (m_fRacket1Angle > -140.0f) m_fRacket1Angle -= 10.0f;
-        if (m_fRacket1Angle <= -140.0f) player->m_bSwinging = false;
+        turnRacket(&angle, rules.highStep, rules.highEnd, &player->m_bSwinging);
     } else {
-        if (m_fRacket1Angle < -10.0f) m_fRacket1Angle += 15.0f;
-        if (m_fRacket1Angle >= -10.0f) player->m_bSwinging = false;
+        turnRacket(&angle, rules.lowStep, rules.lowEnd, &player->m_bSwinging);
     }
     const Vec2 p = playerPosition(player);
-    m_pRacket1->setTransform(b2Vec2(p.x / PTM_RATIO, (p.y + FyCourt::kRacketAbove) / PTM_RATIO),
-                             m_fRacket1Angle * kRadiansPerDegree);
+    racket->setTransform(b2Vec2(p.x / PTM_RATIO, (p.y + FyCourt::kRacketAbove) / PTM_RATIO),
+                         angle * kRadiansPerDegree);
+}
+
+void FyGameScene::updateRacket1Swing(float /*dt*/) {
+    updateRacketSwing(true);
 }
 
 void FyGameScene::updateRacket2Swing(float /*dt*/) {
-    if (!m_pGamePlayer2 || !m_pRacket2) return;
-    FyGamePlayer* player = m_pGamePlayer2;
-    if (player->m_bHighSwing) {
-        if (m_fRacket2Angle < 140.0f) m_fRacket2Angle += 10.0f;
-        if (m_fRacket2Angle >= 140.0f) player->m_bSwinging = false;
-    } else {
-        if (m_fRacket2Angle > 10.0f) m_fRacket2Angle -= 10.0f;
-        if (m_fRacket2Angle <= 10.0f) player->m_bSwinging = false;
-    }
-    const Vec2 p = playerPosition(player);
-    m_pRacket2->setTransform(b2Vec2(p.x / PTM_RATIO, (p.y + FyCourt::kRacketAbove) / PTM_RATIO),
-                             m_fRacket2Angle * kRadiansPerDegree);
+    updateRacketSwing(false);
 }

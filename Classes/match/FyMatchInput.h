@@ -1,5 +1,7 @@
 #pragma once
 
+#include "match/FyCourt.h"
+
 // What a player can do in a match, whatever the device: the pad's four buttons, the skill
 // button, the pause button and the back key.
 enum class FyMatchControl { Left, Right, Jump, Swing, Skill, Pause, Back };
@@ -22,14 +24,6 @@ inline bool matchControlFromName(const char* name, FyMatchControl* control) {
         }
     }
     return false;
-}
-
-// The two sides of the court: player 1 on the left, player 2 on the right. Arrays of two
-// are indexed by it.
-enum class Side { Player1 = 0, Player2 = 1 };
-constexpr int kSideCount = 2;
-constexpr int sideIndex(Side side) {
-    return static_cast<int>(side);
 }
 
 // One side's input: what its sources pressed and released since the match last read it, in

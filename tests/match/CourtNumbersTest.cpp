@@ -86,6 +86,30 @@ TEST(CourtNumbersTest, EveryNumberIsAsTheGameIsTuned) {
     for (const Pinned& pin : pins) EXPECT_NEAR(pin.value, pin.tuned, 1e-6) << pin.name;
 }
 
+TEST(CourtNumbersTest, EachSideSwingsAsTuned) {
+    struct Row {
+        Side side;
+        float serveAhead, serveAbove, highSwingAbove, highStart, highStep, highEnd, lowStart, lowStep, lowEnd,
+            hitWindow;
+    };
+    const Row tuned[] = {
+        {Side::Player1, 60.0f, 60.0f, 60.0f, 90.0f, -10.0f, -140.0f, -260.0f, 15.0f, -10.0f, 0.4f},
+        {Side::Player2, -60.0f, 80.0f, 90.0f, -90.0f, 10.0f, 140.0f, 260.0f, -10.0f, 10.0f, 0.3f}};
+    for (const Row& row : tuned) {
+        const FyCourt::SideSwing& s = FyCourt::swing(row.side);
+        const float got[] = {s.serveAhead, s.serveAbove, s.highSwingAbove, s.highStart, s.highStep,
+                             s.highEnd,    s.lowStart,   s.lowStep,        s.lowEnd,    s.hitWindow};
+        const float want[] = {row.serveAhead, row.serveAbove, row.highSwingAbove, row.highStart,
+                              row.highStep,   row.highEnd,    row.lowStart,       row.lowStep,
+                              row.lowEnd,     row.hitWindow};
+        for (int i = 0; i < 10; ++i)
+            EXPECT_FLOAT_EQ(got[i], want[i]) << "side " << sideIndex(row.side) << ", " << i;
+        // Every swing ends: its step turns the racket from its start towards its end.
+        EXPECT_GT((s.highEnd - s.highStart) * s.highStep, 0.0f);
+        EXPECT_GT((s.lowEnd - s.lowStart) * s.lowStep, 0.0f);
+    }
+}
+
 TEST(CourtNumbersTest, TheAirIsBuiltFromTheNamedNumbers) {
     const b2BuoyancyControllerDef air = FyCourt::airDef();
     EXPECT_EQ(air.normal, b2Vec2(0.0f, FyCourt::kAirNormalY));
