@@ -376,6 +376,22 @@ void FyGameScene::update(float dt) {
 
 // --- small helpers ---------------------------------------------------------------------------
 
+int FyGameScene::getPoints1() const {
+    return m_pModel ? m_pModel->points(Side::Player1) : 0;
+}
+
+int FyGameScene::getPoints2() const {
+    return m_pModel ? m_pModel->points(Side::Player2) : 0;
+}
+
+int FyGameScene::getRoundsWon1() const {
+    return m_pModel ? m_pModel->roundsWon(Side::Player1) : 0;
+}
+
+int FyGameScene::getRoundsWon2() const {
+    return m_pModel ? m_pModel->roundsWon(Side::Player2) : 0;
+}
+
 void FyGameScene::playEffect(const char* name) const {
     FyAudioManager* audio = FyAudioManager::getInstance();
     if (audio->isSoundSwitch()) audio->playGameEffect(name);

@@ -258,10 +258,11 @@ public:
     int getTurntableSeconds() const { return m_nTurntableSeconds; }
     int getTurntableCount() const { return m_nTurntableCount; }
     int getMoveDir() const { return m_nMoveDir; }
-    int getPoints1() const { return m_nPoints1; }
-    int getPoints2() const { return m_nPoints2; }
-    int getRoundsWon1() const { return m_nRoundsWon1; }
-    int getRoundsWon2() const { return m_nRoundsWon2; }
+    // The score, kept by the model (0 before the match has entered).
+    int getPoints1() const;
+    int getPoints2() const;
+    int getRoundsWon1() const;
+    int getRoundsWon2() const;
     int getJumpHits() const { return m_nJumpHits; }
     int getSuperHits() const { return m_nSuperHits; }
     int getAIHitTries() const { return m_nAIHitTries; }
@@ -407,12 +408,8 @@ private:
     float m_fHitWindow2 = 0.0f;
     FyNumber m_score1;
     FyNumber m_score2;
-    int m_nPoints1 = 0;
-    int m_nPoints2 = 0;
     int m_nJumpHits = 0;
     int m_nSuperHits = 0;
-    int m_nRoundsWon1 = 0;
-    int m_nRoundsWon2 = 0;
     int m_nAIHitTries = 0;
     int m_nTurntableCount = 0;
     int m_nTurntableSeconds = 0;

@@ -131,8 +131,8 @@ void FyGameScene::player1Win(engine::Ref* /*obj*/) {
     if (m_bPointOver) return;
     m_bRallyStopped = true;
     playEffect("sound/score.ogg");
-    m_nPoints1 += 1;
-    if (m_pPointsLabel1) m_pPointsLabel1->setString(twoDigits(m_nPoints1));
+    m_pModel->addPoint(Side::Player1);
+    if (m_pPointsLabel1) m_pPointsLabel1->setString(twoDigits(getPoints1()));
     showSkillAnimation(boxed(true));
     showWinLose(true);
     m_bPointOver = true;
@@ -155,8 +155,8 @@ void FyGameScene::player2Win(engine::Ref* /*obj*/) {
     showSkillAnimation(boxed(false));
     showWinLose(false);
     m_bPointOver = true;
-    m_nPoints2 += 1;
-    if (m_pPointsLabel2) m_pPointsLabel2->setString(twoDigits(m_nPoints2));
+    m_pModel->addPoint(Side::Player2);
+    if (m_pPointsLabel2) m_pPointsLabel2->setString(twoDigits(getPoints2()));
     if (!compareResult() && m_pGameBall) {
         runKept(m_pGameBall, m_pNextPoint[1]);
     }
@@ -201,25 +201,22 @@ void FyGameScene::recordRoundStatistics() {
                  [](int total) { FyPublicData::getInstance()->setJumpToHitBallStatus(5, total); });
     addToCounter(FyPrefs::kSkillToHitCount.name, m_nSuperHits,
                  [](int total) { FyPublicData::getInstance()->setSkillToHitBallStatus(6, total); });
-    addToCounter(FyPrefs::kWinBallCount.name, m_nPoints1,
+    addToCounter(FyPrefs::kWinBallCount.name, getPoints1(),
                  [](int total) { FyPublicData::getInstance()->setWinBallStatus(7, total); });
-    addToCounter(FyPrefs::kLoseBallCount.name, m_nPoints2,
+    addToCounter(FyPrefs::kLoseBallCount.name, getPoints2(),
                  [](int total) { FyPublicData::getInstance()->setLoseBallStatus(8, total); });
     callbackGetTaskRewards(this);
 }
 
 bool FyGameScene::compareResult() {
-    bool player1Won = false;
-    if (m_nPoints1 == FyCourt::kPointsPerRound) {
-        player1Won = true;
-    } else if (m_nPoints2 != FyCourt::kPointsPerRound) {
-        return false;
-    }
+    Side winner = Side::Player1;
+    if (!m_pModel || !m_pModel->roundWinner(&winner)) return false;
+    const bool player1Won = winner == Side::Player1;
     recordRoundStatistics();
-    m_summary.points.push_back({m_nPoints1, m_nPoints2});
+    m_summary.points.push_back({getPoints1(), getPoints2()});
     m_summary.jumpHits += m_nJumpHits;
     m_summary.superHits += m_nSuperHits;
-    const int won = player1Won ? ++m_nRoundsWon1 : ++m_nRoundsWon2;
+    const int won = m_pModel->winRound(winner);
     if (won == FyCourt::kRoundsToWin) {
         FyGamePlayer* loser = player1Won ? m_pGamePlayer2 : m_pGamePlayer1;
         engine::Sprite* face = FyGameUtils::createSprite("face.png");
@@ -235,7 +232,7 @@ bool FyGameScene::compareResult() {
     }
     reset();
     // Player 1 serves the odd rounds, player 2 the even.
-    m_nBallStatus = (m_nRoundsWon1 + m_nRoundsWon2) % 2 == 0 ? FyBallHeldBy1 : FyBallHeldBy2;
+    m_nBallStatus = m_pModel->roundsPlayed() % 2 == 0 ? FyBallHeldBy1 : FyBallHeldBy2;
     runAction(engine::Sequence::create(
         engine::DelayTime::create(2.5f),
         engine::CallFunc::create([this, player1Won] { showWinBallFlag(boxed(player1Won)); })));
@@ -244,7 +241,7 @@ bool FyGameScene::compareResult() {
 
 void FyGameScene::reset() {
     m_nMoveDir = 0;
-    m_nPoints1 = m_nPoints2 = 0;
+    if (m_pModel) m_pModel->clearPoints();
     m_nJumpHits = m_nSuperHits = 0;
     for (FyGamePlayer* player : {m_pGamePlayer1, m_pGamePlayer2}) {
         if (!player) continue;
@@ -268,7 +265,7 @@ void FyGameScene::reset() {
 void FyGameScene::replay() {
     m_score1.reset(0);
     m_score2.reset(0);
-    m_nRoundsWon1 = m_nRoundsWon2 = 0;
+    if (m_pModel) m_pModel->clearRounds();
     m_nBallStatus = FyBallHeldBy1;
     m_summary = FyMatchSummary();
     reset();
@@ -318,8 +315,8 @@ void FyGameScene::intiWinBallFlag() {
         return;
     }
     for (int i = 0; i < 2; ++i) {
-        if (m_pWinFlags1[i]) m_pWinFlags1[i]->setVisible(i < m_nRoundsWon1);
-        if (m_pWinFlags2[i]) m_pWinFlags2[i]->setVisible(i < m_nRoundsWon2);
+        if (m_pWinFlags1[i]) m_pWinFlags1[i]->setVisible(i < getRoundsWon1());
+        if (m_pWinFlags2[i]) m_pWinFlags2[i]->setVisible(i < getRoundsWon2());
     }
 }
 
@@ -327,7 +324,7 @@ void FyGameScene::showWinBallFlag(engine::Ref* isPlayer1) {
     if (m_pGameBall) m_pGameBall->setVisible(false);
     const bool first = boxedBool(isPlayer1);
     const Vec2 centre(m_winSize.width / 2, m_winSize.height / 2);
-    const int index = (first ? m_nRoundsWon1 : m_nRoundsWon2) - 1;
+    const int index = (first ? getRoundsWon1() : getRoundsWon2()) - 1;
     engine::Sprite* target =
         (index >= 0 && index < 2) ? (first ? m_pWinFlags1 : m_pWinFlags2)[index] : nullptr;
     const Vec2 end = target ? target->getPosition() : centre;
@@ -360,8 +357,8 @@ void FyGameScene::showRound() {
     banner->setPosition(Vec2(m_winSize.width / 2, m_winSize.height / 2));
     banner->setScaleY(0.1f);
     addChild(banner, 1002);
-    const std::string text =
-        FyInterNational::getLocalizedString("t_round") + std::to_string(m_nRoundsWon1 + m_nRoundsWon2 + 1);
+    const std::string text = FyInterNational::getLocalizedString("t_round") +
+                             std::to_string(getRoundsWon1() + getRoundsWon2() + 1);
     if (engine::LabelBMFont* label = engine::LabelBMFont::create(text, "readyFont/readyfont.fnt")) {
         label->setAnchorPoint(Vec2(0.5f, 0.5f));
         label->setPosition(Vec2(m_winSize.width / 2, 64.0f));
@@ -533,7 +530,7 @@ void FyGameScene::setGameOver(engine::Ref* isWin) {
 void FyGameScene::finishMatch(bool won) {
     m_bMatchOver = true;
     m_summary.winner = won ? 1 : 2;
-    m_summary.rounds = {m_nRoundsWon1, m_nRoundsWon2};
+    m_summary.rounds = {getRoundsWon1(), getRoundsWon2()};
     m_summary.score = m_score1.getCurrentValue();
     m_summary.frames = engine::Director::getInstance()->getTotalFrames() - m_nStartFrame;
     if (m_matchOverHandler) m_matchOverHandler(m_summary);

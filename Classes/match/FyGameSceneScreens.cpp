@@ -29,6 +29,7 @@
 #include "match/FyGameResultLayer.h"
 #include "match/FyGameScene.h"
 #include "match/FyMaskLayer.h"
+#include "match/FyMatch.h"
 #include "match/FyRateLayer.h"
 #include "match/FyUnlockLayer.h"
 #include "match/actors/FyGamePlayer.h"
@@ -433,10 +434,10 @@ void FyGameScene::callbackClickOpenGiftBox(engine::Ref* layer) {
     const int kind = box->m_nGiftKind;
     if (kind == FyGiftBoxLayer::kGiftWinBall) {
         // Before the first serve: not checked against the end of a round.
-        m_nPoints1 += 1;
+        if (m_pModel) m_pModel->addPoint(Side::Player1);
         if (m_pPointsLabel1) {
             char text[16];
-            std::snprintf(text, sizeof text, "%02d", m_nPoints1);
+            std::snprintf(text, sizeof text, "%02d", getPoints1());
             m_pPointsLabel1->setString(text);
             m_pPointsLabel1->setVisible(true);
         }
@@ -587,8 +588,8 @@ void FyGameScene::showGameResultLayer(bool /*won*/) {
 void FyGameScene::addResultLayer() {
     ResultData data;
     data.score = m_score1.getCurrentValue();
-    data.rounds1 = m_nRoundsWon1;
-    data.rounds2 = m_nRoundsWon2;
+    data.rounds1 = getRoundsWon1();
+    data.rounds2 = getRoundsWon2();
     if (FyGameResultLayer* layer = FyGameResultLayer::create(data))
         addChild(layer, kDialogZ, kTagResultLayer);
 }

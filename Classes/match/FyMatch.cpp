@@ -27,6 +27,16 @@ b2World* FyMatch::world() const {
     return gbox2d::GB2Engine::hasInstance() ? gbox2d::GB2Engine::sharedInstance()->getworld() : nullptr;
 }
 
+bool FyMatch::roundWinner(Side* winner) const {
+    for (Side side : {Side::Player1, Side::Player2}) {
+        if (points(side) == FyCourt::kPointsPerRound) {
+            *winner = side;
+            return true;
+        }
+    }
+    return false;
+}
+
 void FyMatch::addAir(FyGameBall* ball) {
     if (!ball || !ball->getBody() || !gbox2d::GB2Engine::hasInstance()) return;
     const b2BuoyancyControllerDef def = FyCourt::airDef();

@@ -26,8 +26,9 @@ class FyGamePlayer;
 //      continuous collision) are handled as in 2 right after it;
 //   4. the visual sync and the deletions the nodes asked for.
 //
-// The rules' own events (a hit accepted, the next serve, the end of a round and of the match)
-// still run in the screen's update and in its timed actions after the physics, as before.
+// It keeps the score (points and rounds); the rules' own events (a hit accepted, the next serve,
+// the end of a round and of the match) still run in the screen's update and in its timed
+// actions after the physics, as before.
 class FyMatch {
 public:
     FyMatch();
@@ -43,6 +44,20 @@ public:
     // The court's air on the shuttlecock's skirt.
     void addAir(FyGameBall* ball);
 
+    // The score: each side's points in the round being played and rounds won. A round is won
+    // at FyCourt::kPointsPerRound points, the match at FyCourt::kRoundsToWin rounds.
+    int points(Side side) const { return m_nPoints[sideIndex(side)]; }
+    int roundsWon(Side side) const { return m_nRoundsWon[sideIndex(side)]; }
+    int roundsPlayed() const { return m_nRoundsWon[0] + m_nRoundsWon[1]; }
+    void addPoint(Side side) { ++m_nPoints[sideIndex(side)]; }
+    // The side whose points just made a round (player 1 looked at first); false while the
+    // round goes on.
+    bool roundWinner(Side* winner) const;
+    // Counts the round for the side; its rounds won so far.
+    int winRound(Side side) { return ++m_nRoundsWon[sideIndex(side)]; }
+    void clearPoints() { m_nPoints[0] = m_nPoints[1] = 0; }
+    void clearRounds() { m_nRoundsWon[0] = m_nRoundsWon[1] = 0; }
+
     // One frame of physics, in the order above; `dt` as the scheduler passes it.
     void step(float dt);
     // Stage 2 alone.
@@ -53,4 +68,6 @@ private:
 
     FyGameBall* m_pBall = nullptr;
     FyGamePlayer* m_pPlayers[kSideCount] = {nullptr, nullptr};
+    int m_nPoints[kSideCount] = {0, 0};
+    int m_nRoundsWon[kSideCount] = {0, 0};
 };
