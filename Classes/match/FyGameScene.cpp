@@ -359,7 +359,7 @@ void FyGameScene::update(float dt) {
     if (isPlayer2HitSuccess(dt)) updatePlayer2Hit(nullptr);
     updateRacket1Swing(dt);
     updateRacket2Swing(dt);
-    if (m_nBallStatus != FyBallInPlay || !m_pGameBall) return;
+    if (ballPhase() != FyBallInPlay || !m_pGameBall) return;
     if (m_pGameBall->landIfAtRest()) return;
     addPlayer1Power(FyCourt::kPowerPerFrame);
     addPlayer2Power(FyCourt::kPowerPerFrame);
@@ -375,6 +375,18 @@ void FyGameScene::update(float dt) {
 }
 
 // --- small helpers ---------------------------------------------------------------------------
+
+int FyGameScene::getBallStatus() const {
+    return ballPhase();
+}
+
+int FyGameScene::ballPhase() const {
+    return m_pModel ? m_pModel->phase() : FyBallHeldBy1;
+}
+
+void FyGameScene::setBallPhase(int phase) {
+    if (m_pModel) m_pModel->setPhase(static_cast<FyBallPhase>(phase));
+}
 
 int FyGameScene::getPoints1() const {
     return m_pModel ? m_pModel->points(Side::Player1) : 0;

@@ -237,7 +237,8 @@ public:
     FyGameButtonPad* getButtonPad() const;
     engine::MenuItem* getSkillButton() const { return m_pSkillButton; }
     engine::Layer* getControlLayer() const { return m_pControlLayer; }
-    int getBallStatus() const { return m_nBallStatus; }
+    // The shuttlecock's phase (FyBallPhase), kept by the model: 0 before the match entered.
+    int getBallStatus() const;
     bool isServing() const { return m_bServing; }
     bool isPointOver() const { return m_bPointOver; }
     bool isRallyStopped() const { return m_bRallyStopped; }
@@ -356,6 +357,9 @@ private:
     engine::Vec2 ballPosition() const;
 
     void applyInput(FyMatchInput& input);
+    // The model's shuttlecock phase (held by player 1 until the match has a model).
+    int ballPhase() const;
+    void setBallPhase(int phase);
     void addInputPoint();
     // The first thing the match needs and did not get, or null.
     const char* missingPart() const;
@@ -392,7 +396,6 @@ private:
     FyGameRacket* m_pRacket1 = nullptr;
     FyGameRacket* m_pRacket2 = nullptr;
     engine::Size m_winSize;
-    int m_nBallStatus = 0;
     bool m_bServing = true;
     bool m_bPointOver = false;
     bool m_bRallyStopped = false;

@@ -141,7 +141,7 @@ void FyGameScene::onPressedAB(ButtonType type) {
             if (m_pTouchHint) m_pTouchHint->setVisible(false);
             m_pMaskLayer->setVisible(false);
         }
-        if (m_nBallStatus == FyBallInPlay && m_pGamePlayer1) m_pGamePlayer1->jump();
+        if (ballPhase() == FyBallInPlay && m_pGamePlayer1) m_pGamePlayer1->jump();
     } else if (type == BTN_B) {
         m_bNoOperation = false;
         swing(true);

@@ -54,8 +54,8 @@ void FyGameScene::swing(bool isPlayer1) {
         engine::log("m_pGamePlayer1 swing,shuttlecock %.2f,player y %.2f", m_pGameBall->getLocationX(), p.y);
     }
     // The server's swing puts the shuttlecock in play, in front of and above it.
-    if (m_nBallStatus == (isPlayer1 ? FyBallHeldBy1 : FyBallHeldBy2)) {
-        m_nBallStatus = FyBallInPlay;
+    if (ballPhase() == (isPlayer1 ? FyBallHeldBy1 : FyBallHeldBy2)) {
+        setBallPhase(FyBallInPlay);
         changeBallStatus();
         m_pGameBall->setTransform(
             b2Vec2((p.x + rules.serveAhead) / PTM_RATIO, (p.y + rules.serveAbove) / PTM_RATIO), 0.0f);

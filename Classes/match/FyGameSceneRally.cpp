@@ -76,10 +76,10 @@ void FyGameScene::kickOff() {
 void FyGameScene::changeBallStatus() {
     FyGameButtonPad* pad = getButtonPad();
     engine::Node* jumpButton = pad ? pad->getChildByTag(kTagJumpButton) : nullptr;
-    switch (m_nBallStatus) {
+    switch (ballPhase()) {
         case FyBallHeldBy1:
         case FyBallHeldBy2: {
-            const bool player1Serves = m_nBallStatus == FyBallHeldBy1;
+            const bool player1Serves = ballPhase() == FyBallHeldBy1;
             if (m_pGameBall) {
                 m_pGameBall->setActive(false);
                 m_pGameBall->setVisible(false);
@@ -166,7 +166,7 @@ void FyGameScene::player1WinReay() {
     m_bPointOver = false;
     m_bServing = true;
     kickOff();
-    m_nBallStatus = FyBallHeldBy1;
+    setBallPhase(FyBallHeldBy1);
     changeBallStatus();
     FyPublicData::getInstance()->ballLanded = false;
     if (m_bTutorial) {
@@ -179,7 +179,7 @@ void FyGameScene::player1WinReay() {
 
 void FyGameScene::player2WinReay() {
     kickOff();
-    m_nBallStatus = FyBallHeldBy2;
+    setBallPhase(FyBallHeldBy2);
     changeBallStatus();
     m_bPointOver = false;
     movePlayer2ToServe();
@@ -232,7 +232,7 @@ bool FyGameScene::compareResult() {
     }
     reset();
     // Player 1 serves the odd rounds, player 2 the even.
-    m_nBallStatus = m_pModel->roundsPlayed() % 2 == 0 ? FyBallHeldBy1 : FyBallHeldBy2;
+    setBallPhase(m_pModel->roundsPlayed() % 2 == 0 ? FyBallHeldBy1 : FyBallHeldBy2);
     runAction(engine::Sequence::create(
         engine::DelayTime::create(2.5f),
         engine::CallFunc::create([this, player1Won] { showWinBallFlag(boxed(player1Won)); })));
@@ -266,7 +266,7 @@ void FyGameScene::replay() {
     m_score1.reset(0);
     m_score2.reset(0);
     if (m_pModel) m_pModel->clearRounds();
-    m_nBallStatus = FyBallHeldBy1;
+    setBallPhase(FyBallHeldBy1);
     m_summary = FyMatchSummary();
     reset();
     showRound();
@@ -395,7 +395,7 @@ void FyGameScene::showRoundEnd() {
     removeTutorialOverlay();
     if (m_pAutoToggle) m_pAutoToggle->setEnabled(true);
     if (m_pGamePlayer2) m_pGamePlayer2->setVisible(true);
-    if (m_nBallStatus == FyBallHeldBy2) {
+    if (ballPhase() == FyBallHeldBy2) {
         movePlayer2ToServe();
         FyPublicData::getInstance()->ballLanded = false;
         runAction(engine::Sequence::create(engine::DelayTime::create(FyCourt::kPlayer2ServeDelay),

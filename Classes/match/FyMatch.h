@@ -4,7 +4,7 @@
 
 class b2World;
 
-// The shuttlecock's phase in a rally (the screen's m_nBallStatus): held by player 1 for its
+// The shuttlecock's phase in a rally (the screen's getBallStatus): held by player 1 for its
 // serve, held by player 2 for its serve, in play.
 enum FyBallPhase : int { FyBallHeldBy1 = 0, FyBallHeldBy2 = 1, FyBallInPlay = 2 };
 class FyGameBall;
@@ -58,6 +58,10 @@ public:
     void clearPoints() { m_nPoints[0] = m_nPoints[1] = 0; }
     void clearRounds() { m_nRoundsWon[0] = m_nRoundsWon[1] = 0; }
 
+    // The shuttlecock's phase: who holds it for the serve, or in play.
+    FyBallPhase phase() const { return m_ePhase; }
+    void setPhase(FyBallPhase phase) { m_ePhase = phase; }
+
     // One frame of physics, in the order above; `dt` as the scheduler passes it.
     void step(float dt);
     // Stage 2 alone.
@@ -68,6 +72,7 @@ private:
 
     FyGameBall* m_pBall = nullptr;
     FyGamePlayer* m_pPlayers[kSideCount] = {nullptr, nullptr};
+    FyBallPhase m_ePhase = FyBallHeldBy1;
     int m_nPoints[kSideCount] = {0, 0};
     int m_nRoundsWon[kSideCount] = {0, 0};
 };
