@@ -58,6 +58,7 @@ public:
         engine::NotificationCenter::getInstance();
         // The match without a screen: the court's world, and the contacts handled after each step.
         m_model = std::make_unique<FyMatch>();
+        m_model->createWorld();
 
         engine::Scene* scene = engine::Scene::create();
         engine::Layer* layer = engine::Layer::create();

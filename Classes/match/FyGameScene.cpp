@@ -102,7 +102,7 @@ void FyGameScene::preloadResources() {
     }
 }
 
-FyGameScene::FyGameScene() {
+FyGameScene::FyGameScene() : m_pModel(std::make_unique<FyMatch>()) {
     m_winSize = engine::Director::getInstance()->getWinSize();
     initCurrScore();
     initTurntableTime();
@@ -258,7 +258,7 @@ void FyGameScene::gotoMainMenu(float /*dt*/) {
 // --- the court -------------------------------------------------------------------------------
 
 void FyGameScene::initWorld() {
-    if (!m_pModel) m_pModel = std::make_unique<FyMatch>();
+    m_pModel->createWorld();
     createGameWall();
     createGameNet();
     createGamePlayer1();
@@ -354,7 +354,7 @@ void FyGameScene::update(float dt) {
     updateProgressBar();
     updateScore();
     updatePlayer1Move(dt);
-    if (m_bPointOver || m_bRallyStopped) return;
+    if (m_pModel->rally().pointOver || m_pModel->rally().stopped) return;
     if (isPlayer1HitSuccess(dt)) updatePlayer1Hit(nullptr);
     if (isPlayer2HitSuccess(dt)) updatePlayer2Hit(nullptr);
     updateRacket1Swing(dt);
@@ -375,6 +375,26 @@ void FyGameScene::update(float dt) {
 }
 
 // --- small helpers ---------------------------------------------------------------------------
+
+bool FyGameScene::isServing() const {
+    return m_pModel->rally().serving;
+}
+
+bool FyGameScene::isPointOver() const {
+    return m_pModel->rally().pointOver;
+}
+
+bool FyGameScene::isRallyStopped() const {
+    return m_pModel->rally().stopped;
+}
+
+bool FyGameScene::isPowerFrozen() const {
+    return m_pModel->rally().powerFrozen;
+}
+
+int FyGameScene::getAIHitTries() const {
+    return m_pModel->rally().aiHitTries;
+}
 
 int FyGameScene::getBallStatus() const {
     return ballPhase();

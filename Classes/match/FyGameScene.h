@@ -239,12 +239,13 @@ public:
     engine::Layer* getControlLayer() const { return m_pControlLayer; }
     // The shuttlecock's phase (FyBallPhase), kept by the model: 0 before the match entered.
     int getBallStatus() const;
-    bool isServing() const { return m_bServing; }
-    bool isPointOver() const { return m_bPointOver; }
-    bool isRallyStopped() const { return m_bRallyStopped; }
+    // The rally's state, kept by the model.
+    bool isServing() const;
+    bool isPointOver() const;
+    bool isRallyStopped() const;
     bool isAutoMode() const { return m_bAutoMode; }
     bool isTutorial() const { return m_bTutorial; }
-    bool isPowerFrozen() const { return m_bPowerFrozen; }
+    bool isPowerFrozen() const;
     // 0 outside the tutorial; else the step last shown (1 left ... 4 swing, 5 power, 6 super
     // hit).
     int getTutorialStep() const { return m_nTutorialStep; }
@@ -266,7 +267,7 @@ public:
     int getRoundsWon2() const;
     int getJumpHits() const { return m_nJumpHits; }
     int getSuperHits() const { return m_nSuperHits; }
-    int getAIHitTries() const { return m_nAIHitTries; }
+    int getAIHitTries() const;
     float getHitWindow1() const { return m_fHitWindow1; }
     float getHitWindow2() const { return m_fHitWindow2; }
     FyNumber& getScore1() { return m_score1; }
@@ -396,12 +397,8 @@ private:
     FyGameRacket* m_pRacket1 = nullptr;
     FyGameRacket* m_pRacket2 = nullptr;
     engine::Size m_winSize;
-    bool m_bServing = true;
-    bool m_bPointOver = false;
-    bool m_bRallyStopped = false;
     bool m_bAutoMode = false;
     bool m_bTutorial = false;
-    bool m_bPowerFrozen = false;
     bool m_bFullPowerSounded = false;
     bool m_bNoOperation = true;
     int m_nMoveDir = 0;
@@ -413,7 +410,6 @@ private:
     FyNumber m_score2;
     int m_nJumpHits = 0;
     int m_nSuperHits = 0;
-    int m_nAIHitTries = 0;
     int m_nTurntableCount = 0;
     int m_nTurntableSeconds = 0;
     engine::Layer* m_pControlLayer = nullptr;

@@ -76,7 +76,7 @@ bool FyGameScene::isPlayer1HitSuccess(float dt) {
     if (!m_pGameBall->active()) return false;
     const Vec2 ball =
         m_pGameBall->getVisualNode() ? m_pGameBall->getVisualNode()->getPosition() : ballPosition();
-    if (!m_bServing && ball.x > m_winSize.width / 2) return false;
+    if (!m_pModel->rally().serving && ball.x > m_winSize.width / 2) return false;
     const Vec2 p = playerPosition(m_pGamePlayer1);
     const float reach = ball.x < p.x ? FyCourt::kReachBehind : FyCourt::kReachAhead;
     return ball.distance(p) < reach;
@@ -102,7 +102,8 @@ bool FyGameScene::isPlayer2HitSuccess(float dt) {
 void FyGameScene::updatePlayer1Hit(engine::Ref* /*obj*/) {
     if (!m_pGamePlayer1 || !m_pGamePlayer2 || !m_pGameBall) return;
     FyPublicData* data = FyPublicData::getInstance();
-    if (m_bPointOver || data->ballLanded || data->hitLocked || !m_pGamePlayer1->m_bSwinging) return;
+    if (m_pModel->rally().pointOver || data->ballLanded || data->hitLocked || !m_pGamePlayer1->m_bSwinging)
+        return;
     m_pGamePlayer1->setKickoff(false);
     m_pGamePlayer1->m_bSwinging = false;
     m_pGamePlayer1->m_bHitDone = true;
@@ -115,10 +116,10 @@ void FyGameScene::updatePlayer1Hit(engine::Ref* /*obj*/) {
 void FyGameScene::updatePlayer2Hit(engine::Ref* /*obj*/) {
     if (!m_pGamePlayer1 || !m_pGamePlayer2 || !m_pGameBall) return;
     FyPublicData* data = FyPublicData::getInstance();
-    const bool success = m_bServing ? true : m_pGamePlayer2->isHitSuccess();
-    m_nAIHitTries += 1;
-    if (!(m_nAIHitTries <= FyCourt::kOpponentSureHits || success) || data->hitLocked || data->ballLanded ||
-        !m_pGamePlayer2->m_bSwinging) {
+    const bool success = m_pModel->rally().serving ? true : m_pGamePlayer2->isHitSuccess();
+    m_pModel->rally().aiHitTries += 1;
+    if (!(m_pModel->rally().aiHitTries <= FyCourt::kOpponentSureHits || success) || data->hitLocked ||
+        data->ballLanded || !m_pGamePlayer2->m_bSwinging) {
         return;
     }
     m_pGamePlayer2->m_bSwinging = false;
@@ -145,13 +146,13 @@ void FyGameScene::player1HitOk() {
         setGameButtonPadEnable(false);
         return;
     }
-    if (!m_bServing && m_pGamePlayer1->getSuperHit()) {
+    if (!m_pModel->rally().serving && m_pGamePlayer1->getSuperHit()) {
         m_score1.add(FyCourt::kSuperHitScore + static_cast<int>(lrand48() % FyCourt::kSuperHitScoreSpread));
         m_nSuperHits += 1;
         player1SuperHit();
         return;
     }
-    m_bServing = false;
+    m_pModel->rally().serving = false;
     showSkillAnimation(boxed(false));
     playEffect("sound/sound_shot_clear.ogg");
     const b2Vec2 at = m_pGameBall->physicsPosition();
@@ -214,12 +215,12 @@ void FyGameScene::player2HitOk() {
     if (!m_pGamePlayer1 || !m_pGamePlayer2 || !m_pGameBall) return;
     runKept(this, m_pHitFinish);
     addPlayer2Power(FyCourt::kPowerPerHit);
-    if (!m_bServing && m_pGamePlayer2->getSuperHit()) {
+    if (!m_pModel->rally().serving && m_pGamePlayer2->getSuperHit()) {
         player2SuperHit();
         return;
     }
     playEffect("sound/sound_shot_clear.ogg");
-    m_bServing = false;
+    m_pModel->rally().serving = false;
     showSkillAnimation(boxed(true));
     m_pGameBall->setLinearVelocity(b2Vec2(0.0f, 0.0f));
     const b2Vec2 at = m_pGameBall->physicsPosition();

@@ -2,6 +2,7 @@
 // swing within reach) and the simpler walking rule of player 1's auto mode.
 #include "match/FyCourt.h"
 #include "match/FyGameScene.h"
+#include "match/FyMatch.h"
 #include "match/actors/FyGameBall.h"
 #include "match/actors/FyGamePlayer.h"
 
@@ -11,7 +12,7 @@ void FyGameScene::updatePlayer2AutoHit() {
     FyGamePlayer* player = m_pGamePlayer2;
     if (!player || !m_pGameBall) return;
     if (playerPosition(player).distance(ballPosition()) < FyCourt::kOpponentJumpReach && !player->m_bInAir &&
-        !player->m_bHitDone && !m_bServing) {
+        !player->m_bHitDone && !m_pModel->rally().serving) {
         player->jump();
     }
     if (playerPosition(player).distance(ballPosition()) < FyCourt::kOpponentSwingReach &&

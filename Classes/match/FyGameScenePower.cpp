@@ -18,6 +18,7 @@
 #include "engine/scene/Sprite.h"
 #include "match/FyCourt.h"
 #include "match/FyGameScene.h"
+#include "match/FyMatch.h"
 #include "match/actors/FyGameBall.h"
 #include "match/actors/FyGamePlayer.h"
 #include "match/actors/SuperBall.h"
@@ -50,11 +51,11 @@ std::string numbered(const char* pattern, int value) {
 // --- meters ----------------------------------------------------------------------------------
 
 void FyGameScene::addPlayer1Power(float value) {
-    if (!m_bPowerFrozen && m_pGamePlayer1) m_pGamePlayer1->m_fPowerValue += value;
+    if (!m_pModel->rally().powerFrozen && m_pGamePlayer1) m_pGamePlayer1->m_fPowerValue += value;
 }
 
 void FyGameScene::addPlayer2Power(float value) {
-    if (!m_bPowerFrozen && m_pGamePlayer2) m_pGamePlayer2->m_fPowerValue += value;
+    if (!m_pModel->rally().powerFrozen && m_pGamePlayer2) m_pGamePlayer2->m_fPowerValue += value;
 }
 
 void FyGameScene::setFlameVisible(bool isPlayer1, bool visible) {
@@ -110,7 +111,7 @@ void FyGameScene::startSuperHit(bool isPlayer1) {
     if (!player || !m_pGameBall) return;
     m_pGameBall->setVisible(false);
     m_pGameBall->setActive(false);
-    m_bPowerFrozen = true;
+    m_pModel->rally().powerFrozen = true;
     m_pGameBall->setInactive(true);
 
     player->setSuperHit(false);
@@ -305,7 +306,7 @@ void FyGameScene::setBallSpeedFaster(engine::Ref* superBall) {
     const bool isPlayer1 = record->isPlayer1();
     FyGamePlayer* player = isPlayer1 ? m_pGamePlayer1 : m_pGamePlayer2;
     const float s = isPlayer1 ? 1.0f : -1.0f;
-    m_bPowerFrozen = false;
+    m_pModel->rally().powerFrozen = false;
     m_pGameBall->setInactive(false);
     removeChildByTag(kTagDimLayer);
     if (player) {
@@ -330,7 +331,7 @@ void FyGameScene::showSkillAnimation(engine::Ref* isPlayer1Target) {
     const bool player2IsTarget = boxedBool(isPlayer1Target);
     FyGamePlayer* target = player2IsTarget ? m_pGamePlayer2 : m_pGamePlayer1;
     FyGamePlayer* owner = player2IsTarget ? m_pGamePlayer1 : m_pGamePlayer2;
-    m_bPowerFrozen = false;
+    m_pModel->rally().powerFrozen = false;
     if (!m_pGameBall || !target || !owner) return;
     switch (m_pGameBall->getFySkillType()) {
         case SkillFist:

@@ -52,8 +52,8 @@ bool boxedBool(engine::Ref* value) {
 // --- serve preparation -----------------------------------------------------------------------
 
 void FyGameScene::kickOff() {
-    m_bRallyStopped = false;
-    m_nAIHitTries = 0;
+    m_pModel->rally().stopped = false;
+    m_pModel->rally().aiHitTries = 0;
     changeBallStatus();
     FyPublicData::getInstance()->ballLanded = false;
     const float half = m_winSize.width / 2;
@@ -92,7 +92,7 @@ void FyGameScene::changeBallStatus() {
                 m_pGamePlayer2->setKickoff(!player1Serves);
                 m_pGamePlayer2->m_bHitDone = player1Serves;
             }
-            m_bServing = true;
+            m_pModel->rally().serving = true;
             if (player1Serves && jumpButton) jumpButton->setVisible(false);
             break;
         }
@@ -128,22 +128,22 @@ void FyGameScene::movePlayer2ToServe() {
 // --- points ----------------------------------------------------------------------------------
 
 void FyGameScene::player1Win(engine::Ref* /*obj*/) {
-    if (m_bPointOver) return;
-    m_bRallyStopped = true;
+    if (m_pModel->rally().pointOver) return;
+    m_pModel->rally().stopped = true;
     playEffect("sound/score.ogg");
     m_pModel->addPoint(Side::Player1);
     if (m_pPointsLabel1) m_pPointsLabel1->setString(twoDigits(getPoints1()));
     showSkillAnimation(boxed(true));
     showWinLose(true);
-    m_bPointOver = true;
+    m_pModel->rally().pointOver = true;
     if (!compareResult() && m_pGameBall) {
         runKept(m_pGameBall, m_pNextPoint[0]);
     }
 }
 
 void FyGameScene::player2Win(engine::Ref* /*obj*/) {
-    if (m_bPointOver) return;
-    m_bRallyStopped = true;
+    if (m_pModel->rally().pointOver) return;
+    m_pModel->rally().stopped = true;
     if (m_bTutorial) {
         if (m_pGameBall) {
             runKept(m_pGameBall, m_pNextPoint[0]);
@@ -154,7 +154,7 @@ void FyGameScene::player2Win(engine::Ref* /*obj*/) {
     playEffect("sound/score.ogg");
     showSkillAnimation(boxed(false));
     showWinLose(false);
-    m_bPointOver = true;
+    m_pModel->rally().pointOver = true;
     m_pModel->addPoint(Side::Player2);
     if (m_pPointsLabel2) m_pPointsLabel2->setString(twoDigits(getPoints2()));
     if (!compareResult() && m_pGameBall) {
@@ -163,8 +163,8 @@ void FyGameScene::player2Win(engine::Ref* /*obj*/) {
 }
 
 void FyGameScene::player1WinReay() {
-    m_bPointOver = false;
-    m_bServing = true;
+    m_pModel->rally().pointOver = false;
+    m_pModel->rally().serving = true;
     kickOff();
     setBallPhase(FyBallHeldBy1);
     changeBallStatus();
@@ -181,7 +181,7 @@ void FyGameScene::player2WinReay() {
     kickOff();
     setBallPhase(FyBallHeldBy2);
     changeBallStatus();
-    m_bPointOver = false;
+    m_pModel->rally().pointOver = false;
     movePlayer2ToServe();
     FyPublicData::getInstance()->ballLanded = false;
     runKept(this, m_pPlayer2KickOff);
@@ -256,7 +256,7 @@ void FyGameScene::reset() {
     if (m_pPowerBar2) m_pPowerBar2->setPercentage(0.0f);
     if (m_pPointsLabel1) m_pPointsLabel1->setString("00");
     if (m_pPointsLabel2) m_pPointsLabel2->setString("00");
-    m_bPointOver = false;
+    m_pModel->rally().pointOver = false;
     FyPublicData::getInstance()->hitLocked = false;
     if (m_pGamePlayer2) m_pGamePlayer2->m_bHitDone = false;
     setGameButtonPadEnable(false);
@@ -380,7 +380,7 @@ void FyGameScene::showRoundEnd() {
     setGameButtonPadEnable(true);
     unscheduleUpdate();
     scheduleUpdate();
-    m_bRallyStopped = false;
+    m_pModel->rally().stopped = false;
     kickOff();
     m_bTutorial = readTutorialPending();
     if (m_bTutorial) {

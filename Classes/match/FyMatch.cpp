@@ -9,7 +9,9 @@
 #include "match/actors/FyGamePlayer.h"
 #include "match/actors/FyGameWall.h"
 
-FyMatch::FyMatch() {
+void FyMatch::createWorld() {
+    if (m_bOwnsWorld) return;
+    m_bOwnsWorld = true;
     gbox2d::GB2Engine* engine = gbox2d::GB2Engine::sharedInstance();
     engine->getworld()->SetGravity(FyCourt::gravity());
     gbox2d::GB2ShapeCache::sharedGB2ShapeCache()->addShapesWithFile("HeroPhysics.plist");
@@ -17,6 +19,7 @@ FyMatch::FyMatch() {
 }
 
 FyMatch::~FyMatch() {
+    if (!m_bOwnsWorld) return;
     // The world goes with the match: every body and the air's controller; the next match
     // starts a fresh one.
     if (gbox2d::GB2Engine::hasInstance()) gbox2d::GB2Engine::sharedInstance()->deleteME();
@@ -24,7 +27,8 @@ FyMatch::~FyMatch() {
 }
 
 b2World* FyMatch::world() const {
-    return gbox2d::GB2Engine::hasInstance() ? gbox2d::GB2Engine::sharedInstance()->getworld() : nullptr;
+    return m_bOwnsWorld && gbox2d::GB2Engine::hasInstance() ? gbox2d::GB2Engine::sharedInstance()->getworld()
+                                                            : nullptr;
 }
 
 bool FyMatch::roundWinner(Side* winner) const {

@@ -29,14 +29,28 @@ class FyGamePlayer;
 // It keeps the score (points and rounds); the rules' own events (a hit accepted, the next serve,
 // the end of a round and of the match) still run in the screen's update and in its timed
 // actions after the physics, as before.
+// The state of the rally the rules keep between frames.
+struct FyRally {
+    bool serving = true;       // the next hit is a serve
+    bool pointOver = false;    // the point is decided; the next serve is being prepared
+    bool stopped = false;      // no hits and no opponent until the next kick-off
+    bool powerFrozen = false;  // the meters do not fill (during a super hit)
+    int aiHitTries = 0;        // the opponent's swings this rally
+};
+
 class FyMatch {
 public:
-    FyMatch();
+    FyMatch() = default;
     ~FyMatch();
     FyMatch(const FyMatch&) = delete;
     FyMatch& operator=(const FyMatch&) = delete;
 
+    // Makes the world (the court's gravity, the packaged shapes) and takes over the physics
+    // engine's frame; the world lives until the match goes.
+    void createWorld();
     b2World* world() const;
+    FyRally& rally() { return m_rally; }
+    const FyRally& rally() const { return m_rally; }
     // The actors whose contacts the match handles after each step; not retained (the screen
     // holds them, and they go no later than the match).
     void setBall(FyGameBall* ball) { m_pBall = ball; }
@@ -72,6 +86,8 @@ private:
 
     FyGameBall* m_pBall = nullptr;
     FyGamePlayer* m_pPlayers[kSideCount] = {nullptr, nullptr};
+    bool m_bOwnsWorld = false;
+    FyRally m_rally;
     FyBallPhase m_ePhase = FyBallHeldBy1;
     int m_nPoints[kSideCount] = {0, 0};
     int m_nRoundsWon[kSideCount] = {0, 0};

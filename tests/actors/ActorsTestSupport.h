@@ -118,6 +118,7 @@ protected:
         FyAudioManager::getInstance()->setSoundSwitch(false);
         // The match without a screen: its world, and the contacts handled after each step.
         m_model = std::make_unique<FyMatch>();
+        m_model->createWorld();
         m_world = m_model->world();
         FyPublicData::getInstance()->ballLanded = false;
         FyPublicData::getInstance()->hitLocked = false;

@@ -8,6 +8,8 @@ namespace {
 TEST_F(MatchTest, TheModelOwnsItsWorldForItsLife) {
     {
         FyMatch model;
+        EXPECT_EQ(model.world(), nullptr) << "no world until it is made";
+        model.createWorld();
         ASSERT_NE(model.world(), nullptr);
         EXPECT_EQ(model.world()->GetGravity(), FyCourt::gravity());
         m_harness->step(2);  // its step runs in the engine's slot with nothing to handle
