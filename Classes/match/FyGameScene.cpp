@@ -168,7 +168,7 @@ void FyGameScene::onEnter() {
     centre->addObserver(this, callfuncO_selector(FyGameScene::onNotifyAdClicked), "notifyAdClicked");
     FyPublicData::getInstance()->ballLanded = false;
     FyPublicData::getInstance()->hitLocked = false;
-    m_bTutorial = readTutorialPending();
+    m_pModel->tutorial().on = readTutorialPending();
     if (FyPrefs::read(FyPrefs::kIsNewer)) FyPrefs::write(FyPrefs::kIsNewer, false);
 }
 
@@ -365,7 +365,7 @@ void FyGameScene::update(float dt) {
     addPlayer2Power(FyCourt::kPowerPerFrame);
     const float x = m_pGameBall->getLocationX();
     const float half = m_winSize.width / 2;
-    if (!m_bTutorial && x > half) {
+    if (!m_pModel->tutorial().on && x > half) {
         updatePlayer2AutoHit();
         updatePlayer2AutoMove(dt);
         addPlayer2Power(FyCourt::kPowerPerFrameHome);
@@ -375,6 +375,30 @@ void FyGameScene::update(float dt) {
 }
 
 // --- small helpers ---------------------------------------------------------------------------
+
+bool FyGameScene::isTutorial() const {
+    return m_pModel->tutorial().on;
+}
+
+int FyGameScene::getTutorialStep() const {
+    return m_pModel->tutorial().step;
+}
+
+int FyGameScene::getJumpHits() const {
+    return m_pModel->round().jumpHits;
+}
+
+int FyGameScene::getSuperHits() const {
+    return m_pModel->round().superHits;
+}
+
+float FyGameScene::getHitWindow1() const {
+    return m_pModel->swing(Side::Player1).hitWindow;
+}
+
+float FyGameScene::getHitWindow2() const {
+    return m_pModel->swing(Side::Player2).hitWindow;
+}
 
 bool FyGameScene::isServing() const {
     return m_pModel->rally().serving;

@@ -244,11 +244,11 @@ public:
     bool isPointOver() const;
     bool isRallyStopped() const;
     bool isAutoMode() const { return m_bAutoMode; }
-    bool isTutorial() const { return m_bTutorial; }
+    bool isTutorial() const;
     bool isPowerFrozen() const;
     // 0 outside the tutorial; else the step last shown (1 left ... 4 swing, 5 power, 6 super
     // hit).
-    int getTutorialStep() const { return m_nTutorialStep; }
+    int getTutorialStep() const;
     FyMaskLayer* getMaskLayer() const { return m_pMaskLayer; }
     engine::Sprite* getTouchHint() const { return m_pTouchHint; }
     engine::MenuItem* getTaskButton() const { return m_pTaskButton; }
@@ -265,11 +265,11 @@ public:
     int getPoints2() const;
     int getRoundsWon1() const;
     int getRoundsWon2() const;
-    int getJumpHits() const { return m_nJumpHits; }
-    int getSuperHits() const { return m_nSuperHits; }
+    int getJumpHits() const;
+    int getSuperHits() const;
     int getAIHitTries() const;
-    float getHitWindow1() const { return m_fHitWindow1; }
-    float getHitWindow2() const { return m_fHitWindow2; }
+    float getHitWindow1() const;
+    float getHitWindow2() const;
     FyNumber& getScore1() { return m_score1; }
     FyNumber& getScore2() { return m_score2; }
 
@@ -398,18 +398,11 @@ private:
     FyGameRacket* m_pRacket2 = nullptr;
     engine::Size m_winSize;
     bool m_bAutoMode = false;
-    bool m_bTutorial = false;
     bool m_bFullPowerSounded = false;
     bool m_bNoOperation = true;
     int m_nMoveDir = 0;
-    float m_fRacket1Angle = 0.0f;
-    float m_fRacket2Angle = 0.0f;
-    float m_fHitWindow1 = 0.0f;
-    float m_fHitWindow2 = 0.0f;
     FyNumber m_score1;
     FyNumber m_score2;
-    int m_nJumpHits = 0;
-    int m_nSuperHits = 0;
     int m_nTurntableCount = 0;
     int m_nTurntableSeconds = 0;
     engine::Layer* m_pControlLayer = nullptr;
@@ -436,7 +429,6 @@ private:
     engine::MenuItem* m_pTaskButton = nullptr;
     engine::Sprite* m_pTurntableNew = nullptr;
     FyMaskLayer* m_pMaskLayer = nullptr;
-    int m_nTutorialStep = 0;
     bool m_bTurntableTimeRead = false;
     engine::Sprite* m_pTouchHint = nullptr;
 

@@ -136,7 +136,7 @@ void FyGameScene::onReleasedLR(ButtonType type) {
 void FyGameScene::onPressedAB(ButtonType type) {
     if (type == BTN_A) {
         m_bNoOperation = false;
-        if (m_bTutorial && m_pGamePlayer1) m_pGamePlayer1->jump();
+        if (m_pModel->tutorial().on && m_pGamePlayer1) m_pGamePlayer1->jump();
         if (m_pMaskLayer) {
             if (m_pTouchHint) m_pTouchHint->setVisible(false);
             m_pMaskLayer->setVisible(false);

@@ -63,16 +63,17 @@ void FyGameScene::swing(bool isPlayer1) {
     const bool high = m_pGameBall->getLocationY() > p.y + rules.highSwingAbove;
     player->setType(high ? PlayerSwingHigh : PlayerSwingLow);
     player->m_bHighSwing = high;
-    (isPlayer1 ? m_fRacket1Angle : m_fRacket2Angle) = high ? rules.highStart : rules.lowStart;
-    (isPlayer1 ? m_fHitWindow1 : m_fHitWindow2) = rules.hitWindow;
+    FySwingState& state = m_pModel->swing(isPlayer1 ? Side::Player1 : Side::Player2);
+    state.racketAngle = high ? rules.highStart : rules.lowStart;
+    state.hitWindow = rules.hitWindow;
 }
 
 // --- reach tests -----------------------------------------------------------------------------
 
 bool FyGameScene::isPlayer1HitSuccess(float dt) {
     if (!m_pGamePlayer1 || !m_pGameBall || m_pGamePlayer1->m_bHitDone) return false;
-    m_fHitWindow1 -= dt;
-    if (m_fHitWindow1 <= 0.0f) return false;
+    m_pModel->swing(Side::Player1).hitWindow -= dt;
+    if (m_pModel->swing(Side::Player1).hitWindow <= 0.0f) return false;
     if (!m_pGameBall->active()) return false;
     const Vec2 ball =
         m_pGameBall->getVisualNode() ? m_pGameBall->getVisualNode()->getPosition() : ballPosition();
@@ -84,8 +85,8 @@ bool FyGameScene::isPlayer1HitSuccess(float dt) {
 
 bool FyGameScene::isPlayer2HitSuccess(float dt) {
     if (!m_pGamePlayer2 || !m_pGameBall || m_pGamePlayer2->m_bHitDone) return false;
-    m_fHitWindow2 -= dt;
-    if (m_fHitWindow2 <= 0.0f) return false;
+    m_pModel->swing(Side::Player2).hitWindow -= dt;
+    if (m_pModel->swing(Side::Player2).hitWindow <= 0.0f) return false;
     if (!m_pGameBall->active()) return false;
     const Vec2 ball =
         m_pGameBall->getVisualNode() ? m_pGameBall->getVisualNode()->getPosition() : ballPosition();
@@ -93,7 +94,7 @@ bool FyGameScene::isPlayer2HitSuccess(float dt) {
     const float reach = ball.x > p.x ? FyCourt::kReachBehind : FyCourt::kReachAhead;
     if (ball.distance(p) >= reach) return false;
     // One accepted test per swing.
-    m_fHitWindow2 = 0.0f;
+    m_pModel->swing(Side::Player2).hitWindow = 0.0f;
     return true;
 }
 
@@ -139,7 +140,7 @@ void FyGameScene::setHitFinish() {
 void FyGameScene::player1HitOk() {
     if (!m_pGamePlayer1 || !m_pGamePlayer2 || !m_pGameBall) return;
     runKept(this, m_pHitFinish);
-    if (m_bTutorial && m_pGamePlayer1->getSuperHit()) {
+    if (m_pModel->tutorial().on && m_pGamePlayer1->getSuperHit()) {
         player1SuperHit();
         runAction(engine::Sequence::create(engine::DelayTime::create(4.0f),
                                            engine::CallFunc::create([this] { replay(); })));
@@ -148,7 +149,7 @@ void FyGameScene::player1HitOk() {
     }
     if (!m_pModel->rally().serving && m_pGamePlayer1->getSuperHit()) {
         m_score1.add(FyCourt::kSuperHitScore + static_cast<int>(lrand48() % FyCourt::kSuperHitScoreSpread));
-        m_nSuperHits += 1;
+        m_pModel->round().superHits += 1;
         player1SuperHit();
         return;
     }
@@ -201,7 +202,7 @@ void FyGameScene::player1HitOk() {
             vx = vx0 + randomMod(25) - d / 4.4f;
             vy = vy0 - randomMod(10) + d * 0.5f;
         }
-        m_nJumpHits += 1;
+        m_pModel->round().jumpHits += 1;
     }
     engine::log("m_pGamePlayer1 vx = %.2f, vy = %.2f", vx, vy);
     m_pGameBall->setTransform(at, std::atan2(vy, vx) + kPi / 2);
@@ -419,7 +420,7 @@ void FyGameScene::updateRacketSwing(bool isPlayer1) {
     FyGameRacket* racket = isPlayer1 ? m_pRacket1 : m_pRacket2;
     if (!player || !racket) return;
     const FyCourt::SideSwing& rules = FyCourt::swing(isPlayer1 ? Side::Player1 : Side::Player2);
-    float& angle = isPlayer1 ? m_fRacket1Angle : m_fRacket2Angle;
+    float& angle = m_pModel->swing(isPlayer1 ? Side::Player1 : Side::Player2).racketAngle;
     if (player->m_bHighSwing) {
         turnRacket(&angle, rules.highStep, rules.highEnd, &player->m_bSwinging);
     } else {

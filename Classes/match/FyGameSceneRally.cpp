@@ -144,7 +144,7 @@ void FyGameScene::player1Win(engine::Ref* /*obj*/) {
 void FyGameScene::player2Win(engine::Ref* /*obj*/) {
     if (m_pModel->rally().pointOver) return;
     m_pModel->rally().stopped = true;
-    if (m_bTutorial) {
+    if (m_pModel->tutorial().on) {
         if (m_pGameBall) {
             runKept(m_pGameBall, m_pNextPoint[0]);
         }
@@ -169,7 +169,7 @@ void FyGameScene::player1WinReay() {
     setBallPhase(FyBallHeldBy1);
     changeBallStatus();
     FyPublicData::getInstance()->ballLanded = false;
-    if (m_bTutorial) {
+    if (m_pModel->tutorial().on) {
         tutorial5();
         return;
     }
@@ -197,9 +197,9 @@ void FyGameScene::addToCounter(const char* key, int added, void (*report)(int to
 }
 
 void FyGameScene::recordRoundStatistics() {
-    addToCounter(FyPrefs::kJumpToHitCount.name, m_nJumpHits,
+    addToCounter(FyPrefs::kJumpToHitCount.name, m_pModel->round().jumpHits,
                  [](int total) { FyPublicData::getInstance()->setJumpToHitBallStatus(5, total); });
-    addToCounter(FyPrefs::kSkillToHitCount.name, m_nSuperHits,
+    addToCounter(FyPrefs::kSkillToHitCount.name, m_pModel->round().superHits,
                  [](int total) { FyPublicData::getInstance()->setSkillToHitBallStatus(6, total); });
     addToCounter(FyPrefs::kWinBallCount.name, getPoints1(),
                  [](int total) { FyPublicData::getInstance()->setWinBallStatus(7, total); });
@@ -214,8 +214,8 @@ bool FyGameScene::compareResult() {
     const bool player1Won = winner == Side::Player1;
     recordRoundStatistics();
     m_summary.points.push_back({getPoints1(), getPoints2()});
-    m_summary.jumpHits += m_nJumpHits;
-    m_summary.superHits += m_nSuperHits;
+    m_summary.jumpHits += m_pModel->round().jumpHits;
+    m_summary.superHits += m_pModel->round().superHits;
     const int won = m_pModel->winRound(winner);
     if (won == FyCourt::kRoundsToWin) {
         FyGamePlayer* loser = player1Won ? m_pGamePlayer2 : m_pGamePlayer1;
@@ -242,7 +242,7 @@ bool FyGameScene::compareResult() {
 void FyGameScene::reset() {
     m_nMoveDir = 0;
     if (m_pModel) m_pModel->clearPoints();
-    m_nJumpHits = m_nSuperHits = 0;
+    m_pModel->round().jumpHits = m_pModel->round().superHits = 0;
     for (FyGamePlayer* player : {m_pGamePlayer1, m_pGamePlayer2}) {
         if (!player) continue;
         player->m_fPowerValue = 0.0f;
@@ -382,8 +382,8 @@ void FyGameScene::showRoundEnd() {
     scheduleUpdate();
     m_pModel->rally().stopped = false;
     kickOff();
-    m_bTutorial = readTutorialPending();
-    if (m_bTutorial) {
+    m_pModel->tutorial().on = readTutorialPending();
+    if (m_pModel->tutorial().on) {
         FyPrefs::write(FyPrefs::kIsNewerTutorial, false);
         FyPrefs::flush();
         showNewerTutorial1();

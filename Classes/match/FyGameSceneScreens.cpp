@@ -141,7 +141,7 @@ void FyGameScene::showNewerTutorial1() {
             addChild(m_pTouchHint, kTutorialZ);
         }
     }
-    m_nTutorialStep = 1;
+    m_pModel->tutorial().step = 1;
     pointTutorialAt(at, "t_left");
 }
 
@@ -160,7 +160,7 @@ void FyGameScene::tutorial2() {
     if (!m_pMaskLayer) return;
     FyGameButtonPad* pad = getButtonPad();
     enableButton(pad, kTagRightButton, true);
-    m_nTutorialStep = 2;
+    m_pModel->tutorial().step = 2;
     pointTutorialAt(padButtonPlace(pad, kTagRightButton), "t_right");
 }
 
@@ -169,7 +169,7 @@ void FyGameScene::tutorial3() {
     FyGameButtonPad* pad = getButtonPad();
     enableButton(pad, kTagJumpButton, true);
     if (engine::Node* jump = pad ? pad->getChildByTag(kTagJumpButton) : nullptr) jump->setVisible(true);
-    m_nTutorialStep = 3;
+    m_pModel->tutorial().step = 3;
     pointTutorialAt(padButtonPlace(pad, kTagJumpButton), "t_jump");
 }
 
@@ -177,7 +177,7 @@ void FyGameScene::tutorial4() {
     if (!m_pMaskLayer) return;
     FyGameButtonPad* pad = getButtonPad();
     enableButton(pad, kTagSwingButton, true);
-    m_nTutorialStep = 4;
+    m_pModel->tutorial().step = 4;
     pointTutorialAt(padButtonPlace(pad, kTagSwingButton), "t_swing");
     // Full power now, so that the skill button can be offered after the first point.
     if (m_pGamePlayer1) m_pGamePlayer1->m_fPowerValue = 100.0f;
@@ -190,7 +190,7 @@ void FyGameScene::tutorial5() {
         m_pSkillButton->setVisible(true);
         const Vec2 at = m_pSkillButton->getPosition();
         engine::log("power btn position %.2f,%.2f", at.x, at.y);
-        m_nTutorialStep = 5;
+        m_pModel->tutorial().step = 5;
         pointTutorialAt(at, "t_power");
         s_tutorialPowerShown += 1;
         return;
@@ -204,12 +204,12 @@ void FyGameScene::removeTutorialOverlay() {
     m_pMaskLayer = nullptr;
     if (m_pTouchHint) m_pTouchHint->removeFromParentAndCleanup(true);
     m_pTouchHint = nullptr;
-    m_nTutorialStep = 0;
+    m_pModel->tutorial().step = 0;
 }
 
 void FyGameScene::tutorial6() {
     if (!m_pMaskLayer) return;
-    m_nTutorialStep = 6;
+    m_pModel->tutorial().step = 6;
     pointTutorialAt(padButtonPlace(getButtonPad(), kTagSwingButton), "t_superhit");
 }
 
@@ -347,7 +347,7 @@ void FyGameScene::storeTurntableTime() {
 }
 
 void FyGameScene::updateTurnTableTime(float /*dt*/) {
-    if (m_bTutorial) return;
+    if (m_pModel->tutorial().on) return;
     if (m_nTurntableSeconds > 0) {
         m_nTurntableSeconds -= 1;
         if (m_nTurntableSeconds != 0) {
@@ -413,7 +413,7 @@ void FyGameScene::callbackGetTurntableRewards(engine::Ref* layer) {
 // --- gift box --------------------------------------------------------------------------------
 
 void FyGameScene::showGiftBoxLayer(float /*dt*/) {
-    if (m_bTutorial) return;
+    if (m_pModel->tutorial().on) return;
     // The engine's clock, so that a deterministic run still repeats.
     const engine::TimeOfDay now = engine::Director::getInstance()->getClock().now();
     srand48(static_cast<long>(now.seconds * 1000 + now.microseconds / 1000));
@@ -473,7 +473,7 @@ void FyGameScene::showUnlockScreenAd(float /*dt*/) {
 }
 
 void FyGameScene::showNullOperationAd(float /*dt*/) {
-    if (m_bTutorial || !m_bNoOperation) return;
+    if (m_pModel->tutorial().on || !m_bNoOperation) return;
     showInterstitialAt(3, "NullOperation");
 }
 
@@ -484,7 +484,7 @@ void FyGameScene::onNotifyAdClicked(engine::Ref* /*obj*/) {
 // --- pause -----------------------------------------------------------------------------------
 
 void FyGameScene::keyBackClicked() {
-    if (m_bTutorial) return;
+    if (m_pModel->tutorial().on) return;
     if (auto* turntable = dynamic_cast<FyGameTurntableLayer*>(getChildByTag(kTagTurntableLayer))) {
         if (turntable->isSpinning()) return;
         turntable->retain();

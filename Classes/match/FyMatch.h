@@ -38,6 +38,26 @@ struct FyRally {
     int aiHitTries = 0;        // the opponent's swings this rally
 };
 
+// A side's swing in progress: how long the reach test may still accept it, and where its
+// racket has turned to (degrees).
+struct FySwingState {
+    float hitWindow = 0.0f;
+    float racketAngle = 0.0f;
+};
+
+// Player 1's counts of the round being played, for its records and tasks.
+struct FyRoundCounts {
+    int jumpHits = 0;
+    int superHits = 0;
+};
+
+// The tutorial's state: whether this round runs it, and the step last shown (1 left ... 4
+// swing, 5 power, 6 super hit).
+struct FyTutorialState {
+    bool on = false;
+    int step = 0;
+};
+
 class FyMatch {
 public:
     FyMatch() = default;
@@ -51,6 +71,12 @@ public:
     b2World* world() const;
     FyRally& rally() { return m_rally; }
     const FyRally& rally() const { return m_rally; }
+    FySwingState& swing(Side side) { return m_swings[sideIndex(side)]; }
+    const FySwingState& swing(Side side) const { return m_swings[sideIndex(side)]; }
+    FyRoundCounts& round() { return m_round; }
+    const FyRoundCounts& round() const { return m_round; }
+    FyTutorialState& tutorial() { return m_tutorial; }
+    const FyTutorialState& tutorial() const { return m_tutorial; }
     // The actors whose contacts the match handles after each step; not retained (the screen
     // holds them, and they go no later than the match).
     void setBall(FyGameBall* ball) { m_pBall = ball; }
@@ -88,6 +114,9 @@ private:
     FyGamePlayer* m_pPlayers[kSideCount] = {nullptr, nullptr};
     bool m_bOwnsWorld = false;
     FyRally m_rally;
+    FySwingState m_swings[kSideCount];
+    FyRoundCounts m_round;
+    FyTutorialState m_tutorial;
     FyBallPhase m_ePhase = FyBallHeldBy1;
     int m_nPoints[kSideCount] = {0, 0};
     int m_nRoundsWon[kSideCount] = {0, 0};
