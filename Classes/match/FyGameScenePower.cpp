@@ -51,11 +51,11 @@ std::string numbered(const char* pattern, int value) {
 // --- meters ----------------------------------------------------------------------------------
 
 void FyGameScene::addPlayer1Power(float value) {
-    if (!m_pModel->rally().powerFrozen && m_pGamePlayer1) m_pGamePlayer1->m_fPowerValue += value;
+    m_pModel->addPower(Side::Player1, value);
 }
 
 void FyGameScene::addPlayer2Power(float value) {
-    if (!m_pModel->rally().powerFrozen && m_pGamePlayer2) m_pGamePlayer2->m_fPowerValue += value;
+    m_pModel->addPower(Side::Player2, value);
 }
 
 void FyGameScene::setFlameVisible(bool isPlayer1, bool visible) {

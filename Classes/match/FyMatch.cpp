@@ -31,6 +31,11 @@ b2World* FyMatch::world() const {
                                                             : nullptr;
 }
 
+void FyMatch::addPower(Side side, float value) {
+    FyGamePlayer* player = m_pPlayers[sideIndex(side)];
+    if (!m_rally.powerFrozen && player) player->m_fPowerValue += value;
+}
+
 bool FyMatch::roundWinner(Side* winner) const {
     for (Side side : {Side::Player1, Side::Player2}) {
         if (points(side) == FyCourt::kPointsPerRound) {

@@ -98,6 +98,9 @@ public:
     void clearPoints() { m_nPoints[0] = m_nPoints[1] = 0; }
     void clearRounds() { m_nRoundsWon[0] = m_nRoundsWon[1] = 0; }
 
+    // Fills the side's power meter (the player's m_fPowerValue) unless the meters are frozen.
+    void addPower(Side side, float value);
+
     // The shuttlecock's phase: who holds it for the serve, or in play.
     FyBallPhase phase() const { return m_ePhase; }
     void setPhase(FyBallPhase phase) { m_ePhase = phase; }
