@@ -37,6 +37,11 @@ engine::Scene* MatchApp::createFirstScene() {
         engine::Application* application = engine::Application::getInstance();
         if (application && application->isHeadless()) application->quit();
     });
+    // A match that cannot be built ends the run with an error instead of playing forever.
+    match->setSetUpFailedHandler([](const std::string& missing) {
+        std::fprintf(stderr, "match: can't be set up without %s\n", missing.c_str());
+        if (engine::Application* application = engine::Application::getInstance()) application->quit(2);
+    });
     if (m_options.autoplay) {
         if (FyAutoplayBot* bot = FyAutoplayBot::create(match)) {
             if (m_options.skill) bot->setSkill(std::make_unique<FyBotSkill>(*m_options.skill));

@@ -53,10 +53,11 @@ public:
         FyGameScene::preloadResources();
         engine::Scene* scene = FyGameScene::createScene();
         m_match = FyGameScene::fromScene(scene);
-        engine::Director::getInstance()->runWithScene(scene);
+        // Before the match enters, as the program adds it.
         if (m_match) {
             if (FyAutoplayBot* bot = FyAutoplayBot::create(m_match)) m_match->addChild(bot);
         }
+        engine::Director::getInstance()->runWithScene(scene);
         m_harness->step(kBannerFrames);
     }
     ~Match() {

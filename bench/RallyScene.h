@@ -24,6 +24,8 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/Harness.h"
+#include "match/FyCourt.h"
+#include "match/FyMatch.h"
 #include "match/actors/FyGameBall.h"
 #include "match/actors/FyGameNet.h"
 #include "match/actors/FyGamePlayer.h"
@@ -54,8 +56,9 @@ public:
         FyAudioManager::getInstance()->setSoundSwitch(false);
         // The landing posts a notification; in the game the centre exists long before a rally.
         engine::NotificationCenter::getInstance();
-        gbox2d::GB2ShapeCache::sharedGB2ShapeCache()->addShapesWithFile("HeroPhysics.plist");
-        gbox2d::GB2Engine::sharedInstance()->getworld()->SetGravity(b2Vec2(0.0f, -50.0f));
+        // The match without a screen: the court's world, and the contacts handled after each step.
+        m_model = std::make_unique<FyMatch>();
+        m_model->createWorld();
 
         engine::Scene* scene = engine::Scene::create();
         engine::Layer* layer = engine::Layer::create();
@@ -63,32 +66,25 @@ public:
         engine::Director::getInstance()->runWithScene(scene);
         FyGameWall* wall = FyGameWall::create();
         m_wall = wall;
-        wall->setVisualPosition(engine::Vec2(100.0f, 135.0f));
+        wall->setVisualPosition(engine::Vec2(FyCourt::kBoundaryX, FyCourt::kBoundaryY));
         FyGameNet* net = FyGameNet::create("BallNet", "BallNet0001.png");
-        net->setPhysicsPosition(b2Vec2(kWidth / 2 / kPtm, 196.0f / kPtm));
+        net->setPhysicsPosition(b2Vec2(kWidth / 2 / kPtm, FyCourt::kNetY / kPtm));
         layer->addChild(net);
         for (bool isPlayer1 : {true, false}) {
             FyGamePlayer* player = FyGamePlayer::create(isPlayer1, isPlayer1 ? "A" : "G");
-            player->setPhysicsPosition(b2Vec2((isPlayer1 ? 268.0f : 868.0f) / kPtm, 200.0f / kPtm));
+            const float x = kWidth / 2 + (isPlayer1 ? -FyCourt::kStartDistance : FyCourt::kStartDistance);
+            player->setPhysicsPosition(b2Vec2(x / kPtm, FyCourt::kStandingY / kPtm));
+            m_model->setPlayer(isPlayer1 ? Side::Player1 : Side::Player2, player);
             layer->addChild(player, 999);
         }
         m_ball = FyGameBall::create();
+        m_model->setBall(m_ball);
         layer->addChild(m_ball, 2000);
-        b2BuoyancyControllerDef air = airDef();
-        gbox2d::GB2Engine::sharedInstance()->createController(&air)->AddBody(m_ball->getBody());
+        m_model->addAir(m_ball);
         serve();
     }
-    static b2BuoyancyControllerDef airDef() {
-        b2BuoyancyControllerDef air;
-        air.normal.Set(0.0f, 0.2f);
-        air.offset = 4.375f;
-        air.density = 0.3f;
-        air.linearDrag = 2.0f;
-        air.angularDrag = 6.0f;
-        air.useWorldGravity = true;
-        return air;
-    }
     ~Rally() {
+        m_model.reset();
         if (gbox2d::GB2Engine::hasInstance()) gbox2d::GB2Engine::sharedInstance()->deleteME();
         FyGameWall::releaseUnused();
         m_harness.reset();
@@ -135,6 +131,7 @@ private:
         m_ball->setLinearVelocity(b2Vec2(vx, vy));
     }
 
+    std::unique_ptr<FyMatch> m_model;
     std::string m_root;
     std::unique_ptr<engine::testing::Harness> m_harness;
     FyGameBall* m_ball = nullptr;

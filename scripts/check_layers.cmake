@@ -34,6 +34,10 @@ set(ALLOWED_gbox2d engine gbox2d)
 set(ALLOWED_online engine online)
 set(ALLOWED_game engine gbox2d online game)
 set(ALLOWED_app engine gbox2d online game app)
+# Within the game, the match's model, its actors and its input sources stand below the match
+# screen and every view: none of them includes the screen, a dialog or another screen's view.
+set(MODEL_SIDE "^Classes/match/(actors/.*|FyMatch\\.(h|cpp)|FyMatchInput\\.(h|cpp)|FyCourt\\.h|FyPadInput\\.(h|cpp)|FyKeyBindings\\.(h|cpp))$")
+set(VIEWS "^Classes/(match/(FyGameScene[^/]*|FyGameButton\\.h|FyGameButtonPad\\.h|[^/]*Layer\\.h|FyAutoplayBot\\.h)|menus/.*|rewards/.*)$")
 # Where a name is looked up: beside the including file, then the roots the targets give.
 set(INCLUDE_ROOTS "${ROOT}" "${ROOT}/Classes" "${ROOT}/Classes/SDK/Cores" "${ROOT}/Classes/SDK/Tools/FyBox2d" "${ROOT}/Classes/online"
   "${ROOT}/app")
@@ -64,8 +68,12 @@ foreach(source ${SOURCES})
       continue()  # a library's header
     endif()
     layer_of("${resolved}" to)
+    file(RELATIVE_PATH resolved_rel "${ROOT}" "${resolved}")
+    if(source_rel MATCHES "${MODEL_SIDE}" AND resolved_rel MATCHES "${VIEWS}")
+      message("view include: ${source_rel} (match model) includes ${resolved_rel} (a view); the model, the actors and the input sources never include the screen or a view")
+      math(EXPR failures "${failures} + 1")
+    endif()
     if(NOT to IN_LIST ALLOWED_${from})
-      file(RELATIVE_PATH resolved_rel "${ROOT}" "${resolved}")
       string(REPLACE ";" ", " allowed "${ALLOWED_${from}}")
       message("upward include: ${source_rel} (${from}) includes ${resolved_rel} (${to}); ${from} may include only: ${allowed}")
       math(EXPR failures "${failures} + 1")

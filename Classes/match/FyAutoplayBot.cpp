@@ -6,6 +6,7 @@
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/Sprite.h"
+#include "match/FyCourt.h"
 #include "match/FyGameResultLayer.h"
 #include "match/FyGameScene.h"
 #include "match/FyMaskLayer.h"
@@ -21,10 +22,8 @@ std::function<void(FyAutoplayBot*)> FyAutoplayBot::s_createdHook;
 
 namespace {
 // The gravity of the court, in pixels per second squared, and the frame.
-constexpr float kGravity = 50.0f * PTM_RATIO;
+constexpr float kGravity = FyCourt::kGravity * PTM_RATIO;
 constexpr float kFrame = 1.0f / 60.0f;
-// The air slows the shuttlecock roughly this much a second (fitted to its flight).
-constexpr float kDragPerSecond = 1.6f;
 }  // namespace
 
 FyAutoplayBot* FyAutoplayBot::create(FyGameScene* match) {
@@ -42,8 +41,28 @@ FyAutoplayBot* FyAutoplayBot::create(FyGameScene* match) {
 bool FyAutoplayBot::initBot(FyGameScene* match) {
     if (!match || !Node::init()) return false;
     m_pMatch = match;
-    scheduleUpdate();
     return true;
+}
+
+void FyAutoplayBot::setPlaysEveryMatch(bool plays) {
+    s_bPlaysEveryMatch = plays;
+    if (!plays) {
+        FyGameScene::setMadeHook({});
+        return;
+    }
+    FyGameScene::setMadeHook([](FyGameScene* match) {
+        if (FyAutoplayBot* bot = FyAutoplayBot::create(match)) match->addChild(bot);
+    });
+}
+
+void FyAutoplayBot::onEnter() {
+    Node::onEnter();
+    m_pMatch->addInputSource(Side::Player1, this);
+}
+
+void FyAutoplayBot::onExit() {
+    m_pMatch->removeInputSource(Side::Player1, this);
+    Node::onExit();
 }
 
 bool FyAutoplayBot::press(FyMatchControl control) {
@@ -115,11 +134,11 @@ float FyAutoplayBot::predictedReachX(float playerY) const {
     if (!view.known) return x;
     float vx = view.vx;
     float vy = view.vy;
-    const float reachY = playerY + 60.0f;
+    const float reachY = playerY + FyCourt::kHighSwingAbove1;
     for (int frame = 0; frame < 240; ++frame) {
         if (vy < 0.0f && y <= reachY) break;
         vy -= kGravity * kFrame;
-        const float slow = 1.0f - kDragPerSecond * kFrame;
+        const float slow = 1.0f - FyCourt::kAirSlowingPerSecond * kFrame;
         vx *= slow;
         vy *= slow;
         x += vx * kFrame;
@@ -209,7 +228,7 @@ void FyAutoplayBot::playTutorialStep() {
     }
 }
 
-void FyAutoplayBot::update(float /*dt*/) {
+void FyAutoplayBot::writeInput(FyMatchInput& /*input*/) {
     if (!m_script) {
         decide();
         return;

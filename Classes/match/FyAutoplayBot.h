@@ -15,13 +15,17 @@ class FyGameScene;
 // touches, keys and a controller: walks under the shuttlecock, jumps for high balls, swings
 // when it comes within reach, serves, and presses the skill button when it shows. It reads
 // what a player sees (where the shuttlecock and the players are) and never moves anything
-// itself. Added to the match layer; it follows the layer's frames.
-class FyAutoplayBot : public engine::Node {
+// itself. Added to the match layer, it is polled at the match's read point while it is on
+// the stage.
+class FyAutoplayBot : public engine::Node, public FyMatchInputSource {
 public:
     static FyAutoplayBot* create(FyGameScene* match);
     bool initBot(FyGameScene* match);
 
-    void update(float dt) override;
+    void onEnter() override;
+    void onExit() override;
+    // Decides, or plays the script's presses, through the match's door into player 1's input.
+    void writeInput(FyMatchInput& input) override;
 
     // Hears every press (true) and release (false) the bot makes: a recording keeps them.
     using PressListener = std::function<void(FyMatchControl, bool)>;
@@ -42,7 +46,7 @@ public:
 
     // Set by the program for --autoplay in the whole game: every match the loaders open gets
     // a bot, and the bot follows the end screens into the next match.
-    static void setPlaysEveryMatch(bool plays) { s_bPlaysEveryMatch = plays; }
+    static void setPlaysEveryMatch(bool plays);
     // Told of every bot made, wherever the game makes it: a recording or a replay hooks it.
     static void setCreatedHook(std::function<void(FyAutoplayBot*)> hook) { s_createdHook = std::move(hook); }
     static bool playsEveryMatch() { return s_bPlaysEveryMatch; }

@@ -17,6 +17,7 @@
 #include "data/FyPreferenceKeys.h"
 #include "data/FyPublicData.h"
 #include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
@@ -26,9 +27,10 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/armature/ArmatureDataManager.h"
-#include "match/FyAutoplayBot.h"
+#include "match/FyCourt.h"
 #include "match/FyGameButtonPad.h"
 #include "match/FyGameStands.h"
+#include "match/FyMatch.h"
 #include "match/FyShuttleMarker.h"
 #include "match/actors/FyGameBall.h"
 #include "match/actors/FyGameNet.h"
@@ -39,6 +41,8 @@
 
 using engine::Vec2;
 using gbox2d::PTM_RATIO;
+
+std::function<void(FyGameScene*)> FyGameScene::s_madeHook;
 
 std::string FyGameScene::s_taunts[7] = {"Have at you!", "Come on!",       "Beat you!",    "Who is afraid!",
                                         "ungelivable!", "Challenge you!", "admit defeat!"};
@@ -55,11 +59,14 @@ engine::Scene* FyGameScene::createScene() {
     FyGameScene* layer = create();
     if (!scene || !layer) return nullptr;
     scene->addChild(layer);
-    // --autoplay in the whole game: whichever loader opens the match, the bot plays it.
-    if (FyAutoplayBot::playsEveryMatch()) {
-        if (FyAutoplayBot* bot = FyAutoplayBot::create(layer)) layer->addChild(bot);
-    }
+    // The sources the program chose (--autoplay in the whole game: whichever loader opens the
+    // match, the bot plays it).
+    if (s_madeHook) s_madeHook(layer);
     return scene;
+}
+
+void FyGameScene::setMadeHook(std::function<void(FyGameScene*)> hook) {
+    s_madeHook = std::move(hook);
 }
 
 FyGameScene* FyGameScene::create() {
@@ -97,7 +104,7 @@ void FyGameScene::preloadResources() {
     }
 }
 
-FyGameScene::FyGameScene() {
+FyGameScene::FyGameScene() : m_pModel(std::make_unique<FyMatch>()) {
     m_winSize = engine::Director::getInstance()->getWinSize();
     initCurrScore();
     initTurntableTime();
@@ -108,10 +115,8 @@ FyGameScene::FyGameScene() {
 
 FyGameScene::~FyGameScene() {
     releaseHitEffects();
-    // The world goes with the screen: every body and the air's controller; the next match
-    // starts a fresh one.
-    if (gbox2d::GB2Engine::hasInstance()) gbox2d::GB2Engine::sharedInstance()->deleteME();
-    FyGameWall::releaseUnused();
+    // The world goes with the match, and the match with the screen.
+    m_pModel.reset();
 }
 
 void FyGameScene::initCurrScore() {
@@ -150,10 +155,16 @@ bool FyGameScene::init() {
 void FyGameScene::onEnter() {
     Layer::onEnter();
     m_nStartFrame = engine::Director::getInstance()->getTotalFrames();
+    // The read point runs before the physics engine, which starts with the world.
+    addInputPoint();
     initWorld();
     // Both characters are read now, with the players dressed: the shouts of jump hits and
     // super hits then ask no database in play.
     for (bool isPlayer1 : {true, false}) heroOf(isPlayer1);
+    if (const char* missing = missingPart()) {
+        failSetUp(missing);
+        return;
+    }
     initListener();
     auto* centre = engine::NotificationCenter::getInstance();
     centre->addObserver(this, callfuncO_selector(FyGameScene::onShowSwitchInAd), "showSwitchInAd");
@@ -161,12 +172,13 @@ void FyGameScene::onEnter() {
     centre->addObserver(this, callfuncO_selector(FyGameScene::onNotifyAdClicked), "notifyAdClicked");
     FyPublicData::getInstance()->ballLanded = false;
     FyPublicData::getInstance()->hitLocked = false;
-    m_bTutorial = readTutorialPending();
+    m_pModel->tutorial().on = readTutorialPending();
     if (FyPrefs::read(FyPrefs::kIsNewer)) FyPrefs::write(FyPrefs::kIsNewer, false);
 }
 
 void FyGameScene::onEnterTransitionDidFinish() {
     Layer::onEnterTransitionDidFinish();
+    if (!m_setUpFailure.empty()) return;
     setKeypadEnabled(true);
     showRound();
     schedule(schedule_selector(FyGameScene::updateTurnTableTime), 1.0f);
@@ -208,28 +220,70 @@ FyGameButtonPad* FyGameScene::getButtonPad() const {
     return dynamic_cast<FyGameButtonPad*>(m_pControlLayer->getChildByTag(kTagPad));
 }
 
+// --- a match that cannot be built ------------------------------------------------------------
+
+const char* FyGameScene::missingPart() const {
+    FyGameButtonPad* pad = getButtonPad();
+    if (!pad) return "the pad";
+    for (const auto& [type, name] : {std::pair{BTN_LEFT, "the pad's left button (btn_move.png)"},
+                                     std::pair{BTN_RIGHT, "the pad's right button (btn_move.png)"},
+                                     std::pair{BTN_A, "the pad's jump button (btn_jump.png)"},
+                                     std::pair{BTN_B, "the pad's swing button (btn_hit.png)"}}) {
+        if (!pad->buttonOfType(type)) return name;
+    }
+    if (!m_pSkillButton) return "the skill button (btn_skill.png)";
+    if (!m_pPauseButton) return "the pause button (btn_pause.png)";
+    if (!m_pGamePlayer1 || !m_pGamePlayer1->getVisualNode()) return "player 1 (its shape or pictures)";
+    if (!m_pGamePlayer2 || !m_pGamePlayer2->getVisualNode()) return "player 2 (its shape or pictures)";
+    if (!m_pGameBall || !m_pGameBall->getVisualNode() || !m_pGameBall->getHeadBody())
+        return "the shuttlecock (shuttlecock2.png and its shape)";
+    if (!m_pRacket1 || !m_pRacket2) return "the rackets (racket.png and their shape)";
+    return nullptr;
+}
+
+// Nothing of the match starts (no banner, no timers, no music); the program's handler hears
+// of it, or the game goes back to the main menu on the next frame.
+void FyGameScene::failSetUp(const char* missing) {
+    m_setUpFailure = missing;
+    engine::log("match: can't be set up without %s (a resource is missing)", missing);
+    if (m_setUpFailedHandler) {
+        m_setUpFailedHandler(m_setUpFailure);
+        return;
+    }
+    engine::log("match: back to the main menu");
+    scheduleOnce(schedule_selector(FyGameScene::gotoMainMenu), 0.0f);
+}
+
+void FyGameScene::gotoMainMenu(float /*dt*/) {
+    if (engine::Scene* next = FyLoadresScene::createScene(FyLoadingMainMenu))
+        engine::Director::getInstance()->replaceScene(next);
+}
+
 // --- the court -------------------------------------------------------------------------------
 
 void FyGameScene::initWorld() {
-    gbox2d::GB2Engine::sharedInstance()->getworld()->SetGravity(b2Vec2(0.0f, -50.0f));
-    gbox2d::GB2ShapeCache::sharedGB2ShapeCache()->addShapesWithFile("HeroPhysics.plist");
+    m_pModel->createWorld();
     createGameWall();
     createGameNet();
     createGamePlayer1();
     createGamePlayer2();
     createGameBall(m_pGamePlayer1 ? playerPosition(m_pGamePlayer1) : Vec2());
     createBuoyance();
+    m_pModel->setPlayer(Side::Player1, m_pGamePlayer1);
+    m_pModel->setPlayer(Side::Player2, m_pGamePlayer2);
+    m_pModel->setBall(m_pGameBall);
 }
 
 void FyGameScene::createGameWall() {
     // Kept by its own class until the world has gone; never added to the layer.
-    if (FyGameWall* wall = FyGameWall::create()) wall->setVisualPosition(Vec2(100.0f, 135.0f));
+    if (FyGameWall* wall = FyGameWall::create())
+        wall->setVisualPosition(Vec2(FyCourt::kBoundaryX, FyCourt::kBoundaryY));
 }
 
 void FyGameScene::createGameNet() {
     FyGameNet* net = FyGameNet::create("BallNet", "BallNet0001.png");
     if (!net) return;
-    net->setPhysicsPosition(b2Vec2(m_winSize.width / 2 / PTM_RATIO, 196.0f / PTM_RATIO));
+    net->setPhysicsPosition(b2Vec2(m_winSize.width / 2 / PTM_RATIO, FyCourt::kNetY / PTM_RATIO));
     addChild(net);
 }
 
@@ -237,7 +291,7 @@ void FyGameScene::createGamePlayer1() {
     m_pGamePlayer1 = FyGamePlayer::create(true, "A");
     if (!m_pGamePlayer1) return;
     m_pGamePlayer1->setPhysicsPosition(
-        b2Vec2((m_winSize.width / 2 - 300.0f) / PTM_RATIO, 350.0f / PTM_RATIO));
+        b2Vec2((m_winSize.width / 2 - FyCourt::kStartDistance) / PTM_RATIO, FyCourt::kCreateY / PTM_RATIO));
     if (m_pGamePlayer1->getVisualNode()) m_pGamePlayer1->getVisualNode()->setZOrder(1000);
     m_pGamePlayer1->showTip();
     addChild(m_pGamePlayer1, 999);
@@ -250,7 +304,7 @@ void FyGameScene::createGamePlayer2() {
     m_pGamePlayer2 = FyGamePlayer::create(false, "G");
     if (!m_pGamePlayer2) return;
     m_pGamePlayer2->setPhysicsPosition(
-        b2Vec2((m_winSize.width / 2 + 300.0f) / PTM_RATIO, 350.0f / PTM_RATIO));
+        b2Vec2((m_winSize.width / 2 + FyCourt::kStartDistance) / PTM_RATIO, FyCourt::kCreateY / PTM_RATIO));
     if (engine::Sprite* visual = m_pGamePlayer2->getVisualNode()) {
         visual->setScaleX(-1.0f);
         visual->setZOrder(1000);
@@ -305,19 +359,7 @@ void FyGameScene::createGameBall(const Vec2& /*point*/) {
 }
 
 void FyGameScene::createBuoyance() {
-    if (!m_pGameBall || !m_pGameBall->getBody()) return;
-    b2BuoyancyControllerDef def;
-    def.normal.Set(0.0f, 0.2f);
-    def.offset = 4.375f;
-    def.density = 0.3f;
-    def.velocity.Set(0.0f, 0.0f);
-    def.linearDrag = 2.0f;
-    def.angularDrag = 6.0f;
-    def.useDensity = false;
-    def.useWorldGravity = true;
-    def.gravity.Set(0.0f, 0.0f);
-    b2Controller* air = gbox2d::GB2Engine::sharedInstance()->createController(&def);
-    if (air) air->AddBody(m_pGameBall->getBody());
+    if (m_pModel) m_pModel->addAir(m_pGameBall);
 }
 
 // --- the frame -------------------------------------------------------------------------------
@@ -326,27 +368,99 @@ void FyGameScene::update(float dt) {
     updateProgressBar();
     updateScore();
     updatePlayer1Move(dt);
-    if (m_bPointOver || m_bRallyStopped) return;
+    if (m_pModel->rally().pointOver || m_pModel->rally().stopped) return;
     if (isPlayer1HitSuccess(dt)) updatePlayer1Hit(nullptr);
     if (isPlayer2HitSuccess(dt)) updatePlayer2Hit(nullptr);
     updateRacket1Swing(dt);
     updateRacket2Swing(dt);
-    if (m_nBallStatus != 2 || !m_pGameBall) return;
+    if (ballPhase() != FyBallInPlay || !m_pGameBall) return;
     if (m_pGameBall->landIfAtRest()) return;
-    addPlayer1Power(0.1f);
-    addPlayer2Power(0.1f);
+    addPlayer1Power(FyCourt::kPowerPerFrame);
+    addPlayer2Power(FyCourt::kPowerPerFrame);
     const float x = m_pGameBall->getLocationX();
     const float half = m_winSize.width / 2;
-    if (!m_bTutorial && x > half) {
+    if (!m_pModel->tutorial().on && x > half) {
         updatePlayer2AutoHit();
         updatePlayer2AutoMove(dt);
-        addPlayer2Power(0.02f);
+        addPlayer2Power(FyCourt::kPowerPerFrameHome);
     }
-    if (x < half) addPlayer1Power(0.02f);
+    if (x < half) addPlayer1Power(FyCourt::kPowerPerFrameHome);
     if (m_bAutoMode && x < half) updatePlayer1AutoMove(dt);
 }
 
 // --- small helpers ---------------------------------------------------------------------------
+
+bool FyGameScene::isTutorial() const {
+    return m_pModel->tutorial().on;
+}
+
+int FyGameScene::getTutorialStep() const {
+    return m_pModel->tutorial().step;
+}
+
+int FyGameScene::getJumpHits() const {
+    return m_pModel->round().jumpHits;
+}
+
+int FyGameScene::getSuperHits() const {
+    return m_pModel->round().superHits;
+}
+
+float FyGameScene::getHitWindow1() const {
+    return m_pModel->swing(Side::Player1).hitWindow;
+}
+
+float FyGameScene::getHitWindow2() const {
+    return m_pModel->swing(Side::Player2).hitWindow;
+}
+
+bool FyGameScene::isServing() const {
+    return m_pModel->rally().serving;
+}
+
+bool FyGameScene::isPointOver() const {
+    return m_pModel->rally().pointOver;
+}
+
+bool FyGameScene::isRallyStopped() const {
+    return m_pModel->rally().stopped;
+}
+
+bool FyGameScene::isPowerFrozen() const {
+    return m_pModel->rally().powerFrozen;
+}
+
+int FyGameScene::getAIHitTries() const {
+    return m_pModel->rally().aiHitTries;
+}
+
+int FyGameScene::getBallStatus() const {
+    return ballPhase();
+}
+
+int FyGameScene::ballPhase() const {
+    return m_pModel ? m_pModel->phase() : FyBallHeldBy1;
+}
+
+void FyGameScene::setBallPhase(int phase) {
+    if (m_pModel) m_pModel->setPhase(static_cast<FyBallPhase>(phase));
+}
+
+int FyGameScene::getPoints1() const {
+    return m_pModel ? m_pModel->points(Side::Player1) : 0;
+}
+
+int FyGameScene::getPoints2() const {
+    return m_pModel ? m_pModel->points(Side::Player2) : 0;
+}
+
+int FyGameScene::getRoundsWon1() const {
+    return m_pModel ? m_pModel->roundsWon(Side::Player1) : 0;
+}
+
+int FyGameScene::getRoundsWon2() const {
+    return m_pModel ? m_pModel->roundsWon(Side::Player2) : 0;
+}
 
 void FyGameScene::playEffect(const char* name) const {
     FyAudioManager* audio = FyAudioManager::getInstance();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "match/FyGameButtonPadDelegate.h"
 #include "match/FyMatchInput.h"
 #include "match/FyMatchSummary.h"
+#include "match/FyPadInput.h"
 
 namespace engine {
 class Action;
@@ -30,6 +32,7 @@ class FyGameBall;
 class FyGameButtonPad;
 class FyGamePlayer;
 class FyGameRacket;
+class FyMatch;
 class FyMaskLayer;
 class FyGameStands;
 class SuperBall;
@@ -38,7 +41,7 @@ class SuperBall;
 // the heads-up display and the pad, and every timer of a best-of-three match. Player 1 is the
 // human on the left, player 2 the computer on the right. One class; its parts live in
 // FyGameScene*.cpp by concern (set-up, rally, hitting, power, opponent, controls).
-class FyGameScene : public engine::Layer, public FyGameButtonPadDelegate, public FyMatchInput {
+class FyGameScene : public engine::Layer, public FyGameButtonPadDelegate {
 public:
     static engine::Scene* createScene();
     static FyGameScene* create();
@@ -61,9 +64,25 @@ public:
     void removeListener();
     void setGameButtonPadEnable(bool enabled);
 
-    // --- input (FyMatchInput) -----------------------------------------------------------------
-    bool pressControl(FyMatchControl control) override;
-    bool releaseControl(FyMatchControl control) override;
+    // Told of every match screen made, before it enters: the program or a test adds the input
+    // sources it chose (the bot, a replay) here. The screen knows none of them.
+    static void setMadeHook(std::function<void(FyGameScene*)> hook);
+
+    // --- input --------------------------------------------------------------------------------
+    // The door for every source that is not a finger on the screen (keys, a controller, the
+    // bot, a replay): a press or release goes to the same button a finger would press, under
+    // the same rules (shown, enabled). True when it reached a button. The pad's presses land in
+    // player 1's input and act at the next read point; the skill, pause and back buttons act
+    // at once.
+    bool pressControl(FyMatchControl control);
+    bool releaseControl(FyMatchControl control);
+    // A source polled at every read point; not retained (it unregisters itself when it goes).
+    void addInputSource(Side side, FyMatchInputSource* source);
+    void removeInputSource(Side side, FyMatchInputSource* source);
+    FyMatchInput& getInput(Side side) { return m_input[sideIndex(side)]; }
+    // The frame's read point, before the physics step: the polled sources write, then player
+    // 1's presses and releases act in their order through the pad's delegate calls below.
+    void readInputs();
 
     // --- pad delegate -------------------------------------------------------------------------
     void onPressedLR(ButtonType type) override;
@@ -119,6 +138,8 @@ public:
     void setHitFinish();
     void updateRacket1Swing(float dt);
     void updateRacket2Swing(float dt);
+    // Either side's swing, by its rules in FyCourt::kSwing.
+    void updateRacketSwing(bool isPlayer1);
 
     // --- power, skills and super hit ----------------------------------------------------------
     void addPlayer1Power(float value);
@@ -202,24 +223,34 @@ public:
         m_matchOverHandler = std::move(handler);
     }
     const FyMatchSummary& getSummary() const { return m_summary; }
+    // Called, instead of going back to the main menu, when the match cannot be set up (a
+    // resource it needs is missing), with what is missing.
+    void setSetUpFailedHandler(std::function<void(const std::string&)> handler) {
+        m_setUpFailedHandler = std::move(handler);
+    }
+    // What the match found missing as it entered; empty when it was set up.
+    const std::string& getSetUpFailure() const { return m_setUpFailure; }
     bool isMatchOver() const { return m_bMatchOver; }
     FyGamePlayer* getPlayer1() const { return m_pGamePlayer1; }
     FyGamePlayer* getPlayer2() const { return m_pGamePlayer2; }
     FyGameBall* getBall() const { return m_pGameBall; }
+    FyMatch* getModel() const { return m_pModel.get(); }
     FyGameButtonPad* getButtonPad() const;
     engine::MenuItem* getSkillButton() const { return m_pSkillButton; }
     engine::Layer* getControlLayer() const { return m_pControlLayer; }
     FyGameStands* getStands() const { return m_pStands; }
-    int getBallStatus() const { return m_nBallStatus; }
-    bool isServing() const { return m_bServing; }
-    bool isPointOver() const { return m_bPointOver; }
-    bool isRallyStopped() const { return m_bRallyStopped; }
+    // The shuttlecock's phase (FyBallPhase), kept by the model: 0 before the match entered.
+    int getBallStatus() const;
+    // The rally's state, kept by the model.
+    bool isServing() const;
+    bool isPointOver() const;
+    bool isRallyStopped() const;
     bool isAutoMode() const { return m_bAutoMode; }
-    bool isTutorial() const { return m_bTutorial; }
-    bool isPowerFrozen() const { return m_bPowerFrozen; }
+    bool isTutorial() const;
+    bool isPowerFrozen() const;
     // 0 outside the tutorial; else the step last shown (1 left ... 4 swing, 5 power, 6 super
     // hit).
-    int getTutorialStep() const { return m_nTutorialStep; }
+    int getTutorialStep() const;
     FyMaskLayer* getMaskLayer() const { return m_pMaskLayer; }
     engine::Sprite* getTouchHint() const { return m_pTouchHint; }
     engine::MenuItem* getTaskButton() const { return m_pTaskButton; }
@@ -231,15 +262,16 @@ public:
     int getTurntableSeconds() const { return m_nTurntableSeconds; }
     int getTurntableCount() const { return m_nTurntableCount; }
     int getMoveDir() const { return m_nMoveDir; }
-    int getPoints1() const { return m_nPoints1; }
-    int getPoints2() const { return m_nPoints2; }
-    int getRoundsWon1() const { return m_nRoundsWon1; }
-    int getRoundsWon2() const { return m_nRoundsWon2; }
-    int getJumpHits() const { return m_nJumpHits; }
-    int getSuperHits() const { return m_nSuperHits; }
-    int getAIHitTries() const { return m_nAIHitTries; }
-    float getHitWindow1() const { return m_fHitWindow1; }
-    float getHitWindow2() const { return m_fHitWindow2; }
+    // The score, kept by the model (0 before the match has entered).
+    int getPoints1() const;
+    int getPoints2() const;
+    int getRoundsWon1() const;
+    int getRoundsWon2() const;
+    int getJumpHits() const;
+    int getSuperHits() const;
+    int getAIHitTries() const;
+    float getHitWindow1() const;
+    float getHitWindow2() const;
     FyNumber& getScore1() { return m_score1; }
     FyNumber& getScore2() { return m_score2; }
 
@@ -329,6 +361,23 @@ private:
     engine::Vec2 playerPosition(const FyGamePlayer* player) const;
     engine::Vec2 ballPosition() const;
 
+    void applyInput(FyMatchInput& input);
+    // The model's shuttlecock phase (held by player 1 until the match has a model).
+    int ballPhase() const;
+    void setBallPhase(int phase);
+    void addInputPoint();
+    // The first thing the match needs and did not get, or null.
+    const char* missingPart() const;
+    void failSetUp(const char* missing);
+    void gotoMainMenu(float dt);
+    static std::function<void(FyGameScene*)> s_madeHook;
+
+    // The match without its screen: the world, and what the contacts noted (see FyMatch).
+    std::unique_ptr<FyMatch> m_pModel;
+    FyMatchInput m_input[kSideCount];
+    FyPadInput m_padInput{&m_input[0]};
+    std::vector<FyMatchInputSource*> m_sources[kSideCount];
+    engine::Node* m_pInputPoint = nullptr;
     FyGamePlayer* m_pGamePlayer1 = nullptr;
     FyGamePlayer* m_pGamePlayer2 = nullptr;
     FyGameBall* m_pGameBall = nullptr;
@@ -352,29 +401,12 @@ private:
     FyGameRacket* m_pRacket1 = nullptr;
     FyGameRacket* m_pRacket2 = nullptr;
     engine::Size m_winSize;
-    int m_nBallStatus = 0;
-    bool m_bServing = true;
-    bool m_bPointOver = false;
-    bool m_bRallyStopped = false;
     bool m_bAutoMode = false;
-    bool m_bTutorial = false;
-    bool m_bPowerFrozen = false;
     bool m_bFullPowerSounded = false;
     bool m_bNoOperation = true;
     int m_nMoveDir = 0;
-    float m_fRacket1Angle = 0.0f;
-    float m_fRacket2Angle = 0.0f;
-    float m_fHitWindow1 = 0.0f;
-    float m_fHitWindow2 = 0.0f;
     FyNumber m_score1;
     FyNumber m_score2;
-    int m_nPoints1 = 0;
-    int m_nPoints2 = 0;
-    int m_nJumpHits = 0;
-    int m_nSuperHits = 0;
-    int m_nRoundsWon1 = 0;
-    int m_nRoundsWon2 = 0;
-    int m_nAIHitTries = 0;
     int m_nTurntableCount = 0;
     int m_nTurntableSeconds = 0;
     engine::Layer* m_pControlLayer = nullptr;
@@ -402,7 +434,6 @@ private:
     engine::MenuItem* m_pTaskButton = nullptr;
     engine::Sprite* m_pTurntableNew = nullptr;
     FyMaskLayer* m_pMaskLayer = nullptr;
-    int m_nTutorialStep = 0;
     bool m_bTurntableTimeRead = false;
     engine::Sprite* m_pTouchHint = nullptr;
 
@@ -411,4 +442,6 @@ private:
     unsigned long m_nStartFrame = 0;
     bool m_bMatchOver = false;
     std::function<void(const FyMatchSummary&)> m_matchOverHandler;
+    std::string m_setUpFailure;
+    std::function<void(const std::string&)> m_setUpFailedHandler;
 };

@@ -1,5 +1,7 @@
 // Controls: the pad and its delegate, the skill button's place, the top menu's auto toggle and
 // pause button, and the one door (pressControl/releaseControl) for keys, controller and bot.
+#include <algorithm>
+
 #include "FyGameUtils.h"
 #include "FyMenuItemScale.h"
 #include "engine/base/Log.h"
@@ -13,6 +15,7 @@
 #include "match/FyGameScene.h"
 #include "match/FyKeyBindings.h"
 #include "match/FyMaskLayer.h"
+#include "match/FyMatch.h"
 #include "match/actors/FyGamePlayer.h"
 
 using engine::Vec2;
@@ -88,7 +91,7 @@ void FyGameScene::initOptionsMenu() {
         place.button->setPosition(Vec2(m_winSize.width * place.x, 100.0f));
         place.button->setTag(place.tag);
     }
-    FyGameButtonPad* pad = FyGameButtonPad::create(left, right, jump, hit, this);
+    FyGameButtonPad* pad = FyGameButtonPad::create(left, right, jump, hit, &m_padInput);
     if (pad) {
         pad->setPosition(Vec2(0.0f, 45.0f));
         pad->setEnabled(false);
@@ -135,12 +138,12 @@ void FyGameScene::onReleasedLR(ButtonType type) {
 void FyGameScene::onPressedAB(ButtonType type) {
     if (type == BTN_A) {
         m_bNoOperation = false;
-        if (m_bTutorial && m_pGamePlayer1) m_pGamePlayer1->jump();
+        if (m_pModel->tutorial().on && m_pGamePlayer1) m_pGamePlayer1->jump();
         if (m_pMaskLayer) {
             if (m_pTouchHint) m_pTouchHint->setVisible(false);
             m_pMaskLayer->setVisible(false);
         }
-        if (m_nBallStatus == 2 && m_pGamePlayer1) m_pGamePlayer1->jump();
+        if (ballPhase() == FyBallInPlay && m_pGamePlayer1) m_pGamePlayer1->jump();
     } else if (type == BTN_B) {
         m_bNoOperation = false;
         swing(true);
@@ -197,6 +200,88 @@ void FyGameScene::changeOptionMode() {
     }
     if (engine::Node* jump = pad->getChildByTag(kTagJumpButton)) {
         jump->setPosition(Vec2(m_winSize.width * (m_bAutoMode ? 0.125f : 0.625f), 100.0f));
+    }
+}
+
+// --- the read point --------------------------------------------------------------------------
+
+namespace {
+// Reads the match's inputs in its own slot of the frame's updates: made as the match enters,
+// before the physics engine is, so that it runs first.
+class InputPoint : public engine::Node {
+public:
+    static InputPoint* create(FyGameScene* match) {
+        auto* point = new InputPoint();
+        if (!point->init()) {
+            delete point;
+            return nullptr;
+        }
+        point->m_pMatch = match;
+        point->autorelease();
+        return point;
+    }
+    void update(float /*dt*/) override { m_pMatch->readInputs(); }
+    const char* typeName() const override { return "InputPoint"; }
+
+private:
+    FyGameScene* m_pMatch = nullptr;  // the parent; not retained
+};
+}  // namespace
+
+void FyGameScene::addInputPoint() {
+    if (m_pInputPoint) return;
+    InputPoint* point = InputPoint::create(this);
+    if (!point) return;
+    addChild(point);
+    point->scheduleUpdate();
+    m_pInputPoint = point;
+}
+
+void FyGameScene::addInputSource(Side side, FyMatchInputSource* source) {
+    std::vector<FyMatchInputSource*>& sources = m_sources[sideIndex(side)];
+    if (source && std::find(sources.begin(), sources.end(), source) == sources.end())
+        sources.push_back(source);
+}
+
+void FyGameScene::removeInputSource(Side side, FyMatchInputSource* source) {
+    std::vector<FyMatchInputSource*>& sources = m_sources[sideIndex(side)];
+    sources.erase(std::remove(sources.begin(), sources.end(), source), sources.end());
+}
+
+void FyGameScene::readInputs() {
+    for (int side = 0; side < kSideCount; ++side) {
+        for (FyMatchInputSource* source : m_sources[side]) source->writeInput(m_input[side]);
+    }
+    applyInput(m_input[sideIndex(Side::Player1)]);
+    // Player 2 is the computer opponent, whose rules act in the update; nothing writes its
+    // input yet.
+    m_input[sideIndex(Side::Player2)].clearEdges();
+}
+
+// Player 1's presses and releases since the last read, in their order, through the pad's
+// delegate calls. The held directions are a set: releasing one while the other is still held
+// walks that way instead of stopping.
+void FyGameScene::applyInput(FyMatchInput& input) {
+    bool directions = false;
+    for (int i = 0; i < input.edgeCount(); ++i) {
+        const FyMatchInput::Edge& edge = input.edge(i);
+        const ButtonType type = padButtonFor(edge.control);
+        const bool direction = type == BTN_LEFT || type == BTN_RIGHT;
+        if (edge.control != FyMatchControl::Left && edge.control != FyMatchControl::Right &&
+            edge.control != FyMatchControl::Jump && edge.control != FyMatchControl::Swing) {
+            continue;
+        }
+        directions = directions || direction;
+        if (direction) {
+            edge.pressed ? onPressedLR(type) : onReleasedLR(type);
+        } else {
+            edge.pressed ? onPressedAB(type) : onReleasedAB(type);
+        }
+    }
+    input.clearEdges();
+    if (directions && m_nMoveDir == 0) {
+        const int held = input.heldDirection();
+        if (held != 0) m_nMoveDir = held < 0 ? 1 : 2;
     }
 }
 
@@ -258,7 +343,11 @@ bool FyGameScene::releaseControl(FyMatchControl control) {
         case FyMatchControl::Jump:
         case FyMatchControl::Swing: {
             FyGameButtonPad* pad = getButtonPad();
-            return pad && pad->releaseButton(padButtonFor(control));
+            if (pad && pad->releaseButton(padButtonFor(control))) return true;
+            // Let go all the same: a direction released while the pad was off is not walked
+            // back to when the other one is released.
+            m_input[sideIndex(Side::Player1)].forget(control);
+            return false;
         }
         case FyMatchControl::Skill:
         case FyMatchControl::Pause: {

@@ -12,8 +12,10 @@
 #include "engine/base/Log.h"
 #include "engine/base/Value.h"
 #include "engine/scene/Sprite.h"
+#include "match/FyCourt.h"
 #include "match/FyGameButtonPad.h"
 #include "match/FyGameScene.h"
+#include "match/FyMatch.h"
 #include "match/actors/FyGameBall.h"
 #include "match/actors/FyGamePlayer.h"
 #include "match/actors/FyGameRacket.h"
@@ -32,9 +34,10 @@ float randomMod(long n) {
     return static_cast<float>(lrand48() % n);
 }
 
-// Closer than 300 pixels to the net the jump hit turns into a drive; no deeper than 70.
+// Closer than the drive zone to the net the jump hit turns into a drive, no deeper than the
+// drive's depth.
 float netDepth(float value) {
-    return std::clamp(value, -70.0f, 0.0f);
+    return std::clamp(value, -FyCourt::kDriveDepth, 0.0f);
 }
 }  // namespace
 
@@ -43,63 +46,56 @@ float netDepth(float value) {
 void FyGameScene::swing(bool isPlayer1) {
     FyGamePlayer* player = isPlayer1 ? m_pGamePlayer1 : m_pGamePlayer2;
     if (!player || !m_pGameBall) return;
+    const FyCourt::SideSwing& rules = FyCourt::swing(isPlayer1 ? Side::Player1 : Side::Player2);
     playEffect("sound/swing_spike.ogg");
     player->m_bSwinging = true;
     const Vec2 p = playerPosition(player);
     if (isPlayer1) {
         engine::logDebug("m_pGamePlayer1 swing,shuttlecock %.2f,player y %.2f", m_pGameBall->getLocationX(),
                          p.y);
-        if (m_nBallStatus == 0) {
-            m_nBallStatus = 2;
-            changeBallStatus();
-            m_pGameBall->setTransform(b2Vec2((p.x + 60.0f) / PTM_RATIO, (p.y + 60.0f) / PTM_RATIO), 0.0f);
-        }
-    } else if (m_nBallStatus == 1) {
-        m_nBallStatus = 2;
-        changeBallStatus();
-        m_pGameBall->setTransform(b2Vec2((p.x - 60.0f) / PTM_RATIO, (p.y + 80.0f) / PTM_RATIO), 0.0f);
     }
-    const float threshold = p.y + (isPlayer1 ? 60.0f : 90.0f);
-    const bool high = m_pGameBall->getLocationY() > threshold;
+    // The server's swing puts the shuttlecock in play, in front of and above it.
+    if (ballPhase() == (isPlayer1 ? FyBallHeldBy1 : FyBallHeldBy2)) {
+        setBallPhase(FyBallInPlay);
+        changeBallStatus();
+        m_pGameBall->setTransform(
+            b2Vec2((p.x + rules.serveAhead) / PTM_RATIO, (p.y + rules.serveAbove) / PTM_RATIO), 0.0f);
+    }
+    const bool high = m_pGameBall->getLocationY() > p.y + rules.highSwingAbove;
     player->setType(high ? PlayerSwingHigh : PlayerSwingLow);
     player->m_bHighSwing = high;
-    float& angle = isPlayer1 ? m_fRacket1Angle : m_fRacket2Angle;
-    if (isPlayer1) {
-        angle = high ? 90.0f : -260.0f;
-        m_fHitWindow1 = 0.4f;
-    } else {
-        angle = high ? -90.0f : 260.0f;
-        m_fHitWindow2 = 0.3f;
-    }
+    FySwingState& state = m_pModel->swing(isPlayer1 ? Side::Player1 : Side::Player2);
+    state.racketAngle = high ? rules.highStart : rules.lowStart;
+    state.hitWindow = rules.hitWindow;
 }
 
 // --- reach tests -----------------------------------------------------------------------------
 
 bool FyGameScene::isPlayer1HitSuccess(float dt) {
     if (!m_pGamePlayer1 || !m_pGameBall || m_pGamePlayer1->m_bHitDone) return false;
-    m_fHitWindow1 -= dt;
-    if (m_fHitWindow1 <= 0.0f) return false;
+    m_pModel->swing(Side::Player1).hitWindow -= dt;
+    if (m_pModel->swing(Side::Player1).hitWindow <= 0.0f) return false;
     if (!m_pGameBall->active()) return false;
     const Vec2 ball =
         m_pGameBall->getVisualNode() ? m_pGameBall->getVisualNode()->getPosition() : ballPosition();
-    if (!m_bServing && ball.x > m_winSize.width / 2) return false;
+    if (!m_pModel->rally().serving && ball.x > m_winSize.width / 2) return false;
     const Vec2 p = playerPosition(m_pGamePlayer1);
-    const float reach = ball.x < p.x ? 130.0f : 160.0f;
+    const float reach = ball.x < p.x ? FyCourt::kReachBehind : FyCourt::kReachAhead;
     return ball.distance(p) < reach;
 }
 
 bool FyGameScene::isPlayer2HitSuccess(float dt) {
     if (!m_pGamePlayer2 || !m_pGameBall || m_pGamePlayer2->m_bHitDone) return false;
-    m_fHitWindow2 -= dt;
-    if (m_fHitWindow2 <= 0.0f) return false;
+    m_pModel->swing(Side::Player2).hitWindow -= dt;
+    if (m_pModel->swing(Side::Player2).hitWindow <= 0.0f) return false;
     if (!m_pGameBall->active()) return false;
     const Vec2 ball =
         m_pGameBall->getVisualNode() ? m_pGameBall->getVisualNode()->getPosition() : ballPosition();
     const Vec2 p = playerPosition(m_pGamePlayer2);
-    const float reach = ball.x > p.x ? 130.0f : 160.0f;
+    const float reach = ball.x > p.x ? FyCourt::kReachBehind : FyCourt::kReachAhead;
     if (ball.distance(p) >= reach) return false;
     // One accepted test per swing.
-    m_fHitWindow2 = 0.0f;
+    m_pModel->swing(Side::Player2).hitWindow = 0.0f;
     return true;
 }
 
@@ -108,7 +104,8 @@ bool FyGameScene::isPlayer2HitSuccess(float dt) {
 void FyGameScene::updatePlayer1Hit(engine::Ref* /*obj*/) {
     if (!m_pGamePlayer1 || !m_pGamePlayer2 || !m_pGameBall) return;
     FyPublicData* data = FyPublicData::getInstance();
-    if (m_bPointOver || data->ballLanded || data->hitLocked || !m_pGamePlayer1->m_bSwinging) return;
+    if (m_pModel->rally().pointOver || data->ballLanded || data->hitLocked || !m_pGamePlayer1->m_bSwinging)
+        return;
     m_pGamePlayer1->setKickoff(false);
     m_pGamePlayer1->m_bSwinging = false;
     m_pGamePlayer1->m_bHitDone = true;
@@ -121,10 +118,10 @@ void FyGameScene::updatePlayer1Hit(engine::Ref* /*obj*/) {
 void FyGameScene::updatePlayer2Hit(engine::Ref* /*obj*/) {
     if (!m_pGamePlayer1 || !m_pGamePlayer2 || !m_pGameBall) return;
     FyPublicData* data = FyPublicData::getInstance();
-    const bool success = m_bServing ? true : m_pGamePlayer2->isHitSuccess();
-    m_nAIHitTries += 1;
-    if (!(m_nAIHitTries <= 3 || success) || data->hitLocked || data->ballLanded ||
-        !m_pGamePlayer2->m_bSwinging) {
+    const bool success = m_pModel->rally().serving ? true : m_pGamePlayer2->isHitSuccess();
+    m_pModel->rally().aiHitTries += 1;
+    if (!(m_pModel->rally().aiHitTries <= FyCourt::kOpponentSureHits || success) || data->hitLocked ||
+        data->ballLanded || !m_pGamePlayer2->m_bSwinging) {
         return;
     }
     m_pGamePlayer2->m_bSwinging = false;
@@ -144,20 +141,20 @@ void FyGameScene::setHitFinish() {
 void FyGameScene::player1HitOk() {
     if (!m_pGamePlayer1 || !m_pGamePlayer2 || !m_pGameBall) return;
     runKept(this, m_pHitFinish);
-    if (m_bTutorial && m_pGamePlayer1->getSuperHit()) {
+    if (m_pModel->tutorial().on && m_pGamePlayer1->getSuperHit()) {
         player1SuperHit();
         runAction(engine::Sequence::create(engine::DelayTime::create(4.0f),
                                            engine::CallFunc::create([this] { replay(); })));
         setGameButtonPadEnable(false);
         return;
     }
-    if (!m_bServing && m_pGamePlayer1->getSuperHit()) {
-        m_score1.add(300 + static_cast<int>(lrand48() % 100));
-        m_nSuperHits += 1;
+    if (!m_pModel->rally().serving && m_pGamePlayer1->getSuperHit()) {
+        m_score1.add(FyCourt::kSuperHitScore + static_cast<int>(lrand48() % FyCourt::kSuperHitScoreSpread));
+        m_pModel->round().superHits += 1;
         player1SuperHit();
         return;
     }
-    m_bServing = false;
+    m_pModel->rally().serving = false;
     showSkillAnimation(boxed(false));
     playEffect("sound/sound_shot_clear.ogg");
     const b2Vec2 at = m_pGameBall->physicsPosition();
@@ -169,21 +166,23 @@ void FyGameScene::player1HitOk() {
     float vx = 0.0f;
     float vy = 0.0f;
     if (!jumping) {
-        vx = 1.1f * (35.0f + 0.05f * (half - px));
-        vy = 0.9f * (55.0f + randomMod(30));
+        const b2Vec2 clear = FyCourt::clear1(half - px, randomMod(FyCourt::kClearSpread));
+        vx = clear.x;
+        vy = clear.y;
         m_pGamePlayer2->checkJump();
     } else {
         playJumpHitSound(true);
         const float X = at.x * PTM_RATIO;
         const float Y = at.y * PTM_RATIO;
         const float S =
-            m_pGamePlayer1->getPower() + (static_cast<float>(m_pGamePlayer1->getFySkillType()) + 1.0f) * 3.0f;
-        float d = netDepth(half - 300.0f - X);
+            m_pGamePlayer1->getPower() +
+            (static_cast<float>(m_pGamePlayer1->getFySkillType()) + 1.0f) * FyCourt::kJumpHitSpeedPerSkill;
+        float d = netDepth(half - FyCourt::kDriveZone - X);
         // The angle comes out of atan2f in radians and is read as degrees, as the shot has
         // always been tuned: jump hits fly nearly flat, spread by the racket's handing.
         const float v = static_cast<float>(uniform() * 2.0 - 1.0);
         const float theta =
-            std::atan2(Y - 300.0f, half - X) + v * (50.0f - m_pGamePlayer1->m_fHanding) * 0.1f;
+            std::atan2(Y - FyCourt::kJumpHitAimY, half - X) + v * (50.0f - m_pGamePlayer1->m_fHanding) * 0.1f;
         if (uniform() > 0.6) d = 0.0f;
         const float a = theta * kRadiansPerDegree;
         const float vx0 = S * std::cos(a);
@@ -191,39 +190,39 @@ void FyGameScene::player1HitOk() {
         const double clear = uniform();
         if (std::fabs(d) <= 0.0001f) {
             if (clear < 0.2) {
-                vx = 35.0f + 0.05f * (half - px);
-                vy = 50.0f + randomMod(30);
+                vx = FyCourt::kClearSpeedX + FyCourt::kClearSpeedXPerPixel * (half - px);
+                vy = FyCourt::kLobSpeedY + randomMod(FyCourt::kClearSpread);
             } else {
                 vx = vx0 + 10.0f + randomMod(20) - d / 5.0f;
                 vy = vy0 + 20.0f + randomMod(10);
             }
         } else if (clear < 0.1) {
-            vx = 35.0f + 0.05f * (half - px);
-            vy = 50.0f + randomMod(30);
+            vx = FyCourt::kClearSpeedX + FyCourt::kClearSpeedXPerPixel * (half - px);
+            vy = FyCourt::kLobSpeedY + randomMod(FyCourt::kClearSpread);
         } else {
             vx = vx0 + randomMod(25) - d / 4.4f;
             vy = vy0 - randomMod(10) + d * 0.5f;
         }
-        m_nJumpHits += 1;
+        m_pModel->round().jumpHits += 1;
     }
     engine::logDebug("m_pGamePlayer1 vx = %.2f, vy = %.2f", vx, vy);
     m_pGameBall->setTransform(at, std::atan2(vy, vx) + kPi / 2);
     m_pGameBall->setLinearVelocity(b2Vec2(vx, vy));
     showHitEffects(Vec2(at.x * PTM_RATIO, at.y * PTM_RATIO), vx, vy);
-    addPlayer1Power(1.8f);
+    addPlayer1Power(FyCourt::kPowerPerHit);
     addCurrScore1(jumping);
 }
 
 void FyGameScene::player2HitOk() {
     if (!m_pGamePlayer1 || !m_pGamePlayer2 || !m_pGameBall) return;
     runKept(this, m_pHitFinish);
-    addPlayer2Power(1.8f);
-    if (!m_bServing && m_pGamePlayer2->getSuperHit()) {
+    addPlayer2Power(FyCourt::kPowerPerHit);
+    if (!m_pModel->rally().serving && m_pGamePlayer2->getSuperHit()) {
         player2SuperHit();
         return;
     }
     playEffect("sound/sound_shot_clear.ogg");
-    m_bServing = false;
+    m_pModel->rally().serving = false;
     showSkillAnimation(boxed(true));
     m_pGameBall->setLinearVelocity(b2Vec2(0.0f, 0.0f));
     const b2Vec2 at = m_pGameBall->physicsPosition();
@@ -234,18 +233,20 @@ void FyGameScene::player2HitOk() {
     float vy = 0.0f;
     if (!m_pGamePlayer2->m_bInAir) {
         addCurrScore2(false);
-        vx = -35.0f - 0.05f * (px - half);
-        vy = 55.0f + randomMod(30);
+        const b2Vec2 clear = FyCourt::clear2(px - half, randomMod(FyCourt::kClearSpread));
+        vx = clear.x;
+        vy = clear.y;
     } else {
         addCurrScore2(true);
         playJumpHitSound(false);
         const float X = at.x * PTM_RATIO;
         const float S =
-            m_pGamePlayer2->getPower() + (static_cast<float>(m_pGamePlayer2->getFySkillType()) + 1.0f) * 3.0f;
-        const float d = netDepth(X - (half + 300.0f));
+            m_pGamePlayer2->getPower() +
+            (static_cast<float>(m_pGamePlayer2->getFySkillType()) + 1.0f) * FyCourt::kJumpHitSpeedPerSkill;
+        const float d = netDepth(X - (half + FyCourt::kDriveZone));
         const float v = static_cast<float>(uniform() * 2.0 - 1.0);
-        const float theta =
-            std::atan2(at.y * PTM_RATIO - 300.0f, X - half) + v * (50.0f - m_pGamePlayer2->m_fHanding) * 0.1f;
+        const float theta = std::atan2(at.y * PTM_RATIO - FyCourt::kJumpHitAimY, X - half) +
+                            v * (50.0f - m_pGamePlayer2->m_fHanding) * 0.1f;
         const float a = theta * kRadiansPerDegree;
         if (std::fabs(d) <= 0.0001f) {
             vx = -(S * std::cos(a) + 10.0f + randomMod(20) - d / 5.0f);
@@ -332,14 +333,15 @@ FyGameScene::HitEffect* FyGameScene::addHitEffect(std::vector<HitEffect>& pool, 
 void FyGameScene::prepareHitEffects() {
     m_pHitOk[0] = engine::CallFunc::create([this] { player1HitOk(); });
     m_pHitOk[1] = engine::CallFunc::create([this] { player2HitOk(); });
-    m_pHitFinish = engine::Sequence::create(engine::DelayTime::create(0.1f),
+    m_pHitFinish = engine::Sequence::create(engine::DelayTime::create(FyCourt::kHitLock),
                                             engine::CallFunc::create([this] { setHitFinish(); }));
-    m_pNextPoint[0] = engine::Sequence::create(engine::DelayTime::create(2.0f),
+    m_pNextPoint[0] = engine::Sequence::create(engine::DelayTime::create(FyCourt::kNextPointDelay),
                                                engine::CallFunc::create([this] { player1WinReay(); }));
-    m_pNextPoint[1] = engine::Sequence::create(engine::DelayTime::create(2.0f),
+    m_pNextPoint[1] = engine::Sequence::create(engine::DelayTime::create(FyCourt::kNextPointDelay),
                                                engine::CallFunc::create([this] { player2WinReay(); }));
-    m_pPlayer2KickOff = engine::Sequence::create(
-        engine::DelayTime::create(0.3f), engine::CallFunc::create([this] { player2KickOff(nullptr); }));
+    m_pPlayer2KickOff =
+        engine::Sequence::create(engine::DelayTime::create(FyCourt::kPlayer2ServeDelay),
+                                 engine::CallFunc::create([this] { player2KickOff(nullptr); }));
     m_pBoxed[0] = engine::Bool::create(false);
     m_pBoxed[1] = engine::Bool::create(true);
     for (engine::Ref* kept :
@@ -405,32 +407,35 @@ void FyGameScene::releaseHitEffects() {
 
 // --- rackets ---------------------------------------------------------------------------------
 
-void FyGameScene::updateRacket1Swing(float /*dt*/) {
-    if (!m_pGamePlayer1 || !m_pRacket1) return;
-    FyGamePlayer* player = m_pGamePlayer1;
+namespace {
+// A frame of the swing: the racket turns by its step until it reaches the swing's end, where
+// the swing is over.
+void turnRacket(float* angle, float step, float end, bool* swinging) {
+    if (step < 0.0f ? *angle > end : *angle < end) *angle += step;
+    if (step < 0.0f ? *angle <= end : *angle >= end) *swinging = false;
+}
+}  // namespace
+
+void FyGameScene::updateRacketSwing(bool isPlayer1) {
+    FyGamePlayer* player = isPlayer1 ? m_pGamePlayer1 : m_pGamePlayer2;
+    FyGameRacket* racket = isPlayer1 ? m_pRacket1 : m_pRacket2;
+    if (!player || !racket) return;
+    const FyCourt::SideSwing& rules = FyCourt::swing(isPlayer1 ? Side::Player1 : Side::Player2);
+    float& angle = m_pModel->swing(isPlayer1 ? Side::Player1 : Side::Player2).racketAngle;
     if (player->m_bHighSwing) {
-        if (m_fRacket1Angle > -140.0f) m_fRacket1Angle -= 10.0f;
-        if (m_fRacket1Angle <= -140.0f) player->m_bSwinging = false;
+        turnRacket(&angle, rules.highStep, rules.highEnd, &player->m_bSwinging);
     } else {
-        if (m_fRacket1Angle < -10.0f) m_fRacket1Angle += 15.0f;
-        if (m_fRacket1Angle >= -10.0f) player->m_bSwinging = false;
+        turnRacket(&angle, rules.lowStep, rules.lowEnd, &player->m_bSwinging);
     }
     const Vec2 p = playerPosition(player);
-    m_pRacket1->setTransform(b2Vec2(p.x / PTM_RATIO, (p.y + 40.0f) / PTM_RATIO),
-                             m_fRacket1Angle * kRadiansPerDegree);
+    racket->setTransform(b2Vec2(p.x / PTM_RATIO, (p.y + FyCourt::kRacketAbove) / PTM_RATIO),
+                         angle * kRadiansPerDegree);
+}
+
+void FyGameScene::updateRacket1Swing(float /*dt*/) {
+    updateRacketSwing(true);
 }
 
 void FyGameScene::updateRacket2Swing(float /*dt*/) {
-    if (!m_pGamePlayer2 || !m_pRacket2) return;
-    FyGamePlayer* player = m_pGamePlayer2;
-    if (player->m_bHighSwing) {
-        if (m_fRacket2Angle < 140.0f) m_fRacket2Angle += 10.0f;
-        if (m_fRacket2Angle >= 140.0f) player->m_bSwinging = false;
-    } else {
-        if (m_fRacket2Angle > 10.0f) m_fRacket2Angle -= 10.0f;
-        if (m_fRacket2Angle <= 10.0f) player->m_bSwinging = false;
-    }
-    const Vec2 p = playerPosition(player);
-    m_pRacket2->setTransform(b2Vec2(p.x / PTM_RATIO, (p.y + 40.0f) / PTM_RATIO),
-                             m_fRacket2Angle * kRadiansPerDegree);
+    updateRacketSwing(false);
 }

@@ -16,9 +16,10 @@
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
+#include "match/FyCourt.h"
 #include "match/FyGameScene.h"
-
 #include "match/FyGameStands.h"
+#include "match/FyMatch.h"
 #include "match/actors/FyGameBall.h"
 #include "match/actors/FyGamePlayer.h"
 #include "match/actors/SuperBall.h"
@@ -51,11 +52,11 @@ std::string numbered(const char* pattern, int value) {
 // --- meters ----------------------------------------------------------------------------------
 
 void FyGameScene::addPlayer1Power(float value) {
-    if (!m_bPowerFrozen && m_pGamePlayer1) m_pGamePlayer1->m_fPowerValue += value;
+    m_pModel->addPower(Side::Player1, value);
 }
 
 void FyGameScene::addPlayer2Power(float value) {
-    if (!m_bPowerFrozen && m_pGamePlayer2) m_pGamePlayer2->m_fPowerValue += value;
+    m_pModel->addPower(Side::Player2, value);
 }
 
 void FyGameScene::setFlameVisible(bool isPlayer1, bool visible) {
@@ -63,8 +64,8 @@ void FyGameScene::setFlameVisible(bool isPlayer1, bool visible) {
 }
 
 void FyGameScene::updateProgressBar() {
-    if (m_pGamePlayer1 && m_pGamePlayer1->m_fPowerValue > 100.0f) {
-        m_pGamePlayer1->m_fPowerValue = 100.0f;
+    if (m_pGamePlayer1 && m_pGamePlayer1->m_fPowerValue > FyCourt::kFullPower) {
+        m_pGamePlayer1->m_fPowerValue = FyCourt::kFullPower;
         if (!m_pGamePlayer1->getSuperHit()) {
             if (m_pSkillButton) m_pSkillButton->setVisible(true);
             setFlameVisible(true, true);
@@ -74,8 +75,8 @@ void FyGameScene::updateProgressBar() {
             }
         }
     }
-    if (m_pGamePlayer2 && m_pGamePlayer2->m_fPowerValue > 100.0f) {
-        m_pGamePlayer2->m_fPowerValue = 100.0f;
+    if (m_pGamePlayer2 && m_pGamePlayer2->m_fPowerValue > FyCourt::kFullPower) {
+        m_pGamePlayer2->m_fPowerValue = FyCourt::kFullPower;
         m_pGamePlayer2->setHalo1();
         m_pGamePlayer2->setSuperHit(true);
         setFlameVisible(false, true);
@@ -111,7 +112,7 @@ void FyGameScene::startSuperHit(bool isPlayer1) {
     if (!player || !m_pGameBall) return;
     m_pGameBall->setVisible(false);
     m_pGameBall->setActive(false);
-    m_bPowerFrozen = true;
+    m_pModel->rally().powerFrozen = true;
     m_pGameBall->setInactive(true);
 
     player->setSuperHit(false);
@@ -307,7 +308,7 @@ void FyGameScene::setBallSpeedFaster(engine::Ref* superBall) {
     const bool isPlayer1 = record->isPlayer1();
     FyGamePlayer* player = isPlayer1 ? m_pGamePlayer1 : m_pGamePlayer2;
     const float s = isPlayer1 ? 1.0f : -1.0f;
-    m_bPowerFrozen = false;
+    m_pModel->rally().powerFrozen = false;
     m_pGameBall->setInactive(false);
     removeChildByTag(kTagDimLayer);
     if (player) {
@@ -332,7 +333,7 @@ void FyGameScene::showSkillAnimation(engine::Ref* isPlayer1Target) {
     const bool player2IsTarget = boxedBool(isPlayer1Target);
     FyGamePlayer* target = player2IsTarget ? m_pGamePlayer2 : m_pGamePlayer1;
     FyGamePlayer* owner = player2IsTarget ? m_pGamePlayer1 : m_pGamePlayer2;
-    m_bPowerFrozen = false;
+    m_pModel->rally().powerFrozen = false;
     if (!m_pGameBall || !target || !owner) return;
     switch (m_pGameBall->getFySkillType()) {
         case SkillFist:

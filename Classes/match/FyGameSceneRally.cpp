@@ -21,10 +21,11 @@
 #include "engine/scene/MenuItemToggle.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
+#include "match/FyCourt.h"
 #include "match/FyGameButtonPad.h"
 #include "match/FyGameScene.h"
-
 #include "match/FyGameStands.h"
+#include "match/FyMatch.h"
 #include "match/actors/FyGameBall.h"
 #include "match/actors/FyGamePlayer.h"
 #include "shell/AdsManager.h"
@@ -52,15 +53,16 @@ bool boxedBool(engine::Ref* value) {
 // --- serve preparation -----------------------------------------------------------------------
 
 void FyGameScene::kickOff() {
-    m_bRallyStopped = false;
-    m_nAIHitTries = 0;
+    m_pModel->rally().stopped = false;
+    m_pModel->rally().aiHitTries = 0;
     changeBallStatus();
     FyPublicData::getInstance()->ballLanded = false;
     const float half = m_winSize.width / 2;
     for (FyGamePlayer* player : {m_pGamePlayer1, m_pGamePlayer2}) {
         if (!player) continue;
-        const float x = player == m_pGamePlayer1 ? half - 300.0f : half + 300.0f;
-        player->setPhysicsPosition(b2Vec2(x / PTM_RATIO, 171.0f / PTM_RATIO));
+        const float x =
+            player == m_pGamePlayer1 ? half - FyCourt::kStartDistance : half + FyCourt::kStartDistance;
+        player->setPhysicsPosition(b2Vec2(x / PTM_RATIO, FyCourt::kKickOffY / PTM_RATIO));
         player->awake();
         player->setKickOffReady();
     }
@@ -75,10 +77,10 @@ void FyGameScene::kickOff() {
 void FyGameScene::changeBallStatus() {
     FyGameButtonPad* pad = getButtonPad();
     engine::Node* jumpButton = pad ? pad->getChildByTag(kTagJumpButton) : nullptr;
-    switch (m_nBallStatus) {
-        case 0:
-        case 1: {
-            const bool player1Serves = m_nBallStatus == 0;
+    switch (ballPhase()) {
+        case FyBallHeldBy1:
+        case FyBallHeldBy2: {
+            const bool player1Serves = ballPhase() == FyBallHeldBy1;
             if (m_pGameBall) {
                 m_pGameBall->setActive(false);
                 m_pGameBall->setVisible(false);
@@ -91,11 +93,11 @@ void FyGameScene::changeBallStatus() {
                 m_pGamePlayer2->setKickoff(!player1Serves);
                 m_pGamePlayer2->m_bHitDone = player1Serves;
             }
-            m_bServing = true;
+            m_pModel->rally().serving = true;
             if (player1Serves && jumpButton) jumpButton->setVisible(false);
             break;
         }
-        case 2:
+        case FyBallInPlay:
             if (m_pGameBall) {
                 m_pGameBall->setActive(true);
                 m_pGameBall->setVisible(true);
@@ -119,69 +121,70 @@ void FyGameScene::player2KickOff(engine::Ref* /*obj*/) {
 
 void FyGameScene::movePlayer2ToServe() {
     if (!m_pGamePlayer2) return;
-    const float x = m_winSize.width / 2 + 170.0f + static_cast<float>(lrand48() % 60);
+    const float x = m_winSize.width / 2 + FyCourt::kServeDistance2 +
+                    static_cast<float>(lrand48() % FyCourt::kServeSpread2);
     m_pGamePlayer2->setTransform(b2Vec2(x / PTM_RATIO, m_pGamePlayer2->physicsPosition().y), 0.0f);
 }
 
 // --- points ----------------------------------------------------------------------------------
 
 void FyGameScene::player1Win(engine::Ref* /*obj*/) {
-    if (m_bPointOver) return;
-    m_bRallyStopped = true;
+    if (m_pModel->rally().pointOver) return;
+    m_pModel->rally().stopped = true;
     playEffect("sound/score.ogg");
-    m_nPoints1 += 1;
-    if (m_pPointsLabel1) m_pPointsLabel1->setString(twoDigits(m_nPoints1));
+    m_pModel->addPoint(Side::Player1);
+    if (m_pPointsLabel1) m_pPointsLabel1->setString(twoDigits(getPoints1()));
     showSkillAnimation(boxed(true));
     showWinLose(true);
     if (m_pStands) m_pStands->cheer(true);
-    m_bPointOver = true;
+    m_pModel->rally().pointOver = true;
     if (!compareResult() && m_pGameBall) {
         runKept(m_pGameBall, m_pNextPoint[0]);
     }
 }
 
 void FyGameScene::player2Win(engine::Ref* /*obj*/) {
-    if (m_bPointOver) return;
-    m_bRallyStopped = true;
-    if (m_bTutorial) {
+    if (m_pModel->rally().pointOver) return;
+    m_pModel->rally().stopped = true;
+    if (m_pModel->tutorial().on) {
         if (m_pGameBall) {
             runKept(m_pGameBall, m_pNextPoint[0]);
         }
         return;
     }
-    addPlayer1Power(20.0f);
+    addPlayer1Power(FyCourt::kPowerForLostPoint);
     playEffect("sound/score.ogg");
     showSkillAnimation(boxed(false));
     showWinLose(false);
     if (m_pStands) m_pStands->cheer(false);
-    m_bPointOver = true;
-    m_nPoints2 += 1;
-    if (m_pPointsLabel2) m_pPointsLabel2->setString(twoDigits(m_nPoints2));
+    m_pModel->rally().pointOver = true;
+    m_pModel->addPoint(Side::Player2);
+    if (m_pPointsLabel2) m_pPointsLabel2->setString(twoDigits(getPoints2()));
     if (!compareResult() && m_pGameBall) {
         runKept(m_pGameBall, m_pNextPoint[1]);
     }
 }
 
 void FyGameScene::player1WinReay() {
-    m_bPointOver = false;
-    m_bServing = true;
+    m_pModel->rally().pointOver = false;
+    m_pModel->rally().serving = true;
     kickOff();
-    m_nBallStatus = 0;
+    setBallPhase(FyBallHeldBy1);
     changeBallStatus();
     FyPublicData::getInstance()->ballLanded = false;
-    if (m_bTutorial) {
+    if (m_pModel->tutorial().on) {
         tutorial5();
         return;
     }
-    addPlayer2Power(20.0f);
+    addPlayer2Power(FyCourt::kPowerForLostPoint);
     playEffect("sound/E_LEVELUP.ogg");
 }
 
 void FyGameScene::player2WinReay() {
     kickOff();
-    m_nBallStatus = 1;
+    setBallPhase(FyBallHeldBy2);
     changeBallStatus();
-    m_bPointOver = false;
+    m_pModel->rally().pointOver = false;
     movePlayer2ToServe();
     FyPublicData::getInstance()->ballLanded = false;
     runKept(this, m_pPlayer2KickOff);
@@ -198,33 +201,30 @@ void FyGameScene::addToCounter(const char* key, int added, void (*report)(int to
 
 void FyGameScene::recordRoundStatistics() {
     const FyPrefs::Batch oneSave;
-    addToCounter(FyPrefs::kJumpToHitCount.name, m_nJumpHits, [](int total) {
+    addToCounter(FyPrefs::kJumpToHitCount.name, m_pModel->round().jumpHits, [](int total) {
         FyPublicData::getInstance()->setJumpToHitBallStatus(FyTaskGroupJumpToHitBall, total);
     });
-    addToCounter(FyPrefs::kSkillToHitCount.name, m_nSuperHits, [](int total) {
+    addToCounter(FyPrefs::kSkillToHitCount.name, m_pModel->round().superHits, [](int total) {
         FyPublicData::getInstance()->setSkillToHitBallStatus(FyTaskGroupSkillToHitBall, total);
     });
-    addToCounter(FyPrefs::kWinBallCount.name, m_nPoints1,
+    addToCounter(FyPrefs::kWinBallCount.name, getPoints1(),
                  [](int total) { FyPublicData::getInstance()->setWinBallStatus(FyTaskGroupWinBall, total); });
-    addToCounter(FyPrefs::kLoseBallCount.name, m_nPoints2, [](int total) {
+    addToCounter(FyPrefs::kLoseBallCount.name, getPoints2(), [](int total) {
         FyPublicData::getInstance()->setLoseBallStatus(FyTaskGroupLoseBall, total);
     });
     callbackGetTaskRewards(this);
 }
 
 bool FyGameScene::compareResult() {
-    bool player1Won = false;
-    if (m_nPoints1 == 5) {
-        player1Won = true;
-    } else if (m_nPoints2 != 5) {
-        return false;
-    }
+    Side winner = Side::Player1;
+    if (!m_pModel || !m_pModel->roundWinner(&winner)) return false;
+    const bool player1Won = winner == Side::Player1;
     recordRoundStatistics();
-    m_summary.points.push_back({m_nPoints1, m_nPoints2});
-    m_summary.jumpHits += m_nJumpHits;
-    m_summary.superHits += m_nSuperHits;
-    const int won = player1Won ? ++m_nRoundsWon1 : ++m_nRoundsWon2;
-    if (won == 2) {
+    m_summary.points.push_back({getPoints1(), getPoints2()});
+    m_summary.jumpHits += m_pModel->round().jumpHits;
+    m_summary.superHits += m_pModel->round().superHits;
+    const int won = m_pModel->winRound(winner);
+    if (won == FyCourt::kRoundsToWin) {
         FyGamePlayer* loser = player1Won ? m_pGamePlayer2 : m_pGamePlayer1;
         engine::Sprite* face = FyGameUtils::createSprite("face.png");
         if (face && loser && loser->getVisualNode()) {
@@ -238,7 +238,8 @@ bool FyGameScene::compareResult() {
         return true;
     }
     reset();
-    m_nBallStatus = (m_nRoundsWon1 + m_nRoundsWon2) % 2;
+    // Player 1 serves the odd rounds, player 2 the even.
+    setBallPhase(m_pModel->roundsPlayed() % 2 == 0 ? FyBallHeldBy1 : FyBallHeldBy2);
     runAction(engine::Sequence::create(
         engine::DelayTime::create(2.5f),
         engine::CallFunc::create([this, player1Won] { showWinBallFlag(boxed(player1Won)); })));
@@ -247,8 +248,8 @@ bool FyGameScene::compareResult() {
 
 void FyGameScene::reset() {
     m_nMoveDir = 0;
-    m_nPoints1 = m_nPoints2 = 0;
-    m_nJumpHits = m_nSuperHits = 0;
+    if (m_pModel) m_pModel->clearPoints();
+    m_pModel->round().jumpHits = m_pModel->round().superHits = 0;
     for (FyGamePlayer* player : {m_pGamePlayer1, m_pGamePlayer2}) {
         if (!player) continue;
         player->m_fPowerValue = 0.0f;
@@ -262,7 +263,7 @@ void FyGameScene::reset() {
     if (m_pPowerBar2) m_pPowerBar2->setPercentage(0.0f);
     if (m_pPointsLabel1) m_pPointsLabel1->setString("00");
     if (m_pPointsLabel2) m_pPointsLabel2->setString("00");
-    m_bPointOver = false;
+    m_pModel->rally().pointOver = false;
     FyPublicData::getInstance()->hitLocked = false;
     if (m_pGamePlayer2) m_pGamePlayer2->m_bHitDone = false;
     setGameButtonPadEnable(false);
@@ -271,8 +272,8 @@ void FyGameScene::reset() {
 void FyGameScene::replay() {
     m_score1.reset(0);
     m_score2.reset(0);
-    m_nRoundsWon1 = m_nRoundsWon2 = 0;
-    m_nBallStatus = 0;
+    if (m_pModel) m_pModel->clearRounds();
+    setBallPhase(FyBallHeldBy1);
     m_summary = FyMatchSummary();
     reset();
     showRound();
@@ -321,8 +322,8 @@ void FyGameScene::intiWinBallFlag() {
         return;
     }
     for (int i = 0; i < 2; ++i) {
-        if (m_pWinFlags1[i]) m_pWinFlags1[i]->setVisible(i < m_nRoundsWon1);
-        if (m_pWinFlags2[i]) m_pWinFlags2[i]->setVisible(i < m_nRoundsWon2);
+        if (m_pWinFlags1[i]) m_pWinFlags1[i]->setVisible(i < getRoundsWon1());
+        if (m_pWinFlags2[i]) m_pWinFlags2[i]->setVisible(i < getRoundsWon2());
     }
 }
 
@@ -330,7 +331,7 @@ void FyGameScene::showWinBallFlag(engine::Ref* isPlayer1) {
     if (m_pGameBall) m_pGameBall->setVisible(false);
     const bool first = boxedBool(isPlayer1);
     const Vec2 centre(m_winSize.width / 2, m_winSize.height / 2);
-    const int index = (first ? m_nRoundsWon1 : m_nRoundsWon2) - 1;
+    const int index = (first ? getRoundsWon1() : getRoundsWon2()) - 1;
     engine::Sprite* target =
         (index >= 0 && index < 2) ? (first ? m_pWinFlags1 : m_pWinFlags2)[index] : nullptr;
     const Vec2 end = target ? target->getPosition() : centre;
@@ -363,8 +364,8 @@ void FyGameScene::showRound() {
     banner->setPosition(Vec2(m_winSize.width / 2, m_winSize.height / 2));
     banner->setScaleY(0.1f);
     addChild(banner, 1002);
-    const std::string text =
-        FyInterNational::getLocalizedString("t_round") + std::to_string(m_nRoundsWon1 + m_nRoundsWon2 + 1);
+    const std::string text = FyInterNational::getLocalizedString("t_round") +
+                             std::to_string(getRoundsWon1() + getRoundsWon2() + 1);
     if (engine::LabelBMFont* label = engine::LabelBMFont::create(text, "readyFont/readyfont.fnt")) {
         label->setAnchorPoint(Vec2(0.5f, 0.5f));
         label->setPosition(Vec2(m_winSize.width / 2, 64.0f));
@@ -386,10 +387,10 @@ void FyGameScene::showRoundEnd() {
     setGameButtonPadEnable(true);
     unscheduleUpdate();
     scheduleUpdate();
-    m_bRallyStopped = false;
+    m_pModel->rally().stopped = false;
     kickOff();
-    m_bTutorial = readTutorialPending();
-    if (m_bTutorial) {
+    m_pModel->tutorial().on = readTutorialPending();
+    if (m_pModel->tutorial().on) {
         FyPrefs::write(FyPrefs::kIsNewerTutorial, false);
         FyPrefs::flush();
         showNewerTutorial1();
@@ -401,10 +402,10 @@ void FyGameScene::showRoundEnd() {
     removeTutorialOverlay();
     if (m_pAutoToggle) m_pAutoToggle->setEnabled(true);
     if (m_pGamePlayer2) m_pGamePlayer2->setVisible(true);
-    if (m_nBallStatus == 1) {
+    if (ballPhase() == FyBallHeldBy2) {
         movePlayer2ToServe();
         FyPublicData::getInstance()->ballLanded = false;
-        runAction(engine::Sequence::create(engine::DelayTime::create(0.3f),
+        runAction(engine::Sequence::create(engine::DelayTime::create(FyCourt::kPlayer2ServeDelay),
                                            engine::CallFunc::create([this] { player2KickOff(nullptr); })));
     }
 }
@@ -537,7 +538,7 @@ void FyGameScene::setGameOver(engine::Ref* isWin) {
 void FyGameScene::finishMatch(bool won) {
     m_bMatchOver = true;
     m_summary.winner = won ? 1 : 2;
-    m_summary.rounds = {m_nRoundsWon1, m_nRoundsWon2};
+    m_summary.rounds = {getRoundsWon1(), getRoundsWon2()};
     m_summary.score = m_score1.getCurrentValue();
     m_summary.frames = engine::Director::getInstance()->getTotalFrames() - m_nStartFrame;
     if (m_matchOverHandler) m_matchOverHandler(m_summary);

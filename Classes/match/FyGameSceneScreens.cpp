@@ -12,6 +12,7 @@
 #include "data/FyLedger.h"
 #include "data/FyPreferenceKeys.h"
 #include "data/FyPublicData.h"
+#include "data/FyTaskInfo.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Device.h"
@@ -29,6 +30,7 @@
 #include "match/FyGameResultLayer.h"
 #include "match/FyGameScene.h"
 #include "match/FyMaskLayer.h"
+#include "match/FyMatch.h"
 #include "match/FyRateLayer.h"
 #include "match/FyUnlockLayer.h"
 #include "match/actors/FyGamePlayer.h"
@@ -120,7 +122,7 @@ void FyGameScene::showNewerTutorial1() {
             addChild(m_pTouchHint, kTutorialZ);
         }
     }
-    m_nTutorialStep = 1;
+    m_pModel->tutorial().step = 1;
     pointTutorialAt(at, "t_left");
 }
 
@@ -141,7 +143,7 @@ void FyGameScene::tutorial2() {
     if (!m_pMaskLayer) return;
     FyGameButtonPad* pad = getButtonPad();
     enableButton(pad, kTagRightButton, true);
-    m_nTutorialStep = 2;
+    m_pModel->tutorial().step = 2;
     pointTutorialAt(padButtonPlace(pad, kTagRightButton), "t_right");
 }
 
@@ -150,7 +152,7 @@ void FyGameScene::tutorial3() {
     FyGameButtonPad* pad = getButtonPad();
     enableButton(pad, kTagJumpButton, true);
     if (engine::Node* jump = pad ? pad->getChildByTag(kTagJumpButton) : nullptr) jump->setVisible(true);
-    m_nTutorialStep = 3;
+    m_pModel->tutorial().step = 3;
     pointTutorialAt(padButtonPlace(pad, kTagJumpButton), "t_jump");
 }
 
@@ -158,7 +160,7 @@ void FyGameScene::tutorial4() {
     if (!m_pMaskLayer) return;
     FyGameButtonPad* pad = getButtonPad();
     enableButton(pad, kTagSwingButton, true);
-    m_nTutorialStep = 4;
+    m_pModel->tutorial().step = 4;
     pointTutorialAt(padButtonPlace(pad, kTagSwingButton), "t_swing");
     // Full power now, so that the skill button can be offered after the first point.
     if (m_pGamePlayer1) m_pGamePlayer1->m_fPowerValue = 100.0f;
@@ -171,7 +173,7 @@ void FyGameScene::tutorial5() {
         m_pSkillButton->setVisible(true);
         const Vec2 at = m_pSkillButton->getPosition();
         engine::logDebug("power btn position %.2f,%.2f", at.x, at.y);
-        m_nTutorialStep = 5;
+        m_pModel->tutorial().step = 5;
         pointTutorialAt(at, "t_power");
         s_tutorialPowerShown += 1;
         return;
@@ -185,12 +187,12 @@ void FyGameScene::removeTutorialOverlay() {
     m_pMaskLayer = nullptr;
     if (m_pTouchHint) m_pTouchHint->removeFromParentAndCleanup(true);
     m_pTouchHint = nullptr;
-    m_nTutorialStep = 0;
+    m_pModel->tutorial().step = 0;
 }
 
 void FyGameScene::tutorial6() {
     if (!m_pMaskLayer) return;
-    m_nTutorialStep = 6;
+    m_pModel->tutorial().step = 6;
     pointTutorialAt(padButtonPlace(getButtonPad(), kTagSwingButton), "t_superhit");
 }
 
@@ -336,7 +338,7 @@ void FyGameScene::storeTurntableTime() {
 }
 
 void FyGameScene::updateTurnTableTime(float /*dt*/) {
-    if (m_bTutorial) return;
+    if (m_pModel->tutorial().on) return;
     if (m_nTurntableSeconds > 0) {
         m_nTurntableSeconds -= 1;
         if (m_nTurntableSeconds != 0) {
@@ -396,7 +398,7 @@ void FyGameScene::callbackGetTurntableRewards(engine::Ref* layer) {
 // --- gift box --------------------------------------------------------------------------------
 
 void FyGameScene::showGiftBoxLayer(float /*dt*/) {
-    if (m_bTutorial) return;
+    if (m_pModel->tutorial().on) return;
     // The engine's clock, so that a deterministic run still repeats.
     const engine::TimeOfDay now = engine::Director::getInstance()->getClock().now();
     srand48(static_cast<long>(now.seconds * 1000 + now.microseconds / 1000));
@@ -417,10 +419,10 @@ void FyGameScene::callbackClickOpenGiftBox(engine::Ref* layer) {
     const int kind = box->m_nGiftKind;
     if (kind == FyGiftBoxLayer::kGiftWinBall) {
         // Before the first serve: not checked against the end of a round.
-        m_nPoints1 += 1;
+        if (m_pModel) m_pModel->addPoint(Side::Player1);
         if (m_pPointsLabel1) {
             char text[16];
-            std::snprintf(text, sizeof text, "%02d", m_nPoints1);
+            std::snprintf(text, sizeof text, "%02d", getPoints1());
             m_pPointsLabel1->setString(text);
             m_pPointsLabel1->setVisible(true);
         }
@@ -452,7 +454,7 @@ void FyGameScene::showUnlockScreenAd(float /*dt*/) {
 }
 
 void FyGameScene::showNullOperationAd(float /*dt*/) {
-    if (m_bTutorial || !m_bNoOperation) return;
+    if (m_pModel->tutorial().on || !m_bNoOperation) return;
     showInterstitialAt(3, "NullOperation");
 }
 
@@ -463,7 +465,7 @@ void FyGameScene::onNotifyAdClicked(engine::Ref* /*obj*/) {
 // --- pause -----------------------------------------------------------------------------------
 
 void FyGameScene::keyBackClicked() {
-    if (m_bTutorial) return;
+    if (m_pModel->tutorial().on) return;
     if (auto* turntable = dynamic_cast<FyGameTurntableLayer*>(getChildByTag(kTagTurntableLayer))) {
         if (turntable->isSpinning()) return;
         turntable->retain();
@@ -567,8 +569,8 @@ void FyGameScene::showGameResultLayer(bool /*won*/) {
 void FyGameScene::addResultLayer() {
     ResultData data;
     data.score = m_score1.getCurrentValue();
-    data.rounds1 = m_nRoundsWon1;
-    data.rounds2 = m_nRoundsWon2;
+    data.rounds1 = getRoundsWon1();
+    data.rounds2 = getRoundsWon2();
     if (FyGameResultLayer* layer = FyGameResultLayer::create(data))
         addChild(layer, kDialogZ, kTagResultLayer);
 }

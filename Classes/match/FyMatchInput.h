@@ -1,5 +1,7 @@
 #pragma once
 
+#include "match/FyCourt.h"
+
 // What a player can do in a match, whatever the device: the pad's four buttons, the skill
 // button, the pause button and the back key.
 enum class FyMatchControl { Left, Right, Jump, Swing, Skill, Pause, Back };
@@ -24,14 +26,52 @@ inline bool matchControlFromName(const char* name, FyMatchControl* control) {
     return false;
 }
 
-// The match's door for every input source that is not a finger on the screen: keys, a game
-// controller, the autoplay bot, a replay. A press or release goes to the same button a finger
-// would press, under the same rules (shown, enabled), so a source can never do what a finger
-// could not. A recording of these calls, frame by frame, is a replay.
+// One side's input: what its sources pressed and released since the match last read it, in
+// order, and what is held. Sources write into it whenever they hear something (a touch on the
+// pad, a key, a controller's button) or when the match polls them (the bot, a replay); the
+// match reads it once a frame, at its read point before the physics step, and then forgets the
+// presses. A press and release between two reads still counts once. Fixed storage: writing
+// allocates nothing.
 class FyMatchInput {
 public:
-    virtual ~FyMatchInput() = default;
-    // True when the press (release) reached a button.
-    virtual bool pressControl(FyMatchControl control) = 0;
-    virtual bool releaseControl(FyMatchControl control) = 0;
+    struct Edge {
+        FyMatchControl control;
+        bool pressed;
+    };
+    static constexpr int kMaxEdges = 32;
+
+    void press(FyMatchControl control);
+    void release(FyMatchControl control);
+    // The device let go of a control whose release did not count (the pad was off): no
+    // longer held, and nothing to act on.
+    void forget(FyMatchControl control) { m_held[static_cast<int>(control)] = false; }
+
+    // What came since the last read, oldest first.
+    int edgeCount() const { return m_nEdges; }
+    const Edge& edge(int i) const { return m_edges[i]; }
+    void clearEdges() { m_nEdges = 0; }
+    // Presses beyond the storage between two reads are dropped (and logged once).
+    int droppedEdges() const { return m_nDropped; }
+
+    bool isHeld(FyMatchControl control) const { return m_held[static_cast<int>(control)]; }
+    // The held directions are a set: the last pressed of those still held wins. -1 left,
+    // +1 right, 0 none.
+    int heldDirection() const;
+
+private:
+    bool m_held[kMatchControlCount] = {};
+    // Sequence numbers of the directions' last presses, to tell which came last.
+    unsigned m_pressedAt[2] = {0, 0};
+    unsigned m_nPresses = 0;
+    Edge m_edges[kMaxEdges] = {};
+    int m_nEdges = 0;
+    int m_nDropped = 0;
+};
+
+// Something that writes one side's input when the match reads it: the autoplay bot, a replay,
+// the computer opponent's rules, a peer. Sources that hear devices write whenever they hear.
+class FyMatchInputSource {
+public:
+    virtual ~FyMatchInputSource() = default;
+    virtual void writeInput(FyMatchInput& input) = 0;
 };

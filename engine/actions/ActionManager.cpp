@@ -15,9 +15,10 @@ namespace engine {
 namespace {
 
 constexpr size_t kActionsPerNode = 4;
-// Made up front: a screen's busiest moments (a match's hit effects, a puppet's pose changes)
-// stay well below this many nodes with actions at once, so none of them allocates.
-constexpr size_t kWarmEntries = 48;
+// Made up front: a screen's busiest moments (a match's hit effects, a puppet's pose changes,
+// the crowd's sixteen parts cheering a point) stay below this many nodes with actions at once,
+// so none of them allocates.
+constexpr size_t kWarmEntries = 96;
 
 // The actions of one node. A removed action leaves a null slot while the manager is
 // updating, so that indices stay valid under the action that is stepping.

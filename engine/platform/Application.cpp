@@ -162,7 +162,7 @@ int Application::run() {
     closeWindow();
     Director::destroyInstance();
     s_running = nullptr;
-    return screenshotOk ? 0 : 1;
+    return screenshotOk ? m_exitCode : 1;
 }
 
 bool Application::frameLimitReached() const {

@@ -52,8 +52,12 @@ public:
     // Runs until quit; the exit code: 0, or 1 when launching or the screenshot failed.
     // The director is dropped at the end, with every scene.
     int run();
-    // Ends the loop after the current frame.
-    void quit() { m_quitRequested = true; }
+    // Ends the loop after the current frame; run then returns the code (a failed screenshot
+    // still makes it 1).
+    void quit(int exitCode = 0) {
+        m_quitRequested = true;
+        m_exitCode = exitCode;
+    }
 
     bool isHeadless() const { return m_config.headless; }
     bool isInBackground() const { return m_inBackground; }
@@ -95,6 +99,7 @@ private:
     unsigned long m_framesRun = 0;
     unsigned long m_framesStopped = 0;  // headless turns while the loop was stopped
     bool m_quitRequested = false;
+    int m_exitCode = 0;
     bool m_inBackground = false;
     bool m_sdlStarted = false;
 };

@@ -56,8 +56,13 @@ struct Scheduler::Impl {
     std::unordered_map<const Ref*, std::vector<Entry*>> byTarget;
     // Paused is a state of the target, kept whether or not it has anything scheduled.
     RecycledPointerSet<Ref> paused{kPausedMadeUpFront};
-    // Targets of entries dropped during an update, released once it is over.
-    ReleaseList deferredReleases;
+    // Targets of entries dropped during an update, released once it is over; room made up
+    // front, so that a frame dropping more timers than any before allocates nothing.
+    ReleaseList deferredReleases = [] {
+        ReleaseList list;
+        list.reserve(kPausedMadeUpFront);
+        return list;
+    }();
     // Dead entries still in the lists; they are swept out in batches, so that dropping many
     // targets one by one stays linear.
     size_t deadEntries = 0;

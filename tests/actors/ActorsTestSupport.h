@@ -28,6 +28,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/testing/Harness.h"
+#include "match/FyCourt.h"
+#include "match/FyMatch.h"
 #include "match/actors/FyGameBall.h"
 #include "match/actors/FyGameNet.h"
 #include "match/actors/FyGamePlayer.h"
@@ -94,7 +96,7 @@ private:
     std::vector<std::string>* m_played;
 };
 
-// A running match layer with a fresh physics world as the match builds it: gravity (0, -50),
+// A running match layer with a fresh physics world as the match builds it: the court's gravity,
 // the packaged shapes, the generated pictures, its own writable directory (for the database
 // and the settings store) and a captured log. Sound is off so nothing waits on audio.
 class ActorsTest : public ::testing::Test {
@@ -114,9 +116,10 @@ protected:
         for (const char* atlas : kAtlases)
             engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(atlas);
         FyAudioManager::getInstance()->setSoundSwitch(false);
-        gbox2d::GB2ShapeCache::sharedGB2ShapeCache()->addShapesWithFile("HeroPhysics.plist");
-        m_world = gbox2d::GB2Engine::sharedInstance()->getworld();
-        m_world->SetGravity(b2Vec2(0.0f, -50.0f));
+        // The match without a screen: its world, and the contacts handled after each step.
+        m_model = std::make_unique<FyMatch>();
+        m_model->createWorld();
+        m_world = m_model->world();
         FyPublicData::getInstance()->ballLanded = false;
         FyPublicData::getInstance()->hitLocked = false;
         m_scene = engine::Scene::create();
@@ -128,6 +131,7 @@ protected:
     }
 
     void TearDown() override {
+        m_model.reset();
         if (gbox2d::GB2Engine::hasInstance()) gbox2d::GB2Engine::sharedInstance()->deleteME();
         FyGameWall::releaseUnused();
         m_harness.reset();
@@ -144,27 +148,19 @@ protected:
     // The court as the match builds it: boundary, net, and the air on the skirt.
     void buildCourt() {
         m_wall = FyGameWall::create();
-        m_wall->setVisualPosition(engine::Vec2(100.0f, 135.0f));
+        m_wall->setVisualPosition(engine::Vec2(FyCourt::kBoundaryX, FyCourt::kBoundaryY));
         m_net = FyGameNet::create("BallNet", "BallNet0001.png");
-        m_net->setPhysicsPosition(b2Vec2(kWidth / 2 / kPtm, 196.0f / kPtm));
+        m_net->setPhysicsPosition(b2Vec2(kWidth / 2 / kPtm, FyCourt::kNetY / kPtm));
         m_layer->addChild(m_net);
     }
     FyGameBall* addBall() {
         FyGameBall* ball = FyGameBall::create();
+        m_model->setBall(ball);
         m_layer->addChild(ball, 2000);
         return ball;
     }
     b2Controller* addAir(FyGameBall* ball) {
-        b2BuoyancyControllerDef def;
-        def.normal.Set(0.0f, 0.2f);
-        def.offset = 4.375f;
-        def.density = 0.3f;
-        def.velocity.Set(0.0f, 0.0f);
-        def.linearDrag = 2.0f;
-        def.angularDrag = 6.0f;
-        def.useDensity = false;
-        def.useWorldGravity = true;
-        def.gravity.Set(0.0f, 0.0f);
+        const b2BuoyancyControllerDef def = FyCourt::airDef();
         b2Controller* air = gbox2d::GB2Engine::sharedInstance()->createController(&def);
         air->AddBody(ball->getBody());
         return air;
@@ -173,7 +169,8 @@ protected:
     // A player standing on the floor at x (pixels), as a kick-off puts it.
     FyGamePlayer* addPlayer(bool isPlayer1, float x) {
         FyGamePlayer* player = FyGamePlayer::create(isPlayer1, isPlayer1 ? "A" : "G");
-        player->setPhysicsPosition(b2Vec2(x / kPtm, 200.0f / kPtm));
+        m_model->setPlayer(isPlayer1 ? Side::Player1 : Side::Player2, player);
+        player->setPhysicsPosition(b2Vec2(x / kPtm, FyCourt::kStandingY / kPtm));
         if (!isPlayer1) player->getVisualNode()->setScaleX(-1.0f);
         player->getVisualNode()->setZOrder(1000);
         m_layer->addChild(player, 999);
@@ -216,6 +213,9 @@ protected:
 
     std::string m_root;
     std::unique_ptr<engine::testing::Harness> m_harness;
+    // The match without a screen: contact handlers only note what met, and the match handles
+    // it after each step (or when a test calls handleContacts).
+    std::unique_ptr<FyMatch> m_model;
     b2World* m_world = nullptr;
     engine::Scene* m_scene = nullptr;
     engine::Layer* m_layer = nullptr;

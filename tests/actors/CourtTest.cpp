@@ -34,7 +34,7 @@ TEST_F(CourtTest, TheNetStandsOnTheFloorInTheMiddle) {
     EXPECT_EQ(m_net->getBody()->GetType(), b2_staticBody);
     EXPECT_TRUE(m_net->getBody()->IsFixedRotation());
     EXPECT_FLOAT_EQ(m_net->getVisualNode()->getPositionX(), kWidth / 2);
-    EXPECT_FLOAT_EQ(m_net->getVisualNode()->getPositionY(), 196.0f);
+    EXPECT_FLOAT_EQ(m_net->getVisualNode()->getPositionY(), FyCourt::kNetY);
     EXPECT_EQ(netFrame(), "BallNet0001.png");
     EXPECT_EQ(m_net->getShakeCounter(), 0);
     EXPECT_STREQ(m_net->nameForObject(), "FyGameNet");
@@ -61,6 +61,7 @@ TEST_F(CourtTest, TwoTouchesATenthApartShakeTheNetOnceWithOneSound) {
 
     // Once the shake has run out, a touch starts a new one.
     ball->beginContactWithFyGameNet(m_net, nullptr);
+    m_model->handleContacts();  // as the match does after the step
     EXPECT_EQ(m_net->getShakeCounter(), 6);
     m_harness->step(4);
     EXPECT_EQ(countSounds("HitNet.ogg"), 2u);
@@ -96,8 +97,8 @@ TEST_F(CourtTest, TheBoundaryLiesWhereTheMatchPutsIt) {
         EXPECT_EQ(gbox2d::GB2Node::fromBody(body), nullptr);
         EXPECT_EQ(body->GetType(), b2_staticBody);
     }
-    EXPECT_FLOAT_EQ(m_wall->getLeftWall()->GetPosition().x * kPtm, kWidth / 2 - 485.0f);
-    EXPECT_FLOAT_EQ(m_wall->getRightWall()->GetPosition().x * kPtm, kWidth / 2 + 485.0f);
+    EXPECT_FLOAT_EQ(m_wall->getLeftWall()->GetPosition().x * kPtm, kWidth / 2 - FyCourt::kSideWallDistance);
+    EXPECT_FLOAT_EQ(m_wall->getRightWall()->GetPosition().x * kPtm, kWidth / 2 + FyCourt::kSideWallDistance);
     EXPECT_FLOAT_EQ(m_wall->getCeiling()->GetPosition().y * kPtm, 2 * kHeight);
     EXPECT_EQ(m_wall->getLeftWall()->GetFixtureList()->GetFilterData().groupIndex, -2);
     EXPECT_FLOAT_EQ(m_wall->getRightWall()->GetFixtureList()->GetRestitution(), 0.5f);

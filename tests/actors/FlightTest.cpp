@@ -16,8 +16,9 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 constexpr float kHalf = kWidth / 2;
-constexpr float kStandingY = 200.0f;  // a player's origin standing on the floor
-constexpr float kWallX = 485.0f;      // side walls from the centre
+constexpr float kStandingY = FyCourt::kStandingY;
+constexpr float kWallX = FyCourt::kSideWallDistance;
+constexpr float kStart = FyCourt::kStartDistance;
 
 using actors_test::RallyListener;
 
@@ -43,18 +44,18 @@ protected:
         addAir(m_ball);
     }
 
-    // Player 1's ordinary shot from a player standing at x: the serve puts the shuttlecock 60
-    // in front of and above the player, and the hit launches it along its velocity.
+    // Player 1's ordinary shot from a player standing at x: the serve puts the shuttlecock in
+    // front of and above the player, and the hit launches it along its velocity.
     Flight player1Shot(float x, int draw) {
-        const float vx = 1.1f * (35.0f + 0.05f * (kHalf - x));
-        const float vy = 0.9f * (55.0f + static_cast<float>(draw));
-        return launch(x, engine::Vec2(x + 60.0f, kStandingY + 60.0f), vx, vy);
+        const b2Vec2 v = FyCourt::clear1(kHalf - x, static_cast<float>(draw));
+        return launch(x, engine::Vec2(x + FyCourt::kServeAhead, kStandingY + FyCourt::kServeAbove1), v.x,
+                      v.y);
     }
-    // Player 2's ordinary shot: served 60 in front of it and 80 above.
+    // Player 2's ordinary shot, from its own serve's place.
     Flight player2Shot(float x, int draw) {
-        const float vx = -35.0f - 0.05f * (x - kHalf);
-        const float vy = 55.0f + static_cast<float>(draw);
-        return launch(x, engine::Vec2(x - 60.0f, kStandingY + 80.0f), vx, vy);
+        const b2Vec2 v = FyCourt::clear2(x - kHalf, static_cast<float>(draw));
+        return launch(x, engine::Vec2(x - FyCourt::kServeAhead, kStandingY + FyCourt::kServeAbove2), v.x,
+                      v.y);
     }
 
     Flight launch(float playerX, const engine::Vec2& at, float vx, float vy, float turnError = 0.0f) {
@@ -176,8 +177,8 @@ TEST_F(FlightTest, Player2sOrdinaryShotsClearTheNetAndLandOnTheLeftHalf) {
 TEST_F(FlightTest, AShotFromTheStandardPositionStaysUpBetweenOneAndTwoAndAHalfSeconds) {
     std::vector<Flight> flights;
     for (int draw = 0; draw < 30; draw += 1) {
-        flights.push_back(player1Shot(kHalf - 300.0f, draw));
-        flights.push_back(player2Shot(kHalf + 300.0f, draw));
+        flights.push_back(player1Shot(kHalf - kStart, draw));
+        flights.push_back(player2Shot(kHalf + kStart, draw));
     }
     print("standard positions", flights);
     for (const Flight& f : flights) {
@@ -189,8 +190,8 @@ TEST_F(FlightTest, AShotFromTheStandardPositionStaysUpBetweenOneAndTwoAndAHalfSe
 
 TEST_F(FlightTest, ThreeTenthsOfASecondAfterTheHitTheSkirtTrailsTheHead) {
     for (int draw : {0, 15, 29}) {
-        for (const Flight& f : {player1Shot(kHalf - 420.0f, draw), player1Shot(kHalf - 300.0f, draw),
-                                player1Shot(kHalf - 200.0f, draw), player2Shot(kHalf + 300.0f, draw)}) {
+        for (const Flight& f : {player1Shot(kHalf - 420.0f, draw), player1Shot(kHalf - kStart, draw),
+                                player1Shot(kHalf - 200.0f, draw), player2Shot(kHalf + kStart, draw)}) {
             EXPECT_LT(f.axisError, 20.0f) << f.startX << " " << f.vy;
         }
     }
@@ -200,9 +201,10 @@ TEST_F(FlightTest, AShuttlecockLaunchedSkirtFirstTurnsMostOfTheWayWithinHalfASec
     // The serve places it upright and a super shot turns it by an odd angle: the air must
     // still bring the head to the front.
     m_sampleFrame = 30;
-    const float x = kHalf - 300.0f;
+    const float x = kHalf - kStart;
     for (float error : {kPi / 2, -kPi / 2, 0.9f * kPi}) {
-        const Flight f = launch(x, engine::Vec2(x + 60.0f, kStandingY + 60.0f), 55.0f, 60.0f, error);
+        const Flight f = launch(x, engine::Vec2(x + FyCourt::kServeAhead, kStandingY + FyCourt::kServeAbove1),
+                                55.0f, 60.0f, error);
         EXPECT_LT(f.axisError, 0.25f * std::fabs(error) * 180.0f / kPi) << error;
         EXPECT_TRUE(goodForPlayer1(f)) << error;
     }
@@ -213,6 +215,36 @@ TEST_F(FlightTest, TheShuttlecockStaysBelowTheCeiling) {
     for (int draw : {0, 29}) {
         EXPECT_LT(player1Shot(kHalf - 200.0f, draw).peakY, 2 * kHeight - 60.0f);
         EXPECT_LT(player2Shot(kHalf + 200.0f, draw).peakY, 2 * kHeight - 60.0f);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The flights of the standard shots as the court is tuned: the frame of the landing and where it
+// lands. Gravity and the air decide both, so a change to either in the court's numbers shows
+// here even where the shots still land across.
+struct TunedFlight {
+    bool player1;
+    int draw;
+    int frames;      // from the hit to the landing
+    float landingX;  // pixels from the net
+};
+
+TEST_F(FlightTest, StandardShotsLandWhereAndWhenTheCourtIsTunedFor) {
+    const TunedFlight tuned[] = {
+        {true, 0, 78, 295.2f},   {true, 15, 93, 315.0f},    {true, 29, 107, 326.9f},
+        {false, 0, 86, -256.9f}, {false, 15, 103, -272.5f}, {false, 29, 112, -359.6f},
+    };
+    for (const TunedFlight& t : tuned) {
+        const Flight f =
+            t.player1 ? player1Shot(kHalf - kStart, t.draw) : player2Shot(kHalf + kStart, t.draw);
+        ASSERT_TRUE(f.landed);
+        const int frames = static_cast<int>(std::lround(f.time / kFrame));
+        EXPECT_NEAR(frames, t.frames, 1) << (t.player1 ? "player 1, draw " : "player 2, draw ") << t.draw;
+        EXPECT_NEAR(f.landingX - kHalf, t.landingX, 3.0f)
+            << (t.player1 ? "player 1, draw " : "player 2, draw ") << t.draw;
     }
 }
 

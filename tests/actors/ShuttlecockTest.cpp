@@ -139,6 +139,9 @@ TEST_F(ShuttlecockTest, ALandingOnTheRightHalfWinsForPlayer1AndTheMiddleForPlaye
         m_harness->step(1);  // the picture follows the body
         RallyListener listener;
         m_ball->beginContactWithFyGameWall(m_wall, nullptr);
+        EXPECT_EQ(listener.player1Wins + listener.player2Wins, 0) << "the contact only notes the landing";
+        EXPECT_FALSE(FyPublicData::getInstance()->ballLanded);
+        m_model->handleContacts();  // as the match does after the step
         EXPECT_EQ(listener.player1Wins + listener.player2Wins, 1) << c.x;
         EXPECT_EQ(listener.player1Wins, std::string(c.winner) == "PLAYER1WIN" ? 1 : 0) << c.x;
         EXPECT_TRUE(FyPublicData::getInstance()->ballLanded);
@@ -196,6 +199,7 @@ TEST_F(ShuttlecockTest, AnInactiveShuttlecockNeitherMovesNorLands) {
     EXPECT_FLOAT_EQ(m_ball->getLocationY(), 300.0f);
     // Even a contact reported for it is ignored.
     m_ball->beginContactWithFyGameWall(m_wall, nullptr);
+    m_model->handleContacts();  // as the match does after the step
     EXPECT_EQ(listener.player1Wins + listener.player2Wins, 0);
     EXPECT_FALSE(FyPublicData::getInstance()->ballLanded);
     m_ball->setActive(true);
@@ -216,6 +220,7 @@ TEST_F(ShuttlecockTest, RacketTouchesAreLoggedOnlyWhileTheRallyIsOpen) {
         FyPublicData::getInstance()->ballLanded = c.landed;
         FyPublicData::getInstance()->hitLocked = c.locked;
         m_ball->beginContactWithFyGameRacket(racket, nullptr);
+        m_model->handleContacts();  // as the match does after the step
         EXPECT_EQ(logged("FyGameBall beginContactWithFyGameRacket----------------->"), c.logs);
     }
 }

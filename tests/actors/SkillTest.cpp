@@ -370,12 +370,14 @@ TEST_F(BananaTest, APeelTouchedBeforeItLandsDoesNothing) {
     FyGameBanana* peel = m_p1->m_pBananas[0];
     ASSERT_FALSE(peel->isOnFloor());
     m_p1->beginContactWithFyGameBanana(peel, nullptr);
+    m_model->handleContacts();  // as the match does after the step
     EXPECT_EQ(m_p1->m_pBananas[0], peel);
     EXPECT_FALSE(m_p1->m_bStunned);
     EXPECT_EQ(m_p1->m_pDizzyStars, nullptr);
     // The other player never slips on peels thrown at someone else.
     framesUntil([&] { return landed(); }, 240);
     m_p2->beginContactWithFyGameBanana(peel, nullptr);
+    m_model->handleContacts();  // as the match does after the step
     EXPECT_FALSE(m_p2->m_bStunned);
     EXPECT_EQ(m_p1->m_pBananas[0], peel);
 }
@@ -385,6 +387,7 @@ TEST_F(BananaTest, ALandedPeelStunsTheTargetUntilTheStarsEnd) {
     ASSERT_LT(framesUntil([&] { return landed(); }, 240), 240);
     FyGameBanana* peel = m_p1->m_pBananas[1];
     m_p1->beginContactWithFyGameBanana(peel, nullptr);
+    m_model->handleContacts();  // as the match does after the step
     EXPECT_EQ(m_p1->m_pBananas[1], nullptr);
     EXPECT_TRUE(m_p1->m_bStunned);
     ASSERT_NE(m_p1->m_pDizzyStars, nullptr);

@@ -35,10 +35,13 @@ struct Stretch {
     long busiest = 0;
 };
 
-template <class StepOneFrame>
-Stretch countFrames(int frames, StepOneFrame step, const engine::SdlRenderer* drawnOn) {
+// At least `frames` frames, then on while `more` says the stretch has not yet seen what it
+// must (up to three times as many).
+template <class StepOneFrame, class More = bool (*)()>
+Stretch countFrames(
+    int frames, StepOneFrame step, const engine::SdlRenderer* drawnOn, More more = [] { return false; }) {
     Stretch stretch;
-    for (int frame = 0; frame < frames; ++frame) {
+    for (int frame = 0; frame < frames || (frame < 3 * frames && more()); ++frame) {
         const unsigned uploads = drawnOn ? drawnOn->uploadedTextureCount() : 0;
         alloc_test::start();
         step();
@@ -117,6 +120,9 @@ TEST_P(SteadyFrames, TheMainMenuAllocatesNothing) {
 int matchFrames(bool drawn) {
     return drawn ? 1200 : 3000;
 }
+// The stretch goes on past its frames, up to this many, until both sides' super hits and
+// skills came round again (how soon depends on how the bot's rallies go).
+constexpr int kLongestStretch = 3600;
 
 TEST_P(SteadyFrames, TheMatchAllocatesNothingBetweenNorDuringHitsPosesAndPoints) {
     bench::Match match;
@@ -144,7 +150,17 @@ TEST_P(SteadyFrames, TheMatchAllocatesNothingBetweenNorDuringHitsPosesAndPoints)
     Stretch stretch;
     Stretch breaks;
     int played = 0;
-    while (played < matchFrames(drawn()) && !scene->isMatchOver()) {
+    auto eachCameRoundAgain = [&] {
+        const bench::MatchProgress& now = watch.progress();
+        for (int side = 0; side < 2; ++side) {
+            if (now.superHits[side] == before.superHits[side] ||
+                now.skillEffects[side] == before.skillEffects[side])
+                return false;
+        }
+        return true;
+    };
+    while ((played < matchFrames(drawn()) || !eachCameRoundAgain()) && played < kLongestStretch &&
+           !scene->isMatchOver()) {
         Stretch one = countFrames(1, step, drawn() ? renderer.get() : nullptr);
         Stretch& into = watch.inRoundBreak() ? breaks : stretch;
         if (!watch.inRoundBreak()) ++played;
@@ -160,7 +176,7 @@ TEST_P(SteadyFrames, TheMatchAllocatesNothingBetweenNorDuringHitsPosesAndPoints)
         into.inUploadFrames += one.inUploadFrames;
     }
     const bench::MatchProgress& progress = watch.progress();
-    EXPECT_EQ(played, matchFrames(drawn())) << "the match ended before the stretch was played";
+    EXPECT_GE(played, matchFrames(drawn())) << "the match ended before the stretch was played";
     // The stretch saw the events it claims to cover.
     EXPECT_GE(progress.hits - before.hits, 4);
     EXPECT_GE(progress.pointsScored - before.pointsScored, 1);

@@ -120,4 +120,26 @@ TEST_F(MatchProgramTest, HelpNamesTheMatchOption) {
     EXPECT_NE(run.out.find("--autoplay"), std::string::npos);
 }
 
+// A resource folder without the match's main frame list: the match cannot be built, and the
+// program says so and exits with an error instead of playing forever.
+TEST_F(MatchProgramTest, AMatchThatCannotBeBuiltExitsWithAnError) {
+    const fs::path res = fs::path(m_root) / "res";
+    // The real resources, linked file by file.
+    const fs::path source = fs::absolute(BADMINTON_RES_DIR);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(source)) {
+        const fs::path target = res / fs::relative(entry.path(), source);
+        if (entry.is_directory()) {
+            fs::create_directories(target);
+        } else {
+            fs::create_directories(target.parent_path());
+            fs::create_symlink(entry.path(), target);
+        }
+    }
+    ASSERT_TRUE(fs::remove(res / "gamelayer" / "gamelayer.plist"));
+    const ProgramRun run = runProgram("--match --autoplay --headless --frames 36000 --res " + res.string() +
+                                      " --data-dir " + m_root + "/d");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.out.empty()) << "no summary of a match never played: " << run.out;
+}
+
 }  // namespace

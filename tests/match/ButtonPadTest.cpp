@@ -23,6 +23,8 @@ protected:
     Vec2 right() const { return buttonCentre(FyGameScene::kTagRightButton); }
     Vec2 jump() const { return buttonCentre(FyGameScene::kTagJumpButton); }
     Vec2 swing() const { return buttonCentre(FyGameScene::kTagSwingButton); }
+    // The match's read point, without the rest of a frame: what the sources wrote acts now.
+    void read() { m_match->readInputs(); }
 };
 
 TEST_F(ButtonPadTest, HoldingLeftWhileTappingSwingMovesAndSwings) {
@@ -31,21 +33,25 @@ TEST_F(ButtonPadTest, HoldingLeftWhileTappingSwingMovesAndSwings) {
     m_harness->step(10);
     EXPECT_EQ(m_match->getMoveDir(), 1);
     m_harness->touchDown(swing(), 2);
+    read();
     EXPECT_TRUE(player1()->m_bSwinging);
     EXPECT_EQ(m_match->getBallStatus(), 2) << "the swing served";
     m_harness->touchUp(swing(), 2);
     m_harness->step(5);
     EXPECT_EQ(m_match->getMoveDir(), 1) << "lifting the swing finger keeps walking";
     m_harness->touchUp(left(), 1);
+    read();
     EXPECT_EQ(m_match->getMoveDir(), 0);
     EXPECT_LT(x1(), start);
 }
 
 TEST_F(ButtonPadTest, SlidingFromLeftOntoRightReleasesLeftAndPressesRight) {
     m_harness->touchDown(left(), 1);
+    read();
     EXPECT_EQ(m_match->getMoveDir(), 1);
     m_log->clear();
     m_harness->touchMove(right(), 1);
+    read();
     EXPECT_EQ(m_match->getMoveDir(), 2);
     ASSERT_GE(m_log->lines().size(), 2u);
     EXPECT_TRUE(m_log->contains("on direction btn up 4"));
@@ -65,18 +71,23 @@ TEST_F(ButtonPadTest, SlidingFromLeftOntoRightReleasesLeftAndPressesRight) {
 
 TEST_F(ButtonPadTest, ATouchBeganOutsideEveryButtonPressesTheButtonItSlidesOnto) {
     m_harness->touchDown(Vec2(kWidth / 2, kHeight / 2), 1);
+    read();
     EXPECT_EQ(m_match->getMoveDir(), 0);
     m_harness->touchMove(right(), 1);
+    read();
     EXPECT_EQ(m_match->getMoveDir(), 2);
 }
 
 TEST_F(ButtonPadTest, ADisabledPadIgnoresTouchesReleasesIncluded) {
     m_harness->touchDown(left(), 1);
+    read();
     ASSERT_EQ(m_match->getMoveDir(), 1);
     m_match->setGameButtonPadEnable(false);
     m_harness->touchUp(left(), 1);
+    read();
     EXPECT_EQ(m_match->getMoveDir(), 1);
     m_harness->touchDown(right(), 2);
+    read();
     EXPECT_EQ(m_match->getMoveDir(), 1);
     EXPECT_FALSE(m_match->pressControl(FyMatchControl::Right));
     EXPECT_EQ(m_match->getMoveDir(), 1);
@@ -86,6 +97,7 @@ TEST_F(ButtonPadTest, AutoModeHidesTheDirectionsAndMovesTheJumpButton) {
     m_match->changeOptionMode();
     ASSERT_TRUE(m_match->isAutoMode());
     m_harness->touchDown(left(), 1);
+    read();
     EXPECT_EQ(m_match->getMoveDir(), 0);
     EXPECT_FALSE(m_match->pressControl(FyMatchControl::Left));
     EXPECT_FLOAT_EQ(pad()->getChildByTag(FyGameScene::kTagJumpButton)->getPositionX(), kWidth * 0.125f);
@@ -121,11 +133,13 @@ TEST_P(KeysTest, HoldingADirectionKeyWhileTappingSwingMovesAndSwings) {
     m_harness->step(10);
     EXPECT_EQ(m_match->getMoveDir(), 1);
     m_harness->pressKey(k.swing);
+    read();
     EXPECT_TRUE(player1()->m_bSwinging);
     m_harness->releaseKey(k.swing);
     m_harness->step(5);
     EXPECT_EQ(m_match->getMoveDir(), 1);
     m_harness->releaseKey(k.left);
+    read();
     EXPECT_EQ(m_match->getMoveDir(), 0);
     EXPECT_LT(x1(), start);
 }
@@ -133,13 +147,21 @@ TEST_P(KeysTest, HoldingADirectionKeyWhileTappingSwingMovesAndSwings) {
 TEST_P(KeysTest, TwoDirectionKeysAreTwoFingers) {
     const KeySet& k = GetParam();
     m_harness->pressKey(k.left);
+    read();
     m_harness->pressKey(k.right);
+    read();
     EXPECT_EQ(m_match->getMoveDir(), 2) << "the later press wins";
+    m_harness->releaseKey(k.right);
+    read();
+    EXPECT_EQ(m_match->getMoveDir(), 1) << "releasing it walks the way still held";
+    m_harness->pressKey(k.right);
     m_harness->releaseKey(k.left);
-    EXPECT_EQ(m_match->getMoveDir(), 0) << "releasing either stops";
+    read();
+    EXPECT_EQ(m_match->getMoveDir(), 2) << "releasing the earlier keeps the later";
     EXPECT_TRUE(
         dynamic_cast<engine::MenuItem*>(pad()->getChildByTag(FyGameScene::kTagRightButton))->isSelected());
     m_harness->releaseKey(k.right);
+    read();
     EXPECT_FALSE(
         dynamic_cast<engine::MenuItem*>(pad()->getChildByTag(FyGameScene::kTagRightButton))->isSelected());
 }
@@ -147,10 +169,13 @@ TEST_P(KeysTest, TwoDirectionKeysAreTwoFingers) {
 TEST_P(KeysTest, KeysMeetTheDisabledPadAsFingersDo) {
     const KeySet& k = GetParam();
     m_harness->pressKey(k.left);
+    read();
     m_match->setGameButtonPadEnable(false);
     m_harness->releaseKey(k.left);
+    read();
     EXPECT_EQ(m_match->getMoveDir(), 1);
     m_harness->pressKey(k.right);
+    read();
     EXPECT_EQ(m_match->getMoveDir(), 1);
 }
 
@@ -164,12 +189,15 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeysTest,
 TEST_F(ButtonPadTest, JumpKeysJumpOnlyWithTheShuttlecockInPlay) {
     for (KeyCode key : {KeyCode::Up, KeyCode::W, KeyCode::Space, KeyCode::GamepadA}) {
         m_harness->pressKey(key);
+        read();
         m_harness->releaseKey(key);
+        read();
         EXPECT_FALSE(player1()->m_bInAir);
     }
     serveByPlayer1();
     m_harness->step(30);
     m_harness->pressKey(KeyCode::Space);
+    read();
     EXPECT_TRUE(player1()->m_bInAir);
     m_harness->releaseKey(KeyCode::Space);
 }
@@ -177,7 +205,9 @@ TEST_F(ButtonPadTest, JumpKeysJumpOnlyWithTheShuttlecockInPlay) {
 TEST_F(ButtonPadTest, SkillKeyPressesTheSkillButtonOnlyWhenItShows) {
     for (KeyCode key : {KeyCode::K, KeyCode::Shift, KeyCode::GamepadY}) {
         m_harness->pressKey(key);
+        read();
         m_harness->releaseKey(key);
+        read();
         EXPECT_FALSE(player1()->getSuperHit());
     }
     serveByPlayer1();
@@ -185,20 +215,83 @@ TEST_F(ButtonPadTest, SkillKeyPressesTheSkillButtonOnlyWhenItShows) {
     m_harness->step(1);
     ASSERT_TRUE(m_match->getSkillButton()->isVisible());
     m_harness->pressKey(KeyCode::GamepadY);
+    read();
     EXPECT_FALSE(player1()->getSuperHit()) << "a button acts when it is let go";
     m_harness->releaseKey(KeyCode::GamepadY);
+    read();
     EXPECT_TRUE(player1()->getSuperHit());
     EXPECT_FALSE(m_match->getSkillButton()->isVisible());
 }
 
 TEST_F(ButtonPadTest, TouchAndKeyOnOneButtonAreTwoFingers) {
     m_harness->touchDown(left(), 1);
+    read();
     m_harness->pressKey(KeyCode::Left);
+    read();
     EXPECT_EQ(m_match->getMoveDir(), 1);
     m_harness->releaseKey(KeyCode::Left);
+    read();
     EXPECT_EQ(m_match->getMoveDir(), 0);
     m_harness->touchUp(left(), 1);
+    read();
     EXPECT_EQ(m_match->getMoveDir(), 0);
+}
+
+// --- the read point ------------------------------------------------------------------------
+
+TEST_F(ButtonPadTest, InputActsAtTheReadPointAndATapInsideOneFrameCountsOnce) {
+    serveByPlayer1();
+    m_harness->step(30);
+    m_harness->pressKey(KeyCode::J);
+    m_harness->releaseKey(KeyCode::J);
+    EXPECT_FALSE(player1()->m_bSwinging) << "nothing acts before the match reads its input";
+    read();
+    EXPECT_TRUE(player1()->m_bSwinging) << "the press is latched";
+    EXPECT_FLOAT_EQ(m_match->getHitWindow1(), FyCourt::kHitWindow1);
+    read();
+    EXPECT_FLOAT_EQ(m_match->getHitWindow1(), FyCourt::kHitWindow1) << "and read once";
+}
+
+TEST_F(ButtonPadTest, ADirectionLetGoWhileThePadWasOffIsNotWalkedBackTo) {
+    m_harness->pressKey(KeyCode::Left);
+    read();
+    m_match->setGameButtonPadEnable(false);
+    m_harness->releaseKey(KeyCode::Left);
+    m_match->setGameButtonPadEnable(true);
+    m_harness->pressKey(KeyCode::Right);
+    read();
+    ASSERT_EQ(m_match->getMoveDir(), 2);
+    m_harness->releaseKey(KeyCode::Right);
+    read();
+    EXPECT_EQ(m_match->getMoveDir(), 0);
+}
+
+TEST(MatchInputTest, HeldDirectionsAreASetWhoseLastPressWins) {
+    FyMatchInput input;
+    EXPECT_EQ(input.heldDirection(), 0);
+    input.press(FyMatchControl::Right);
+    input.press(FyMatchControl::Left);
+    EXPECT_EQ(input.heldDirection(), -1);
+    input.release(FyMatchControl::Left);
+    EXPECT_EQ(input.heldDirection(), 1);
+    input.press(FyMatchControl::Left);
+    input.release(FyMatchControl::Right);
+    EXPECT_EQ(input.heldDirection(), -1);
+    input.forget(FyMatchControl::Left);
+    EXPECT_EQ(input.heldDirection(), 0);
+    ASSERT_EQ(input.edgeCount(), 5);
+    EXPECT_EQ(input.edge(0).control, FyMatchControl::Right);
+    EXPECT_FALSE(input.edge(4).pressed);
+    input.clearEdges();
+    EXPECT_EQ(input.edgeCount(), 0);
+}
+
+TEST(MatchInputTest, PressesBeyondItsStorageAreDroppedNotWrittenPast) {
+    FyMatchInput input;
+    for (int i = 0; i < FyMatchInput::kMaxEdges + 5; ++i) input.press(FyMatchControl::Jump);
+    EXPECT_EQ(input.edgeCount(), FyMatchInput::kMaxEdges);
+    EXPECT_EQ(input.droppedEdges(), 5);
+    EXPECT_TRUE(input.isHeld(FyMatchControl::Jump));
 }
 
 }  // namespace

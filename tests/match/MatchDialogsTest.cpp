@@ -13,6 +13,7 @@
 #include "FyInterNational.h"
 #include "data/FyPreferenceKeys.h"
 #include "data/FyPublicData.h"
+#include "data/FyTaskInfo.h"
 #include "engine/base/Log.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Device.h"
@@ -314,6 +315,37 @@ TEST_F(MatchDialogsTest, ResultPaysSeventyFiveToNinetyNineCoinsWonOrLost) {
     FyPublicData::releaseInstance();
     EXPECT_GT(FyPublicData::getInstance()->getGold(), 1000 + 74);
     EXPECT_TRUE(missingResources().empty()) << missingResources().front();
+}
+
+// The match's coins count for the coins tasks only: with 250 coins, the 75 or more a match
+// pays complete the first "have 300 coins" task and no task of another group.
+TEST_F(MatchDialogsTest, ResultCoinsAreReportedToTheCoinsTasks) {
+    FyPublicData* store = FyPublicData::getInstance();
+    store->setGold(250);
+    const auto statuses = [store] {
+        std::vector<int> all;
+        for (int group = 0; group < kFyTaskGroupCount; ++group) {
+            store->getTaskInfo(group);
+            for (const auto& [id, task] : store->taskInfo[group])
+                all.push_back(group * 100 + task.taskstatus);
+        }
+        return all;
+    };
+    const std::vector<int> before = statuses();
+    store->getTaskInfo(FyTaskGroupCoins);
+    ASSERT_EQ(store->taskInfo[FyTaskGroupCoins][0].taskdestcount, 300);
+    ASSERT_EQ(store->taskInfo[FyTaskGroupCoins][0].taskstatus, FyTaskStatusInProgress);
+    openResult(m_screen, ResultData{100, 0, 2});
+    m_harness->step();
+    ASSERT_GE(store->getGold(), 300);
+    // Read back from the database: what was stored, not what is in memory.
+    const std::vector<int> after = statuses();
+    store->getTaskInfo(FyTaskGroupCoins);
+    EXPECT_EQ(store->taskInfo[FyTaskGroupCoins][0].taskstatus, FyTaskStatusCompleted);
+    ASSERT_EQ(before.size(), after.size());
+    int changed = 0;
+    for (size_t i = 0; i < before.size(); ++i) changed += before[i] != after[i];
+    EXPECT_EQ(changed, 1) << "only the coins task changed";
 }
 
 TEST_F(MatchDialogsTest, RateRewardCountsUpOnTheCoinLabelAndIsCollectedOnce) {

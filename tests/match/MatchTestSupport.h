@@ -23,6 +23,7 @@
 #include "engine/testing/Harness.h"
 #include "engine/testing/LogCapture.h"
 #include "match/FyAutoplayBot.h"
+#include "match/FyCourt.h"
 #include "match/FyGameButton.h"
 #include "match/FyGameButtonPad.h"
 #include "match/FyGameScene.h"

@@ -48,6 +48,51 @@ INSTANTIATE_TEST_SUITE_P(
                       ZoneCase{"Zero29Right", 0, 29.0f, 0}, ZoneCase{"Zero31Right", 0, 31.0f, 1}),
     [](const ::testing::TestParamInfo<ZoneCase>& info) { return info.param.name; });
 
+// How near the shuttlecock must come for the opponent to jump and to swing: as tuned (at 290
+// pixels it jumps, at 310 not; at 110 it swings, at 130 not), and just either side of the
+// court's numbers, which its rules read.
+struct ReachCase {
+    const char* name;
+    float distance;  // straight above the opponent, pixels
+    bool jumps;
+    bool swings;
+};
+
+void PrintTo(const ReachCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OpponentReachTest : public MatchTest, public ::testing::WithParamInterface<ReachCase> {};
+
+TEST_P(OpponentReachTest, JumpsAndSwingsOnlyWithinItsReach) {
+    const ReachCase& c = GetParam();
+    startMatch();
+    serveByPlayer1();
+    ASSERT_FALSE(m_match->isServing());
+    FyGamePlayer* opponent = player2();
+    opponent->m_bHitDone = false;
+    opponent->m_bInAir = false;
+    opponent->m_bCanJump = true;
+    opponent->m_bSwinging = false;
+    const engine::Vec2 at = opponent->getVisualNode()->getPosition();
+    placeBall(at.x, at.y + c.distance);
+    m_match->updatePlayer2AutoHit();
+    EXPECT_EQ(opponent->m_bInAir, c.jumps) << c.distance;
+    EXPECT_EQ(opponent->m_bSwinging, c.swings) << c.distance;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reach, OpponentReachTest,
+    ::testing::Values(ReachCase{"JumpsAt290", 290.0f, true, false},
+                      ReachCase{"StaysAt310", 310.0f, false, false},
+                      ReachCase{"SwingsAt110", 110.0f, true, true},
+                      ReachCase{"NoSwingAt130", 130.0f, true, false},
+                      ReachCase{"JumpsJustInside", FyCourt::kOpponentJumpReach - 1.0f, true, false},
+                      ReachCase{"StaysJustOutside", FyCourt::kOpponentJumpReach + 1.0f, false, false},
+                      ReachCase{"SwingsJustInside", FyCourt::kOpponentSwingReach - 1.0f, true, true},
+                      ReachCase{"NoSwingJustOutside", FyCourt::kOpponentSwingReach + 1.0f, true, false}),
+    [](const ::testing::TestParamInfo<ReachCase>& info) { return info.param.name; });
+
 TEST_F(MatchTest, OpponentStandsStillAfterItsHitAndWhileTheShuttlecockIsAway) {
     startMatch();
     serveByPlayer1();

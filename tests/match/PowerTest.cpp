@@ -9,6 +9,9 @@
 namespace match_test {
 namespace {
 
+constexpr float kFrameGain = FyCourt::kPowerPerFrame;
+constexpr float kHomeGain = FyCourt::kPowerPerFrameHome;
+
 class PowerTest : public MatchTest {
 protected:
     void startRally() {
@@ -49,11 +52,12 @@ TEST_P(FrameGainTest, EachFrameInPlayFillsTheMetersByTheShuttlecocksHalf) {
     EXPECT_NEAR(power2() - before2, 10 * c.gain2, 1e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Halves, FrameGainTest,
-                         ::testing::Values(GainCase{"OnPlayerOnesHalf", 300.0f, 0.12f, 0.1f},
-                                           GainCase{"OnPlayerTwosHalf", 1000.0f, 0.1f, 0.12f},
-                                           GainCase{"ExactlyOnTheNet", kWidth / 2, 0.1f, 0.1f}),
-                         [](const ::testing::TestParamInfo<GainCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Halves, FrameGainTest,
+    ::testing::Values(GainCase{"OnPlayerOnesHalf", 300.0f, kFrameGain + kHomeGain, kFrameGain},
+                      GainCase{"OnPlayerTwosHalf", 1000.0f, kFrameGain, kFrameGain + kHomeGain},
+                      GainCase{"ExactlyOnTheNet", kWidth / 2, kFrameGain, kFrameGain}),
+    [](const ::testing::TestParamInfo<GainCase>& info) { return info.param.name; });
 
 TEST_F(PowerTest, NoGainWithoutAShuttlecockInPlay) {
     startMatch();
@@ -67,11 +71,11 @@ TEST_F(PowerTest, HitsAddTheirPowerButPlayerOnesSuperHitDoesNot) {
     placeBall(300.0f, 300.0f);
     float before = power1();
     m_match->player1HitOk();
-    EXPECT_NEAR(power1() - before, 1.8f, 1e-4f);
+    EXPECT_NEAR(power1() - before, FyCourt::kPowerPerHit, 1e-4f);
 
     before = power2();
     m_match->player2HitOk();
-    EXPECT_NEAR(power2() - before, 1.8f, 1e-4f);
+    EXPECT_NEAR(power2() - before, FyCourt::kPowerPerHit, 1e-4f);
 
     player1()->setSuperHit(true);
     player1()->m_fPowerValue = 40.0f;
@@ -97,7 +101,7 @@ TEST_F(PowerTest, LosingAPointGivesTwentyAtOnceOrAtTheNextServe) {
     m_harness->step(1);
     float before1 = power1();
     engine::NotificationCenter::getInstance()->postNotification("PLAYER2WIN");
-    EXPECT_NEAR(power1() - before1, 20.0f, 1e-4f) << "player 1 lost: at once";
+    EXPECT_NEAR(power1() - before1, FyCourt::kPowerForLostPoint, 1e-4f) << "player 1 lost: at once";
     m_harness->stepSeconds(2.1f);
     ASSERT_EQ(m_match->getBallStatus(), 1) << "the winner serves";
 
@@ -109,7 +113,7 @@ TEST_F(PowerTest, LosingAPointGivesTwentyAtOnceOrAtTheNextServe) {
     EXPECT_NEAR(power2(), before2, 1e-4f) << "nothing until the serve is prepared";
     m_harness->stepSeconds(0.2f);
     ASSERT_EQ(m_match->getBallStatus(), 0);
-    EXPECT_NEAR(power2() - before2, 20.0f, 1e-3f);
+    EXPECT_NEAR(power2() - before2, FyCourt::kPowerForLostPoint, 1e-3f);
 }
 
 TEST_F(PowerTest, FullMetersArmTheOpponentAndShowPlayerOnesSkillButton) {
@@ -118,8 +122,12 @@ TEST_F(PowerTest, FullMetersArmTheOpponentAndShowPlayerOnesSkillButton) {
     player2()->m_fPowerValue = 100.2f;
     m_harness->step(1);
     // Brought back to 100 first in the frame, then the frame's gain.
-    EXPECT_NEAR(power1(), 100.0f + 0.1f + (ball()->getLocationX() < kWidth / 2 ? 0.02f : 0.0f), 1e-3f);
-    EXPECT_NEAR(power2(), 100.0f + 0.1f + (ball()->getLocationX() > kWidth / 2 ? 0.02f : 0.0f), 1e-3f);
+    EXPECT_NEAR(power1(),
+                FyCourt::kFullPower + kFrameGain + (ball()->getLocationX() < kWidth / 2 ? kHomeGain : 0.0f),
+                1e-3f);
+    EXPECT_NEAR(power2(),
+                FyCourt::kFullPower + kFrameGain + (ball()->getLocationX() > kWidth / 2 ? kHomeGain : 0.0f),
+                1e-3f);
     EXPECT_TRUE(m_match->getSkillButton()->isVisible());
     EXPECT_FALSE(player1()->getSuperHit()) << "player 1 arms with the button";
     EXPECT_TRUE(player2()->getSuperHit()) << "the opponent arms at once";
@@ -182,6 +190,7 @@ TEST_F(PowerTest, SuperHitSequenceRunsOnItsFrames) {
     EXPECT_GT(ball()->getLocationX(), kWidth / 2) << "launched over the opponent's half";
     EXPECT_EQ(m_match->getMoveDir(), 3) << "locked until a direction is pressed again";
     ASSERT_TRUE(m_match->pressControl(FyMatchControl::Left));
+    m_match->readInputs();
     EXPECT_EQ(m_match->getMoveDir(), 1);
 }
 

@@ -6,9 +6,11 @@
 
 #include "MatchTestSupport.h"
 #include "engine/base/Value.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/runtime/NotificationCenter.h"
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/LabelTTF.h"
+#include "shell/FyLoadresScene.h"
 
 namespace match_test {
 namespace {
@@ -288,18 +290,26 @@ TEST_F(MatchTest, MatchOverHandlerHearsTheSummaryOnce) {
 namespace match_test {
 namespace {
 
-TEST_F(MatchTest, WithoutItsResourcesTheMatchRunsAndTakesInputWithoutCrashing) {
+TEST_F(MatchTest, WithoutItsResourcesTheMatchTakesInputWithoutCrashingAndGoesBackToTheMenu) {
     fs::create_directories(m_root + "/empty");
     engine::FileUtils::getInstance()->setSearchPaths({m_root + "/empty"});
-    startMatch();
+    // Nothing left over from an earlier match in this process either.
+    engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
+    engine::Scene* scene = FyGameScene::createScene();
+    ASSERT_NE(scene, nullptr);
+    m_match = FyGameScene::fromScene(scene);
+    engine::Director::getInstance()->runWithScene(scene);
+    EXPECT_FALSE(m_match->getSetUpFailure().empty());
     for (FyMatchControl control : {FyMatchControl::Left, FyMatchControl::Swing, FyMatchControl::Jump,
                                    FyMatchControl::Skill, FyMatchControl::Pause, FyMatchControl::Back}) {
         m_match->pressControl(control);
-        m_harness->step(5);
         m_match->releaseControl(control);
     }
+    m_match = nullptr;
+    m_harness->step(3);
+    EXPECT_NE(m_harness->findByType<FyLoadresScene>(), nullptr) << "back towards the menu";
     m_harness->step(300);
-    EXPECT_FALSE(m_match->isMatchOver());
+    EXPECT_EQ(FyGameScene::fromScene(engine::Director::getInstance()->getRunningScene()), nullptr);
     EXPECT_TRUE(m_log->contains("Shape \"player1\" was never loaded")) << "the missing shapes are reported";
 }
 
@@ -319,7 +329,7 @@ TEST_F(MatchTest, TheNextMatchPlaysInAFreshWorld) {
     m_match = second;
     ASSERT_TRUE(gbox2d::GB2Engine::hasInstance());
     b2World* world = gbox2d::GB2Engine::sharedInstance()->getworld();
-    EXPECT_EQ(world->GetGravity(), b2Vec2(0.0f, -50.0f));
+    EXPECT_EQ(world->GetGravity(), FyCourt::gravity());
     ASSERT_NE(ball()->getBody(), nullptr);
     EXPECT_EQ(ball()->getBody()->GetWorld(), world);
     EXPECT_EQ(m_match->getBallStatus(), 0);
@@ -340,8 +350,8 @@ namespace {
 TEST_F(MatchTest, AFreshScreenDropsBothPlayersTauntsAndHoldsTheShuttlecockBack) {
     startMatch(false);
     m_harness->step(1);
-    EXPECT_NEAR(x1(), kWidth / 2 - 300.0f, 0.5f);
-    EXPECT_NEAR(x2(), kWidth / 2 + 300.0f, 0.5f);
+    EXPECT_NEAR(x1(), kWidth / 2 - FyCourt::kStartDistance, 0.5f);
+    EXPECT_NEAR(x2(), kWidth / 2 + FyCourt::kStartDistance, 0.5f);
     const float startY = player1()->getVisualNode()->getPositionY();
     EXPECT_GT(startY, 300.0f);
     auto taunts = [&] {

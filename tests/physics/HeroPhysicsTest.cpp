@@ -8,6 +8,7 @@
 #include "engine/base/Dictionary.h"
 #include "engine/base/Value.h"
 #include "engine/platform/FileUtils.h"
+#include "match/FyCourt.h"
 
 using gbox2d::GB2Node;
 using gbox2d::GB2ShapeCache;
@@ -101,22 +102,22 @@ TEST_F(HeroPhysicsTest, APlayerStandingOnTheFloorHasItsOriginAt200Pixels) {
     TestBall* player = TestBall::create("player1", b2_dynamicBody);
     EXPECT_NEAR(extentOf(player->getBody()).bottom, -25.0f, 1e-3f);
     player->setFixedRotation(true);
-    player->setPhysicsPosition(b2Vec2(300.0f / PTM_RATIO, 350.0f / PTM_RATIO));
-    m_world->SetGravity(b2Vec2(0.0f, -50.0f));
+    player->setPhysicsPosition(b2Vec2(300.0f / PTM_RATIO, FyCourt::kCreateY / PTM_RATIO));
+    m_world->SetGravity(FyCourt::gravity());
     m_harness->step(120);
     // Box2D keeps polygons a skin apart, well under a pixel.
-    EXPECT_NEAR(player->physicsPosition().y * PTM_RATIO, 200.0f, 1.0f);
+    EXPECT_NEAR(player->physicsPosition().y * PTM_RATIO, FyCourt::kStandingY, 1.0f);
     EXPECT_NEAR(player->linearVelocity().y, 0.0f, 0.05f);
 }
 
 TEST_F(HeroPhysicsTest, TheNetStandsOnTheFloorUpToAboutAShoulder) {
     TestWall* net = TestWall::create("BallNet", b2_staticBody);
-    net->setPhysicsPosition(b2Vec2(568.0f / PTM_RATIO, 196.0f / PTM_RATIO));
+    net->setPhysicsPosition(b2Vec2(568.0f / PTM_RATIO, FyCourt::kNetY / PTM_RATIO));
     const auto e = extentOf(net->getBody());
-    EXPECT_NEAR(196.0f + e.bottom, 175.0f, 1e-3f);
+    EXPECT_NEAR(FyCourt::kNetY + e.bottom, 175.0f, 1e-3f);
     // A standing player's origin is at 200; its shoulders are about 50 pixels higher.
-    EXPECT_GT(196.0f + e.top, 235.0f);
-    EXPECT_LT(196.0f + e.top, 275.0f);
+    EXPECT_GT(FyCourt::kNetY + e.top, 235.0f);
+    EXPECT_LT(FyCourt::kNetY + e.top, 275.0f);
 }
 
 TEST_F(HeroPhysicsTest, TheSkirtReaches40PixelsUpItsAxisAndIsLightBesideTheHead) {

@@ -6,6 +6,7 @@
 #include "b2BuoyancyController.h"
 #include "b2SubmergedArea.h"
 #include "b2WorldControllers.h"
+#include "match/FyCourt.h"
 
 using physics_test::PhysicsTest;
 using physics_test::TestBall;
@@ -16,17 +17,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 // The air the match flies the shuttlecock through.
 b2BuoyancyControllerDef matchAir() {
-    b2BuoyancyControllerDef def;
-    def.normal.Set(0.0f, 0.2f);
-    def.offset = 4.375f;
-    def.density = 0.3f;
-    def.velocity.SetZero();
-    def.linearDrag = 2.0f;
-    def.angularDrag = 6.0f;
-    def.useDensity = false;
-    def.useWorldGravity = true;
-    def.gravity.SetZero();
-    return def;
+    return FyCourt::airDef();
 }
 
 // Counts its steps and notes where its body was at the time.
@@ -58,7 +49,7 @@ class BuoyancyTest : public PhysicsTest {
 protected:
     void SetUp() override {
         PhysicsTest::SetUp();
-        m_world->SetGravity(b2Vec2(0.0f, -50.0f));
+        m_world->SetGravity(FyCourt::gravity());
         b2BuoyancyControllerDef def = matchAir();
         m_air = static_cast<b2BuoyancyController*>(m_engine->createController(&def));
     }
@@ -102,7 +93,7 @@ TEST_F(BuoyancyTest, ABodyAboveTheSurfaceFallsFreely) {
     ball->setLinearVelocity(b2Vec2(4.0f, 0.0f));
     m_engine->update(kFrame);
     EXPECT_FLOAT_EQ(ball->linearVelocity().x, 4.0f);
-    EXPECT_NEAR(ball->linearVelocity().y, -50.0f * kFrame, 1e-5f);
+    EXPECT_NEAR(ball->linearVelocity().y, -FyCourt::kGravity * kFrame, 1e-5f);
 }
 
 TEST_F(BuoyancyTest, ASleepingBodyGetsNothingAndStaysAsleep) {
@@ -143,7 +134,7 @@ TEST_F(BuoyancyTest, FixedGravityAndPerFixtureDensityWeighting) {
     // Lift 0.3 * 1 * 10 = 3 N on 0.5 kg: +6 m/s^2, whatever the world's gravity.
     TestBall* ball = box(b2Vec2(0.0f, 2.0f), 0.5f);
     m_engine->update(kFrame);
-    EXPECT_NEAR(ball->linearVelocity().y, (-50.0f + 6.0f) * kFrame, 1e-5f);
+    EXPECT_NEAR(ball->linearVelocity().y, (-FyCourt::kGravity + 6.0f) * kFrame, 1e-5f);
 }
 
 TEST_F(BuoyancyTest, PerFixtureDensityMovesTheLiftFromTheAreaCentroidToTheMassCentroid) {

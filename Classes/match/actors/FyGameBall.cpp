@@ -206,13 +206,34 @@ void FyGameBall::forgetBodies() {
 }
 
 void FyGameBall::beginContactWithFyGameWall(GB2Node* /*other*/, GB2Collision* /*collision*/) {
-    land();
+    m_contacts.landed = true;
 }
 
 void FyGameBall::beginContactWithFyGameBanana(GB2Node* other, GB2Collision* /*collision*/) {
     // A peel lying on the floor would hold the shuttlecock up until it fades: that is a landing.
     auto* peel = dynamic_cast<FyGameBanana*>(other);
-    if (peel && peel->isOnFloor()) land();
+    if (peel && peel->isOnFloor()) m_contacts.landed = true;
+}
+
+void FyGameBall::handleLanding() {
+    if (!m_contacts.landed) return;
+    m_contacts.landed = false;
+    land();
+}
+
+void FyGameBall::handleNet() {
+    FyGameNet* net = m_contacts.net;
+    m_contacts.net = nullptr;
+    if (net) net->playNetAction();
+}
+
+void FyGameBall::handleRacket() {
+    if (!m_contacts.racket) return;
+    m_contacts.racket = false;
+    const FyPublicData* data = FyPublicData::getInstance();
+    if (m_bAlive && !data->ballLanded && !data->hitLocked) {
+        engine::logDebug("FyGameBall beginContactWithFyGameRacket----------------->");
+    }
 }
 
 void FyGameBall::land() {
@@ -237,12 +258,9 @@ bool FyGameBall::landIfAtRest() {
 }
 
 void FyGameBall::beginContactWithFyGameNet(GB2Node* other, GB2Collision* /*collision*/) {
-    if (auto* net = dynamic_cast<FyGameNet*>(other)) net->playNetAction();
+    if (auto* net = dynamic_cast<FyGameNet*>(other)) m_contacts.net = net;
 }
 
 void FyGameBall::beginContactWithFyGameRacket(GB2Node* /*other*/, GB2Collision* /*collision*/) {
-    const FyPublicData* data = FyPublicData::getInstance();
-    if (m_bAlive && !data->ballLanded && !data->hitLocked) {
-        engine::logDebug("FyGameBall beginContactWithFyGameRacket----------------->");
-    }
+    m_contacts.racket = true;
 }

@@ -2,6 +2,7 @@
 
 #include "GB2Node.h"
 #include "match/actors/FyActorTypes.h"
+#include "match/actors/FyContactRecord.h"
 
 namespace gbox2d {
 class GB2Collision;
@@ -54,11 +55,20 @@ public:
     b2Body* getHeadBody() const { return m_pHeadBody; }
     engine::MotionStreak* getTail() const { return m_pTail; }
 
+    // The contact handlers only note what they met (see FyContactRecord); the match handles
+    // it after the step through the three calls below.
     void beginContactWithFyGameWall(gbox2d::GB2Node* other, gbox2d::GB2Collision* collision);
     // A peel lying on the floor counts as the floor.
     void beginContactWithFyGameBanana(gbox2d::GB2Node* other, gbox2d::GB2Collision* collision);
     void beginContactWithFyGameNet(gbox2d::GB2Node* other, gbox2d::GB2Collision* collision);
     void beginContactWithFyGameRacket(gbox2d::GB2Node* other, gbox2d::GB2Collision* collision);
+
+    const FyContactRecord& getContacts() const { return m_contacts; }
+    // What the last step recorded, each at most once and then forgotten: the landing decides
+    // the rally (once per rally), the net shakes, a racket's touch is only logged.
+    void handleLanding();
+    void handleNet();
+    void handleRacket();
 
     // The head: a circle of 10 pixels, heavy beside the skirt.
     static constexpr float kHeadRadius = 0.3125f;
@@ -74,6 +84,7 @@ protected:
     void forgetBodies() override;
 
 private:
+    FyContactRecord m_contacts;
     void createHead();
     // Decides the rally by the half the shuttlecock came down on, once per rally.
     void land();

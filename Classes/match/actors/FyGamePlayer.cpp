@@ -255,7 +255,9 @@ void FyGamePlayer::checkJump() {
     }
     const double r = uniformRandom();
     engine::logDebug("jump random %.2f", r);
-    m_bCanJump = (static_cast<double>(m_eSkillType) + 1.0) / 20.0 + 0.2 >= r;
+    m_bCanJump = (static_cast<double>(m_eSkillType) + 1.0) / FyCourt::kOpponentChanceSteps +
+                     FyCourt::kOpponentJumpChance >=
+                 r;
 }
 
 void FyGamePlayer::jump() {
@@ -275,7 +277,8 @@ void FyGamePlayer::beginContactWithFyGameWall(GB2Node* /*other*/, GB2Collision* 
 // --- hitting and serving ---------------------------------------------------------------------
 
 bool FyGamePlayer::isHitSuccess() const {
-    return static_cast<double>(m_eSkillType) / 20.0 + 0.6 > uniformRandom();
+    return static_cast<double>(m_eSkillType) / FyCourt::kOpponentChanceSteps + FyCourt::kOpponentHitChance >
+           uniformRandom();
 }
 
 void FyGamePlayer::setKickoff(bool show) {

@@ -7,7 +7,9 @@
 
 #include "GB2Node.h"
 #include "engine/base/Color.h"
+#include "match/FyCourt.h"
 #include "match/actors/FyActorTypes.h"
+#include "match/actors/FyContactRecord.h"
 
 namespace engine {
 class Action;
@@ -100,7 +102,13 @@ public:
     void setVampireQuestion();
     void changeColor(engine::Node* node, const engine::Color3B& color);
     void setBodyColor(engine::Node* node, const engine::Color3B& color);
+    // Notes a peel lying on the floor that the player stepped on; handlePeels, after the
+    // physics step, lets one thrown at this player stun it.
     void beginContactWithFyGameBanana(gbox2d::GB2Node* other, gbox2d::GB2Collision* collision);
+    void handlePeels();
+    bool hasPeelsToHandle() const { return m_contacts.peelCount > 0; }
+    // Set by the match while it handles what a physics step's contacts noted.
+    void setHandlingContacts(bool handling) { m_bHandlingContacts = handling; }
 
     // --- state the match reads and writes --------------------------------------------------
     bool m_bUpdatePhysics = true;
@@ -144,17 +152,19 @@ public:
     engine::Sprite* m_pKickoffBall = nullptr;
 
     // Walking limits from the centre of the window, at the body origin.
-    static constexpr float kNetGap = 40.0f;
-    static constexpr float kBackLimit = 420.0f;
+    static constexpr float kNetGap = FyCourt::kNetGap;
+    static constexpr float kBackLimit = FyCourt::kBackLimit;
     // An effect sprite blocks walking within this many pixels of it.
     static constexpr float kEffectReach = 80.0f;
-    static constexpr float kJumpSpeed = 20.0f;  // m/s
+    static constexpr float kJumpSpeed = FyCourt::kJumpSpeed;  // m/s
     static constexpr float kShadowY = 171.0f;
 
 protected:
     explicit FyGamePlayer(bool isPlayer1);
 
 private:
+    FyContactRecord m_contacts;
+    bool m_bHandlingContacts = false;
     void initPlayerProperty(bool isPlayer1);
     void initPlayerEquipment(bool isPlayer1);
     engine::Sprite* addPart(const char* pattern, int kind, const engine::Vec2& anchor, engine::Node* parent,

@@ -279,8 +279,9 @@ void FyGamePlayer::ice() {
 
 void FyGamePlayer::monkey() {
     if (m_pBananas[0] || m_pBananas[1]) return;
-    if (getWorld() && getWorld()->IsLocked()) {
-        // Bodies cannot be made during a physics step: throw the peels right after it.
+    if (m_bHandlingContacts || (getWorld() && getWorld()->IsLocked())) {
+        // Peels thrown at a point (decided while the match handles the step's contacts) fly
+        // from the next action step, as they always have.
         if (getVisualNode()) getVisualNode()->runAction(CALL(monkey));
         return;
     }
@@ -400,14 +401,24 @@ void FyGamePlayer::setBodyColor(engine::Node* node, const engine::Color3B& color
 
 void FyGamePlayer::beginContactWithFyGameBanana(gbox2d::GB2Node* other, gbox2d::GB2Collision* /*collision*/) {
     auto* peel = dynamic_cast<FyGameBanana*>(other);
-    if (!peel || !peel->isOnFloor() || !m_bBananasOut) return;
-    const int slot = peel->getTag();
-    // Only a peel thrown at this player counts, even when both players have peels out.
-    if (slot < 0 || slot > 1 || m_pBananas[slot] != peel) return;
-    m_pBananas[slot] = nullptr;
-    peel->deleteMe();
-    setDizziness();
-    m_bStunned = true;
+    if (peel && peel->isOnFloor()) m_contacts.addPeel(peel);
+}
+
+void FyGamePlayer::handlePeels() {
+    const FyContactRecord met = m_contacts;
+    m_contacts.clear();
+    for (int i = 0; i < met.peelCount; ++i) {
+        FyGameBanana* peel = met.peels[i];
+        if (!m_bBananasOut) return;
+        // Only a peel thrown at this player counts, even when both players have peels out; one
+        // the other player stepped on first may be gone, so it is found by its address alone.
+        const int slot = m_pBananas[0] == peel ? 0 : m_pBananas[1] == peel ? 1 : -1;
+        if (slot < 0 || peel->getTag() != slot) continue;
+        m_pBananas[slot] = nullptr;
+        peel->deleteMe();
+        setDizziness();
+        m_bStunned = true;
+    }
 }
 
 #undef CALL

@@ -47,11 +47,11 @@ bool FyGameWall::initWall() {
     const float h = win.height;
 
     b2PolygonShape floorBox;
-    floorBox.SetAsBox(w / PTM_RATIO, 40.0f / PTM_RATIO);
+    floorBox.SetAsBox(w / PTM_RATIO, FyCourt::kFloorHalfHeight / PTM_RATIO);
     b2FixtureDef floor;
     floor.shape = &floorBox;
     floor.density = 0.0f;
-    floor.friction = 0.2f;
+    floor.friction = FyCourt::kBoundaryFriction;
     floor.restitution = 0.0f;
     floor.filter.categoryBits = 1;
     floor.filter.maskBits = 0xFFFF;
@@ -59,12 +59,14 @@ bool FyGameWall::initWall() {
     createFixture(&floor);
 
     // Group -2 lets the banana peels fly in through the side walls.
-    m_pLeftWall = staticBox(b2Vec2((w / 2 - kSideWallDistance) / PTM_RATIO, 0.0f), 30.0f / PTM_RATIO,
-                            2 * h / PTM_RATIO, 0.5f, -2);
-    m_pRightWall = staticBox(b2Vec2((w / 2 + kSideWallDistance) / PTM_RATIO, 0.0f), 30.0f / PTM_RATIO,
-                             2 * h / PTM_RATIO, 0.5f, -2);
-    m_pCeiling = staticBox(b2Vec2(w / 2 / PTM_RATIO, 2 * h / PTM_RATIO), w / 2 / PTM_RATIO, 30.0f / PTM_RATIO,
-                           0.0f, 0);
+    m_pLeftWall =
+        staticBox(b2Vec2((w / 2 - kSideWallDistance) / PTM_RATIO, 0.0f),
+                  FyCourt::kSideWallHalfWidth / PTM_RATIO, 2 * h / PTM_RATIO, FyCourt::kWallRestitution, -2);
+    m_pRightWall =
+        staticBox(b2Vec2((w / 2 + kSideWallDistance) / PTM_RATIO, 0.0f),
+                  FyCourt::kSideWallHalfWidth / PTM_RATIO, 2 * h / PTM_RATIO, FyCourt::kWallRestitution, -2);
+    m_pCeiling = staticBox(b2Vec2(w / 2 / PTM_RATIO, 2 * h / PTM_RATIO), w / 2 / PTM_RATIO,
+                           FyCourt::kCeilingHalfHeight / PTM_RATIO, 0.0f, 0);
     return true;
 }
 
@@ -86,7 +88,7 @@ b2Body* FyGameWall::staticBox(const b2Vec2& position, float halfWidth, float hal
     b2FixtureDef fixture;
     fixture.shape = &box;
     fixture.density = 0.0f;
-    fixture.friction = 0.2f;
+    fixture.friction = FyCourt::kBoundaryFriction;
     fixture.restitution = restitution;
     fixture.isSensor = false;
     fixture.filter.categoryBits = 1;

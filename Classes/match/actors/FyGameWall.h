@@ -1,9 +1,10 @@
 #pragma once
 
 #include "GB2Node.h"
+#include "match/FyCourt.h"
 
 // The court's boundary: the floor (this node's own body, the only one that reports contacts),
-// two side walls 485 pixels either side of the centre and a ceiling twice the screen's height
+// two side walls FyCourt::kSideWallDistance either side of the centre and a ceiling twice the screen's height
 // up. It has no picture and is never added to a layer.
 class FyGameWall : public gbox2d::GB2Node {
 public:
@@ -21,7 +22,7 @@ public:
     const char* typeName() const override { return "FyGameWall"; }
 
     // Side walls stand this far from the centre, in pixels.
-    static constexpr float kSideWallDistance = 485.0f;
+    static constexpr float kSideWallDistance = FyCourt::kSideWallDistance;
 
 protected:
     FyGameWall() = default;

@@ -71,6 +71,10 @@ void GB2Engine::setWorldContactListener(GB2WorldContactListener* listener) {
 
 void GB2Engine::update(float dt) {
     if (m_paused || !m_world) return;
+    if (m_stepper) {
+        m_stepper(dt);
+        return;
+    }
     stepWorld(dt);
     syncAndCollectDeletions(dt);
 }
@@ -88,6 +92,17 @@ void GB2Engine::stepWorld(float dt) {
         m_controllers->Step(step);
     }
     m_world->Step(dt, kVelocityIterations, kPositionIterations);
+}
+
+void GB2Engine::collideWorld() {
+    if (!m_world) return;
+    b2ContactListener* full = m_worldContactListener;
+    if (full) {
+        m_beginsAndEnds.full = full;
+        m_world->SetContactListener(&m_beginsAndEnds);
+    }
+    m_world->Step(0.0f, kVelocityIterations, kPositionIterations);
+    if (full) m_world->SetContactListener(full);
 }
 
 void GB2Engine::syncAndCollectDeletions(float dt) {

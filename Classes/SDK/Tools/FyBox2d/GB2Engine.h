@@ -2,6 +2,8 @@
 
 #include <box2d/box2d.h>
 
+#include <functional>
+
 #include "engine/base/Ref.h"
 
 class b2Controller;
@@ -36,11 +38,19 @@ public:
     virtual GB2WorldContactListener* getWorldContactListener();
     virtual void setWorldContactListener(GB2WorldContactListener* listener);
 
-    // One frame of physics; `dt` is the frame time exactly as the scheduler passes it.
+    // One frame of physics; `dt` is the frame time exactly as the scheduler passes it. With a
+    // stepper set, the frame is the stepper's (which steps the world itself, see below).
     void update(float dt);
+    // Who runs the physics frame in the engine's slot of the frame: a match that handles what
+    // the contacts recorded between the step and the sync. Empty for the engine's own frame.
+    void setStepper(std::function<void(float)> stepper) { m_stepper = std::move(stepper); }
     // The two halves of update, for measuring the bare step: controllers then b2World::Step;
     // then the visual sync of every node and the deletions they asked for.
     void stepWorld(float dt);
+    // The world's collision pass alone (a step of no time): contacts begin and end as they
+    // would at the start of the next step, and nothing moves. Only beginnings and ends are
+    // reported; the step that follows reports the pre-solves.
+    void collideWorld();
     void syncNodes(float dt) { syncAndCollectDeletions(dt); }
 
     // While paused a frame does nothing at all; the scheduler keeps calling update.
@@ -70,6 +80,15 @@ private:
     GB2WorldContactListener* m_worldContactListener = nullptr;
     b2WorldControllers* m_controllers = nullptr;
     bool m_paused = false;
+    std::function<void(float)> m_stepper;
+    // Forwards only beginnings and ends to the world's own listener.
+    class BeginsAndEnds : public b2ContactListener {
+    public:
+        b2ContactListener* full = nullptr;
+        void BeginContact(b2Contact* contact) override { full->BeginContact(contact); }
+        void EndContact(b2Contact* contact) override { full->EndContact(contact); }
+    };
+    BeginsAndEnds m_beginsAndEnds;
 };
 
 }  // namespace gbox2d

@@ -1,0 +1,115 @@
+#include "match/FyMatch.h"
+
+#include "GB2Engine.h"
+#include "GB2Node.h"
+#include "GB2ShapeCache.h"
+#include "b2BuoyancyController.h"
+#include "match/FyCourt.h"
+#include "match/actors/FyGameBall.h"
+#include "match/actors/FyGamePlayer.h"
+#include "match/actors/FyGameWall.h"
+
+void FyMatch::createWorld() {
+    if (m_bOwnsWorld) return;
+    m_bOwnsWorld = true;
+    gbox2d::GB2Engine* engine = gbox2d::GB2Engine::sharedInstance();
+    engine->getworld()->SetGravity(FyCourt::gravity());
+    gbox2d::GB2ShapeCache::sharedGB2ShapeCache()->addShapesWithFile("HeroPhysics.plist");
+    engine->setStepper([this](float dt) { step(dt); });
+}
+
+FyMatch::~FyMatch() {
+    if (!m_bOwnsWorld) return;
+    // The world goes with the match: every body and the air's controller; the next match
+    // starts a fresh one.
+    if (gbox2d::GB2Engine::hasInstance()) gbox2d::GB2Engine::sharedInstance()->deleteME();
+    FyGameWall::releaseUnused();
+}
+
+b2World* FyMatch::world() const {
+    return m_bOwnsWorld && gbox2d::GB2Engine::hasInstance() ? gbox2d::GB2Engine::sharedInstance()->getworld()
+                                                            : nullptr;
+}
+
+void FyMatch::addPower(Side side, float value) {
+    FyGamePlayer* player = m_pPlayers[sideIndex(side)];
+    if (!m_rally.powerFrozen && player) player->m_fPowerValue += value;
+}
+
+bool FyMatch::roundWinner(Side* winner) const {
+    for (Side side : {Side::Player1, Side::Player2}) {
+        if (points(side) == FyCourt::kPointsPerRound) {
+            *winner = side;
+            return true;
+        }
+    }
+    return false;
+}
+
+void FyMatch::addAir(FyGameBall* ball) {
+    if (!ball || !ball->getBody() || !gbox2d::GB2Engine::hasInstance()) return;
+    const b2BuoyancyControllerDef def = FyCourt::airDef();
+    b2Controller* air = gbox2d::GB2Engine::sharedInstance()->createController(&def);
+    if (air) air->AddBody(ball->getBody());
+}
+
+// A landing can begin in the collision pass only where the shuttlecock already meets the floor
+// (within Box2D's contact skin) or, while peels are out, a peel lying on it (16 pixels high,
+// 24 allowed for its tilt).
+bool FyMatch::mayLandNow() const {
+    constexpr float kFloorTop = (FyCourt::kBoundaryY + FyCourt::kFloorHalfHeight) / gbox2d::PTM_RATIO;
+    constexpr float kSkin = 0.05f + b2_aabbExtension;  // metres: two polygon radii and the boxes' margin
+    constexpr float kPeelHeight = 24.0f / gbox2d::PTM_RATIO;
+    if (!m_pBall) return false;
+    bool peelsOut = false;
+    for (const FyGamePlayer* player : m_pPlayers) peelsOut = peelsOut || (player && player->m_bBananasOut);
+    const float reach = kFloorTop + kSkin + (peelsOut ? kPeelHeight : 0.0f);
+    const b2Body* bodies[2] = {m_pBall->getBody(), m_pBall->getHeadBody()};
+    for (const b2Body* body : bodies) {
+        if (!body || !body->IsEnabled()) continue;
+        // The broad phase's boxes, kept by Box2D and never smaller than the shapes: no work.
+        for (const b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
+            for (int32 child = 0; child < fixture->GetShape()->GetChildCount(); ++child) {
+                if (fixture->GetAABB(child).lowerBound.y <= reach) return true;
+            }
+        }
+    }
+    return false;
+}
+
+void FyMatch::step(float dt) {
+    gbox2d::GB2Engine* engine = gbox2d::GB2Engine::sharedInstance();
+    // A landing is handled before anything moves (a knock given at a point flies in this step,
+    // as it did when the handlers ran inside the step): when the shuttlecock is down where it
+    // could land, the collision pass runs first and what it began is handled. Then the air and
+    // the motion, whose own contacts are handled after it; the other contacts' handling changes
+    // no body, so where it falls does not matter.
+    if (mayLandNow()) {
+        engine->collideWorld();
+        handleContacts();
+    }
+    engine->stepWorld(dt);
+    handleContacts();
+    engine->syncNodes(dt);
+}
+
+void FyMatch::handleContacts() {
+    // Most steps noted nothing.
+    bool noted = m_pBall && m_pBall->getContacts().any();
+    for (const FyGamePlayer* player : m_pPlayers) noted = noted || (player && player->hasPeelsToHandle());
+    if (!noted) return;
+    for (FyGamePlayer* player : m_pPlayers) {
+        if (player) player->setHandlingContacts(true);
+    }
+    if (m_pBall) {
+        m_pBall->handleLanding();
+        m_pBall->handleNet();
+        m_pBall->handleRacket();
+    }
+    for (FyGamePlayer* player : m_pPlayers) {
+        if (player) player->handlePeels();
+    }
+    for (FyGamePlayer* player : m_pPlayers) {
+        if (player) player->setHandlingContacts(false);
+    }
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "match/FyMatchInput.h"
+
+class b2World;
+
+// The shuttlecock's phase in a rally (the screen's getBallStatus): held by player 1 for its
+// serve, held by player 2 for its serve, in play.
+enum FyBallPhase : int { FyBallHeldBy1 = 0, FyBallHeldBy2 = 1, FyBallInPlay = 2 };
+class FyGameBall;
+class FyGamePlayer;
+
+// The match without its screen: it owns the physics world for as long as it lives (made with
+// the court's gravity and the packaged shapes, deleted with everything in it when the match
+// goes) and runs each frame's physics in the physics engine's slot of the frame:
+//
+//   1. while the shuttlecock is down where it could land, the world's collision pass (a step
+//      of no time): contacts begin and end, nothing moves, and no game code runs inside it
+//      (the contact handlers only note what met, see FyContactRecord);
+//   2. what the contacts noted, in this order: the shuttlecock landed (which decides the
+//      point and posts "PLAYER1WIN" or "PLAYER2WIN", handled by the screen at once), it
+//      touched the net, it touched a racket, then each side's player stepping on a peel
+//      (player 1 first); what a handler changes (a knock at a point) takes effect in the
+//      motion below;
+//   3. the air and the world step; contacts that begin inside it (a fast shuttlecock's
+//      continuous collision) are handled as in 2 right after it;
+//   4. the visual sync and the deletions the nodes asked for.
+//
+// It keeps the score (points and rounds); the rules' own events (a hit accepted, the next serve,
+// the end of a round and of the match) still run in the screen's update and in its timed
+// actions after the physics, as before.
+// The state of the rally the rules keep between frames.
+struct FyRally {
+    bool serving = true;       // the next hit is a serve
+    bool pointOver = false;    // the point is decided; the next serve is being prepared
+    bool stopped = false;      // no hits and no opponent until the next kick-off
+    bool powerFrozen = false;  // the meters do not fill (during a super hit)
+    int aiHitTries = 0;        // the opponent's swings this rally
+};
+
+// A side's swing in progress: how long the reach test may still accept it, and where its
+// racket has turned to (degrees).
+struct FySwingState {
+    float hitWindow = 0.0f;
+    float racketAngle = 0.0f;
+};
+
+// Player 1's counts of the round being played, for its records and tasks.
+struct FyRoundCounts {
+    int jumpHits = 0;
+    int superHits = 0;
+};
+
+// The tutorial's state: whether this round runs it, and the step last shown (1 left ... 4
+// swing, 5 power, 6 super hit).
+struct FyTutorialState {
+    bool on = false;
+    int step = 0;
+};
+
+class FyMatch {
+public:
+    FyMatch() = default;
+    ~FyMatch();
+    FyMatch(const FyMatch&) = delete;
+    FyMatch& operator=(const FyMatch&) = delete;
+
+    // Makes the world (the court's gravity, the packaged shapes) and takes over the physics
+    // engine's frame; the world lives until the match goes.
+    void createWorld();
+    b2World* world() const;
+    FyRally& rally() { return m_rally; }
+    const FyRally& rally() const { return m_rally; }
+    FySwingState& swing(Side side) { return m_swings[sideIndex(side)]; }
+    const FySwingState& swing(Side side) const { return m_swings[sideIndex(side)]; }
+    FyRoundCounts& round() { return m_round; }
+    const FyRoundCounts& round() const { return m_round; }
+    FyTutorialState& tutorial() { return m_tutorial; }
+    const FyTutorialState& tutorial() const { return m_tutorial; }
+    // The actors whose contacts the match handles after each step; not retained (the screen
+    // holds them, and they go no later than the match).
+    void setBall(FyGameBall* ball) { m_pBall = ball; }
+    void setPlayer(Side side, FyGamePlayer* player) { m_pPlayers[sideIndex(side)] = player; }
+    // The court's air on the shuttlecock's skirt.
+    void addAir(FyGameBall* ball);
+
+    // The score: each side's points in the round being played and rounds won. A round is won
+    // at FyCourt::kPointsPerRound points, the match at FyCourt::kRoundsToWin rounds.
+    int points(Side side) const { return m_nPoints[sideIndex(side)]; }
+    int roundsWon(Side side) const { return m_nRoundsWon[sideIndex(side)]; }
+    int roundsPlayed() const { return m_nRoundsWon[0] + m_nRoundsWon[1]; }
+    void addPoint(Side side) { ++m_nPoints[sideIndex(side)]; }
+    // The side whose points just made a round (player 1 looked at first); false while the
+    // round goes on.
+    bool roundWinner(Side* winner) const;
+    // Counts the round for the side; its rounds won so far.
+    int winRound(Side side) { return ++m_nRoundsWon[sideIndex(side)]; }
+    void clearPoints() { m_nPoints[0] = m_nPoints[1] = 0; }
+    void clearRounds() { m_nRoundsWon[0] = m_nRoundsWon[1] = 0; }
+
+    // Fills the side's power meter (the player's m_fPowerValue) unless the meters are frozen.
+    void addPower(Side side, float value);
+
+    // The shuttlecock's phase: who holds it for the serve, or in play.
+    FyBallPhase phase() const { return m_ePhase; }
+    void setPhase(FyBallPhase phase) { m_ePhase = phase; }
+
+    // One frame of physics, in the order above; `dt` as the scheduler passes it.
+    void step(float dt);
+    // Stage 2 alone.
+    void handleContacts();
+
+private:
+    bool mayLandNow() const;
+
+    FyGameBall* m_pBall = nullptr;
+    FyGamePlayer* m_pPlayers[kSideCount] = {nullptr, nullptr};
+    bool m_bOwnsWorld = false;
+    FyRally m_rally;
+    FySwingState m_swings[kSideCount];
+    FyRoundCounts m_round;
+    FyTutorialState m_tutorial;
+    FyBallPhase m_ePhase = FyBallHeldBy1;
+    int m_nPoints[kSideCount] = {0, 0};
+    int m_nRoundsWon[kSideCount] = {0, 0};
+};
