@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "data/FyPublicData.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/runtime/Director.h"
@@ -41,7 +42,13 @@ ReplaySession::~ReplaySession() {
 std::vector<engine::ReplayDataFile> ReplaySession::readDataFolder(const std::string& folder) {
     std::vector<engine::ReplayDataFile> files;
     std::error_code error;
+    // The database keeps recent commits in its -wal file: fold them in, so that the file alone
+    // is whole and the recording carries no log (nor its index) beside it.
+    const fs::path database = fs::path(folder) / "badminton.db";
+    if (fs::exists(database, error)) FyPublicData::checkpointFile(database.string());
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.ends_with("-wal") || name.ends_with("-shm")) continue;
         if (!entry.is_regular_file(error)) {
             engine::log("Replay: %s is not a plain file; it is not kept", entry.path().c_str());
             continue;

@@ -13,7 +13,7 @@
 
 #include "GameWalk.h"
 #include "data/FyEquipType.h"
-#include "rewards/FyRewardUtils.h"
+#include "data/FyLedger.h"
 
 namespace {
 
@@ -158,7 +158,7 @@ void BM_WholeWalkPeakMemory(benchmark::State& state) {
             return ok;
         };
         bool walked = part("main menu", walk.launchToMainMenu());
-        FyRewardUtils::payCoins(2000);
+        FyLedger::payCoins(2000);
         walked = walked && part("equipment", walk.startToRoleSelection() && walk.roleToEquipment()) &&
                  part("bought", walk.buyAndWear(FyEquipTypeHat, 4)) && part("match", walk.playToMatch()) &&
                  part("match over", walk.playMatch() && walk.matchEndToResult()) &&

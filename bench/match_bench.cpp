@@ -7,6 +7,7 @@
 
 #include <time.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -18,6 +19,7 @@
 #include "GB2Engine.h"
 #include "data/FyPreferenceKeys.h"
 #include "data/FyPublicData.h"
+#include "data/FySqlStatement.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
@@ -138,15 +140,52 @@ void BM_RallyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RallyFrame)->UseManualTime();
 
+// Saving's part of a match: the settings file's rewrites and the database's writes, against the
+// wall time of the match's frames (set-up left out), both on the same clock.
+struct SavingShare {
+    double frameSeconds = 0.0;
+    double savingSeconds = 0.0;
+    double settingsSeconds = 0.0;
+    double frameCpuSeconds = 0.0;
+    double savingCpuSeconds = 0.0;
+    unsigned long settingsWrites = 0;
+    unsigned long databaseWrites = 0;
+    unsigned long matches = 0;
+};
+SavingShare g_saving;
+
+double threadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 void BM_AutoplayMatch(benchmark::State& state) {
     unsigned long frames = 0;
     for (auto _ : state) {
         Match match(1);
         frames = 0;
+        const auto settingsBefore = engine::UserDefault::saveStats();
+        const auto databaseBefore = FySqlStatement::writeStats();
+        const auto started = std::chrono::steady_clock::now();
+        const double cpuStarted = threadCpuSeconds();
         while (!match.over() && frames < 40000) {
             match.frame();
             ++frames;
         }
+        g_saving.frameSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        g_saving.frameCpuSeconds += threadCpuSeconds() - cpuStarted;
+        const auto settingsAfter = engine::UserDefault::saveStats();
+        const auto databaseAfter = FySqlStatement::writeStats();
+        g_saving.savingSeconds +=
+            settingsAfter.seconds - settingsBefore.seconds + databaseAfter.seconds - databaseBefore.seconds;
+        g_saving.settingsSeconds += settingsAfter.seconds - settingsBefore.seconds;
+        g_saving.savingCpuSeconds += settingsAfter.cpuSeconds - settingsBefore.cpuSeconds +
+                                     databaseAfter.cpuSeconds - databaseBefore.cpuSeconds;
+        g_saving.settingsWrites += settingsAfter.writes - settingsBefore.writes;
+        g_saving.databaseWrites += databaseAfter.writes - databaseBefore.writes;
+        g_saving.matches += 1;
     }
     state.counters["frames"] = static_cast<double>(frames);
 }
@@ -162,6 +201,22 @@ int main(int argc, char** argv) {
     if (g_frameRatio > 0.0) {
         std::printf("rally frame %.0f ns, bare step with air %.0f ns: ratio %.2f (target at most 2)\n",
                     g_frameNs, g_bareStepNs, g_frameRatio);
+    }
+    if (g_saving.matches > 0 && g_saving.frameSeconds > 0.0) {
+        const double matches = static_cast<double>(g_saving.matches);
+        std::printf(
+            "saving: %.2f ms of a match's %.1f ms of frames (%.1f %%, goal at most 5 %%); per match %.1f "
+            "settings-file writes (%.2f ms), %.1f database writes (%.2f ms)\n",
+            g_saving.savingSeconds / matches * 1e3, g_saving.frameSeconds / matches * 1e3,
+            100.0 * g_saving.savingSeconds / g_saving.frameSeconds,
+            static_cast<double>(g_saving.settingsWrites) / matches, g_saving.settingsSeconds / matches * 1e3,
+            static_cast<double>(g_saving.databaseWrites) / matches,
+            (g_saving.savingSeconds - g_saving.settingsSeconds) / matches * 1e3);
+        std::printf(
+            "saving's CPU time: %.2f ms of a match's %.1f ms of frame CPU time (%.1f %%, goal at most 5 "
+            "%%)\n",
+            g_saving.savingCpuSeconds / matches * 1e3, g_saving.frameCpuSeconds / matches * 1e3,
+            100.0 * g_saving.savingCpuSeconds / g_saving.frameCpuSeconds);
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

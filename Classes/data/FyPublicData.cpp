@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -50,13 +51,35 @@ bool mayNeedUpgrade(int versionCode) {
 
 enum class DatabaseFile { Missing, Empty, Unreadable, Readable };
 
+// A file whose header names a file format newer than this SQLite writes (byte 18 the write
+// version, byte 19 the read version; 1 rollback journal, 2 WAL) is no garbage: a newer
+// program wrote it.
+bool isNewerFileFormat(int fd) {
+    unsigned char header[24] = {};
+    if (::pread(fd, header, sizeof header, 0) != static_cast<ssize_t>(sizeof header)) return false;
+    if (std::memcmp(header, "SQLite format 3", 16) != 0) return false;
+    // The rest of a real header: a page size of 512..65536 (1 stands for 65536) and the three
+    // payload fractions every version so far writes. Noise behind the magic text is no database.
+    const unsigned pageSize = header[16] << 8 | header[17];
+    const bool sizeOk = pageSize == 1 || (pageSize >= 512 && (pageSize & (pageSize - 1)) == 0);
+    if (!sizeOk || header[21] != 64 || header[22] != 32 || header[23] != 32) return false;
+    return header[18] > 2 || header[19] > 2;
+}
+
 // Only a file that holds nothing may be replaced by the packaged copy; one that cannot be
-// opened may still hold everything the player has.
+// opened, or not safely by this program, may still hold everything the player has.
 DatabaseFile probeDatabaseFile(const std::string& path, std::string* reason) {
+    struct stat link {};
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
-        if (errno == ENOENT) return DatabaseFile::Missing;
-        *reason = std::strerror(errno);
+        const int error = errno;
+        if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+            // Whatever it pointed to (a card not mounted yet) may come back: never written over.
+            *reason = "a symlink to nothing";
+            return DatabaseFile::Unreadable;
+        }
+        if (error == ENOENT) return DatabaseFile::Missing;
+        *reason = std::strerror(error);
         return DatabaseFile::Unreadable;
     }
     if (!S_ISREG(info.st_mode)) {
@@ -69,7 +92,12 @@ DatabaseFile probeDatabaseFile(const std::string& path, std::string* reason) {
         *reason = std::strerror(errno);
         return DatabaseFile::Unreadable;
     }
+    const bool newer = isNewerFileFormat(fd);
     ::close(fd);
+    if (newer) {
+        *reason = "written in a newer SQLite file format";
+        return DatabaseFile::Unreadable;
+    }
     return DatabaseFile::Readable;
 }
 
@@ -77,6 +105,9 @@ bool pathExists(const std::string& path) {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0;
 }
+
+// The version code the host gives when it cannot tell its own.
+constexpr int kUnknownVersionCode = 10000;
 
 // Moves the file to the first free "<path>.corrupt-<n>", taking its journal along: a journal
 // left behind would be played back into the fresh copy. The new name; empty on failure.
@@ -87,7 +118,7 @@ std::string setAsideDatabase(const std::string& path) {
         if (!pathExists(aside) && !pathExists(aside + "-journal")) break;
     }
     if (std::rename(path.c_str(), aside.c_str()) != 0) return {};
-    for (const char* companion : {"-journal", "-wal"}) {
+    for (const char* companion : {"-journal", "-wal", "-shm"}) {
         const std::string from = path + companion;
         if (pathExists(from) && std::rename(from.c_str(), (aside + companion).c_str()) != 0) {
             engine::log("FyPublicData: cannot set aside %s: %s", from.c_str(), std::strerror(errno));
@@ -118,7 +149,16 @@ FyPublicData::FyPublicData() {
     randomEquip();
 
     std::string reason;
-    const DatabaseFile file = probeDatabaseFile(databasePath(), &reason);
+    DatabaseFile file = probeDatabaseFile(databasePath(), &reason);
+    const int storedVersion = FyPrefs::read(FyPrefs::kVersionCode);
+    const int ownVersion = AdsManager::getVersionCode();
+    if (file == DatabaseFile::Readable && ownVersion != kUnknownVersionCode && storedVersion > ownVersion) {
+        // Its tables may mean something this version does not know; a downgrade must not
+        // reset or rewrite the progress the newer version keeps there.
+        reason = "prepared by version " + std::to_string(storedVersion) + " of the game, this is " +
+                 std::to_string(ownVersion);
+        file = DatabaseFile::Unreadable;
+    }
     if (file == DatabaseFile::Unreadable) {
         // It may hold the player's progress (a restore with the wrong owner, no file handle
         // left): never replaced, never written; the game plays on defaults.
@@ -173,6 +213,8 @@ void FyPublicData::openDatabase() {
     switch (checkDatabase(&problem)) {
         case DatabaseHealth::Sound:
         case DatabaseHealth::Unknown:
+            useWriteAheadLog();
+            restoreConfigRow();
             return;
         case DatabaseHealth::Damaged:
             // What still reads is the player's; statements that meet the damage are logged and
@@ -196,7 +238,98 @@ void FyPublicData::openDatabase() {
                 aside.c_str());
     installPackagedDatabase();
     result = sqlite3_open(path.c_str(), &database);
-    if (result != SQLITE_OK) engine::log("open database failture, errCode:%d\n", result);
+    if (result != SQLITE_OK) {
+        engine::log("open database failture, errCode:%d\n", result);
+        return;
+    }
+    useWriteAheadLog();
+}
+
+// See the class comment for what WAL with synchronous=NORMAL keeps through a kill and a power
+// cut. A folder that cannot hold the -wal file keeps the rollback journal; nothing else changes.
+void FyPublicData::useWriteAheadLog() {
+    // An empty file (no packaged copy to start from) stays empty, so the next start copies again.
+    {
+        FySqlStatement tables(database, "select count(*) from sqlite_master;");
+        if (!tables.step() || tables.columnInt(0) == 0) return;
+    }
+    std::string answer;
+    {
+        FySqlStatement mode(database, "PRAGMA journal_mode=WAL;");
+        answer = mode.step() ? mode.columnText(0) : mode.error();
+    }
+    if (answer != "wal") engine::log("FyPublicData: the database stays in %s journal mode", answer.c_str());
+    std::string error;
+    if (executeFixed("PRAGMA synchronous=NORMAL;", &error) != SQLITE_OK) {
+        engine::log("FyPublicData: cannot set synchronous=NORMAL: %s", error.c_str());
+    }
+}
+
+void FyPublicData::restoreConfigRow() {
+    {
+        FySqlStatement count(database, "select count(*) from config;");
+        if (!count.step() || count.columnInt(0) > 0) return;
+    }
+    // The packaged copy holds the defaults: its balance and the items a new player wears.
+    long long values[7] = {0, 0, 0, 0, 0, 0, 0};
+    const std::string packaged = engine::FileUtils::getInstance()->fullPathForFilename(kDatabaseName);
+    sqlite3* source = nullptr;
+    bool fromPackage = false;
+    if (!packaged.empty() &&
+        sqlite3_open_v2(packaged.c_str(), &source, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        FySqlStatement row(source, "select gold, hat, clothes, pants, shoes, racket, hero from config;");
+        if (row.step()) {
+            for (int column = 0; column < 7; ++column)
+                values[column] = row.columnInt(column, 0, INT_MAX, 0, "default");
+            fromPackage = true;
+        }
+    }
+    sqlite3_close(source);
+    FySqlStatement insert(
+        database,
+        "insert into config (gold, hat, clothes, pants, shoes, racket, hero) values (?, ?, ?, ?, ?, ?, ?);");
+    for (int column = 0; column < 7; ++column) insert.bind(column + 1, values[column]);
+    const bool restored = insert.execute();
+    engine::log("FyPublicData: the config table had no row; %s from the %s (gold %lld)",
+                restored ? "restored" : "could not restore it",
+                fromPackage ? "packaged defaults" : "zero defaults", values[0]);
+}
+
+bool FyPublicData::storeTogether(bool (*work)(void* context), void* context) {
+    if (!database) return false;
+    std::string error;
+    if (executeFixed("begin immediate;", &error) != SQLITE_OK) {
+        engine::log("FyPublicData: cannot begin a transaction: %s", error.c_str());
+        return false;
+    }
+    if (work(context)) {
+        if (executeFixed("commit;", &error) == SQLITE_OK) return true;
+        engine::log("FyPublicData: commit failed, nothing of it stored: %s", error.c_str());
+    }
+    // A failed commit may already have ended the transaction; then this only reports that.
+    if (!sqlite3_get_autocommit(database)) executeFixed("rollback;");
+    return false;
+}
+
+bool FyPublicData::checkpointFile(const std::string& path) {
+    sqlite3* db = nullptr;
+    bool done = false;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        // A connection finds the log only once it has read the file; before that a checkpoint
+        // has nothing to fold in.
+        {
+            FySqlStatement read(db, "select count(*) from sqlite_master;");
+            read.step();
+        }
+        int logFrames = -1;
+        int checkpointed = -1;
+        done = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames,
+                                         &checkpointed) == SQLITE_OK;
+        if (!done) engine::log("FyPublicData: cannot checkpoint %s: %s", path.c_str(), sqlite3_errmsg(db));
+    }
+    // Closing the last connection also removes an emptied -wal file.
+    sqlite3_close(db);
+    return done;
 }
 
 // quick_check reads the schema and walks every page once (the file is some 70 KB), without
@@ -227,7 +360,11 @@ void FyPublicData::closeDatabase() {
 
 int FyPublicData::executeFixed(const char* sql, std::string* error) {
     char* message = nullptr;
-    const int result = sqlite3_exec(database, sql, nullptr, nullptr, &message);
+    int result = SQLITE_OK;
+    {
+        const FySqlStatement::WriteTimer timer;
+        result = sqlite3_exec(database, sql, nullptr, nullptr, &message);
+    }
     if (error) *error = message ? message : "";
     sqlite3_free(message);
     return result;
@@ -279,15 +416,27 @@ void FyPublicData::updateVersion10200() {
 int FyPublicData::getGold() {
     if (!database) return 0;
     FySqlStatement query(database, "select gold from config;");
-    return query.step() ? query.columnInt(0) : 0;
+    return query.step() ? query.columnIntClamped(0, 0, INT_MAX, "gold") : 0;
+}
+
+bool FyPublicData::readGold(int* gold) {
+    *gold = 0;
+    if (!database) return false;
+    FySqlStatement query(database, "select gold from config;");
+    if (!query.step()) {
+        if (!query.failed()) engine::log("FyPublicData: the config table has no row; no balance to read");
+        return false;
+    }
+    *gold = query.columnIntClamped(0, 0, INT_MAX, "gold");
+    return true;
 }
 
 bool FyPublicData::setGold(int gold) {
     if (!database) return false;
     FySqlStatement update(database, "update config set gold = ?");
-    update.bind(1, gold);
+    update.bind(1, gold < 0 ? 0 : gold);
     engine::log("sql:%s", update.expandedSql().c_str());
-    return update.execute();
+    return update.executeUpdate();
 }
 
 bool FyPublicData::isMan(int heroIndex) const {

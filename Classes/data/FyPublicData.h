@@ -16,8 +16,17 @@ struct sqlite3;
 //
 // Only a missing or empty file is replaced by the packaged copy. One that cannot be opened is
 // left alone (the game then runs on defaults and writes nothing); one that is not a database
-// is set aside as "badminton.db.corrupt-<n>". Writes return true once the file holds the
-// change, else false with a log line, and the records in memory stay what the file holds.
+// is set aside as "badminton.db.corrupt-<n>". One this program cannot read safely (a newer
+// SQLite file format, a newer version of the game, a symlink to nothing) is left untouched and
+// the game runs on defaults without writing. Writes return true once the file holds the change
+// (an UPDATE must change a row), else false with a log line, and the records in memory stay
+// what the file holds. Whole numbers are read as 64-bit and bounded where they are read.
+//
+// The file is kept in WAL mode with synchronous=NORMAL: a commit is appended to the -wal file
+// and synced only at checkpoints. A killed program loses nothing that was committed (the
+// system still holds what was written, and the next open replays the log); a power cut or a
+// system crash may lose the last commits before a checkpoint, but never leaves a torn or
+// half-applied transaction. One fsync per checkpoint instead of several per commit.
 class FyPublicData : public engine::Ref {
 public:
     static FyPublicData* getInstance();
@@ -28,9 +37,23 @@ public:
     bool isExistTable(const std::string& name);
     // Gives an older database the adtask table of the packaged one; nothing else changes.
     void updateVersion10200();
+    // The balance, read as 64-bit: a stored value outside 0..2^31-1 reads as its nearest bound
+    // (logged); 0 without database.
     int getGold();
+    // The same, false when the balance could not be read at all (its row missing, a failed step).
+    bool readGold(int* gold);
     bool setGold(int gold);
     bool isOpen() const { return database != nullptr; }
+    // Runs `work` as one transaction: true once the commit stored everything it wrote; when
+    // `work` answers false or the commit fails, all of it is rolled back and the answer is false.
+    bool storeTogether(bool (*work)(void* context), void* context);
+    template <class Work>
+    bool storeTogether(Work&& work) {
+        return storeTogether([](void* context) { return (*static_cast<Work*>(context))(); }, &work);
+    }
+    // Folds the -wal file of the database at `path` back into it, so the file alone is whole
+    // (a recording embeds it that way). False when it cannot be opened or checkpointed.
+    static bool checkpointFile(const std::string& path);
 
     void setScore(int value) { score = value; }
     int getScore() const { return score; }
@@ -64,17 +87,17 @@ public:
     // Each marks every task of the group whose target `value` reaches as completed, stores
     // it and reports "TaskFinish" to the host; the names say which counter the caller reports.
     // A task that could not be stored stays in progress, unreported, and completes at a later call.
-    void setUnlockCharacter(int group, int value) { checkTasks(group, value, true); }
-    void setUnlockEquipment(int group, int value) { checkTasks(group, value, true); }
-    void setUnlockAICharacter(int group, int value) { checkTasks(group, value, true); }
-    void setCoinsStatus(int group, int value) { checkTasks(group, value, true); }
-    void setSkillToHitBallStatus(int group, int value) { checkTasks(group, value, true); }
-    void setJumpToHitBallStatus(int group, int value) { checkTasks(group, value, true); }
-    void setScoreStatus(int group, int value) { checkTasks(group, value, true); }
-    void setLoseBallStatus(int group, int value) { checkTasks(group, value, true); }
-    void setWinBallStatus(int group, int value) { checkTasks(group, value, true); }
+    void setUnlockCharacter(FyTaskGroup group, int value) { checkTasks(group, value, true); }
+    void setUnlockEquipment(FyTaskGroup group, int value) { checkTasks(group, value, true); }
+    void setUnlockAICharacter(FyTaskGroup group, int value) { checkTasks(group, value, true); }
+    void setCoinsStatus(FyTaskGroup group, int value) { checkTasks(group, value, true); }
+    void setSkillToHitBallStatus(FyTaskGroup group, int value) { checkTasks(group, value, true); }
+    void setJumpToHitBallStatus(FyTaskGroup group, int value) { checkTasks(group, value, true); }
+    void setScoreStatus(FyTaskGroup group, int value) { checkTasks(group, value, true); }
+    void setLoseBallStatus(FyTaskGroup group, int value) { checkTasks(group, value, true); }
+    void setWinBallStatus(FyTaskGroup group, int value) { checkTasks(group, value, true); }
     // The same completion without the report.
-    void setTaskCount(int group, int value) { checkTasks(group, value, false); }
+    void setTaskCount(FyTaskGroup group, int value) { checkTasks(group, value, false); }
     int getCompletedTaskCount();
 
     // --- ad tasks ------------------------------------------------------------------------
@@ -99,6 +122,10 @@ private:
     FyPublicData();
     ~FyPublicData() override;
     enum class DatabaseHealth { Sound, Damaged, NotADatabase, Unknown };
+    // The config row the game reads its balance and worn items from; put back from the
+    // packaged copy when it is missing.
+    void restoreConfigRow();
+    void useWriteAheadLog();
     static std::string databasePath();
     // Copies the packaged database into place and records the version that prepared it.
     static void installPackagedDatabase();

@@ -1,4 +1,5 @@
 // FyPublicData: the advertisement tasks, kept in memory and written through to adtask.
+#include <climits>
 #include <string>
 
 #include "data/FyPublicData.h"
@@ -50,7 +51,7 @@ bool storeAdTaskField(sqlite3* database, FyAdTaskBaseInfo* task, const std::stri
     FySqlStatement update(database, "update adtask set " + field + " = ? where adTaskID = ?");
     update.bind(1, value).bind(2, task->adTaskID);
     // Memory follows the file: what was not stored is not shown either.
-    if (!update.execute()) return false;
+    if (!update.executeUpdate()) return false;
     task->*member = value;
     return true;
 }
@@ -72,11 +73,11 @@ void FyPublicData::initAdTaskInfo() {
         task.adTaskNameEN = query.columnText(2);
         task.adTaskDescCN = query.columnText(3);
         task.adTaskDescEN = query.columnText(4);
-        task.adTaskDestCount = query.columnInt(5);
-        task.adTaskCurrCount = query.columnInt(6);
+        task.adTaskDestCount = query.columnInt(5, 0, INT_MAX, INT_MAX, "ad task target");
+        task.adTaskCurrCount = query.columnInt(6, 0, 1000000000, 0, "ad task count");
         task.adTaskRewardType = query.columnInt(7);
-        task.adTaskRewardCount = query.columnInt(8);
-        task.adTaskStatus = query.columnInt(9);
+        task.adTaskRewardCount = query.columnInt(8, 0, INT_MAX, 0, "ad task reward");
+        task.adTaskStatus = query.columnInt(9, 0, 2, 0, "ad task status");
         task.adTaskSwitch = query.columnInt(10);
         loaded[position] = task;
     }

@@ -1,4 +1,5 @@
 // FyPublicData: the item tables, the worn items and the players' properties.
+#include <climits>
 #include <cstdlib>
 #include <string>
 
@@ -32,6 +33,7 @@ constexpr int kLastGarmentIndex = 22;
 // A stored rank beyond the ladder (a damaged settings file) must not dress the opponent in
 // a racket that does not exist.
 constexpr int kLastRacketIndex = 9;
+constexpr int kLastHeroIndex = 9;
 
 }  // namespace
 
@@ -45,7 +47,7 @@ bool FyPublicData::isLock(int type, int index) {
         return true;
     }
     query.bind(1, index + 1);
-    if (query.step()) return query.columnInt(0) != 0;
+    if (query.step()) return query.columnInt64(0) != 0;
     // A read that failed says nothing about the item: it stays locked rather than free.
     return query.failed();
 }
@@ -57,7 +59,7 @@ bool FyPublicData::unLock(int type, int index) {
     FySqlStatement update(database, "update " + std::string(table) + " set lock = 0 where ID = ?");
     update.bind(1, index + 1);
     engine::log("sql:%s", update.expandedSql().c_str());
-    return update.execute();
+    return update.executeUpdate();
 }
 
 namespace {
@@ -92,7 +94,7 @@ int FyPublicData::getLockEquipment(int type) {
         logPrepareFailure(query);
         return 0;
     }
-    return query.step() ? query.columnInt(0) : 0;
+    return query.step() ? query.columnInt(0, 0, INT_MAX, 0, "item ID") : 0;
 }
 
 FyEquipInfo* FyPublicData::getEquipInfo(int type, int index) {
@@ -116,8 +118,8 @@ FyEquipInfo* FyPublicData::getEquipInfo(int type, int index) {
         equipInfo.power = static_cast<float>(query.columnDouble(0));
         equipInfo.speed = static_cast<float>(query.columnDouble(1));
         equipInfo.handing = static_cast<float>(query.columnDouble(2));
-        equipInfo.price = query.columnInt(3);
-        equipInfo.lock = query.columnInt(4) != 0;
+        equipInfo.price = query.columnInt(3, 0, INT_MAX, INT_MAX, "price");
+        equipInfo.lock = query.columnInt64(4) != 0;
         equipInfo.name = query.columnText(5);
     }
     return &equipInfo;
@@ -134,7 +136,7 @@ bool FyPublicData::setCheckedEquip(bool isPlayer, int type, int index) {
     FySqlStatement update(database, "update config set " + std::string(column) + " = ?");
     update.bind(1, index);
     engine::log("sql:%s", update.expandedSql().c_str());
-    return update.execute();
+    return update.executeUpdate();
 }
 
 int FyPublicData::getCheckedEquip(bool isPlayer, int type) {
@@ -147,7 +149,10 @@ int FyPublicData::getCheckedEquip(bool isPlayer, int type) {
         logPrepareFailure(query);
         return 0;
     }
-    return query.step() ? query.columnInt(0) : 0;
+    if (!query.step()) return 0;
+    // A worn item or character the game does not have would reach the match and the preview.
+    const int last = type == FyEquipTypeHero ? kLastHeroIndex : equipCount(type) - 1;
+    return query.columnInt(0, 0, last < 0 ? 0 : last, 0, column);
 }
 
 FyEquipment* FyPublicData::getPlayerEquipment(bool isPlayer) {

@@ -1,4 +1,5 @@
 // FyPublicData: the nine task groups, their counters and their completion.
+#include <climits>
 #include <cstdio>
 #include <string>
 
@@ -65,11 +66,13 @@ void FyPublicData::getTaskInfo(int group) {
         FyTaskBaseInfo task;
         task.taskid = query.columnInt(0);
         task.tasktype = query.columnInt(1);
-        task.taskdestcount = query.columnInt(2);
-        task.taskrewardcount = query.columnInt(3);
+        // A target out of reach stays out of reach; a reward out of range pays nothing.
+        task.taskdestcount = query.columnInt(2, 0, INT_MAX, INT_MAX, "task target");
+        task.taskrewardcount = query.columnInt(3, 0, INT_MAX, 0, "task reward");
         task.taskdesccn = query.columnText(4);
         task.taskdescen = query.columnText(5);
-        task.taskstatus = query.columnInt(6);
+        task.taskstatus = query.columnInt(6, FyTaskStatusInProgress, FyTaskStatusCollected,
+                                          FyTaskStatusInProgress, "task status");
         tasks[task.taskid] = task;
     }
     // Half a group read up to a damaged page is not what the file holds: none is shown.
@@ -89,7 +92,7 @@ bool FyPublicData::setTaskInfo(int group, FyTaskBaseInfo task) {
                           "update " + table + " set taskstatus = ? where tasktype = ? and taskid = ?");
     update.bind(1, task.taskstatus).bind(2, task.tasktype).bind(3, task.taskid);
     // Memory follows the file: a status that was not stored is not shown either.
-    if (!update.execute()) return false;
+    if (!update.executeUpdate()) return false;
     stored->second.taskstatus = task.taskstatus;
     return true;
 }

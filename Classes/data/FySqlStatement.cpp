@@ -2,7 +2,39 @@
 
 #include <sqlite3.h>
 
+#include <time.h>
+
+#include <chrono>
+#include <climits>
+
 #include "engine/base/Log.h"
+
+namespace {
+FySqlStatement::WriteStats g_writeStats;
+}  // namespace
+
+FySqlStatement::WriteStats FySqlStatement::writeStats() {
+    return g_writeStats;
+}
+
+namespace {
+double wallSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+double threadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+}  // namespace
+
+FySqlStatement::WriteTimer::WriteTimer() : m_wall(wallSeconds()), m_cpu(threadCpuSeconds()) {}
+
+FySqlStatement::WriteTimer::~WriteTimer() {
+    g_writeStats.writes += 1;
+    g_writeStats.seconds += wallSeconds() - m_wall;
+    g_writeStats.cpuSeconds += threadCpuSeconds() - m_cpu;
+}
 
 FySqlStatement::FySqlStatement(sqlite3* database, const std::string& sql) : m_database(database), m_sql(sql) {
     if (database) sqlite3_prepare_v2(database, sql.c_str(), -1, &m_statement, nullptr);
@@ -18,6 +50,11 @@ std::string FySqlStatement::error() const {
 
 FySqlStatement& FySqlStatement::bind(int position, int value) {
     if (m_statement) sqlite3_bind_int(m_statement, position, value);
+    return *this;
+}
+
+FySqlStatement& FySqlStatement::bind(int position, long long value) {
+    if (m_statement) sqlite3_bind_int64(m_statement, position, static_cast<sqlite3_int64>(value));
     return *this;
 }
 
@@ -55,13 +92,40 @@ bool FySqlStatement::execute() {
         m_failed = true;
         return false;
     }
+    const WriteTimer timer;
     while (step()) {
     }
     return !m_failed;
 }
 
+bool FySqlStatement::executeUpdate() {
+    if (!execute()) return false;
+    if (sqlite3_changes(m_database) > 0) return true;
+    engine::log("statement changed no row: %s", expandedSql().c_str());
+    return false;
+}
+
+long long FySqlStatement::columnInt64(int column) const {
+    return static_cast<long long>(sqlite3_column_int64(m_statement, column));
+}
+
+int FySqlStatement::columnInt(int column, int low, int high, int fallback, const char* what) const {
+    const long long value = columnInt64(column);
+    if (value >= low && value <= high) return static_cast<int>(value);
+    engine::log("stored %s %lld is outside %d..%d; read as %d", what, value, low, high, fallback);
+    return fallback;
+}
+
+int FySqlStatement::columnIntClamped(int column, int low, int high, const char* what) const {
+    const long long value = columnInt64(column);
+    if (value >= low && value <= high) return static_cast<int>(value);
+    const int bound = value < low ? low : high;
+    engine::log("stored %s %lld is outside %d..%d; read as %d", what, value, low, high, bound);
+    return bound;
+}
+
 int FySqlStatement::columnInt(int column) const {
-    return sqlite3_column_int(m_statement, column);
+    return columnInt(column, INT_MIN, INT_MAX, 0, "number");
 }
 
 double FySqlStatement::columnDouble(int column) const {

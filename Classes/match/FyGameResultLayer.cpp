@@ -8,6 +8,7 @@
 #include "FyGameUtils.h"
 #include "FyInterNational.h"
 #include "data/FyEquipType.h"
+#include "data/FyLedger.h"
 #include "data/FyPreferenceKeys.h"
 #include "data/FyPublicData.h"
 #include "engine/actions/Actions.h"
@@ -182,14 +183,9 @@ void FyGameResultLayer::createLabel() {
 
 // Every finished match pays, won or lost; flushed so a crash right after keeps the coins.
 void FyGameResultLayer::payMatchCoins() {
-    m_nMatchCoins = kMinCoins + static_cast<int>(lrand48() % kCoinSpread);
+    // Shown only as far as it was stored.
+    m_nMatchCoins = FyLedger::payCoins(kMinCoins + static_cast<int>(lrand48() % kCoinSpread)).coins;
     m_coinNumber.reset(m_nMatchCoins);
-    FyPublicData* data = FyPublicData::getInstance();
-    const int gold = data->getGold() + m_nMatchCoins;
-    data->setGold(gold);
-    data->setCoinsStatus(4, gold);
-    FyPrefs::write(FyPrefs::kCoinsCount, gold);
-    FyPrefs::flush();
 }
 
 void FyGameResultLayer::createMenu() {

@@ -193,14 +193,18 @@ void FyGameScene::addToCounter(const char* key, int added, void (*report)(int to
 }
 
 void FyGameScene::recordRoundStatistics() {
-    addToCounter(FyPrefs::kJumpToHitCount.name, m_nJumpHits,
-                 [](int total) { FyPublicData::getInstance()->setJumpToHitBallStatus(5, total); });
-    addToCounter(FyPrefs::kSkillToHitCount.name, m_nSuperHits,
-                 [](int total) { FyPublicData::getInstance()->setSkillToHitBallStatus(6, total); });
+    const FyPrefs::Batch oneSave;
+    addToCounter(FyPrefs::kJumpToHitCount.name, m_nJumpHits, [](int total) {
+        FyPublicData::getInstance()->setJumpToHitBallStatus(FyTaskGroupJumpToHitBall, total);
+    });
+    addToCounter(FyPrefs::kSkillToHitCount.name, m_nSuperHits, [](int total) {
+        FyPublicData::getInstance()->setSkillToHitBallStatus(FyTaskGroupSkillToHitBall, total);
+    });
     addToCounter(FyPrefs::kWinBallCount.name, m_nPoints1,
-                 [](int total) { FyPublicData::getInstance()->setWinBallStatus(7, total); });
-    addToCounter(FyPrefs::kLoseBallCount.name, m_nPoints2,
-                 [](int total) { FyPublicData::getInstance()->setLoseBallStatus(8, total); });
+                 [](int total) { FyPublicData::getInstance()->setWinBallStatus(FyTaskGroupWinBall, total); });
+    addToCounter(FyPrefs::kLoseBallCount.name, m_nPoints2, [](int total) {
+        FyPublicData::getInstance()->setLoseBallStatus(FyTaskGroupLoseBall, total);
+    });
     callbackGetTaskRewards(this);
 }
 
@@ -469,11 +473,11 @@ void FyGameScene::runUnlockLadder(bool* unlocked, int* character) {
     FyPrefs::write(FyPrefs::kUnlock1, u1);
     FyPrefs::write(FyPrefs::kUnlock2, u2);
     FyPrefs::flush();
-    data->setUnlockCharacter(0, u1 + 1);
+    data->setUnlockCharacter(FyTaskGroupUnlockCharacter, u1 + 1);
     FyPrefs::write(FyPrefs::kUnlockRoleCount, u1 + 1);
     FyPrefs::flush();
     if (u2 >= u1) {
-        data->setUnlockAICharacter(2, u1 + 1);
+        data->setUnlockAICharacter(FyTaskGroupUnlockAICharacter, u1 + 1);
         FyPrefs::write(FyPrefs::kUnlockAiRoleCount, u1 + 1);
         FyPrefs::flush();
     }
@@ -482,13 +486,14 @@ void FyGameScene::runUnlockLadder(bool* unlocked, int* character) {
 }
 
 void FyGameScene::setGameOver(engine::Ref* isWin) {
+    const FyPrefs::Batch oneSave;
     const bool won = boxedBool(isWin);
     setKeypadEnabled(false);
     const int total = FyPrefs::read(FyPrefs::kScoreCount) + m_score1.getCurrentValue();
     FyPrefs::write(FyPrefs::kScoreCount, total);
     FyPrefs::flush();
     AdsManager::submitScore(total);
-    FyPublicData::getInstance()->setScoreStatus(3, total);
+    FyPublicData::getInstance()->setScoreStatus(FyTaskGroupScore, total);
     callbackGetTaskRewards(this);
 
     AdsManager* ads = AdsManager::getInstance();

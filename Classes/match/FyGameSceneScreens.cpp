@@ -9,6 +9,7 @@
 #include "FyGameUtils.h"
 #include "FyInterNational.h"
 #include "GB2Engine.h"
+#include "data/FyLedger.h"
 #include "data/FyPreferenceKeys.h"
 #include "data/FyPublicData.h"
 #include "engine/actions/Actions.h"
@@ -34,7 +35,6 @@
 #include "rewards/FyAdTaskLayer.h"
 #include "rewards/FyGameTurntableLayer.h"
 #include "rewards/FyGiftBoxLayer.h"
-#include "rewards/FyRewardUtils.h"
 #include "rewards/FyTaskLayer.h"
 #include "shell/AdsManager.h"
 #include "shell/FyLoadingScene.h"
@@ -63,29 +63,10 @@ void showInterstitialAt(int placement, const char* event) {
     AdsManager::uploadEvent(event);
 }
 
-bool sameDayAsStored() {
-    return AdsManager::getCurrYear() == FyPrefs::read(FyPrefs::kOpenTurntableYear) &&
-           AdsManager::getCurrMonth() == FyPrefs::read(FyPrefs::kOpenTurntableMonth) &&
-           AdsManager::getCurrDay() == FyPrefs::read(FyPrefs::kOpenTurntableDay);
-}
-
-// A new day: its date, no prize taken yet, the first wait.
-void startTurntableDay() {
-    FyPrefs::write(FyPrefs::kOpenTurntableYear, AdsManager::getCurrYear());
-    FyPrefs::write(FyPrefs::kOpenTurntableMonth, AdsManager::getCurrMonth());
-    FyPrefs::write(FyPrefs::kOpenTurntableDay, AdsManager::getCurrDay());
-    FyPrefs::write(FyPrefs::kOpenTurntableCount, 0);
-    FyPrefs::write(FyPrefs::IntKey{FyPrefs::kOpenTurntableTimes, 0}, FyGameScene::turntableWaitSeconds(0));
-    FyPrefs::flush();
-}
-
-void payGoldHere(int coins) {
-    FyPublicData* data = FyPublicData::getInstance();
-    const int gold = data->getGold() + coins;
-    data->setGold(gold);
-    data->setCoinsStatus(4, gold);
-    FyPrefs::write(FyPrefs::kCoinsCount, gold);
-    FyPrefs::flush();
+// Pays through the ledger: "CoinsCount" and the coin tasks follow what it stored. The coins
+// stored (0 when the write was refused).
+int payGoldHere(int coins) {
+    return FyLedger::payCoins(coins).coins;
 }
 }  // namespace
 
@@ -331,7 +312,7 @@ std::string FyGameScene::formatCountdown(int seconds) {
 }
 
 void FyGameScene::initTurntableTime() {
-    if (!sameDayAsStored()) startTurntableDay();
+    if (!FyLedger::isTurntableDay()) FyLedger::startTurntableDay();
     m_nTurntableCount = FyPrefs::read(FyPrefs::kOpenTurntableCount);
     m_nTurntableSeconds =
         FyPrefs::read(FyPrefs::IntKey{FyPrefs::kOpenTurntableTimes, turntableWaitSeconds(m_nTurntableCount)});
@@ -389,18 +370,12 @@ void FyGameScene::callbackGetTurntableRewards(engine::Ref* layer) {
     auto* turntable = dynamic_cast<FyGameTurntableLayer*>(layer);
     const bool spun = turntable && turntable->m_bSpun;
     if (spun) {
-        if (turntable->m_nRewardIndex > 0) {
-            m_nTurntableCount += 1;
-            FyPrefs::write(FyPrefs::kOpenTurntableCount, m_nTurntableCount);
-        }
-        if (sameDayAsStored()) {
-            m_nTurntableCount = FyPrefs::read(FyPrefs::kOpenTurntableCount);
-            m_nTurntableSeconds = turntableWaitSeconds(m_nTurntableCount);
-            FyPrefs::write(FyPrefs::IntKey{FyPrefs::kOpenTurntableTimes, 0}, m_nTurntableSeconds);
-            FyPrefs::flush();
-        } else {
-            startTurntableDay();
-        }
+        // The layer stored the spin when it paid the prize (a wheel closed before it stopped
+        // paid nothing); the countdown follows that record.
+        const FyLedger::SpinRecord record =
+            turntable->m_bSpinRecorded ? turntable->m_spinRecord : FyLedger::recordSpin(false);
+        m_nTurntableCount = record.prizesToday;
+        if (!record.newDay) m_nTurntableSeconds = record.waitSeconds;
         unschedule(schedule_selector(FyGameScene::updateTurnTableTime));
         schedule(schedule_selector(FyGameScene::updateTurnTableTime), 1.0f);
     }
@@ -441,14 +416,10 @@ void FyGameScene::callbackClickOpenGiftBox(engine::Ref* layer) {
         }
         return;
     }
-    const int itemType = FyGiftBoxLayer::itemTypeOfKind(kind);
-    if (itemType < 0) {
-        playEffect("sound/coin_update1.ogg");
-        payGoldHere(box->m_nGiftCount);
-        return;
-    }
-    playEffect("sound/turntablerewards.ogg");
-    FyRewardUtils::payItem(itemType, box->m_nGiftItemId - 1);
+    // Coins and items were paid by the layer when it drew them; only what it stored is celebrated.
+    if (!box->m_bPrizeStored) return;
+    playEffect(FyGiftBoxLayer::itemTypeOfKind(kind) < 0 ? "sound/coin_update1.ogg"
+                                                        : "sound/turntablerewards.ogg");
 }
 
 // --- full-screen advertisements --------------------------------------------------------------
@@ -569,9 +540,9 @@ void FyGameScene::cbShowRateGuideLayer(engine::Ref* layer) {
         const bool rated = rate->isRated();
         rate->removeFromParentAndCleanup(true);
         if (rated) {
-            FyPrefs::write(FyPrefs::kRateGameRewardCoin, kRateRewardCoins);
+            // The result screen counts up only what was stored.
+            FyPrefs::write(FyPrefs::kRateGameRewardCoin, payGoldHere(kRateRewardCoins));
             FyPrefs::flush();
-            payGoldHere(kRateRewardCoins);
             callbackGetTaskRewards(this);
         }
     }

@@ -6,6 +6,7 @@
 #include "FyAudioManager.h"
 #include "FyGameUtils.h"
 #include "FyRadioMenu.h"
+#include "data/FyLedger.h"
 #include "data/FyPreferenceKeys.h"
 #include "data/FyPublicData.h"
 #include "engine/actions/FadeIn.h"
@@ -108,6 +109,8 @@ bool FyEquipLayer::init() {
         coinBox->setAnchorPoint(engine::Vec2(0, 0.5f));
         coinBox->setPosition(30, win.height - 36);
         addChild(coinBox);
+        // The label starts at x 55 and keeps a margin of 10 to the box's right end.
+        m_fCoinRoom = 30 + coinBox->getContentSize().width - 55 - 10;
     }
     if (engine::Sprite* coin = FyGameUtils::createSprite("goldicon.png")) {
         coin->setPosition(30, win.height - 36);
@@ -121,6 +124,7 @@ bool FyEquipLayer::init() {
         m_pCoinLabel->setAnchorPoint(engine::Vec2(0, 0.5f));
         m_pCoinLabel->setPosition(55, win.height - 36);
         addChild(m_pCoinLabel);
+        showCoins(gold);
     }
 
     // The two panels meet in the middle of the window, overlapping by 0.4.
@@ -178,7 +182,7 @@ void FyEquipLayer::onExit() {
 
 // The shown balance runs towards the real one.
 void FyEquipLayer::update(float) {
-    if (m_pCoinLabel) m_pCoinLabel->setString(FyGameUtils::numberSplit(m_coinNumber.getTickValue(), 3, ","));
+    showCoins(m_coinNumber.getTickValue());
 }
 
 void FyEquipLayer::setCallBack(engine::Ref* target, engine::SEL_CallFuncO callback) {
@@ -504,42 +508,30 @@ void FyEquipLayer::updateEquipment(int index) {
     updateAttrBar();
 }
 
-// The item is unlocked before the coins are taken, and the coins only once the unlock is in
-// the database: a crash or a failed write in between never costs coins without the item.
+// The unlock and the coins are one transaction in the ledger: a refused write or a crash
+// leaves both or neither, and the screen shows only a purchase that was stored.
 void FyEquipLayer::paySuccessd(engine::Ref* object) {
     engine::MenuItemSprite* button = listButtonOf(object);
     if (!button) return;
-    auto* price = dynamic_cast<engine::Integer*>(button->getUserObject());
-    if (!price) return;
+    if (!dynamic_cast<engine::Integer*>(button->getUserObject())) return;
     const int index = button->getTag();
-    FyPublicData* data = FyPublicData::getInstance();
-    if (!data->isLock(m_nCurrentType, index)) {
-        engine::log("paySuccessd: %s %d is already unlocked; no coins taken", kTypeWords[m_nCurrentType],
-                    index);
+    int coins = 0;
+    const FyLedger::Purchase bought = FyLedger::buyItem(m_nCurrentType, index, &coins);
+    if (bought != FyLedger::Purchase::Bought) {
+        engine::log("paySuccessd: %s %d not bought (%s); no coins taken", kTypeWords[m_nCurrentType], index,
+                    bought == FyLedger::Purchase::AlreadyOwned  ? "already unlocked"
+                    : bought == FyLedger::Purchase::TooFewCoins ? "too few coins"
+                                                                : "not stored");
+        m_coinNumber.setCureentValue(coins);
         return;
     }
     playEffect("sound/buyEquip.ogg");
-    if (!data->unLock(m_nCurrentType, index)) {
-        engine::log("paySuccessd: unlocking %s %d failed; no coins taken", kTypeWords[m_nCurrentType], index);
-        return;
-    }
-    const int coins = data->getGold() - price->getValue();
-    data->setGold(coins);
     m_coinNumber.setCureentValue(coins);
-
     if (engine::Node* picture = button->getNormalImage()) {
         FyGameUtils::removeGray(picture);
         if (engine::Node* item = picture->getChildByTag(kItemPictureTag)) FyGameUtils::removeGray(item);
         if (picture->getChildByTag(kLockBadgeTag)) picture->removeChildByTag(kLockBadgeTag, true);
     }
-
-    const int unlocked = FyPrefs::read(FyPrefs::kUnlockEquipCount) + 1;
-    data->setUnlockEquipment(1, unlocked);
-    FyPrefs::write(FyPrefs::kUnlockEquipCount, unlocked);
-    FyPrefs::flush();
-    data->setTaskCount(4, coins);
-    FyPrefs::write(FyPrefs::kCoinsCount, coins);
-    FyPrefs::flush();
     callbackGetTaskRewards(this);
 }
 
@@ -592,4 +584,13 @@ void FyEquipLayer::startMatch() {
 void FyEquipLayer::onClickBack(engine::Ref*) {
     playEffect("sound/normalClick.ogg");
     if (m_pTarget && m_pCallback) (m_pTarget->*m_pCallback)(this);
+}
+
+// The whole balance, up to 2,147,483,647, inside the coin box: a number longer than the box is
+// drawn smaller rather than past its end.
+void FyEquipLayer::showCoins(int coins) {
+    if (!m_pCoinLabel) return;
+    m_pCoinLabel->setString(FyGameUtils::numberSplit(coins, 3, ","));
+    const float width = m_pCoinLabel->getContentSize().width;
+    m_pCoinLabel->setScale(m_fCoinRoom > 0 && width > m_fCoinRoom ? m_fCoinRoom / width : 1.0f);
 }

@@ -111,6 +111,8 @@ protected:
     engine::Sprite* m_pBarFills[3] = {};
     engine::LabelAtlas* m_pPageLabel = nullptr;
     engine::LabelAtlas* m_pCoinLabel = nullptr;
+    float m_fCoinRoom = 0.0f;  // width the coin box leaves its label; a longer balance is drawn smaller
+    void showCoins(int coins);
     engine::ScrollView* m_pScrollView = nullptr;
     engine::Menu* m_pListMenu = nullptr;
     engine::MenuItemSprite* m_pPageL = nullptr;

@@ -376,13 +376,21 @@ void FyMainScene::updateAdTask(float) {
     if (!isEarlier(lastYear, lastMonth, lastDay, year, month, day)) return;
 
     engine::log("===================>nLastYear=%d, nLastMonth=%d, nLastDay=%d", year, month, day);
+    FyPublicData* data = FyPublicData::getInstance();
+    const FyAdTaskInfo tasks = data->adTaskInfo;
+    bool stored = true;
+    for (const auto& [position, task] : tasks) {
+        stored = data->setAdTaskInfo(task.adTaskID, "adTaskCurrCount", 0) && stored;
+        stored = data->setAdTaskInfo(task.adTaskID, "adTaskStatus", 0) && stored;
+    }
+    // The day is on record only once its reset is: a reset the disk refused runs again at the
+    // next visit instead of waiting for tomorrow.
+    if (!stored) {
+        engine::log("FyMainScene: the daily ad-task reset could not be stored; it is tried again");
+        return;
+    }
     FyPrefs::write(FyPrefs::kAdTaskYear, year);
     FyPrefs::write(FyPrefs::kAdTaskMonth, month);
     FyPrefs::write(FyPrefs::kAdTaskDay, day);
-    FyPublicData* data = FyPublicData::getInstance();
-    const FyAdTaskInfo tasks = data->adTaskInfo;
-    for (const auto& [position, task] : tasks) {
-        data->setAdTaskInfo(task.adTaskID, "adTaskCurrCount", 0);
-        data->setAdTaskInfo(task.adTaskID, "adTaskStatus", 0);
-    }
+    FyPrefs::flush();
 }

@@ -89,6 +89,8 @@ bool FyRoleLayer::init() {
         coinBox->setAnchorPoint(engine::Vec2(0, 0.5f));
         coinBox->setPosition(30, win.height - 36);
         addChild(coinBox);
+        // The label starts at x 55 and keeps a margin of 10 to the box's right end.
+        m_fCoinRoom = 30 + coinBox->getContentSize().width - 55 - 10;
     }
     if (engine::Sprite* coin = FyGameUtils::createSprite("goldicon.png")) {
         coin->setPosition(30, win.height - 36);
@@ -101,6 +103,7 @@ bool FyRoleLayer::init() {
         m_pCoinLabel->setAnchorPoint(engine::Vec2(0, 0.5f));
         m_pCoinLabel->setPosition(55, win.height - 36);
         addChild(m_pCoinLabel);
+        showCoins(FyPublicData::getInstance()->getGold());
     }
     addRole();
     if (!m_pPlayerPanel || !m_pAiPanel) return false;
@@ -383,7 +386,7 @@ void FyRoleLayer::goBackToMainMenu() {
 
 void FyRoleLayer::callbackGetTaskRewards(engine::Ref*) {
     FyPublicData* data = FyPublicData::getInstance();
-    if (m_pCoinLabel) m_pCoinLabel->setString(FyGameUtils::numberSplit(data->getGold(), 3, ","));
+    showCoins(data->getGold());
     if (!m_pTaskBadge) return;
     const int completed = data->getCompletedTaskCount();
     m_pTaskBadge->setVisible(completed >= 1);
@@ -391,4 +394,13 @@ void FyRoleLayer::callbackGetTaskRewards(engine::Ref*) {
         m_pTaskCountLabel->setVisible(completed >= 1);
         if (completed >= 1) m_pTaskCountLabel->setString(FyGameUtils::int2string(completed));
     }
+}
+
+// The whole balance, up to 2,147,483,647, inside the coin box: a number longer than the box is
+// drawn smaller rather than past its end.
+void FyRoleLayer::showCoins(int coins) {
+    if (!m_pCoinLabel) return;
+    m_pCoinLabel->setString(FyGameUtils::numberSplit(coins, 3, ","));
+    const float width = m_pCoinLabel->getContentSize().width;
+    m_pCoinLabel->setScale(m_fCoinRoom > 0 && width > m_fCoinRoom ? m_fCoinRoom / width : 1.0f);
 }

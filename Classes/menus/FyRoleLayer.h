@@ -87,6 +87,8 @@ protected:
     engine::Sprite* m_pPlayerLock = nullptr;
     engine::Sprite* m_pAiLock = nullptr;
     engine::LabelAtlas* m_pCoinLabel = nullptr;
+    float m_fCoinRoom = 0.0f;  // width the coin box leaves its label; a longer balance is drawn smaller
+    void showCoins(int coins);
     engine::Sprite* m_pTaskBadge = nullptr;
     engine::LabelAtlas* m_pTaskCountLabel = nullptr;
     engine::Menu* m_pMenu = nullptr;

@@ -1,6 +1,7 @@
 #include "rewards/FyAdTaskItemLayer.h"
 
 #include "FyGameUtils.h"
+#include "data/FyLedger.h"
 #include "data/FyPreferenceKeys.h"
 #include "data/FyPublicData.h"
 #include "engine/render/SpriteFrameCache.h"
@@ -20,14 +21,6 @@ constexpr float kTextWidth = 366.0f;
 constexpr float kTextMinFontSize = 16.0f;
 constexpr float kTextLeft = 160.0f;
 constexpr float kTextGap = 6.0f;
-
-// The stored record of the task, or null when the game no longer knows it.
-const FyAdTaskBaseInfo* storedTask(int id) {
-    for (const auto& [position, task] : FyPublicData::getInstance()->adTaskInfo) {
-        if (task.adTaskID == id) return &task;
-    }
-    return nullptr;
-}
 }  // namespace
 
 FyAdTaskItemLayer* FyAdTaskItemLayer::create() {
@@ -220,15 +213,13 @@ void FyAdTaskItemLayer::setCurrTaskStatus() {
 }
 
 void FyAdTaskItemLayer::onClickGetReward(engine::Ref*) {
-    // Paid once and only when completed: the stored task must agree with the row's copy, which
-    // may be older (the daily reset or a collection elsewhere).
-    const FyAdTaskBaseInfo* stored = storedTask(m_info.adTaskID);
-    if (m_info.adTaskStatus != 1 || !stored || stored->adTaskStatus != 1) return;
-
+    // The row's copy may be older than the stored task (the daily reset, a collection
+    // elsewhere); the ledger pays only what its own record holds as completed.
+    if (m_info.adTaskStatus != 1) return;
+    const FyLedger::Payment paid = FyLedger::collectAdTask(m_info.adTaskID);
+    if (!paid.stored) return;
     m_info.adTaskStatus = 2;
-    FyPublicData::getInstance()->setAdTaskInfo(m_info.adTaskID, "adTaskStatus", 2);
     FyPrefs::write(FyPrefs::kAdTaskRewardCount, m_info.adTaskRewardCount);
-    FyRewardUtils::payCoins(m_info.adTaskRewardCount);
     AdsManager::uploadEvent("GetAdTaskReward", "AdTaskID_0" + FyGameUtils::int2string(m_info.adTaskID));
     setCurrTaskStatus();
     if (m_pTarget && m_pCallback) (m_pTarget->*m_pCallback)(this);

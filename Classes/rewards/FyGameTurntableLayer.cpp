@@ -8,6 +8,7 @@
 #include "FyAudioManager.h"
 #include "FyGameUtils.h"
 #include "data/FyEquipType.h"
+#include "data/FyLedger.h"
 #include "data/FyPublicData.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
@@ -332,8 +333,8 @@ bool FyGameTurntableLayer::payItem(int type, std::string* picture) {
         engine::log("FyGameTurntableLayer: no locked item of type %d left to give", type);
         return false;
     }
+    if (!FyLedger::payItem(type, id - 1)) return false;
     FyAudioManager::getInstance()->playGameEffect("sound/turntablerewards.ogg");
-    FyRewardUtils::payItem(type, id - 1);
     // The item picture the wheel showed ("r" for rackets: "racket" is the racket in the hand).
     *picture = itemPicture(wheelWordOf(type), id - 1);
     return true;
@@ -352,13 +353,20 @@ void FyGameTurntableLayer::cbClickGo() {
     std::string picture;
     const int type = itemTypeOfSector(m_nRewardIndex);
     if (const int coins = coinsOfSector(m_nRewardIndex); coins > 0) {
-        FyAudioManager::getInstance()->playGameEffect("sound/coin_update1.ogg");
-        FyRewardUtils::payCoins(coins);
-        picture = "turntable_coin" + FyGameUtils::int2string(m_nRewardIndex) + ".png";
+        if (FyLedger::payCoins(coins).stored) {
+            FyAudioManager::getInstance()->playGameEffect("sound/coin_update1.ogg");
+            picture = "turntable_coin" + FyGameUtils::int2string(m_nRewardIndex) + ".png";
+        } else {
+            m_nRewardIndex = 0;
+        }
     } else if (type >= 0 && !payItem(type, &picture)) {
         // Nothing could be given, so nothing is reported as won.
         m_nRewardIndex = 0;
     }
+    // The spin is on record (its count and the next wait) in the same step that paid it, so
+    // no kill between the prize and the close can give a spin twice.
+    m_spinRecord = FyLedger::recordSpin(m_nRewardIndex > 0);
+    m_bSpinRecorded = true;
     if (m_nRewardIndex > 0) showPrize(picture);
 
     FyAudioManager* audio = FyAudioManager::getInstance();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "FyModalLayer.h"
+#include "data/FyLedger.h"
 
 namespace engine {
 class Menu;
@@ -43,6 +44,9 @@ public:
     // Read by the opener.
     bool m_bSpun = false;    // Go was pressed
     int m_nRewardIndex = 0;  // the sector won (0: nothing, also before a spin)
+    // The day's counters as stored when the spin ended and its prize was paid.
+    bool m_bSpinRecorded = false;
+    FyLedger::SpinRecord m_spinRecord;
 
     bool isSpinning() const { return m_bSpinning; }
 

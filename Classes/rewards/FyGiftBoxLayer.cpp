@@ -7,11 +7,13 @@
 #include "FyAudioManager.h"
 #include "FyGameUtils.h"
 #include "data/FyEquipType.h"
+#include "data/FyLedger.h"
 #include "data/FyPublicData.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/RepeatForever.h"
 #include "engine/actions/ScaleTo.h"
 #include "engine/actions/Sequence.h"
+#include "engine/base/Log.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Director.h"
@@ -226,7 +228,8 @@ FyGiftBoxLayer::Prize FyGiftBoxLayer::drawPrize(int d) {
 }
 
 void FyGiftBoxLayer::showGift(float) {
-    if (!m_pBackground || m_nGiftKind != kGiftNothing) return;
+    if (!m_pBackground || m_bShown) return;
+    m_bShown = true;
     if (m_pArmature) {
         m_pArmature->removeFromParentAndCleanup(true);
         m_pArmature = nullptr;
@@ -245,10 +248,21 @@ void FyGiftBoxLayer::showGift(float) {
     const engine::TimeOfDay now = engine::Director::getInstance()->getClock().now();
     srand48(static_cast<long>(now.seconds));
     const Prize prize = drawPrize(static_cast<int>(lrand48() % 100));
+    if (!payPrize(prize)) return;
     showPrize(prize);
     m_nGiftKind = prize.kind;
     m_nGiftItemId = prize.itemId;
     m_nGiftCount = prize.count;
+}
+
+bool FyGiftBoxLayer::payPrize(const Prize& prize) {
+    if (prize.kind == kGiftWinBall) return true;
+    const int type = itemTypeOfKind(prize.kind);
+    m_bPrizeStored =
+        type >= 0 ? FyLedger::payItem(type, prize.itemId - 1) : FyLedger::payCoins(prize.count).stored;
+    if (!m_bPrizeStored)
+        engine::log("FyGiftBoxLayer: the prize of kind %d could not be stored; none is given", prize.kind);
+    return m_bPrizeStored;
 }
 
 void FyGiftBoxLayer::showPrize(const Prize& prize) {

@@ -61,11 +61,18 @@ public:
     static Prize drawPrize(int d);
     // The equipment type of an item kind (6-10), or -1.
     static int itemTypeOfKind(int kind);
+    // Pays a drawn coin or item prize through the ledger (showGift does, before it shows it);
+    // false when it could not be stored. A win ball pays nothing here.
+    bool payPrize(const Prize& prize);
 
     // Read by the opener; all 0 until a prize is shown.
     int m_nGiftKind = kGiftNothing;
     int m_nGiftItemId = 0;
     int m_nGiftCount = 0;
+    // Coins and items are paid through the ledger when the prize is drawn, before it is
+    // shown; set once the database stored it. A prize it could not store is not shown and
+    // reports kind 0. The win ball is the opener's to give.
+    bool m_bPrizeStored = false;
 
     engine::Sprite* getBackground() const { return m_pBackground; }
     engine::Armature* getArmature() const { return m_pArmature; }
@@ -84,6 +91,7 @@ private:
     engine::Ref* m_pTarget = nullptr;
     engine::SEL_CallFuncO m_pCallback = nullptr;
     bool m_bClosed = false;
+    bool m_bShown = false;
 
     engine::Sprite* m_pBackground = nullptr;
     engine::Armature* m_pArmature = nullptr;

@@ -1,9 +1,6 @@
 #include "rewards/FyRewardUtils.h"
 
 #include "FyInterNational.h"
-#include "data/FyPreferenceKeys.h"
-#include "data/FyPublicData.h"
-#include "data/FyTaskInfo.h"
 #include "engine/platform/Device.h"
 #include "engine/render/SpriteFrameCache.h"
 
@@ -24,24 +21,6 @@ void ensureCommonAtlas(const std::string& probeFrame) {
     std::string prefix = FyInterNational::instance()->getFileHead();
     if (prefix.empty()) prefix = isChinese() ? "cn_" : "en_";
     ensureAtlas("common/" + prefix + "common", probeFrame);
-}
-
-int payCoins(int coins) {
-    FyPublicData* data = FyPublicData::getInstance();
-    const int balance = data->getGold() + coins;
-    data->setGold(balance);
-    FyPrefs::write(FyPrefs::kCoinsCount, balance);
-    data->setCoinsStatus(FyTaskGroupCoins, balance);
-    return balance;
-}
-
-void payItem(int type, int index) {
-    FyPublicData* data = FyPublicData::getInstance();
-    data->unLock(type, index);
-    const int unlocked = FyPrefs::read(FyPrefs::kUnlockEquipCount) + 1;
-    data->setUnlockEquipment(FyTaskGroupUnlockEquipment, unlocked);
-    FyPrefs::write(FyPrefs::kUnlockEquipCount, unlocked);
-    FyPrefs::flush();
 }
 
 }  // namespace FyRewardUtils

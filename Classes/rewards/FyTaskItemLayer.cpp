@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "FyGameUtils.h"
+#include "data/FyLedger.h"
 #include "data/FyPreferenceKeys.h"
 #include "data/FyPublicData.h"
 #include "engine/scene/LabelAtlas.h"
@@ -190,22 +191,12 @@ void FyTaskItemLayer::onClickGet(engine::Ref*) {
     auto it = m_groupInfo.find(m_nCurrTaskId);
     if (it == m_groupInfo.end()) return;
     FyTaskBaseInfo& task = it->second;
-    // Only a completed reward is paid, and only once: the game's own record must agree, so a
-    // stale copy can neither pay an unfinished task nor pay a collected one again.
-    FyPublicData* data = FyPublicData::getInstance();
-    const FyTaskBaseInfo* stored = nullptr;
-    if (auto group = data->taskInfo.find(m_nGroup); group != data->taskInfo.end()) {
-        if (auto found = group->second.find(task.taskid); found != group->second.end()) {
-            stored = &found->second;
-        }
-    }
-    if (task.taskstatus != FyTaskStatusCompleted || !stored || stored->taskstatus != FyTaskStatusCompleted) {
-        return;
-    }
-
+    if (task.taskstatus != FyTaskStatusCompleted) return;
+    // The ledger pays only a task its own record holds as completed, and only once the
+    // "collected" status is stored with the coins; otherwise the row stays collectable.
+    const FyLedger::Payment paid = FyLedger::collectTask(static_cast<FyTaskGroup>(m_nGroup), task.taskid);
+    if (!paid.stored) return;
     task.taskstatus = FyTaskStatusCollected;
-    data->setTaskInfo(m_nGroup, task);
-    FyRewardUtils::payCoins(task.taskrewardcount);
     char label[32];
     std::snprintf(label, sizeof label, "T_%02d_%02d", m_nGroup, task.taskid);
     AdsManager::uploadEvent("TaskReward", label);

@@ -1,10 +1,12 @@
 #include "engine/platform/UserDefault.h"
 
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -25,6 +27,14 @@ namespace {
 constexpr const char* kFileName = "UserDefault.xml";
 constexpr const char* kRootName = "userDefaultRoot";
 constexpr const char* kEntryName = "entry";
+
+UserDefault::SaveStats g_saveStats;
+
+double threadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 UserDefault*& instanceSlot() {
     static UserDefault* instance = nullptr;
@@ -171,7 +181,31 @@ bool UserDefault::readFile(const std::string& path) {
     pugi::xml_document document;
     pugi::xml_parse_result parsed = document.load_buffer(text.data(), text.size());
     if (!parsed) {
-        setAside(path, parsed.description());
+        // A file cut short (a full disk, a copy that stopped) still holds every entry before
+        // the damage: those are kept, the file itself is set aside as before.
+        size_t kept = 0;
+        pugi::xml_node root = document.document_element();
+        if (std::strcmp(root.name(), kRootName) == 0) {
+            const size_t damage = static_cast<size_t>(parsed.offset);
+            for (pugi::xml_node entry = root.child(kEntryName); entry;
+                 entry = entry.next_sibling(kEntryName)) {
+                // Only an entry whose tag closed before the damage: a value cut in half ("3" of
+                // "35") is no value.
+                const size_t start = static_cast<size_t>(entry.offset_debug());
+                const size_t close = text.find('>', start);
+                pugi::xml_attribute key = entry.attribute("key");
+                if (close == std::string::npos || close > damage || !key || !entry.attribute("value")) break;
+                m_values[key.value()] = entry.attribute("value").value();
+                ++kept;
+            }
+        }
+        setAside(path,
+                 std::string(parsed.description()) + ", " + std::to_string(kept) + " entries before it kept");
+        // What was kept is saved as a whole file again.
+        if (kept > 0) {
+            m_dirty = true;
+            ++m_changeCount;
+        }
         return false;
     }
     pugi::xml_node root = document.document_element();
@@ -310,12 +344,22 @@ bool UserDefault::flush() {
         m_failedSaveAt = m_changeCount;
         return false;
     }
-    if (!replaceFile(filePath(), serialize())) {
+    const auto started = std::chrono::steady_clock::now();
+    const double cpuStarted = threadCpuSeconds();
+    const bool written = replaceFile(filePath(), serialize());
+    g_saveStats.writes += 1;
+    g_saveStats.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    g_saveStats.cpuSeconds += threadCpuSeconds() - cpuStarted;
+    if (!written) {
         m_failedSaveAt = m_changeCount;
         return false;
     }
     m_dirty = false;
     return true;
+}
+
+UserDefault::SaveStats UserDefault::saveStats() {
+    return g_saveStats;
 }
 
 void UserDefault::saveIfChanged() {

@@ -10,7 +10,8 @@ namespace engine {
 // Setters change the values in memory; `flush()` writes them at once, and the store saves
 // what changed at the end of every frame on its own. A save writes a temporary file, syncs it
 // and renames it over the old one, so a crash never loses what was saved before. A file that
-// was read and cannot be parsed is renamed aside (with a log line) and the store starts empty;
+// was read and cannot be parsed is renamed aside (with a log line) and the store starts with the
+// entries that parsed before the damage;
 // one that cannot be opened at all is logged and left alone, and the store then keeps its
 // values in memory only. Keys and values are any text without NUL bytes.
 class UserDefault {
@@ -41,6 +42,15 @@ public:
     // of retrying (and logging) every frame. Does nothing when the store was never used.
     static void saveIfChanged();
     std::string filePath() const;
+
+    // What saving has cost this process so far: whole-file writes, the wall time they took
+    // (write, fsync, rename) and the thread's CPU time in them. For the benchmarks.
+    struct SaveStats {
+        unsigned long writes = 0;
+        double seconds = 0.0;
+        double cpuSeconds = 0.0;
+    };
+    static SaveStats saveStats();
 
 private:
     UserDefault() = default;

@@ -5,6 +5,9 @@
 #
 #   crash_trials.sh DRIVER RES_DIR [TRIALS] [SEED] [WINDOW_MS]
 #
+# With CRASH_MODE=ledger the driver buys items and collects rewards through the ledger instead,
+# and the check asks that no kill left half a purchase or half a reward.
+#
 # CTest runs a few trials; run it by hand for many, e.g.
 #   tests/crash/crash_trials.sh build/tests/crash/crash_trial_driver build/res 1000
 # WINDOW_MS (default 60) is the span the kill falls in, measured from the start of the
@@ -15,6 +18,7 @@ res=${2:?resource folder}
 trials=${3:-1000}
 seed=${4:-1}
 window=${5:-60}
+mode=${CRASH_MODE:-}
 
 work=$(mktemp -d /tmp/badminton-crash-XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -29,7 +33,7 @@ in_startup=0  # killed before its first save: while copying, opening, checking t
 in_save=0     # killed between the start and the end of a save
 for ((trial = 1; trial <= trials; ++trial)); do
     lines_before=$(wc -l <"$journal")
-    "$driver" write "$data" "$res" "$trial" >>"$journal" 2>"$work/write.err" &
+    "$driver" "${mode}write" "$data" "$res" "$trial" >>"$journal" 2>"$work/write.err" &
     pid=$!
     delay=$((RANDOM % window))
     sleep "$(printf '0.%03d' "$delay")"
@@ -47,7 +51,7 @@ for ((trial = 1; trial <= trials; ++trial)); do
         tail -n 5 "$work/write.err"
         failures=$((failures + 1))
     fi
-    if ! "$driver" check "$data" "$res" "$journal" >>"$journal" 2>"$work/check.err"; then
+    if ! "$driver" "${mode}check" "$data" "$res" "$journal" >>"$journal" 2>"$work/check.err"; then
         echo "trial $trial (killed after ${delay} ms):"
         grep -v '^checked' "$work/check.err" | tail -n 20
         failures=$((failures + 1))

@@ -115,7 +115,7 @@ TEST_F(FyPublicDataEquipmentTest, AFailedItemQueryLeavesTheDatabaseOpenForLaterW
     EXPECT_NEAR(property->power, 10.0f - 1.5f, 1e-4f);
     data->setGold(321);
     data->unLock(FyEquipTypeClothes, 1);
-    data->setWinBallStatus(7, 1);
+    data->setWinBallStatus(FyTaskGroupWinBall, 1);
     EXPECT_EQ(queryRows(database(), "select gold from config"), std::vector<std::string>{"321"});
     EXPECT_EQ(queryRows(database(), "select lock from clothes where ID = 2"), std::vector<std::string>{"0"});
     EXPECT_EQ(queryRows(database(), "select taskstatus from tasklist_07 where taskid = 0"),
@@ -139,15 +139,17 @@ TEST_F(FyPublicDataEquipmentTest, KindsWithoutATableAreRefusedWithADefault) {
 
 struct DrawCase {
     int unlock2;
+    int hero;  // the opponent drawn: a rank outside the ladder reads as its default 0
     int garmentLow, garmentHigh;
     int racketLow, racketHigh;
 };
 
 TEST_F(FyPublicDataEquipmentTest, TheOpponentsItemsAreDrawnFromItsRank) {
     FyPublicData* data = FyPublicData::getInstance();
-    for (const DrawCase& c : {DrawCase{0, 0, 4, 0, 1}, DrawCase{4, 10, 14, 4, 5}, DrawCase{9, 20, 22, 8, 9},
-                              // ranks a damaged settings file may hold: below the ladder, and far beyond it
-                              DrawCase{-3, 0, 4, 0, 1}, DrawCase{25, 22, 22, 9, 9}}) {
+    for (const DrawCase& c :
+         {DrawCase{0, 0, 0, 4, 0, 1}, DrawCase{4, 4, 10, 14, 4, 5}, DrawCase{9, 9, 20, 22, 8, 9},
+          // ranks a damaged settings file may hold: below the ladder, and far beyond it
+          DrawCase{-3, 0, 0, 4, 0, 1}, DrawCase{25, 0, 0, 4, 0, 1}}) {
         SCOPED_TRACE(c.unlock2);
         prefs()->setIntegerForKey("Unlock2", c.unlock2);
         int lowest[kFyEquipKinds] = {99, 99, 99, 99, 99, 99};
@@ -155,7 +157,7 @@ TEST_F(FyPublicDataEquipmentTest, TheOpponentsItemsAreDrawnFromItsRank) {
         for (int draw = 0; draw < 200; ++draw) {
             data->randomEquip();
             const FyEquipment& ai = *data->getPlayerEquipment(false);
-            EXPECT_EQ(ai[FyEquipTypeHero], c.unlock2);
+            EXPECT_EQ(ai[FyEquipTypeHero], c.hero);
             for (int type = 0; type < kFyEquipItemKinds; ++type) {
                 lowest[type] = std::min(lowest[type], ai[type]);
                 highest[type] = std::max(highest[type], ai[type]);

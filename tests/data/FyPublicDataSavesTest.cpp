@@ -135,7 +135,7 @@ void expectEveryWriteRefused(const std::function<bool(const std::string&)>& logg
     EXPECT_EQ(data->getCheckedEquip(true, FyEquipTypeShoes), 0);
 
     // A task that could not be stored neither shows as completed nor is reported.
-    data->setWinBallStatus(7, 1000);
+    data->setWinBallStatus(FyTaskGroupWinBall, 1000);
     EXPECT_EQ(data->taskInfo[7][0].taskstatus, FyTaskStatusInProgress);
     EXPECT_EQ(data->getCompletedTaskCount(), 0);
     EXPECT_TRUE(host->labelsOf("TaskFinish").empty());

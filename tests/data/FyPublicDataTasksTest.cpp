@@ -28,12 +28,12 @@ TEST_F(FyPublicDataTasksTest, OneCallCompletesEveryReachedTargetAndReportsEach) 
     useGroupWithTargets1_5_10();
     FyPublicData* data = FyPublicData::getInstance();
 
-    data->setWinBallStatus(7, 5);
+    data->setWinBallStatus(FyTaskGroupWinBall, 5);
     EXPECT_EQ(m_host->labelsOf("TaskFinish"), (std::vector<std::string>{"T_07_00", "T_07_01"}));
     EXPECT_EQ(statusesOfGroup7(), "110");
     EXPECT_EQ(data->getCompletedTaskCount(), 2);
 
-    data->setWinBallStatus(7, 4);
+    data->setWinBallStatus(FyTaskGroupWinBall, 4);
     EXPECT_EQ(m_host->labelsOf("TaskFinish").size(), 2u);
     EXPECT_EQ(statusesOfGroup7(), "110");
 }
@@ -46,7 +46,7 @@ TEST_F(FyPublicDataTasksTest, CollectedTasksAreNeverTouchedAgain) {
     collected.taskdestcount = 999;  // only the status is stored
     data->setTaskInfo(7, collected);
 
-    data->setWinBallStatus(7, 1000);
+    data->setWinBallStatus(FyTaskGroupWinBall, 1000);
 
     EXPECT_EQ(m_host->labelsOf("TaskFinish"), (std::vector<std::string>{"T_07_01", "T_07_02"}));
     EXPECT_EQ(statusesOfGroup7(), "211");
@@ -57,14 +57,14 @@ TEST_F(FyPublicDataTasksTest, CollectedTasksAreNeverTouchedAgain) {
 
 TEST_F(FyPublicDataTasksTest, SetTaskCountCompletesTheSameTasksWithoutReporting) {
     FyPublicData* data = FyPublicData::getInstance();
-    data->setTaskCount(4, 1000);
+    data->setTaskCount(FyTaskGroupCoins, 1000);
     const FyTaskGroupInfo silent = data->taskInfo[4];
     EXPECT_TRUE(m_host->events.empty());
     restart();
     installPackagedCopy();
 
     data = FyPublicData::getInstance();
-    data->setCoinsStatus(4, 1000);
+    data->setCoinsStatus(FyTaskGroupCoins, 1000);
     EXPECT_EQ(m_host->labelsOf("TaskFinish"), (std::vector<std::string>{"T_04_00", "T_04_01", "T_04_02"}));
     for (const auto& [taskid, task] : data->taskInfo[4])
         EXPECT_EQ(task.taskstatus, silent.at(taskid).taskstatus);
@@ -72,13 +72,17 @@ TEST_F(FyPublicDataTasksTest, SetTaskCountCompletesTheSameTasksWithoutReporting)
 
 TEST_F(FyPublicDataTasksTest, EachSetterReportsWithTheGroupItIsGiven) {
     FyPublicData* data = FyPublicData::getInstance();
-    using Setter = void (FyPublicData::*)(int, int);
-    const std::vector<std::pair<int, Setter>> setters = {
-        {0, &FyPublicData::setUnlockCharacter},      {1, &FyPublicData::setUnlockEquipment},
-        {2, &FyPublicData::setUnlockAICharacter},    {3, &FyPublicData::setScoreStatus},
-        {4, &FyPublicData::setCoinsStatus},          {5, &FyPublicData::setJumpToHitBallStatus},
-        {6, &FyPublicData::setSkillToHitBallStatus}, {7, &FyPublicData::setWinBallStatus},
-        {8, &FyPublicData::setLoseBallStatus}};
+    using Setter = void (FyPublicData::*)(FyTaskGroup, int);
+    const std::vector<std::pair<FyTaskGroup, Setter>> setters = {
+        {FyTaskGroupUnlockCharacter, &FyPublicData::setUnlockCharacter},
+        {FyTaskGroupUnlockEquipment, &FyPublicData::setUnlockEquipment},
+        {FyTaskGroupUnlockAICharacter, &FyPublicData::setUnlockAICharacter},
+        {FyTaskGroupScore, &FyPublicData::setScoreStatus},
+        {FyTaskGroupCoins, &FyPublicData::setCoinsStatus},
+        {FyTaskGroupJumpToHitBall, &FyPublicData::setJumpToHitBallStatus},
+        {FyTaskGroupSkillToHitBall, &FyPublicData::setSkillToHitBallStatus},
+        {FyTaskGroupWinBall, &FyPublicData::setWinBallStatus},
+        {FyTaskGroupLoseBall, &FyPublicData::setLoseBallStatus}};
     std::vector<std::string> expected;
     for (const auto& [group, setter] : setters) {
         (data->*setter)(group, data->taskInfo[group][0].taskdestcount);
@@ -92,7 +96,7 @@ TEST_F(FyPublicDataTasksTest, EachSetterReportsWithTheGroupItIsGiven) {
 
 TEST_F(FyPublicDataTasksTest, StatusesSurviveARestart) {
     FyPublicData* data = FyPublicData::getInstance();
-    data->setJumpToHitBallStatus(5, 10);
+    data->setJumpToHitBallStatus(FyTaskGroupJumpToHitBall, 10);
     restart();
     data = FyPublicData::getInstance();
     EXPECT_EQ(data->taskInfo[5][0].taskstatus, FyTaskStatusCompleted);
@@ -110,7 +114,7 @@ TEST_F(FyPublicDataTasksTest, ATaskIdBeyondAGapIsNeitherCompletedNorCounted) {
     FyPublicData* data = FyPublicData::getInstance();
     EXPECT_EQ(data->getCompletedTaskCount(), 0);
 
-    data->setWinBallStatus(7, 100);
+    data->setWinBallStatus(FyTaskGroupWinBall, 100);
     EXPECT_EQ(m_host->labelsOf("TaskFinish"), std::vector<std::string>{"T_07_00"});
     EXPECT_EQ(data->taskInfo[7].size(), 2u);
     EXPECT_EQ(data->getCompletedTaskCount(), 1);
@@ -145,8 +149,8 @@ TEST_F(FyPublicDataTasksTest, AGroupThatCannotBeReadIsEmptyAndIgnoredBySetters) 
     FyPublicData* data = FyPublicData::getInstance();
     EXPECT_TRUE(logged("can't open statement: no such table: tasklist_06"));
     EXPECT_TRUE(data->taskInfo[6].empty());
-    data->setSkillToHitBallStatus(6, 100);
-    data->setTaskCount(12, 100);
+    data->setSkillToHitBallStatus(FyTaskGroupSkillToHitBall, 100);
+    data->setTaskCount(static_cast<FyTaskGroup>(12), 100);
     EXPECT_TRUE(m_host->events.empty());
     EXPECT_EQ(data->taskInfo.size(), 9u);
 }

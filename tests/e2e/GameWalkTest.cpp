@@ -12,8 +12,8 @@
 
 #include "GameWalk.h"
 #include "data/FyEquipType.h"
+#include "data/FyLedger.h"
 #include "data/FyPreferenceKeys.h"
-#include "rewards/FyRewardUtils.h"
 
 namespace e2e {
 namespace {
@@ -74,7 +74,7 @@ protected:
 
         // The fresh balance pays for no hat; give the player enough the way the game pays.
         EXPECT_LT(FyPublicData::getInstance()->getGold(), kCoinsGiven / 4);
-        FyRewardUtils::payCoins(kCoinsGiven);
+        FyLedger::payCoins(kCoinsGiven);
 
         const bool menus = walk.startToRoleSelection() && walk.roleToEquipment() &&
                            walk.buyAndWear(FyEquipTypeHat, kBoughtHat);

@@ -30,7 +30,8 @@ TEST_P(RecordedMatchTest, PlaysToItsRecordedEndWithEveryCheckAgreeing) {
     const std::string base = std::string(BADMINTON_RECORDINGS) + "/" + GetParam();
     ScratchFolder scratch;
     const ProgramRun replayed = runProgram("--headless --replay " + base + ".txt", scratch.path());
-    EXPECT_EQ(replayed.exitCode, 0) << replayed.err.substr(replayed.err.size() > 2000 ? replayed.err.size() - 2000 : 0);
+    EXPECT_EQ(replayed.exitCode, 0) << replayed.err.substr(
+        replayed.err.size() > 2000 ? replayed.err.size() - 2000 : 0);
     EXPECT_EQ(replayed.out, readText(base + ".summary"));
 }
 

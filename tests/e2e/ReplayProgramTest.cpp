@@ -2,7 +2,10 @@
 // end with every check agreeing; one changed input is caught at the first check after it;
 // recordings of another version, format or a damaged file are refused with a clear message.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <regex>
 #include <sstream>
@@ -25,6 +28,36 @@ std::string joined(const std::vector<std::string>& all) {
     std::string text;
     for (const std::string& line : all) text += line + "\n";
     return text;
+}
+
+std::string decodeBase64(const std::string& text) {
+    static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string bytes;
+    unsigned value = 0;
+    int bits = 0;
+    for (const char c : text) {
+        const size_t digit = alphabet.find(c);
+        if (digit == std::string::npos) break;  // the padding
+        value = (value << 6) | static_cast<unsigned>(digit);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            bytes.push_back(static_cast<char>((value >> bits) & 0xff));
+        }
+    }
+    return bytes;
+}
+
+// Runs SQL on a database file; the first column of the first row.
+std::string sqlOn(sqlite3* db, const std::string& sql) {
+    sqlite3_stmt* statement = nullptr;
+    std::string first;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_text(statement, 0)) {
+        first = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    }
+    sqlite3_finalize(statement);
+    return first;
 }
 
 class ReplayProgramTest : public ::testing::Test {
@@ -63,6 +96,45 @@ TEST_F(ReplayProgramTest, ARecordedMatchReplaysToTheSameEndWithEveryCheckAgreein
             << replayed.err;
         EXPECT_GT(std::stoi(found[1]), 100);
     }
+}
+
+// A data folder whose last commit still sits in the -wal file, as a killed run leaves it: the
+// recording embeds the database with that commit folded in, and neither -wal nor -shm.
+TEST_F(ReplayProgramTest, ARecordingEmbedsTheDatabaseCheckpointedWithoutItsLog) {
+    namespace fs = std::filesystem;
+    ASSERT_EQ(runProgram("--headless --frames 200 --data-dir " + path("first"), m_scratch.path()).exitCode,
+              0);
+    fs::create_directories(path("data"));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path("first/badminton.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlOn(db, "pragma journal_mode"), "wal");
+    sqlOn(db, "pragma wal_autocheckpoint = 0");
+    sqlite3_exec(db, "update config set gold = 4321", nullptr, nullptr, nullptr);
+    // Copied while the commit is only in the log.
+    for (const char* name : {"badminton.db", "badminton.db-wal", "UserDefault.xml"}) {
+        fs::copy_file(path(std::string("first/") + name), path(std::string("data/") + name));
+    }
+    sqlite3_close(db);
+    ASSERT_TRUE(fs::exists(path("data/badminton.db-wal")));
+
+    const ProgramRun recorded = runProgram(
+        "--headless --frames 5 --data-dir " + path("data") + " --record " + path("r.txt"), m_scratch.path());
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
+    const std::string text = readText(path("r.txt"));
+    EXPECT_EQ(text.find("file badminton.db-wal"), std::string::npos);
+    EXPECT_EQ(text.find("file badminton.db-shm"), std::string::npos);
+    const size_t at = text.find("\nfile badminton.db ");
+    ASSERT_NE(at, std::string::npos);
+    std::istringstream header(text.substr(at + 1));
+    std::string word, name, size, encoded;
+    header >> word >> name >> size >> encoded;
+    const std::string bytes = decodeBase64(encoded);
+    ASSERT_EQ(bytes.size(), std::stoul(size));
+    std::ofstream(path("embedded.db"), std::ios::binary) << bytes;
+    ASSERT_EQ(sqlite3_open(path("embedded.db").c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlOn(db, "select gold from config"), "4321");
+    sqlite3_close(db);
+    EXPECT_EQ(replay(path("r.txt")).exitCode, 0);
 }
 
 TEST_F(ReplayProgramTest, OneChangedPressIsReportedAtTheFirstCheckAfterIt) {

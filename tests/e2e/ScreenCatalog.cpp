@@ -35,12 +35,13 @@
 namespace screens {
 namespace {
 
-// A long-time player: seven-digit balance and counters, some task groups further on.
+// A long-time player: the largest balance there is, seven-digit counters, some task groups
+// further on.
 void longTimePlayer() {
     FyPublicData* data = FyPublicData::getInstance();
-    data->setGold(1234567);
-    FyPrefs::write(FyPrefs::kCoinsCount, 1234567);
-    data->setCoinsStatus(FyTaskGroupCoins, 1234567);
+    data->setGold(2147483647);
+    FyPrefs::write(FyPrefs::kCoinsCount, 2147483647);
+    data->setCoinsStatus(FyTaskGroupCoins, 2147483647);
     FyPrefs::write(FyPrefs::kScoreCount, 8765432);
     data->setScoreStatus(FyTaskGroupScore, 8765432);
     FyPrefs::write(FyPrefs::kUnlockRoleCount, 10);

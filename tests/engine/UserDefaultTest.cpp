@@ -153,11 +153,14 @@ TEST_F(UserDefaultTest, AnUnreadableFileIsSetAsideAndTheStoreStartsFromDefaults)
     struct Case {
         const char* what;
         std::string content;
+        int unlock1;  // what the store reads afterwards: an entry before the damage is kept
     } cases[] = {
-        {"truncated", "<?xml version=\"1.0\"?><userDefaultRoot><entry key=\"Unlock1\" value=\"3\"/>"},
-        {"empty", ""},
-        {"binary", std::string("\x00\x01\xff\xfe", 4)},
-        {"foreign root", "<?xml version=\"1.0\"?><other><entry key=\"Unlock1\" value=\"3\"/></other>"},
+        {"truncated", "<?xml version=\"1.0\"?><userDefaultRoot><entry key=\"Unlock1\" value=\"3\"/>", 3},
+        {"cut inside its only entry",
+         "<?xml version=\"1.0\"?><userDefaultRoot><entry key=\"Unlock1\" value=\"3", 7},
+        {"empty", "", 7},
+        {"binary", std::string("\x00\x01\xff\xfe", 4), 7},
+        {"foreign root", "<?xml version=\"1.0\"?><other><entry key=\"Unlock1\" value=\"3\"/></other>", 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -168,7 +171,7 @@ TEST_F(UserDefaultTest, AnUnreadableFileIsSetAsideAndTheStoreStartsFromDefaults)
 
         LogCapture log;
         UserDefault* again = restarted();
-        EXPECT_EQ(again->getIntegerForKey("Unlock1", 7), 7);
+        EXPECT_EQ(again->getIntegerForKey("Unlock1", 7), c.unlock1);
         EXPECT_TRUE(log.contains("UserDefault: cannot read"));
         EXPECT_TRUE(log.contains("set aside as " + file().string() + ".corrupt-2"));
         EXPECT_EQ(readText(m_dir / "UserDefault.xml.corrupt-1"), "an older casualty");
@@ -180,6 +183,33 @@ TEST_F(UserDefaultTest, AnUnreadableFileIsSetAsideAndTheStoreStartsFromDefaults)
         ASSERT_TRUE(again->flush());
         EXPECT_EQ(restarted()->getIntegerForKey("Unlock1"), 2);
     }
+}
+
+// A file cut short by a full disk or a copy that stopped: every entry before the cut is kept,
+// an entry cut inside its value is not, and the file is still set aside whole.
+TEST_F(UserDefaultTest, AFileCutShortKeepsTheEntriesBeforeTheDamage) {
+    {
+        UserDefault* store = UserDefault::getInstance();
+        for (int k = 0; k < 24; ++k) store->setIntegerForKey("Key" + std::to_string(100 + k), 1000 + k);
+        ASSERT_TRUE(store->flush());
+    }
+    const std::string whole = readText(file());
+    // Cut inside the value of the 20th entry ("Key119" holds 1019; the cut leaves "10").
+    const size_t cut = whole.find("value=\"1019\"") + std::string("value=\"10").size();
+    ASSERT_NE(cut, std::string::npos);
+    writeText(file(), whole.substr(0, cut));
+
+    LogCapture log;
+    UserDefault* again = restarted();
+    for (int k = 0; k < 19; ++k)
+        EXPECT_EQ(again->getIntegerForKey("Key" + std::to_string(100 + k), -1), 1000 + k) << k;
+    EXPECT_FALSE(again->hasKey("Key119"));
+    EXPECT_FALSE(again->hasKey("Key123"));
+    EXPECT_TRUE(log.contains("19 entries before it kept"));
+    EXPECT_EQ(readText(m_dir / "UserDefault.xml.corrupt-1"), whole.substr(0, cut));
+    // What was kept is saved whole at the next save.
+    UserDefault::saveIfChanged();
+    EXPECT_EQ(restarted()->getIntegerForKey("Key118", -1), 1018);
 }
 
 // Only a file that was read and failed to parse is set aside. One the store cannot open (its

@@ -2,6 +2,8 @@
 // buttons with the turntable's daily waits on a fake clock, the gift box and what each prize
 // pays, every advertisement placement with a host that has one ready, the back key on every
 // layer, the pause menu's ways out, and the screens at the match's end.
+#include <sqlite3.h>
+
 #include <vector>
 
 #include "MatchTestSupport.h"
@@ -121,9 +123,11 @@ TEST_F(MatchOverlaysTest, TurntableWaitsGrowWithEachPrizeOfTheDayAndCarryAcrossM
         ASSERT_NE(layer, nullptr);
         EXPECT_TRUE(paused());
         EXPECT_TRUE(sent("ClickButtonTurntable"));
-        // As the wheel leaves it once it has stopped.
+        // The wheel stops on the sector: the prize is paid and the spin recorded in that step.
         layer->m_bSpun = true;
         layer->m_nRewardIndex = spin.reward;
+        layer->cbClickGo();
+        EXPECT_EQ(FyPrefs::read(FyPrefs::IntKey{FyPrefs::kOpenTurntableTimes, 0}), spin.wait);
         m_harness->pressBack();
         m_harness->step(1);
         EXPECT_EQ(m_match->getChildByTag(FyGameScene::kTagTurntableLayer), nullptr);
@@ -184,7 +188,7 @@ TEST_F(MatchOverlaysTest, TaskBadgeExistsOnlyWhenATaskWasCompletedAtTheStart) {
     EXPECT_EQ(m_match->getTaskTips(), nullptr);
     m_match->callbackGetTaskRewards(nullptr);  // nothing to show, nothing breaks
     leaveMatch();
-    FyPublicData::getInstance()->setCoinsStatus(4, 1000000);
+    FyPublicData::getInstance()->setCoinsStatus(FyTaskGroupCoins, 1000000);
     const int completed = FyPublicData::getInstance()->getCompletedTaskCount();
     ASSERT_GT(completed, 0);
     startMatch();
@@ -218,6 +222,14 @@ TEST_P(GiftPaysTest, EachKindPaysOnce) {
     m_match->addChild(box, FyGameScene::kDialogZ, FyGameScene::kTagGiftBoxLayer);
     box->setCallBack(m_match, callfuncO_selector(FyGameScene::callbackClickOpenGiftBox));
     m_match->pauseMatch();
+    // As the draw leaves it: coins and items stored before they are shown.
+    if (c.kind > FyGiftBoxLayer::kGiftWinBall) {
+        FyGiftBoxLayer::Prize prize;
+        prize.kind = c.kind;
+        prize.itemId = c.itemId;
+        prize.count = c.count;
+        ASSERT_TRUE(box->payPrize(prize));
+    }
     box->m_nGiftKind = c.kind;
     box->m_nGiftItemId = c.itemId;
     box->m_nGiftCount = c.count;
@@ -482,6 +494,50 @@ TEST_F(MatchOverlaysTest, RatePromptAfterTheThirdWinInARowPaysAThousandAndNotAft
     m_harness->stepSeconds(6.0f);
     EXPECT_EQ(result->getCoinLabel()->getString(), std::to_string(result->getMatchCoins() + 1000));
     EXPECT_EQ(readInt(FyPrefs::kRateGameRewardCoin), 0);
+}
+
+// The disk refuses the coins: neither the thousand nor the match's coins are shown as won.
+TEST_F(MatchOverlaysTest, CoinsTheDiskRefusesAreNotShownOnTheResultScreen) {
+    AdsManager::getInstance()->winningStreak = 2;
+    startMatch();
+    const int gold = FyPublicData::getInstance()->getGold();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((m_root + "/data/badminton.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TRIGGER refuse BEFORE UPDATE OF gold ON config BEGIN SELECT RAISE(ABORT, "
+                           "'disk full'); END;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    m_match->setGameOver(engine::Bool::create(true));
+    m_harness->step(1);
+    auto* rate = dynamic_cast<FyRateLayer*>(m_match->getChildByTag(FyGameScene::kTagRateLayer));
+    ASSERT_NE(rate, nullptr);
+    rate->onClickRate(nullptr);
+    m_harness->step(2);
+    auto* result = dynamic_cast<FyGameResultLayer*>(m_match->getChildByTag(FyGameScene::kTagResultLayer));
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->getMatchCoins(), 0);
+    m_harness->stepSeconds(6.0f);
+    EXPECT_EQ(result->getCoinLabel()->getString(), "0");
+    EXPECT_EQ(FyPublicData::getInstance()->getGold(), gold);
+    AdsManager::getInstance()->winningStreak = 0;
+}
+
+// The match's end writes the score, the ladder and their counters in one save of the settings
+// file, not one rewrite (and fsync) each.
+TEST_F(MatchOverlaysTest, TheEndOfAMatchSavesTheSettingsFileOnce) {
+    FyPrefs::write(FyPrefs::kUnlock1, 3);
+    FyPrefs::write(FyPrefs::kUnlock2, 3);
+    FyPublicData::getInstance()->setCheckedEquip(false, FyEquipTypeHero, 3);
+    startMatch();
+    const unsigned long before = engine::UserDefault::saveStats().writes;
+    m_match->setGameOver(engine::Bool::create(true));
+    EXPECT_EQ(engine::UserDefault::saveStats().writes - before, 1u);
+    // And it is on disk: a new store reads the raised ladder and its counter.
+    engine::UserDefault::destroyInstance();
+    EXPECT_EQ(FyPrefs::read(FyPrefs::kUnlock2), 4);
+    EXPECT_EQ(FyPrefs::read(FyPrefs::kUnlockRoleCount), 4);
 }
 
 TEST_F(MatchOverlaysTest, BeatingTheLaddersLastOpponentShowsTheUnlockThenRoleSelection) {

@@ -8,6 +8,7 @@
 #include "engine/render/ShaderCache.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/runtime/NotificationCenter.h"
+#include "engine/scene/LabelAtlas.h"
 #include "engine/scene/LabelTTF.h"
 #include "engine/scene/ScrollView.h"
 #include "menus/FyEquipLayer.h"
@@ -179,8 +180,43 @@ TEST_F(EquipLayerTest, AnUnlockTheDatabaseRefusesTakesNoCoins) {
     tap(itemDialog()->getActionItem());
     EXPECT_EQ(lockOf(FyEquipTypeRacket, 4), "1");
     EXPECT_EQ(data()->getGold(), 100000);
-    EXPECT_TRUE(logged("unlocking racket 4 failed; no coins taken"));
+    EXPECT_TRUE(logged("racket 4 not bought (not stored); no coins taken"));
     EXPECT_NE(picture(layer->getItemButton(4))->getChildByTag(3), nullptr);
+}
+
+// The coins refused after the unlock went in: the whole purchase is rolled back, so the item is
+// not free and no balance is stored that never existed.
+TEST_F(EquipLayerTest, APurchaseWhoseCoinsTheDatabaseRefusesUnlocksNothing) {
+    data()->setGold(2250);
+    FyPrefs::write(FyPrefs::kCoinsCount, 2250);
+    FyEquipLayer* layer = openEquip();
+    runSql(
+        database(),
+        "CREATE TRIGGER refuse BEFORE UPDATE OF gold ON config BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
+    tap(layer->getItemButton(4));
+    ASSERT_NE(itemDialog(), nullptr);
+    tap(itemDialog()->getActionItem());
+    EXPECT_EQ(lockOf(FyEquipTypeRacket, 4), "1");
+    EXPECT_EQ(data()->getGold(), 2250);
+    EXPECT_EQ(FyPrefs::read(FyPrefs::kCoinsCount), 2250);
+    EXPECT_EQ(FyPrefs::read(FyPrefs::kUnlockEquipCount), 5);
+    EXPECT_NE(picture(layer->getItemButton(4))->getChildByTag(3), nullptr);
+    EXPECT_TRUE(logged("racket 4 not bought (not stored); no coins taken"));
+}
+
+// The largest balance there is shows whole, inside its box, drawn smaller.
+TEST_F(EquipLayerTest, TheLargestBalanceShowsWholeInsideTheCoinBox) {
+    for (const int gold : {2147483647}) {
+        data()->setGold(gold);
+        FyEquipLayer* layer = openEquip();
+        harness().step();
+        engine::LabelAtlas* label = layer->getCoinLabel();
+        EXPECT_EQ(label->getString(), FyGameUtils::numberSplit(gold, 3, ","));
+        const engine::Rect shown = label->getBoundingBox();
+        EXPECT_LE(shown.getMaxX(), 30.0f + 210.0f - 10.0f + 0.5f);
+        EXPECT_GE(label->getScale(), 0.6f);
+        EXPECT_LT(label->getScale(), 1.0f);
+    }
 }
 
 TEST_F(EquipLayerTest, EquippingEachTypeStoresItMovesTheMarkerAndDressesThePreview) {

@@ -313,6 +313,28 @@ TEST_F(MainMenuTest, DailyAdTaskResetHappensOnTheFirstVisitAfterMidnight) {
     tzset();
 }
 
+// A reset the disk refuses leaves the old day on record, so the next visit tries it again.
+TEST_F(MainMenuTest, ADailyAdTaskResetTheDiskRefusesIsTriedAgainTheSameDay) {
+    m_host->year = 2016;
+    FyPrefs::write(FyPrefs::kAdTaskYear, 2016);
+    FyPrefs::write(FyPrefs::kAdTaskMonth, 3);
+    FyPrefs::write(FyPrefs::kAdTaskDay, 4);
+    data()->setAdTaskInfo(2, "adTaskStatus", 1);
+    runSql(database(),
+           "CREATE TRIGGER refuse BEFORE UPDATE OF adTaskStatus ON adtask BEGIN SELECT RAISE(ABORT, 'disk "
+           "full'); END;");
+    openMenu();
+    stepSeconds(1.1f);
+    EXPECT_EQ(prefs()->getIntegerForKey("adtaskday", 1), 4);
+    EXPECT_TRUE(logged("the daily ad-task reset could not be stored; it is tried again"));
+    runSql(database(), "DROP TRIGGER refuse;");
+    engine::Director::getInstance()->replaceScene(FyMainScene::createScene());
+    stepSeconds(1.1f);
+    EXPECT_EQ(queryRows(database(), "select adTaskStatus from adtask where adTaskID = 2;"),
+              std::vector<std::string>{"0"});
+    EXPECT_EQ(prefs()->getIntegerForKey("adtaskday", 1), 5);
+}
+
 TEST_F(MainMenuTest, TaskBadgeShowsWaitingTasksAndHidesWhenTheyAreCollected) {
     FyMainScene* plain = openMenu();
     EXPECT_EQ(plain->getTaskBadge(), nullptr);

@@ -138,8 +138,9 @@ TEST_F(PlayerSceneTest, ADamagedStoredCharacterIsReplacedByTheFirstWithALogLine)
     FyPlayerScene* scene = openScene();
     EXPECT_EQ(scene->getRoleLayer()->getCharacter(), 0);
     EXPECT_TRUE(shows(scene->getRoleLayer()->getBody(true), "body0000.png"));
-    EXPECT_EQ(queryRows(database(), "select hero from config;"), std::vector<std::string>{"0"});
-    EXPECT_TRUE(logged("stored character 12 is not one of the ten"));
+    // Bounded where it is read: the stored value is left as it is and reads as the first.
+    EXPECT_EQ(queryRows(database(), "select hero from config;"), std::vector<std::string>{"12"});
+    EXPECT_TRUE(logged("stored hero 12 is outside 0..9; read as 0"));
 }
 
 TEST_F(PlayerSceneTest, StarsShowHalfAStarPerIndexStep) {

@@ -238,5 +238,35 @@ TEST_F(FyAdTaskLayerTest, ChinesePopupAndRows) {
     EXPECT_EQ(harness().findByType<engine::LabelBMFont>(popup)->getString(), "恭喜获得50金币！");
 }
 
+// The coins of an ad task refused by the disk: the status is rolled back with them, so the row
+// stays collectable over visits and pays once when writes work again.
+TEST_F(FyAdTaskLayerTest, ARewardWhoseCoinsAreRefusedIsNotPaidAndStaysCollectable) {
+    clicks(1);
+    const int gold = data()->getGold();
+    sql("CREATE TRIGGER refuse BEFORE UPDATE OF gold ON config BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
+    for (int visit = 0; visit < 3; ++visit) {
+        FyAdTaskLayer* layer = openDialog();
+        FyAdTaskItemLayer* row = layer->getRow(0);
+        ASSERT_TRUE(row->getGetButton()->isEnabled()) << visit;
+        tap(row->getGetButton());
+        harness().step();
+        EXPECT_TRUE(row->getGetButton()->isEnabled());
+        EXPECT_FALSE(row->getCompletedSprite()->isVisible());
+        layer->onClickClose(nullptr);
+        harness().step();
+    }
+    EXPECT_EQ(stored(1), "1|1");
+    EXPECT_EQ(data()->getGold(), gold);
+    EXPECT_TRUE(m_host->labelsOf("GetAdTaskReward").empty());
+    sql("DROP TRIGGER refuse;");
+    FyAdTaskItemLayer* row = openDialog()->getRow(0);
+    tap(row->getGetButton());
+    harness().step();
+    tap(row->getGetButton());
+    harness().step();
+    EXPECT_EQ(stored(1), "1|2");
+    EXPECT_EQ(data()->getGold(), gold + 50);
+}
+
 }  // namespace
 }  // namespace rewards_test

@@ -10,6 +10,7 @@
 
 #include "RewardsTestSupport.h"
 #include "data/FyEquipType.h"
+#include "data/FyLedger.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/ParticleSystem.h"
@@ -348,6 +349,60 @@ TEST_F(FyGameTurntableLayerTest, LeavingTheStageStopsTheChase) {
     harness().step(5);
     EXPECT_EQ(layer->numberOfRunningActions(), 0u);
     layer->release();
+}
+
+// A prize the disk refuses is not shown, not reported as won and not counted; the spin itself is
+// on record in the step that paid (or failed to pay) it, before the wheel is closed.
+TEST_F(FyGameTurntableLayerTest, APrizeTheDiskRefusesIsNotShownReportedNorCounted) {
+    struct Case {
+        const char* what;
+        int sector;
+        const char* trigger;
+    };
+    const Case cases[] = {
+        {"coins", 8,
+         "CREATE TRIGGER refuse BEFORE UPDATE OF gold ON config BEGIN SELECT RAISE(ABORT, 'disk full'); "
+         "END;"},
+        {"an item", 1,
+         "CREATE TRIGGER refuse BEFORE UPDATE OF lock ON shoes BEGIN SELECT RAISE(ABORT, 'disk full'); END;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sql(c.trigger);
+        const int gold = data()->getGold();
+        const int shoes = data()->getLockEquipment(FyEquipTypeShoes);
+        const int unlocked = FyPrefs::read(FyPrefs::kUnlockEquipCount);
+        FyGameTurntableLayer* layer = openTurntable();
+        setClockToDraw(c.sector);
+        FyLedger::startTurntableDay();
+        FyPrefs::write(FyPrefs::kOpenTurntableCount, 2);
+        tap(layer->getGoButton());
+        harness().step(kSpinFrames + 1);
+        EXPECT_EQ(layer->m_nRewardIndex, 0);
+        EXPECT_EQ(layer->getPrizePicture(), nullptr);
+        EXPECT_EQ(layer->getRewardBackground(), nullptr);
+        EXPECT_EQ(data()->getGold(), gold);
+        EXPECT_EQ(data()->getLockEquipment(FyEquipTypeShoes), shoes);
+        EXPECT_EQ(FyPrefs::read(FyPrefs::kUnlockEquipCount), unlocked);
+        EXPECT_EQ(soundsPlayed("coin_update1.ogg") + soundsPlayed("turntablerewards.ogg"), 0);
+        // Recorded as a spin that won nothing: the count stays, its wait starts again.
+        ASSERT_TRUE(layer->m_bSpinRecorded);
+        EXPECT_EQ(storedInt("OpenTurntableCount", -1), 2);
+        EXPECT_EQ(storedInt("OpenTurntableTimes", -1), 480);
+        tap(layer->getCloseButton());
+        harness().step();
+        sql("DROP TRIGGER refuse;");
+    }
+    // Stored: counted in the same step, flushed before the wheel is closed.
+    FyGameTurntableLayer* layer = openTurntable();
+    setClockToDraw(4);
+    FyLedger::startTurntableDay();
+    FyPrefs::write(FyPrefs::kOpenTurntableCount, 2);
+    tap(layer->getGoButton());
+    harness().step(kSpinFrames + 1);
+    EXPECT_EQ(layer->m_nRewardIndex, 4);
+    EXPECT_EQ(storedInt("OpenTurntableCount", -1), 3);
+    EXPECT_EQ(storedInt("OpenTurntableTimes", -1), 600);
 }
 
 }  // namespace

@@ -156,6 +156,7 @@ TEST_F(FyGiftBoxLayerTest, WithEverythingUnlockedTheItemRowsGiveWinBalls) {
 
 TEST_F(FyGiftBoxLayerTest, EachKindOfPrizeReachesTheOpener) {
     const int gold = data()->getGold();
+    int coinsWon = 0;
     for (int kind = 1; kind <= 10; ++kind) {
         SCOPED_TRACE(kind);
         const long second = secondDrawing(kind);
@@ -181,11 +182,13 @@ TEST_F(FyGiftBoxLayerTest, EachKindOfPrizeReachesTheOpener) {
         EXPECT_EQ(received.itemId, expected.itemId);
         EXPECT_EQ(received.count, expected.count);
         EXPECT_EQ(harness().findByType<FyGiftBoxLayer>(), nullptr);
+        if (kind >= FyGiftBoxLayer::kGiftCoinsSmall && kind <= FyGiftBoxLayer::kGiftCoins25)
+            coinsWon += expected.count;
     }
     EXPECT_EQ(m_opener->callbacks, 10);
-    // The layer only reports; paying is the opener's part.
-    EXPECT_EQ(data()->getGold(), gold);
-    EXPECT_EQ(data()->getLockEquipment(FyEquipTypeRacket), 2);
+    // Coins and items were stored before they were shown; the opener only gives the win ball.
+    EXPECT_EQ(data()->getGold(), gold + coinsWon);
+    EXPECT_EQ(data()->getLockEquipment(FyEquipTypeRacket), 3);
 }
 
 TEST_F(FyGiftBoxLayerTest, CoinsAndTheirAmountAreCentredTogether) {
@@ -290,6 +293,25 @@ TEST_F(FyGiftBoxLayerTest, TheBackKeyGoesToTheBoxAndDoesNothing) {
     EXPECT_TRUE(m_opener->isKeypadEnabled());
     harness().pressBack();
     EXPECT_EQ(m_opener->backKeys, 1);
+}
+
+// A coin or item prize the disk refuses is drawn but neither shown nor reported to the opener.
+TEST_F(FyGiftBoxLayerTest, APrizeTheDiskRefusesIsNotShownNorReported) {
+    sql("CREATE TRIGGER refuse BEFORE UPDATE OF gold ON config BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
+    const int gold = data()->getGold();
+    int reported = -1;
+    m_opener->onCall = [&](engine::Ref* sender) {
+        reported = static_cast<FyGiftBoxLayer*>(sender)->m_nGiftKind;
+    };
+    FyGiftBoxLayer* layer = openBox();
+    openAndShow(layer, secondDrawing(FyGiftBoxLayer::kGiftCoins25));
+    EXPECT_EQ(layer->getPrizePicture(), nullptr);
+    EXPECT_FALSE(layer->m_bPrizeStored);
+    EXPECT_TRUE(layer->getPlayButton()->isEnabled());
+    tap(layer->getPlayButton());
+    harness().step();
+    EXPECT_EQ(reported, FyGiftBoxLayer::kGiftNothing);
+    EXPECT_EQ(data()->getGold(), gold);
 }
 
 }  // namespace

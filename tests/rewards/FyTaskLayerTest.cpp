@@ -258,5 +258,45 @@ TEST_F(FyTaskLayerTest, ScreenAboveTakesEveryTouch) {
     EXPECT_EQ(pressed, 0);
 }
 
+// The disk refuses the "collected" status: the reward is not paid, not in one visit with many
+// taps nor over several visits, and the row stays collectable; paid once when writes work again.
+TEST_F(FyTaskLayerTest, ARewardWhoseCollectionIsRefusedIsNotPaidAndStaysCollectable) {
+    data()->setCoinsStatus(FyTaskGroupCoins, data()->taskInfo[FyTaskGroupCoins][0].taskdestcount);
+    ASSERT_EQ(data()->taskInfo[FyTaskGroupCoins][0].taskstatus, FyTaskStatusCompleted);
+    const int gold = data()->getGold();
+    const int reward = data()->taskInfo[FyTaskGroupCoins][0].taskrewardcount;
+    sql("CREATE TRIGGER refuse BEFORE UPDATE OF taskstatus ON tasklist_04 BEGIN SELECT RAISE(ABORT, 'disk "
+        "full'); END;");
+    for (int visit = 0; visit < 3; ++visit) {
+        SCOPED_TRACE(visit);
+        FyTaskLayer* layer = openTasks();
+        showRow(layer, FyTaskGroupCoins);
+        FyTaskItemLayer* row = layer->getRow(FyTaskGroupCoins);
+        for (int taps = 0; taps < 5; ++taps) {
+            ASSERT_TRUE(row->getGetButton()->isEnabled());
+            tap(row->getGetButton());
+            harness().step();
+        }
+        EXPECT_EQ(row->getCurrTaskId(), 0);
+        layer->onClickClose(nullptr);
+        harness().step();
+    }
+    EXPECT_EQ(data()->getGold(), gold);
+    EXPECT_EQ(storedStatus(FyTaskGroupCoins, 0), "1");
+    EXPECT_TRUE(m_host->labelsOf("TaskReward").empty());
+    EXPECT_EQ(m_opener->callbacks, 0);
+
+    sql("DROP TRIGGER refuse;");
+    FyTaskLayer* layer = openTasks();
+    showRow(layer, FyTaskGroupCoins);
+    for (int taps = 0; taps < 3; ++taps) {
+        tap(layer->getRow(FyTaskGroupCoins)->getGetButton());
+        harness().step();
+    }
+    EXPECT_EQ(data()->getGold(), gold + reward);
+    EXPECT_EQ(storedStatus(FyTaskGroupCoins, 0), "2");
+    EXPECT_EQ(m_host->labelsOf("TaskReward").size(), 1u);
+}
+
 }  // namespace
 }  // namespace rewards_test
