@@ -88,7 +88,7 @@ int usageError(const char* program, const std::string& error) {
 // What a replay takes from its recording may not come from the command line as well.
 bool replayConflicts(const ProgramOptions& options, std::string* error) {
     if (options.seedGiven || !options.lang.empty() || !options.dataDir.empty() || options.match ||
-        options.autoplay || options.showcase || options.frames || options.simulate) {
+        options.versus || options.autoplay || options.showcase || options.frames || options.simulate) {
         *error =
             "--replay takes the seed, language, data folder, screen and length from its recording; "
             "give none of --seed, --lang, --data-dir, --match, --autoplay, --frames, --simulate";
@@ -106,6 +106,8 @@ bool applyRecordedStart(const engine::ReplayHeader& header, ProgramOptions* opti
             options->showcase = true;
         } else if (option == "--autoplay") {
             options->autoplay = true;
+        } else if (option == "--versus") {
+            options->versus = true;
         } else {
             *error = "the recording starts with " + option + ", which this program does not know";
             return false;
@@ -206,6 +208,7 @@ int main(int argc, char** argv) {
         header.language = engine::getCurrentLanguage() == engine::LanguageType::Chinese ? "zh" : "en";
         if (options.match) header.start.push_back("--match");
         if (options.autoplay) header.start.push_back("--autoplay");
+        if (options.versus) header.start.push_back("--versus");
         if (options.showcase) header.start.push_back("--showcase");
         if (!session.startRecording(options.record, header,
                                     engine::FileUtils::getInstance()->getWritablePath(), &error)) {
@@ -227,6 +230,7 @@ int main(int argc, char** argv) {
             if (options.match) {
                 MatchAppOptions matchOptions;
                 matchOptions.autoplay = options.autoplay;
+                matchOptions.versus = options.versus;
                 // The seed in its summary repeats the run, given or not.
                 matchOptions.seed = seed;
                 game = std::make_unique<MatchApp>(matchOptions);

@@ -3,9 +3,11 @@
 #include <stdlib.h>
 
 #include "FyInterNational.h"
+#include "data/FyControlBindings.h"
 #include "data/FyEquipType.h"
 #include "data/FyPreferenceKeys.h"
 #include "data/FyPublicData.h"
+#include "data/FyVersusSetup.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/MenuItemSprite.h"
@@ -19,9 +21,13 @@
 #include "match/FyMaskLayer.h"
 #include "match/FyRateLayer.h"
 #include "match/FyUnlockLayer.h"
+#include "match/FyVersusResultLayer.h"
+#include "menus/FyControlsLayer.h"
 #include "menus/FyEquipLayer.h"
 #include "menus/FyMainScene.h"
 #include "menus/FyPlayerScene.h"
+#include "menus/FyRoleLayer.h"
+#include "menus/FySettingLayer.h"
 #include "rewards/FyAdTaskLayer.h"
 #include "rewards/FyAdTaskRewardLayer.h"
 #include "rewards/FyGameTurntableLayer.h"
@@ -204,6 +210,12 @@ std::vector<ScreenCase> buildCatalog() {
                        openOverMatch(
                            stage, [] { return FyRateLayer::create(); }, 2000, 9);
                    }});
+    all.push_back({"versus_result", A::Match, [](ScreenStage& stage) {
+                       FyPrefs::write(FyPrefs::kVersusWins1, 123456);
+                       FyPrefs::write(FyPrefs::kVersusWins2, 99999);
+                       openOverMatch(
+                           stage, [] { return FyVersusResultLayer::create(1); }, 2000, 12);
+                   }});
     all.push_back({"unlock", A::Match, [](ScreenStage& stage) {
                        openOverMatch(
                            stage,
@@ -224,6 +236,30 @@ std::vector<ScreenCase> buildCatalog() {
                        tapNode(stage, stage.harness().findByType<FyMainScene>()->getSettingItem());
                        stage.harness().stepSeconds(0.5f);
                    }});
+    all.push_back({"controls", A::Menus, [](ScreenStage& stage) {
+                       stage.run(FyMainScene::createScene());
+                       tapNode(stage, stage.harness().findByType<FyMainScene>()->getSettingItem());
+                       stage.harness().stepSeconds(0.5f);
+                       if (auto* settings = stage.harness().findByType<FySettingLayer>()) {
+                           tapNode(stage, settings->getControlsItem());
+                       }
+                       stage.harness().stepSeconds(0.2f);
+                   }});
+    // A key refused: player 1's swing asked for the key player 2 moves left with.
+    all.push_back({"controls_refused", A::Menus, [](ScreenStage& stage) {
+                       stage.run(FyMainScene::createScene());
+                       tapNode(stage, stage.harness().findByType<FyMainScene>()->getSettingItem());
+                       stage.harness().stepSeconds(0.5f);
+                       auto* settings = stage.harness().findByType<FySettingLayer>();
+                       if (!settings) return;
+                       tapNode(stage, settings->getControlsItem());
+                       FyControlsLayer* controls = settings->getControlsLayer();
+                       if (!controls) return;
+                       tapNode(stage, controls->getCell(0, FyMatchControl::Swing, 0));
+                       stage.harness().pressKey(engine::KeyCode::RightShift);
+                       stage.harness().releaseKey(engine::KeyCode::RightShift);
+                       stage.harness().stepSeconds(0.2f);
+                   }});
     all.push_back({"exit", A::Menus, [](ScreenStage& stage) {
                        stage.run(FyMainScene::createScene());
                        stage.harness().pressBack();
@@ -238,6 +274,13 @@ std::vector<ScreenCase> buildCatalog() {
                        longTimePlayer();
                        stage.run(FyPlayerScene::createScene());
                        stage.harness().stepSeconds(0.5f);
+                   }});
+    all.push_back({"role_versus", A::Menus, [](ScreenStage& stage) {
+                       longTimePlayer();
+                       FyVersusSetup::next().versus = true;
+                       stage.run(FyPlayerScene::createScene());
+                       stage.harness().stepSeconds(0.5f);
+                       FyVersusSetup::reset();
                    }});
     all.push_back({"equip", A::Menus, [](ScreenStage& stage) {
                        longTimePlayer();
