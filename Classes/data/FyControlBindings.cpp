@@ -150,7 +150,8 @@ bool FyControlBindings::keyHolder(KeyCode key, int player, FyMatchControl action
 
 FyControlBindings::Result FyControlBindings::bind(int player, FyMatchControl action, int slot, KeyCode key,
                                                   Owner* holder) {
-    if (!validPlayer(player) || !isBindable(action) || slot < 0 || slot > kKeySlots) return Result::WrongDevice;
+    if (!validPlayer(player) || !isBindable(action) || slot < 0 || slot > kKeySlots)
+        return Result::WrongDevice;
     if (isReserved(key)) return Result::Reserved;
     const bool wantsButton = slot == kKeySlots;
     if (engine::isGamepadKey(key) != wantsButton) return Result::WrongDevice;
@@ -277,7 +278,8 @@ void FyControlBindings::load() {
 void FyControlBindings::save() const {
     engine::UserDefault* store = engine::UserDefault::getInstance();
     for (int p = 0; p < kPlayers; ++p) {
-        for (int a = 0; a < kActions; ++a) store->setStringForKey(entryName(p, actionAt(a)), encode(m_bindings[p][a]));
+        for (int a = 0; a < kActions; ++a)
+            store->setStringForKey(entryName(p, actionAt(a)), encode(m_bindings[p][a]));
     }
     store->flush();
 }

@@ -46,7 +46,8 @@ bool FyVersusResultLayer::init() {
 
     const std::string player =
         FyInterNational::getLocalizedString(m_nWinner == 0 ? "controls_player1" : "controls_player2");
-    m_pWinner = engine::LabelTTF::create(fill(FyInterNational::getLocalizedString("versus_won"), player), "", 44.0f);
+    m_pWinner =
+        engine::LabelTTF::create(fill(FyInterNational::getLocalizedString("versus_won"), player), "", 44.0f);
     char record[160];
     std::snprintf(record, sizeof record, FyInterNational::getLocalizedString("versus_record").c_str(),
                   FyVersusRecord::wins(0), FyVersusRecord::wins(1));
@@ -63,8 +64,9 @@ bool FyVersusResultLayer::init() {
     menu->setPosition(0, 0);
     menu->setTouchPriority(getModalPriority());
     bg->addChild(menu);
-    m_pRematch = FyGameUtils::createMenuItemSprite("btn_rematch.png", "btn_rematch_clicked.png", this,
-                                                   menu_selector(FyVersusResultLayer::onClickRematch), menu, 1.0f);
+    m_pRematch =
+        FyGameUtils::createMenuItemSprite("btn_rematch.png", "btn_rematch_clicked.png", this,
+                                          menu_selector(FyVersusResultLayer::onClickRematch), menu, 1.0f);
     m_pBack = FyGameUtils::createMenuItemSprite("btn_versus_back.png", "btn_versus_back_clicked.png", this,
                                                 menu_selector(FyVersusResultLayer::onClickBack), menu, 1.0f);
     if (!m_pRematch || !m_pBack) return false;

@@ -117,10 +117,12 @@ bool FyControlsLayer::init() {
         addLabel(text(players[p]), kHeaderSize, left + 4, kFirstRow + 72, 0.0f);
         const float keysMiddle = cellsLeft + kCellWidth + kCellGap / 2;
         const float buttonMiddle = cellsLeft + 2 * (kCellWidth + kCellGap) + kCellWidth / 2;
-        if (engine::LabelTTF* keys = addLabel(text("controls_keys"), kTextSize, keysMiddle, kFirstRow + 36, 0.5f)) {
+        if (engine::LabelTTF* keys =
+                addLabel(text("controls_keys"), kTextSize, keysMiddle, kFirstRow + 36, 0.5f)) {
             fitWidth(keys, 2 * kCellWidth);
         }
-        if (engine::LabelTTF* pad = addLabel(text("controls_button"), kTextSize, buttonMiddle, kFirstRow + 36, 0.5f)) {
+        if (engine::LabelTTF* pad =
+                addLabel(text("controls_button"), kTextSize, buttonMiddle, kFirstRow + 36, 0.5f)) {
             fitWidth(pad, kCellWidth);
         }
         for (int a = 0; a < FyControlBindings::kActions; ++a) {
@@ -152,10 +154,12 @@ bool FyControlsLayer::init() {
     m_pMessage = addLabel("", kTextSize, bs.width / 2, 96, 0.5f);
     if (m_pMessage) m_pMessage->setColor(kRefusedColour);
 
-    m_pDefaults = FyGameUtils::createMenuItemSprite("btn_defaults.png", "btn_defaults_clicked.png", this,
-                                                    menu_selector(FyControlsLayer::onClickDefaults), m_pMenu, 1.0f);
-    m_pClose = FyGameUtils::createMenuItemSprite("settinglayer_close.png", "settinglayer_close_clicked.png", this,
-                                                 menu_selector(FyControlsLayer::onClickClose), m_pMenu, 1.0f);
+    m_pDefaults =
+        FyGameUtils::createMenuItemSprite("btn_defaults.png", "btn_defaults_clicked.png", this,
+                                          menu_selector(FyControlsLayer::onClickDefaults), m_pMenu, 1.0f);
+    m_pClose =
+        FyGameUtils::createMenuItemSprite("settinglayer_close.png", "settinglayer_close_clicked.png", this,
+                                          menu_selector(FyControlsLayer::onClickClose), m_pMenu, 1.0f);
     if (!m_pDefaults || !m_pClose || !m_pMessage) return false;
     m_pDefaults->setPosition(bs.width / 2, 44);
     m_pDefaults->setFocusOrder(kCellCount);
@@ -237,9 +241,11 @@ void FyControlsLayer::startCapture(int cell) {
     }
     m_pPrompt->autorelease();
     const engine::Size win = engine::Director::getInstance()->getWinSize();
-    const std::string pattern = text(slot == FyControlBindings::kKeySlots ? "controls_press_button" : "controls_press");
-    m_pPromptText = engine::LabelTTF::create(format(pattern, actionName(player, action)), "", kHeaderSize,
-                                             engine::Size(win.width * 0.8f, 0), engine::TextHAlignment::Center);
+    const std::string pattern =
+        text(slot == FyControlBindings::kKeySlots ? "controls_press_button" : "controls_press");
+    m_pPromptText =
+        engine::LabelTTF::create(format(pattern, actionName(player, action)), "", kHeaderSize,
+                                 engine::Size(win.width * 0.8f, 0), engine::TextHAlignment::Center);
     if (m_pPromptText) {
         m_pPromptText->setPosition(win.width / 2, win.height / 2);
         m_pPrompt->addChild(m_pPromptText);
@@ -253,28 +259,31 @@ void FyControlsLayer::startCapture(int cell) {
 void FyControlsLayer::onKeyPressed(engine::KeyCode key) {
     if (!m_capturing || m_nCaptureCell < 0) return;
     // The back keys end the wait (keyBackClicked); they are never bound.
-    if (key == engine::KeyCode::Escape || key == engine::KeyCode::Back || key == engine::KeyCode::GamepadB) return;
+    if (key == engine::KeyCode::Escape || key == engine::KeyCode::Back || key == engine::KeyCode::GamepadB)
+        return;
     const int cell = m_nCaptureCell;
     const int player = cell / (FyControlBindings::kActions * kSlots);
     const int action = (cell / kSlots) % FyControlBindings::kActions;
     const int slot = cell % kSlots;
     FyControlBindings::Owner holder;
-    const FyControlBindings::Result result =
-        FyControlBindings::getInstance()->bind(player, FyControlBindings::actionAt(action), slot, key, &holder);
+    const FyControlBindings::Result result = FyControlBindings::getInstance()->bind(
+        player, FyControlBindings::actionAt(action), slot, key, &holder);
     const std::string keyName = FyControlBindings::keyText(key);
     switch (result) {
         case FyControlBindings::Result::Bound:
             setMessage("");
             break;
         case FyControlBindings::Result::Taken:
-            setMessage(format(text("controls_taken"), keyName, text(kActionTexts[static_cast<int>(holder.action)]),
+            setMessage(format(text("controls_taken"), keyName,
+                              text(kActionTexts[static_cast<int>(holder.action)]),
                               text(holder.player == 0 ? "controls_player1" : "controls_player2")));
             break;
         case FyControlBindings::Result::Reserved:
             setMessage(format(text("controls_reserved"), keyName));
             break;
         case FyControlBindings::Result::WrongDevice:
-            setMessage(text(slot == FyControlBindings::kKeySlots ? "controls_wrong_button" : "controls_wrong_key"));
+            setMessage(
+                text(slot == FyControlBindings::kKeySlots ? "controls_wrong_button" : "controls_wrong_key"));
             break;
     }
     showBindings();

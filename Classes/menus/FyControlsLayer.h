@@ -39,8 +39,8 @@ public:
     std::string getMessage() const;
     std::string getPrompt() const;
 
-    static constexpr int kCellCount = FyControlBindings::kPlayers * FyControlBindings::kActions *
-                                      (FyControlBindings::kKeySlots + 1);
+    static constexpr int kCellCount =
+        FyControlBindings::kPlayers * FyControlBindings::kActions * (FyControlBindings::kKeySlots + 1);
 
     const char* typeName() const override { return "FyControlsLayer"; }
 
