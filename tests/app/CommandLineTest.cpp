@@ -74,6 +74,10 @@ TEST(CommandLine, AcceptsEveryOptionOfTheTableIntoItsField) {
          }},
         {{"--simulate", "1", "--opponent", "9", "--hero", "0"},
          [](const ProgramOptions& o) { return o.opponent == 9 && o.hero == 0; }},
+        {{"--match", "--versus"}, [](const ProgramOptions& o) { return o.match && o.versus && !o.autoplay; }},
+        {{"--match", "--versus", "--autoplay"},
+         [](const ProgramOptions& o) { return o.match && o.versus && o.autoplay; }},
+        {{"--match"}, [](const ProgramOptions& o) { return o.match && !o.versus; }},
         {{"--help"}, [](const ProgramOptions& o) { return o.help; }},
         {{"-h"}, [](const ProgramOptions& o) { return o.help; }},
     };
@@ -117,6 +121,9 @@ TEST(CommandLine, RefusesBadNumbersAndOptionsNamingTheOption) {
         {{"--hero", "10"}, "--hero"},
         {{"--hero", "-1"}, "--hero"},
         {{"--record", "a", "--replay", "b"}, "--replay"},
+        {{"--versus"}, "--match"},
+        {{"--versus", "--autoplay"}, "--match"},
+        {{"--match", "--versus", "--simulate", "1"}, "--versus"},
         {{"--bogus"}, "--bogus"},
         {{"stray"}, "stray"},
     };
@@ -129,10 +136,11 @@ TEST(CommandLine, RefusesBadNumbersAndOptionsNamingTheOption) {
 
 TEST(CommandLine, UsageListsEveryOptionAndTheKeys) {
     std::string usage = usageText("badminton");
-    for (const char* option :
-         {"--help", "--headless", "--frames N", "--seed S", "--autoplay", "--screenshot FILE", "--lang en|zh",
-          "--data-dir DIR", "--res DIR", "--fullscreen", "--match", "--record FILE", "--replay FILE",
-          "--simulate N", "--opponent K|all", "--hero H", "--report FILE", "--jobs N", "--showcase"}) {
+    for (const char* option : {"--help",        "--headless",        "--frames N",   "--seed S",
+                               "--autoplay",    "--screenshot FILE", "--lang en|zh", "--data-dir DIR",
+                               "--res DIR",     "--fullscreen",      "--match",      "--versus",
+                               "--record FILE", "--replay FILE",     "--simulate N", "--opponent K|all",
+                               "--hero H",      "--report FILE",     "--jobs N",     "--showcase"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option << " missing from\n" << usage;
     }
     EXPECT_NE(usage.find("Usage: badminton"), std::string::npos) << usage;

@@ -86,8 +86,8 @@ protected:
     }
     // A virtual controller plugged in; its index among those plugged in by the test.
     int plugIn() {
-        const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
-                                                     SDL_CONTROLLER_BUTTON_MAX, 0);
+        const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER,
+                                                     SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
         EXPECT_GE(device, 0) << SDL_GetError();
         pump();
         m_devices.push_back(device);
@@ -123,11 +123,13 @@ TEST_F(InputRouterTest, TheKeyboardIsSplitLettersForPlayerOneArrowsAndTheirNeigh
         const char* routed;  // null: no side's
     };
     const Case cases[] = {
-        {SDLK_a, "1+Left"},     {SDLK_d, "1+Right"},      {SDLK_w, "1+Jump"},      {SDLK_SPACE, "1+Jump"},
-        {SDLK_j, "1+Swing"},    {SDLK_k, "1+Skill"},      {SDLK_LSHIFT, "1+Skill"}, {SDLK_p, "1+Pause"},
-        {SDLK_LEFT, "2+Left"},  {SDLK_RIGHT, "2+Right"},  {SDLK_UP, "2+Jump"},     {SDLK_RCTRL, "2+Swing"},
-        {SDLK_RETURN, "2+Swing"}, {SDLK_KP_ENTER, "2+Swing"}, {SDLK_RSHIFT, "2+Skill"}, {SDLK_ESCAPE, nullptr},
-        {SDLK_s, nullptr},      {SDLK_DOWN, nullptr},     {SDLK_F11, nullptr},
+        {SDLK_a, "1+Left"},       {SDLK_d, "1+Right"},        {SDLK_w, "1+Jump"},
+        {SDLK_SPACE, "1+Jump"},   {SDLK_j, "1+Swing"},        {SDLK_k, "1+Skill"},
+        {SDLK_LSHIFT, "1+Skill"}, {SDLK_p, "1+Pause"},        {SDLK_LEFT, "2+Left"},
+        {SDLK_RIGHT, "2+Right"},  {SDLK_UP, "2+Jump"},        {SDLK_RCTRL, "2+Swing"},
+        {SDLK_RETURN, "2+Swing"}, {SDLK_KP_ENTER, "2+Swing"}, {SDLK_RSHIFT, "2+Skill"},
+        {SDLK_ESCAPE, nullptr},   {SDLK_s, nullptr},          {SDLK_DOWN, nullptr},
+        {SDLK_F11, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(SDL_GetKeyName(c.sym));

@@ -188,8 +188,8 @@ TEST_F(ControlsTest, ADamagedBindingInTheFileIsLoggedAndReplacedByItsDefault) {
         EXPECT_EQ(now.keys[0], wanted.keys[0]);
         EXPECT_EQ(now.keys[1], wanted.keys[1]);
         EXPECT_EQ(now.button, wanted.button);
-        EXPECT_TRUE(logged(std::string("Controls: ") + c.entry + " = \"" + c.text + "\" is damaged (" + c.why +
-                           "); it takes its default"));
+        EXPECT_TRUE(logged(std::string("Controls: ") + c.entry + " = \"" + c.text + "\" is damaged (" +
+                           c.why + "); it takes its default"));
     }
     // A valid entry keeps a key that is another action's default; that default goes without it.
     restart();
