@@ -35,6 +35,13 @@ FyVersusResultLayer* FyVersusResultLayer::create(int winner) {
     return nullptr;
 }
 
+FyVersusResultLayer* FyVersusResultLayer::endMatch(engine::Node* match, int winner, int z) {
+    FyVersusRecord::addWin(winner == 1 ? 1 : 0);
+    FyVersusResultLayer* layer = create(winner);
+    if (layer && match) match->addChild(layer, z);
+    return layer;
+}
+
 bool FyVersusResultLayer::init() {
     if (!FyModalLayer::initWithColor(engine::Color4B(0, 0, 0, kDialogDimOpacity))) return false;
     const engine::Size win = engine::Director::getInstance()->getWinSize();

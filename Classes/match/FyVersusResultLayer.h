@@ -17,6 +17,10 @@ class FyVersusResultLayer : public FyModalLayer {
 public:
     // `winner`: 0 player 1, 1 player 2.
     static FyVersusResultLayer* create(int winner);
+    // The end of a versus match in one call, in place of the match's paying end: the win goes
+    // into the versus record, and the result is shown over `match` at `z`. Null (and the win
+    // still recorded) when the layer's pictures are missing.
+    static FyVersusResultLayer* endMatch(engine::Node* match, int winner, int z);
     bool init() override;
 
     void setRematchHandler(std::function<void()> handler) { m_rematch = std::move(handler); }

@@ -132,7 +132,9 @@ void openOverMatch(ScreenStage& stage, Make make, int z, int tag) {
 // A tutorial step as the match shows it: the mask's circle and text round a pad button and the
 // finger on it.
 // Tag 0 points at the skill button, shown for the step, at its own place.
-void tutorialStep(ScreenStage& stage, int buttonTag, const char* key) {
+// With `device` a key or button pressed first: the text naming that device's bound keys.
+void tutorialStep(ScreenStage& stage, int buttonTag, const char* key,
+                  engine::KeyCode device = engine::KeyCode::Unknown) {
     FyGameScene* match = startMatch(stage, false, 2.5f);
     if (!match || !match->getButtonPad()) return;
     engine::Node* button =
@@ -143,7 +145,12 @@ void tutorialStep(ScreenStage& stage, int buttonTag, const char* key) {
     FyMaskLayer* mask = FyMaskLayer::create();
     if (!mask) return;
     mask->drawCircle(70, at);
-    mask->setString(FyInterNational::getLocalizedString(key));
+    if (device != engine::KeyCode::Unknown) {
+        stage.harness().pressKey(device);
+        stage.harness().releaseKey(device);
+    }
+    mask->setString(device == engine::KeyCode::Unknown ? FyInterNational::getLocalizedString(key)
+                                                       : FyInterNational::getControlsString(key));
     match->addChild(mask, 10000);
     if (engine::Sprite* finger = engine::Sprite::createWithSpriteFrameName("touch0000.png")) {
         finger->setPosition(at);
@@ -183,6 +190,16 @@ std::vector<ScreenCase> buildCatalog() {
                    [](ScreenStage& stage) { tutorialStep(stage, FyGameScene::kTagSwingButton, "t_swing"); }});
     all.push_back(
         {"tutorial_power", A::Match, [](ScreenStage& stage) { tutorialStep(stage, 0, "t_power"); }});
+    // The longest texts naming bound keys: every key of both players' defaults.
+    all.push_back({"tutorial_power_keys", A::Match,
+                   [](ScreenStage& stage) { tutorialStep(stage, 0, "t_power", engine::KeyCode::S); }});
+    all.push_back({"tutorial_swing_keys", A::Match, [](ScreenStage& stage) {
+                       tutorialStep(stage, FyGameScene::kTagSwingButton, "t_swing", engine::KeyCode::S);
+                   }});
+    all.push_back({"tutorial_jump_pad", A::Match, [](ScreenStage& stage) {
+                       tutorialStep(stage, FyGameScene::kTagJumpButton, "t_jump",
+                                    engine::KeyCode::GamepadDown);
+                   }});
     all.push_back({"tutorial_superhit", A::Match, [](ScreenStage& stage) {
                        tutorialStep(stage, FyGameScene::kTagSwingButton, "t_superhit");
                    }});
@@ -264,6 +281,14 @@ std::vector<ScreenCase> buildCatalog() {
                        stage.run(FyMainScene::createScene());
                        stage.harness().pressBack();
                        stage.harness().stepSeconds(0.5f);
+                   }});
+    all.push_back({"help_keys", A::Menus, [](ScreenStage& stage) {
+                       stage.run(FyMainScene::createScene());
+                       stage.harness().pressKey(engine::KeyCode::S);
+                       stage.harness().releaseKey(engine::KeyCode::S);
+                       // Not a tap: that would make the touch the device used last.
+                       stage.harness().findByType<FyMainScene>()->onClickHelp(nullptr);
+                       stage.harness().stepSeconds(0.6f);
                    }});
     all.push_back({"help", A::Menus, [](ScreenStage& stage) {
                        stage.run(FyMainScene::createScene());

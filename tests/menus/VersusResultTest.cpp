@@ -66,6 +66,20 @@ TEST_F(VersusResultTest, ItNamesTheWinnerAndTheRecordInEitherLanguage) {
     }
 }
 
+// The match's end in one call: one win recorded, the result shown with the new record.
+TEST_F(VersusResultTest, TheEndOfAVersusMatchRecordsOneWinAndShowsIt) {
+    engine::Scene* scene = engine::Scene::create();
+    run(scene);
+    FyVersusResultLayer* layer = FyVersusResultLayer::endMatch(scene, 1, 10);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->getParent(), scene);
+    EXPECT_EQ(FyVersusRecord::wins(0), 0);
+    EXPECT_EQ(FyVersusRecord::wins(1), 1);
+    EXPECT_EQ(layer->getRecordLabel()->getString(), "Player 1 0 : 1 Player 2");
+    restart();
+    EXPECT_EQ(FyVersusRecord::wins(1), 1);
+}
+
 TEST_F(VersusResultTest, RematchCallsItsHandlerOnceAndBackGoesToTheMainMenuAsAMatchAgainstTheComputer) {
     FyVersusResultLayer* layer = show(0);
     ASSERT_NE(layer, nullptr);
