@@ -7,7 +7,12 @@
 using engine::KeyCode;
 
 FyInputRouter::FyInputRouter(const FyControlBindings* bindings, FyRoutedInputSink* sink)
-    : m_bindings(bindings), m_sink(sink) {}
+    : m_bindings(bindings), m_sink(sink) {
+    const engine::Director* director = engine::Director::existingInstance();
+    if (const engine::KeypadDispatcher* keys = director ? director->getKeypadDispatcher() : nullptr) {
+        controllersPresent(keys->connectedControllers());
+    }
+}
 
 void FyInputRouter::controllersPresent(const std::set<int>& numbers) {
     for (int number : numbers) onControllerConnected(number, true);

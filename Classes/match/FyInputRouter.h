@@ -30,12 +30,12 @@ public:
     static constexpr int kSides = 2;
     static constexpr int kNoController = -1;
 
-    // `bindings` outlives the router; `sink` may be null (nothing is handed on).
+    // `bindings` outlives the router; `sink` may be null (nothing is handed on). The controllers
+    // plugged in already (the director's keypad dispatcher knows them) are handed out at once.
     FyInputRouter(const FyControlBindings* bindings, FyRoutedInputSink* sink);
 
     void setSink(FyRoutedInputSink* sink) { m_sink = sink; }
-    // The controllers already plugged in when the router starts, smallest number first to the
-    // first side without one.
+    // Controllers plugged in, smallest number first to the first side without one.
     void controllersPresent(const std::set<int>& numbers);
     // Gives `controller` to `side` (a choice made in a menu); the side that had it has none.
     void assignController(int controller, int side);

@@ -125,6 +125,11 @@ void KeypadDispatcher::dispatchKeyReleased(KeyCode key, int controller) {
 }
 
 void KeypadDispatcher::dispatchControllerConnected(int controller, bool connected) {
+    if (connected) {
+        m_connected.insert(controller);
+    } else {
+        m_connected.erase(controller);
+    }
     const std::vector<EntryPtr> snapshot = m_impl->entries;
     Impl::dispatch(snapshot, [controller, connected](KeypadDelegate* d) {
         d->onControllerConnected(controller, connected);

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 
 #include "engine/base/Ref.h"
 #include "engine/runtime/KeyCode.h"
@@ -54,6 +55,8 @@ public:
     // While a key is being handed out: the controller it came from, kKeyboard for a key. So
     // delegates that tell players apart by device need no second signature.
     int keyController() const { return m_keyController; }
+    // The controllers plugged in now, by number, as told to dispatchControllerConnected.
+    const std::set<int>& connectedControllers() const { return m_connected; }
 
 private:
     struct Impl;
@@ -62,6 +65,7 @@ private:
     KeypadDelegate* m_navigator = nullptr;
     std::function<void(KeyCode)> m_keyPressed;
     int m_keyController = kKeyboard;
+    std::set<int> m_connected;
 };
 
 }  // namespace engine

@@ -227,16 +227,17 @@ TEST_F(InputRouterTest, AControllerPluggedInMidMatchJoinsTheSideThatHasNone) {
     EXPECT_EQ(m_sides.take(), (std::vector<std::string>{"1+Skill"}));
 }
 
-// Controllers already plugged in before the router started are handed out in order.
-TEST_F(InputRouterTest, ControllersPresentAtTheStartAreHandedOutInOrder) {
+// Controllers already plugged in before the router was made (a match started with them) are
+// handed out in order at once; the one pulled out meanwhile is not.
+TEST_F(InputRouterTest, ControllersPresentWhenTheRouterIsMadeAreHandedOutInOrder) {
     engine::Director::getInstance()->getKeypadDispatcher()->removeDelegate(m_router.get());
+    const int first = plugIn();
     plugIn();
     plugIn();
+    unplug(first);
     FyInputRouter late(FyControlBindings::getInstance(), &m_sides);
-    EXPECT_EQ(late.controllerOf(0), FyInputRouter::kNoController);
-    late.controllersPresent(m_input->controllers().connectedNumbers());
-    EXPECT_EQ(late.controllerOf(0), 0);
-    EXPECT_EQ(late.controllerOf(1), 1);
+    EXPECT_EQ(late.controllerOf(0), 1);
+    EXPECT_EQ(late.controllerOf(1), 2);
     engine::Director::getInstance()->getKeypadDispatcher()->addDelegate(m_router.get());
 }
 
