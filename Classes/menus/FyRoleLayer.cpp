@@ -143,7 +143,7 @@ void FyRoleLayer::addRole() {
         panel->addChild(sprite, z);
         return sprite;
     };
-    addTo(m_pPlayerPanel, chinese ? "you_cn.png" : "you.png", 0.5f, 0.93f, 0);
+    m_pPlayerTitle = addTo(m_pPlayerPanel, chinese ? "you_cn.png" : "you.png", 0.5f, 0.93f, 0);
     m_pRivalTitle = addTo(m_pAiPanel, chinese ? "ai_cn.png" : "ai.png", 0.5f, 0.93f, 0);
     engine::Sprite* playerSkillBg = addTo(m_pPlayerPanel, "skilliconbg.png", 0.9f, 0.93f, 1);
     engine::Sprite* aiSkillBg = addTo(m_pAiPanel, "skilliconbg.png", 0.1f, 0.93f, 1);
@@ -345,6 +345,9 @@ void FyRoleLayer::showRival() {
     const bool chinese = isChinese();
     showFrame(m_pRivalTitle,
               versus ? (chinese ? "p2_cn.png" : "p2.png") : (chinese ? "ai_cn.png" : "ai.png"));
+    // Two people: "you" would mean either.
+    showFrame(m_pPlayerTitle,
+              versus ? (chinese ? "p1_cn.png" : "p1.png") : (chinese ? "you_cn.png" : "you.png"));
 }
 
 void FyRoleLayer::onClickArrowR1(engine::Ref*) {

@@ -54,6 +54,7 @@ public:
     engine::MenuItemSprite* getNextItem() const { return m_pNextItem; }
     engine::MenuItemToggle* getRivalToggle() const { return m_pRivalToggle; }
     engine::Sprite* getRivalTitle() const { return m_pRivalTitle; }
+    engine::Sprite* getPlayerTitle() const { return m_pPlayerTitle; }
     bool isVersus() const;
     // 0 character back, 1 character forward, 2 opponent back, 3 opponent forward.
     engine::MenuItem* getArrow(int which) const { return m_pArrows[which]; }
@@ -107,4 +108,5 @@ protected:
     engine::MenuItem* m_pArrows[4] = {};
     engine::MenuItemToggle* m_pRivalToggle = nullptr;
     engine::Sprite* m_pRivalTitle = nullptr;
+    engine::Sprite* m_pPlayerTitle = nullptr;
 };

@@ -296,6 +296,7 @@ TEST_F(PlayerSceneTest, TheRivalSwitchMakesSideTwoAPersonWhoTakesAnyUnlockedChar
             tap(layer->getRivalToggle());
             EXPECT_TRUE(FyVersusSetup::isVersus());
             EXPECT_TRUE(shows(layer->getRivalTitle(), chinese ? "p2_cn.png" : "p2.png"));
+            EXPECT_TRUE(shows(layer->getPlayerTitle(), chinese ? "p1_cn.png" : "p1.png"));
             EXPECT_EQ(layer->getLockBadge(false)->isVisible(), c.opponentBadge);
             tap(layer->getNextItem());
             if (c.answer) {
@@ -319,6 +320,7 @@ TEST_F(PlayerSceneTest, TheRivalSwitchMakesSideTwoAPersonWhoTakesAnyUnlockedChar
     tap(layer->getRivalToggle());
     tap(layer->getRivalToggle());
     EXPECT_FALSE(FyVersusSetup::isVersus());
+    EXPECT_TRUE(shows(layer->getPlayerTitle(), "you.png"));
     EXPECT_TRUE(layer->getLockBadge(false)->isVisible());
     tap(layer->getNextItem());
     ASSERT_NE(message(), nullptr);
