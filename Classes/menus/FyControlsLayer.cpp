@@ -325,7 +325,10 @@ void FyControlsLayer::onClickClose(engine::Ref*) {
     if (m_bClosed) return;
     m_bClosed = true;
     FyAudioManager::getInstance()->playGameEffect("sound/normalClick.ogg");
+    // Alive until the frame ends: the close button's menu is still handing out its tap.
+    retain();
     removeFromParentAndCleanup(true);
+    autorelease();
 }
 
 void FyControlsLayer::onExit() {

@@ -108,6 +108,11 @@ TEST_F(ControlsTest, ATakenKeyIsRefusedANewOneKeptAfterARestartAndDefaultsRestor
     tap(controls->getDefaultsItem());
     EXPECT_EQ(controls->getMessage(), "Every control is back to its default.");
     EXPECT_EQ(controls->getCellText(0, FyMatchControl::Swing, 0), "J");
+    // The close button leaves the settings open.
+    tap(controls->getCloseItem());
+    step();
+    ASSERT_NE(dynamic_cast<FySettingLayer*>(dialog()), nullptr);
+    EXPECT_EQ(dynamic_cast<FySettingLayer*>(dialog())->getControlsLayer(), nullptr);
     restart();
     for (int p = 0; p < FyControlBindings::kPlayers; ++p) {
         for (int a = 0; a < FyControlBindings::kActions; ++a) {
@@ -145,8 +150,7 @@ TEST_F(ControlsTest, KeysAloneRebindAndTheBackKeyStepsOutOneLayerAtATime) {
     EXPECT_FALSE(controls->isWaitingForKey());
     EXPECT_EQ(bound(0, FyMatchControl::Left).keys[0], KeyCode::Q);
     ASSERT_NE(dynamic_cast<FySettingLayer*>(dialog()), nullptr);
-    pressBack();
-    EXPECT_TRUE(controls->isClosed());
+    pressBack();  // the controls screen is gone (and freed) now
     ASSERT_NE(dynamic_cast<FySettingLayer*>(dialog()), nullptr);
     EXPECT_EQ(dynamic_cast<FySettingLayer*>(dialog())->getControlsLayer(), nullptr);
     pressBack();
