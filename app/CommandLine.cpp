@@ -83,6 +83,10 @@ std::unique_ptr<CLI::App> makeParser(const std::string& program, ProgramOptions*
     CLI::Option* match =
         app->add_flag("--match", options->match,
                       "straight into a match; a one-line JSON summary at its end\n(and exit, when headless)");
+    CLI::Option* versus = app->add_flag("--versus", options->versus,
+                                        "that match between two people on this machine (player 2 on the\n"
+                                        "arrows or the second controller); --autoplay plays player 1 only")
+                              ->needs(match);
     CLI::Option* record = app->add_option("--record", options->record, "write every input of the run to FILE")
                               ->option_text("FILE")
                               ->check(notEmpty("FILE"));
@@ -94,7 +98,8 @@ std::unique_ptr<CLI::App> makeParser(const std::string& program, ProgramOptions*
         app->add_option("--simulate", options->simulate, "play N whole bot matches per opponent headless")
             ->option_text("N")
             ->transform(wholeNumber<unsigned long>("N"))
-            ->check(CLI::Range(1ul, 1000000ul, "N in 1-1000000"));
+            ->check(CLI::Range(1ul, 1000000ul, "N in 1-1000000"))
+            ->excludes(versus);
     app->add_option_function<std::string>(
            "--opponent",
            [options](const std::string& which) {

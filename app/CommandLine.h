@@ -20,6 +20,7 @@ struct ProgramOptions {
     std::string dataDir;
     std::string resDir;
     bool match = false;              // straight into a match
+    bool versus = false;             // that match between two people: side 2 a person
     bool showcase = false;           // the engine showcase instead of the game
     bool verbose = false;            // log the game's trace too (Debug), not only Info
     std::string record;              // write every input to this file

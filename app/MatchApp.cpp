@@ -5,6 +5,7 @@
 #include "data/FyEquipType.h"
 #include "data/FyPreferenceKeys.h"
 #include "data/FyPublicData.h"
+#include "data/FyVersusSetup.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/Scene.h"
 #include "match/FyAutoplayBot.h"
@@ -18,6 +19,9 @@ engine::Scene* MatchApp::createFirstScene() {
     if (m_options.opponent >= 0) data->setCheckedEquip(false, FyEquipTypeHero, m_options.opponent);
     // A simulation measures real matches: a fresh copy's first match would be the tutorial.
     if (m_options.statistics) FyPrefs::write(FyPrefs::kIsNewerTutorial, false);
+    // Read by the match's set-up: side 2 a person, and the real match at once.
+    FyVersusSetup::next().versus = m_options.versus;
+    FyVersusSetup::next().autoplaySide1 = m_options.versus && m_options.autoplay;
     // What the match loader would have loaded.
     FyGameScene::preloadResources();
     engine::Scene* scene = FyGameScene::createScene();

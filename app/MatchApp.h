@@ -13,6 +13,7 @@ struct FyMatchStatistics;
 // saved ones, and where a simulation wants its figures.
 struct MatchAppOptions {
     bool autoplay = false;
+    bool versus = false;  // side 2 a person (FyVersusSetup); the bot, if any, plays side 1
     long seed = 0;
     int hero = -1;                                 // player 1's character; -1: the saved one
     int opponent = -1;                             // player 2's character; -1: the saved one

@@ -123,8 +123,8 @@ bool checkPaths(const ProgramOptions& options, std::string* error) {
 // What a replay takes from its recording may not come from the command line as well.
 bool replayConflicts(const ProgramOptions& options, std::string* error) {
     if (options.seedGiven || !options.lang.empty() || !options.dataDir.empty() || options.match ||
-        options.autoplay || options.showcase || options.frames || options.simulate || !options.bot.empty() ||
-        options.botReaction) {
+        options.versus || options.autoplay || options.showcase || options.frames || options.simulate ||
+        !options.bot.empty() || options.botReaction) {
         *error =
             "--replay takes the seed, language, data folder, screen, length and the bot's presses from its "
             "recording; give none of --seed, --lang, --data-dir, --match, --autoplay, --frames, --simulate, "
@@ -143,6 +143,8 @@ bool applyRecordedStart(const engine::ReplayHeader& header, ProgramOptions* opti
             options->showcase = true;
         } else if (option == "--autoplay") {
             options->autoplay = true;
+        } else if (option == "--versus") {
+            options->versus = true;
         } else {
             *error = "the recording starts with " + option + ", which this program does not know";
             return false;
@@ -251,6 +253,7 @@ int main(int argc, char** argv) {
         header.language = engine::getCurrentLanguage() == engine::LanguageType::Chinese ? "zh" : "en";
         if (options.match) header.start.push_back("--match");
         if (options.autoplay) header.start.push_back("--autoplay");
+        if (options.versus) header.start.push_back("--versus");
         if (options.showcase) header.start.push_back("--showcase");
         if (!session.startRecording(options.record, header,
                                     engine::FileUtils::getInstance()->getWritablePath(), &error)) {
@@ -288,6 +291,7 @@ int main(int argc, char** argv) {
             if (options.match) {
                 MatchAppOptions matchOptions;
                 matchOptions.autoplay = options.autoplay;
+                matchOptions.versus = options.versus;
                 // The seed in its summary repeats the run, given or not.
                 matchOptions.seed = seed;
                 matchOptions.skill = humanSkill;

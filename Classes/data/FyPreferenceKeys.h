@@ -72,6 +72,10 @@ inline constexpr IntKey kSkillToHitCount{"SkillToHitCount", 0, 0, kCounterMax}; 
 inline constexpr IntKey kWinBallCount{"WinBallCount", 0, 0, kCounterMax};            // group 7
 inline constexpr IntKey kLoseBallCount{"LoseBallCount", 0, 0, kCounterMax};          // group 8
 
+// Two people on this machine: the wins of each side.
+inline constexpr IntKey kVersusWins1{"VersusWins1", 0, 0, kCounterMax};
+inline constexpr IntKey kVersusWins2{"VersusWins2", 0, 0, kCounterMax};
+
 // The version code of the program that last prepared the database.
 inline constexpr IntKey kVersionCode{"VersionCode", 10000, 0, 2147483647};
 

@@ -320,7 +320,10 @@ void FyMainScene::exitApp(float) {
 void FyMainScene::keyBackClicked() {
     if (m_bStartPressed) return;
     playClick();
-    if (getChildByTag(kDialogTag)) {
+    if (engine::Node* dialog = getChildByTag(kDialogTag)) {
+        // The controls screen over the settings takes the back key first.
+        auto* settings = dynamic_cast<FySettingLayer*>(dialog);
+        if (settings && settings->handleBackKey()) return;
         removeChildByTag(kDialogTag, true);
         return;
     }

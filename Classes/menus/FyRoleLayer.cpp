@@ -11,6 +11,7 @@
 #include "data/FyEquipType.h"
 #include "data/FyPreferenceKeys.h"
 #include "data/FyPublicData.h"
+#include "data/FyVersusSetup.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Device.h"
 #include "engine/render/SpriteFrameCache.h"
@@ -20,6 +21,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemSprite.h"
+#include "engine/scene/MenuItemToggle.h"
 #include "engine/scene/Sprite.h"
 #include "menus/FyMainScene.h"
 #include "rewards/FyTaskLayer.h"
@@ -141,8 +143,8 @@ void FyRoleLayer::addRole() {
         panel->addChild(sprite, z);
         return sprite;
     };
-    addTo(m_pPlayerPanel, chinese ? "you_cn.png" : "you.png", 0.5f, 0.93f, 0);
-    addTo(m_pAiPanel, chinese ? "ai_cn.png" : "ai.png", 0.5f, 0.93f, 0);
+    m_pPlayerTitle = addTo(m_pPlayerPanel, chinese ? "you_cn.png" : "you.png", 0.5f, 0.93f, 0);
+    m_pRivalTitle = addTo(m_pAiPanel, chinese ? "ai_cn.png" : "ai.png", 0.5f, 0.93f, 0);
     engine::Sprite* playerSkillBg = addTo(m_pPlayerPanel, "skilliconbg.png", 0.9f, 0.93f, 1);
     engine::Sprite* aiSkillBg = addTo(m_pAiPanel, "skilliconbg.png", 0.1f, 0.93f, 1);
 
@@ -211,6 +213,17 @@ void FyRoleLayer::addMenu() {
         const engine::Size ns = m_pNextItem->getContentSize();
         m_pNextItem->setPosition(win.width - 10 - ns.width / 2, ns.height / 2 + 10);
     }
+
+    // Under the panels, between them: the rival is the computer or a second person.
+    m_pRivalToggle = FyGameUtils::createMenuItemToggle("btn_rival_p2.png", "btn_rival_ai.png", this,
+                                                       menu_selector(FyRoleLayer::onClickRival), m_pMenu,
+                                                       1.0f, FyVersusSetup::isVersus());
+    if (m_pRivalToggle) {
+        const float panelBottom =
+            0.5f * win.height - (m_pAiPanel ? m_pAiPanel->getContentSize().height / 2 : 220.0f);
+        m_pRivalToggle->setPosition(win.width / 2, panelBottom / 2);
+    }
+    showRival();
 
     struct Arrow {
         engine::SEL_MenuHandler handler;
@@ -307,10 +320,35 @@ void FyRoleLayer::updateView() {
 
 // The badges say what Next will answer: a character past "Unlock1" is locked, and so is its
 // opponent; an opponent past "Unlock2" is locked whatever the character.
+// A second person is no opponent to beat: the rival side takes any unlocked character.
 void FyRoleLayer::applyLockRule() {
     const bool characterLocked = m_nCharacter > m_nUnlock1;
     if (m_pPlayerLock) m_pPlayerLock->setVisible(characterLocked);
-    if (m_pAiLock) m_pAiLock->setVisible(characterLocked || m_nOpponent > m_nUnlock2);
+    const bool rivalLocked =
+        isVersus() ? m_nOpponent > m_nUnlock1 : (characterLocked || m_nOpponent > m_nUnlock2);
+    if (m_pAiLock) m_pAiLock->setVisible(rivalLocked);
+}
+
+bool FyRoleLayer::isVersus() const {
+    return FyVersusSetup::isVersus();
+}
+
+void FyRoleLayer::onClickRival(engine::Ref*) {
+    playClick();
+    FyVersusSetup::next().versus = !FyVersusSetup::next().versus;
+    showRival();
+    applyLockRule();
+}
+
+void FyRoleLayer::showRival() {
+    const bool versus = isVersus();
+    if (m_pRivalToggle) m_pRivalToggle->setSelectedIndex(versus ? 0 : 1);
+    const bool chinese = isChinese();
+    showFrame(m_pRivalTitle,
+              versus ? (chinese ? "p2_cn.png" : "p2.png") : (chinese ? "ai_cn.png" : "ai.png"));
+    // Two people: "you" would mean either.
+    showFrame(m_pPlayerTitle,
+              versus ? (chinese ? "p1_cn.png" : "p1.png") : (chinese ? "you_cn.png" : "you.png"));
 }
 
 void FyRoleLayer::onClickArrowR1(engine::Ref*) {
@@ -341,9 +379,9 @@ void FyRoleLayer::onClickNext(engine::Ref*) {
         AdsManager::uploadEvent("ClickNextButtonAd");
     }
     AdsManager::uploadEvent("ClickButtonNext");
-    if (m_nUnlock1 < m_nCharacter) {
+    if (m_nUnlock1 < m_nCharacter || (isVersus() && m_nUnlock1 < m_nOpponent)) {
         showLockMessage("lockme");
-    } else if (m_nUnlock2 < m_nOpponent) {
+    } else if (!isVersus() && m_nUnlock2 < m_nOpponent) {
         showLockMessage("lockai");
     } else if (m_pTarget && m_pCallback) {
         (m_pTarget->*m_pCallback)(this);

@@ -7,6 +7,7 @@ class LabelAtlas;
 class Menu;
 class MenuItem;
 class MenuItemSprite;
+class MenuItemToggle;
 class Sprite;
 }  // namespace engine
 
@@ -14,6 +15,9 @@ class Sprite;
 // browse the ten of each, star ratings, lock badges, and Next, which lets the user on only
 // within the unlock ladder ("Unlock1" for the character, "Unlock2" for the opponent). Every
 // arrow stores the choice at once: the character in the database, the opponent in memory.
+// The rival switch under the panels makes the rival side a second person (FyVersusSetup): its
+// panel then says so, and each side may take any unlocked character ("Unlock1"; the opponents'
+// ladder is the computer's).
 class FyRoleLayer : public FyModalLayer {
 public:
     static FyRoleLayer* create();
@@ -48,6 +52,10 @@ public:
     engine::MenuItemSprite* getBackItem() const { return m_pBackItem; }
     engine::MenuItemSprite* getTaskItem() const { return m_pTaskItem; }
     engine::MenuItemSprite* getNextItem() const { return m_pNextItem; }
+    engine::MenuItemToggle* getRivalToggle() const { return m_pRivalToggle; }
+    engine::Sprite* getRivalTitle() const { return m_pRivalTitle; }
+    engine::Sprite* getPlayerTitle() const { return m_pPlayerTitle; }
+    bool isVersus() const;
     // 0 character back, 1 character forward, 2 opponent back, 3 opponent forward.
     engine::MenuItem* getArrow(int which) const { return m_pArrows[which]; }
 
@@ -62,6 +70,8 @@ protected:
     void onClickNext(engine::Ref* sender);
     void onClickTask(engine::Ref* sender);
     void onClickBack(engine::Ref* sender);
+    void onClickRival(engine::Ref* sender);
+    void showRival();
 
     // The tasks screen, over this one (tag 1000).
     void openTaskLayer();
@@ -96,4 +106,7 @@ protected:
     engine::MenuItemSprite* m_pTaskItem = nullptr;
     engine::MenuItemSprite* m_pNextItem = nullptr;
     engine::MenuItem* m_pArrows[4] = {};
+    engine::MenuItemToggle* m_pRivalToggle = nullptr;
+    engine::Sprite* m_pRivalTitle = nullptr;
+    engine::Sprite* m_pPlayerTitle = nullptr;
 };

@@ -16,6 +16,7 @@
 #include "engine/scene/MenuItemToggle.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
+#include "menus/FyControlsLayer.h"
 
 namespace {
 constexpr const char* kBackground = "settinglayer/settinglayer_bg.png";
@@ -27,7 +28,9 @@ constexpr float kToggleGap = 5.0f;
 constexpr float kMusicColumn = 0.062f;
 constexpr float kSoundColumn = 0.52f;
 constexpr float kSwitchRow = 0.72f;
-constexpr float kVolumeRow = 0.36f;
+constexpr float kVolumeRow = 0.45f;
+constexpr float kControlsRow = 0.14f;
+constexpr int kControlsTag = 77;
 constexpr float kVolumeButton = 48.0f;
 constexpr float kVolumeGap = 8.0f;
 constexpr float kValueFontSize = 22.0f;
@@ -106,6 +109,12 @@ bool FySettingLayer::init() {
     m_pSoundToggle->setAnchorPoint(engine::Vec2(0, 0.5f));
     m_pSoundToggle->setPosition(sound->getPositionX() + sound->getContentSize().width + kToggleGap,
                                 sound->getPositionY());
+
+    m_pControlsItem =
+        FyGameUtils::createMenuItemSprite("btn_controls.png", "btn_controls_clicked.png", this,
+                                          menu_selector(FySettingLayer::onClickControls), m_pMenu, 1.0f);
+    if (!m_pControlsItem) return false;
+    m_pControlsItem->setPosition(0.5f * bs.width, kControlsRow * bs.height);
 
     m_nMusicVolume = toPercent(audio->getBgMusicVolume());
     m_nEffectVolume = toPercent(audio->getGameEffectVolume());
@@ -214,6 +223,28 @@ void FySettingLayer::onClickSound(engine::Ref*) {
     FyAudioManager* audio = FyAudioManager::getInstance();
     audio->playGameEffect("sound/normalClick.ogg");
     audio->setSoundSwitch(!audio->isSoundSwitch());
+}
+
+void FySettingLayer::onClickControls(engine::Ref*) {
+    FyAudioManager::getInstance()->playGameEffect("sound/normalClick.ogg");
+    openControls();
+}
+
+void FySettingLayer::openControls() {
+    if (getControlsLayer()) return;
+    if (FyControlsLayer* controls = FyControlsLayer::create()) addChild(controls, 10, kControlsTag);
+}
+
+FyControlsLayer* FySettingLayer::getControlsLayer() const {
+    auto* controls = dynamic_cast<FyControlsLayer*>(getChildByTag(kControlsTag));
+    return controls && !controls->isClosed() ? controls : nullptr;
+}
+
+bool FySettingLayer::handleBackKey() {
+    FyControlsLayer* controls = getControlsLayer();
+    if (!controls) return false;
+    controls->back();
+    return true;
 }
 
 void FySettingLayer::onClickClose(engine::Ref*) {

@@ -10,9 +10,12 @@ class MenuItemToggle;
 class ProgressTimer;
 }  // namespace engine
 
+class FyControlsLayer;
+
 // The settings dialog: music and sound switches, and under each a volume (0 to 100 in steps
 // of 10, with a minus and a plus button). Each switch and volume applies and stores itself at
-// once; the close button also tells the opener, which restarts or pauses its music.
+// once; the close button also tells the opener, which restarts or pauses its music. Under
+// them, Controls opens the controls screen (FyControlsLayer).
 class FySettingLayer : public FyModalLayer {
 public:
     static FySettingLayer* create();
@@ -29,6 +32,13 @@ public:
     engine::MenuItemSprite* getEffectDownItem() const { return m_pEffectDown; }
     engine::MenuItemSprite* getEffectUpItem() const { return m_pEffectUp; }
     engine::Menu* getMenu() const { return m_pMenu; }
+    engine::MenuItemSprite* getControlsItem() const { return m_pControlsItem; }
+    // The controls screen while it is open over the dialog.
+    FyControlsLayer* getControlsLayer() const;
+    void openControls();
+    // The back key while the dialog is shown: true when the controls screen took it (ended
+    // its wait for a key or closed); false when the dialog itself should close.
+    bool handleBackKey();
     // The volumes as shown, 0 to 100.
     int getMusicVolumeShown() const { return m_nMusicVolume; }
     int getEffectVolumeShown() const { return m_nEffectVolume; }
@@ -42,6 +52,7 @@ protected:
     void onClickMusic(engine::Ref* sender);
     void onClickSound(engine::Ref* sender);
     void onClickClose(engine::Ref* sender);
+    void onClickControls(engine::Ref* sender);
     void onClickMusicDown(engine::Ref* sender);
     void onClickMusicUp(engine::Ref* sender);
     void onClickEffectDown(engine::Ref* sender);
@@ -55,6 +66,7 @@ protected:
     engine::SEL_CallFuncO m_pCallback = nullptr;
     engine::Menu* m_pMenu = nullptr;
     engine::MenuItemSprite* m_pCloseItem = nullptr;
+    engine::MenuItemSprite* m_pControlsItem = nullptr;
     engine::MenuItemToggle* m_pMusicToggle = nullptr;
     engine::MenuItemToggle* m_pSoundToggle = nullptr;
     engine::MenuItemSprite* m_pMusicDown = nullptr;

@@ -35,6 +35,12 @@ KeyCode SdlGameController::keyForButton(int button) {
             return KeyCode::GamepadY;
         case SDL_CONTROLLER_BUTTON_START:
             return KeyCode::GamepadStart;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return KeyCode::GamepadLeftShoulder;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return KeyCode::GamepadRightShoulder;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return KeyCode::GamepadBack;
         default:
             return KeyCode::Unknown;
     }
@@ -72,9 +78,23 @@ void SdlGameController::added(int deviceIndex) {
         SDL_GameControllerClose(controller);
         return;
     }
+    const std::set<int> taken = connectedNumbers();
+    int number = 0;
+    while (taken.count(number)) ++number;
     const char* name = SDL_GameControllerName(controller);
-    log("Controller: %s plugged in", name ? name : "unnamed controller");
-    m_controllers[id].controller = controller;
+    log("Controller %d: %s plugged in", number, name ? name : "unnamed controller");
+    Pad& pad = m_controllers[id];
+    pad.controller = controller;
+    pad.number = number;
+    if (KeypadDispatcher* dispatcher = Director::getInstance()->getKeypadDispatcher()) {
+        dispatcher->dispatchControllerConnected(number, true);
+    }
+}
+
+std::set<int> SdlGameController::connectedNumbers() const {
+    std::set<int> numbers;
+    for (const auto& [id, pad] : m_controllers) numbers.insert(pad.number);
+    return numbers;
 }
 
 void SdlGameController::removed(SDL_JoystickID id) {
@@ -83,9 +103,13 @@ void SdlGameController::removed(SDL_JoystickID id) {
     Pad& pad = found->second;
     const std::set<KeyCode> held = pad.held;
     for (KeyCode key : held) set(pad, key, false);
+    const int number = pad.number;
     SDL_GameControllerClose(pad.controller);
     m_controllers.erase(found);
-    log("Controller: unplugged");
+    log("Controller %d: unplugged", number);
+    if (KeypadDispatcher* dispatcher = Director::getInstance()->getKeypadDispatcher()) {
+        dispatcher->dispatchControllerConnected(number, false);
+    }
 }
 
 void SdlGameController::button(SDL_JoystickID id, int button, bool down) {
@@ -125,9 +149,9 @@ void SdlGameController::set(Pad& pad, KeyCode key, bool down) {
     KeypadDispatcher* dispatcher = Director::getInstance()->getKeypadDispatcher();
     if (!dispatcher) return;
     if (down) {
-        dispatcher->dispatchKeyPressed(key);
+        dispatcher->dispatchKeyPressed(key, pad.number);
     } else {
-        dispatcher->dispatchKeyReleased(key);
+        dispatcher->dispatchKeyReleased(key, pad.number);
     }
 }
 

@@ -12,7 +12,9 @@ namespace engine {
 
 // Game controllers as keys: every controller plugged in (also while the program runs) is
 // opened, and its d-pad, left stick and buttons become the Gamepad* key codes on the keypad
-// dispatcher, pressed and released like keys. A controller pulled out releases what it held.
+// dispatcher, pressed and released like keys, each with its controller's number (0 for the
+// first plugged in, 1 for the second; a number freed by one pulled out goes to the next one).
+// A controller pulled out releases what it held. Both are told to the keypad's delegates.
 class SdlGameController {
 public:
     SdlGameController() = default;
@@ -25,6 +27,8 @@ public:
     // Closes every controller without releasing its keys (the program is ending).
     void closeAll();
     unsigned connectedCount() const { return static_cast<unsigned>(m_controllers.size()); }
+    // The numbers of the controllers plugged in, smallest first.
+    std::set<int> connectedNumbers() const;
 
     // The key of a controller button; Unknown for buttons the game does not use.
     static KeyCode keyForButton(int button);
@@ -35,6 +39,7 @@ public:
 private:
     struct Pad {
         SDL_GameController* controller = nullptr;
+        int number = 0;  // the smallest number no other controller plugged in has
         std::set<KeyCode> held;
     };
     void added(int deviceIndex);

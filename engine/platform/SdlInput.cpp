@@ -43,8 +43,9 @@ KeyCode keyCodeFromSdl(SDL_Keycode key) {
         case SDLK_KP_ENTER:
             return KeyCode::Enter;
         case SDLK_LSHIFT:
-        case SDLK_RSHIFT:
             return KeyCode::Shift;
+        case SDLK_RSHIFT:
+            return KeyCode::RightShift;
         case SDLK_ESCAPE:
             return KeyCode::Escape;
         case SDLK_AC_BACK:
@@ -54,6 +55,128 @@ KeyCode keyCodeFromSdl(SDL_Keycode key) {
             return KeyCode::Menu;
         case SDLK_F11:
             return KeyCode::F11;
+        case SDLK_b:
+            return KeyCode::B;
+        case SDLK_c:
+            return KeyCode::C;
+        case SDLK_e:
+            return KeyCode::E;
+        case SDLK_f:
+            return KeyCode::F;
+        case SDLK_g:
+            return KeyCode::G;
+        case SDLK_h:
+            return KeyCode::H;
+        case SDLK_i:
+            return KeyCode::I;
+        case SDLK_l:
+            return KeyCode::L;
+        case SDLK_m:
+            return KeyCode::M;
+        case SDLK_n:
+            return KeyCode::N;
+        case SDLK_o:
+            return KeyCode::O;
+        case SDLK_q:
+            return KeyCode::Q;
+        case SDLK_r:
+            return KeyCode::R;
+        case SDLK_t:
+            return KeyCode::T;
+        case SDLK_u:
+            return KeyCode::U;
+        case SDLK_v:
+            return KeyCode::V;
+        case SDLK_x:
+            return KeyCode::X;
+        case SDLK_y:
+            return KeyCode::Y;
+        case SDLK_z:
+            return KeyCode::Z;
+        case SDLK_0:
+            return KeyCode::Num0;
+        case SDLK_KP_0:
+            return KeyCode::Keypad0;
+        case SDLK_1:
+            return KeyCode::Num1;
+        case SDLK_KP_1:
+            return KeyCode::Keypad1;
+        case SDLK_2:
+            return KeyCode::Num2;
+        case SDLK_KP_2:
+            return KeyCode::Keypad2;
+        case SDLK_3:
+            return KeyCode::Num3;
+        case SDLK_KP_3:
+            return KeyCode::Keypad3;
+        case SDLK_4:
+            return KeyCode::Num4;
+        case SDLK_KP_4:
+            return KeyCode::Keypad4;
+        case SDLK_5:
+            return KeyCode::Num5;
+        case SDLK_KP_5:
+            return KeyCode::Keypad5;
+        case SDLK_6:
+            return KeyCode::Num6;
+        case SDLK_KP_6:
+            return KeyCode::Keypad6;
+        case SDLK_7:
+            return KeyCode::Num7;
+        case SDLK_KP_7:
+            return KeyCode::Keypad7;
+        case SDLK_8:
+            return KeyCode::Num8;
+        case SDLK_KP_8:
+            return KeyCode::Keypad8;
+        case SDLK_9:
+            return KeyCode::Num9;
+        case SDLK_KP_9:
+            return KeyCode::Keypad9;
+        case SDLK_LCTRL:
+            return KeyCode::Ctrl;
+        case SDLK_RCTRL:
+            return KeyCode::RightCtrl;
+        case SDLK_LALT:
+            return KeyCode::Alt;
+        case SDLK_RALT:
+            return KeyCode::RightAlt;
+        case SDLK_TAB:
+            return KeyCode::Tab;
+        case SDLK_BACKSPACE:
+            return KeyCode::Backspace;
+        case SDLK_DELETE:
+            return KeyCode::Delete;
+        case SDLK_INSERT:
+            return KeyCode::Insert;
+        case SDLK_HOME:
+            return KeyCode::Home;
+        case SDLK_END:
+            return KeyCode::End;
+        case SDLK_PAGEUP:
+            return KeyCode::PageUp;
+        case SDLK_PAGEDOWN:
+            return KeyCode::PageDown;
+        case SDLK_COMMA:
+            return KeyCode::Comma;
+        case SDLK_PERIOD:
+            return KeyCode::Period;
+        case SDLK_SLASH:
+            return KeyCode::Slash;
+        case SDLK_SEMICOLON:
+            return KeyCode::Semicolon;
+        case SDLK_QUOTE:
+            return KeyCode::Quote;
+        case SDLK_LEFTBRACKET:
+            return KeyCode::LeftBracket;
+        case SDLK_RIGHTBRACKET:
+            return KeyCode::RightBracket;
+        case SDLK_MINUS:
+            return KeyCode::Minus;
+        case SDLK_EQUALS:
+            return KeyCode::Equals;
+        case SDLK_BACKSLASH:
+            return KeyCode::Backslash;
         default:
             return KeyCode::Unknown;
     }

@@ -132,6 +132,10 @@ bool replaceFile(const std::string& path, const std::string& text) {
 
 }  // namespace
 
+namespace {
+unsigned long s_generation = 1;
+}  // namespace
+
 UserDefault* UserDefault::getInstance() {
     UserDefault*& instance = instanceSlot();
     if (!instance) instance = new UserDefault();
@@ -142,6 +146,11 @@ void UserDefault::destroyInstance() {
     UserDefault*& instance = instanceSlot();
     delete instance;
     instance = nullptr;
+    ++s_generation;
+}
+
+unsigned long UserDefault::generation() {
+    return s_generation;
 }
 
 std::string UserDefault::filePath() const {

@@ -19,6 +19,8 @@ public:
     static UserDefault* getInstance();
     // Forgets the loaded values; the next use reads the file again (tests, --data-dir).
     static void destroyInstance();
+    // Changes with every destroyInstance: what was read from the store before is stale.
+    static unsigned long generation();
 
     bool getBoolForKey(const std::string& key, bool defaultValue = false);
     int getIntegerForKey(const std::string& key, int defaultValue = 0);

@@ -86,7 +86,24 @@ void KeypadDispatcher::removeAllDelegates() {
     for (const EntryPtr& e : all) retire(*e);
 }
 
-void KeypadDispatcher::dispatchKeyPressed(KeyCode key) {
+namespace {
+// Keeps the device of the key being handed out for its delegates, and puts back the outer one
+// when a delegate dispatches a key of its own meanwhile.
+class KeySourceScope {
+public:
+    KeySourceScope(int& slot, int controller) : m_slot(slot), m_saved(slot) { m_slot = controller; }
+    ~KeySourceScope() { m_slot = m_saved; }
+    KeySourceScope(const KeySourceScope&) = delete;
+    KeySourceScope& operator=(const KeySourceScope&) = delete;
+
+private:
+    int& m_slot;
+    int m_saved;
+};
+}  // namespace
+
+void KeypadDispatcher::dispatchKeyPressed(KeyCode key, int controller) {
+    KeySourceScope source(m_keyController, controller);
     if (m_observer) m_observer->keyDispatched(key, true);
     if (m_keyPressed) m_keyPressed(key);
     const std::vector<EntryPtr> snapshot = m_impl->entries;
@@ -99,11 +116,24 @@ void KeypadDispatcher::dispatchKeyPressed(KeyCode key) {
     if (m_navigator) m_navigator->onKeyPressed(key);
 }
 
-void KeypadDispatcher::dispatchKeyReleased(KeyCode key) {
+void KeypadDispatcher::dispatchKeyReleased(KeyCode key, int controller) {
+    KeySourceScope source(m_keyController, controller);
     if (m_observer) m_observer->keyDispatched(key, false);
     const std::vector<EntryPtr> snapshot = m_impl->entries;
     Impl::dispatch(snapshot, [key](KeypadDelegate* d) { d->onKeyReleased(key); });
     if (m_navigator) m_navigator->onKeyReleased(key);
+}
+
+void KeypadDispatcher::dispatchControllerConnected(int controller, bool connected) {
+    if (connected) {
+        m_connected.insert(controller);
+    } else {
+        m_connected.erase(controller);
+    }
+    const std::vector<EntryPtr> snapshot = m_impl->entries;
+    Impl::dispatch(snapshot, [controller, connected](KeypadDelegate* d) {
+        d->onControllerConnected(controller, connected);
+    });
 }
 
 }  // namespace engine

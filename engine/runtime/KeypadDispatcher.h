@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 
 #include "engine/base/Ref.h"
 #include "engine/runtime/KeyCode.h"
@@ -18,6 +19,9 @@ public:
     virtual void keyMenuClicked() {}
     virtual void onKeyPressed(KeyCode) {}
     virtual void onKeyReleased(KeyCode) {}
+    // A game controller was plugged in (`connected`) or pulled out; `controller` is its number
+    // (0 the first of those plugged in now, a free number reused by the next one).
+    virtual void onControllerConnected(int /*controller*/, bool /*connected*/) {}
 };
 
 // Hands keys to every registered delegate, the most recently registered first (the top
@@ -40,9 +44,19 @@ public:
     // Runs for every key pressed, before any delegate hears it.
     void setKeyPressedListener(std::function<void(KeyCode)> listener) { m_keyPressed = std::move(listener); }
 
+    // A key that came from the keyboard (or from no device: the harness, a replay).
+    static constexpr int kKeyboard = -1;
+
     // Escape, Back and a game controller's B also raise keyBackClicked; Menu raises keyMenuClicked.
-    void dispatchKeyPressed(KeyCode key);
-    void dispatchKeyReleased(KeyCode key);
+    // `controller` is the number of the controller whose button it is, kKeyboard for a key.
+    void dispatchKeyPressed(KeyCode key, int controller = kKeyboard);
+    void dispatchKeyReleased(KeyCode key, int controller = kKeyboard);
+    void dispatchControllerConnected(int controller, bool connected);
+    // While a key is being handed out: the controller it came from, kKeyboard for a key. So
+    // delegates that tell players apart by device need no second signature.
+    int keyController() const { return m_keyController; }
+    // The controllers plugged in now, by number, as told to dispatchControllerConnected.
+    const std::set<int>& connectedControllers() const { return m_connected; }
 
 private:
     struct Impl;
@@ -50,6 +64,8 @@ private:
     InputObserver* m_observer = nullptr;
     KeypadDelegate* m_navigator = nullptr;
     std::function<void(KeyCode)> m_keyPressed;
+    int m_keyController = kKeyboard;
+    std::set<int> m_connected;
 };
 
 }  // namespace engine

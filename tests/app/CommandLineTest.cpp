@@ -85,6 +85,10 @@ TEST(CommandLine, AcceptsEveryOptionOfTheTableIntoItsField) {
          [](const ProgramOptions& o) {
              return o.bot.empty() && o.botReaction == 150 && o.without == "reversal";
          }},
+        {{"--match", "--versus"}, [](const ProgramOptions& o) { return o.match && o.versus && !o.autoplay; }},
+        {{"--match", "--versus", "--autoplay"},
+         [](const ProgramOptions& o) { return o.match && o.versus && o.autoplay; }},
+        {{"--match"}, [](const ProgramOptions& o) { return o.match && !o.versus; }},
         {{"--help"}, [](const ProgramOptions& o) { return o.help; }},
         {{"-h"}, [](const ProgramOptions& o) { return o.help; }},
     };
@@ -142,6 +146,9 @@ TEST(CommandLine, RefusesBadNumbersAndOptionsNamingTheOption) {
         {{"--autoplay", "--bot", "human", "--bot-reaction", "3000"}, "--bot-reaction"},
         {{"--autoplay", "--bot", "human", "--without", "noise"}, "--simulate"},
         {{"--simulate", "2", "--without", "sight"}, "--without"},
+        {{"--versus"}, "--match"},
+        {{"--versus", "--autoplay"}, "--match"},
+        {{"--match", "--versus", "--simulate", "1"}, "--simulate"},
         {{"--bogus"}, "--bogus"},
         {{"stray"}, "stray"},
     };
@@ -154,11 +161,12 @@ TEST(CommandLine, RefusesBadNumbersAndOptionsNamingTheOption) {
 
 TEST(CommandLine, UsageListsEveryOptionAndTheKeys) {
     std::string usage = usageText("badminton");
-    for (const char* option : {"--help",        "--headless",        "--frames N",       "--seed S",
-                               "--autoplay",    "--screenshot FILE", "--lang en|zh",     "--data-dir DIR",
-                               "--res DIR",     "--fullscreen",      "--match",          "--record FILE",
-                               "--replay FILE", "--simulate N",      "--opponent K|all", "--hero H",
-                               "--report FILE", "--jobs N",          "--showcase",       "--verbose"}) {
+    for (const char* option : {"--help",        "--headless",        "--frames N",   "--seed S",
+                               "--autoplay",    "--screenshot FILE", "--lang en|zh", "--data-dir DIR",
+                               "--res DIR",     "--fullscreen",      "--match",      "--versus",
+                               "--record FILE", "--replay FILE",     "--simulate N", "--opponent K|all",
+                               "--hero H",      "--report FILE",     "--jobs N",     "--showcase",
+                               "--verbose"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option << " missing from\n" << usage;
     }
     EXPECT_NE(usage.find("Usage: badminton"), std::string::npos) << usage;

@@ -3,9 +3,11 @@
 #include <stdlib.h>
 
 #include "FyInterNational.h"
+#include "data/FyControlBindings.h"
 #include "data/FyEquipType.h"
 #include "data/FyPreferenceKeys.h"
 #include "data/FyPublicData.h"
+#include "data/FyVersusSetup.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/MenuItemSprite.h"
@@ -19,10 +21,14 @@
 #include "match/FyMaskLayer.h"
 #include "match/FyRateLayer.h"
 #include "match/FyUnlockLayer.h"
+#include "match/FyVersusResultLayer.h"
 #include "match/actors/FyGamePlayer.h"
+#include "menus/FyControlsLayer.h"
 #include "menus/FyEquipLayer.h"
 #include "menus/FyMainScene.h"
 #include "menus/FyPlayerScene.h"
+#include "menus/FyRoleLayer.h"
+#include "menus/FySettingLayer.h"
 #include "rewards/FyAdTaskLayer.h"
 #include "rewards/FyAdTaskRewardLayer.h"
 #include "rewards/FyGameTurntableLayer.h"
@@ -127,7 +133,9 @@ void openOverMatch(ScreenStage& stage, Make make, int z, int tag) {
 // A tutorial step as the match shows it: the mask's circle and text round a pad button and the
 // finger on it.
 // Tag 0 points at the skill button, shown for the step, at its own place.
-void tutorialStep(ScreenStage& stage, int buttonTag, const char* key) {
+// With `device` a key or button pressed first: the text naming that device's bound keys.
+void tutorialStep(ScreenStage& stage, int buttonTag, const char* key,
+                  engine::KeyCode device = engine::KeyCode::Unknown) {
     FyGameScene* match = startMatch(stage, false, 2.5f);
     if (!match || !match->getButtonPad()) return;
     engine::Node* button =
@@ -139,7 +147,12 @@ void tutorialStep(ScreenStage& stage, int buttonTag, const char* key) {
     if (!mask) return;
     if (match->getPlayer1()) mask->setLabelClearOf(match->getPlayer1()->getPartsBox());
     mask->drawCircle(70, at);
-    mask->setString(FyInterNational::getLocalizedString(key));
+    if (device != engine::KeyCode::Unknown) {
+        stage.harness().pressKey(device);
+        stage.harness().releaseKey(device);
+    }
+    mask->setString(device == engine::KeyCode::Unknown ? FyInterNational::getLocalizedString(key)
+                                                       : FyInterNational::getControlsString(key));
     match->addChild(mask, 10000);
     if (engine::Sprite* finger = engine::Sprite::createWithSpriteFrameName("touch0000.png")) {
         finger->setPosition(at);
@@ -179,6 +192,16 @@ std::vector<ScreenCase> buildCatalog() {
                    [](ScreenStage& stage) { tutorialStep(stage, FyGameScene::kTagSwingButton, "t_swing"); }});
     all.push_back(
         {"tutorial_power", A::Match, [](ScreenStage& stage) { tutorialStep(stage, 0, "t_power"); }});
+    // The longest texts naming bound keys: every key of both players' defaults.
+    all.push_back({"tutorial_power_keys", A::Match,
+                   [](ScreenStage& stage) { tutorialStep(stage, 0, "t_power", engine::KeyCode::S); }});
+    all.push_back({"tutorial_swing_keys", A::Match, [](ScreenStage& stage) {
+                       tutorialStep(stage, FyGameScene::kTagSwingButton, "t_swing", engine::KeyCode::S);
+                   }});
+    all.push_back({"tutorial_jump_pad", A::Match, [](ScreenStage& stage) {
+                       tutorialStep(stage, FyGameScene::kTagJumpButton, "t_jump",
+                                    engine::KeyCode::GamepadDown);
+                   }});
     all.push_back({"tutorial_superhit", A::Match, [](ScreenStage& stage) {
                        tutorialStep(stage, FyGameScene::kTagSwingButton, "t_superhit");
                    }});
@@ -206,6 +229,12 @@ std::vector<ScreenCase> buildCatalog() {
                        openOverMatch(
                            stage, [] { return FyRateLayer::create(); }, 2000, 9);
                    }});
+    all.push_back({"versus_result", A::Match, [](ScreenStage& stage) {
+                       FyPrefs::write(FyPrefs::kVersusWins1, 123456);
+                       FyPrefs::write(FyPrefs::kVersusWins2, 99999);
+                       openOverMatch(
+                           stage, [] { return FyVersusResultLayer::create(1); }, 2000, 12);
+                   }});
     all.push_back({"unlock", A::Match, [](ScreenStage& stage) {
                        openOverMatch(
                            stage,
@@ -226,10 +255,42 @@ std::vector<ScreenCase> buildCatalog() {
                        tapNode(stage, stage.harness().findByType<FyMainScene>()->getSettingItem());
                        stage.harness().stepSeconds(0.5f);
                    }});
+    all.push_back({"controls", A::Menus, [](ScreenStage& stage) {
+                       stage.run(FyMainScene::createScene());
+                       tapNode(stage, stage.harness().findByType<FyMainScene>()->getSettingItem());
+                       stage.harness().stepSeconds(0.5f);
+                       if (auto* settings = stage.harness().findByType<FySettingLayer>()) {
+                           tapNode(stage, settings->getControlsItem());
+                       }
+                       stage.harness().stepSeconds(0.2f);
+                   }});
+    // A key refused: player 1's swing asked for the key player 2 moves left with.
+    all.push_back({"controls_refused", A::Menus, [](ScreenStage& stage) {
+                       stage.run(FyMainScene::createScene());
+                       tapNode(stage, stage.harness().findByType<FyMainScene>()->getSettingItem());
+                       stage.harness().stepSeconds(0.5f);
+                       auto* settings = stage.harness().findByType<FySettingLayer>();
+                       if (!settings) return;
+                       tapNode(stage, settings->getControlsItem());
+                       FyControlsLayer* controls = settings->getControlsLayer();
+                       if (!controls) return;
+                       tapNode(stage, controls->getCell(0, FyMatchControl::Swing, 0));
+                       stage.harness().pressKey(engine::KeyCode::RightShift);
+                       stage.harness().releaseKey(engine::KeyCode::RightShift);
+                       stage.harness().stepSeconds(0.2f);
+                   }});
     all.push_back({"exit", A::Menus, [](ScreenStage& stage) {
                        stage.run(FyMainScene::createScene());
                        stage.harness().pressBack();
                        stage.harness().stepSeconds(0.5f);
+                   }});
+    all.push_back({"help_keys", A::Menus, [](ScreenStage& stage) {
+                       stage.run(FyMainScene::createScene());
+                       stage.harness().pressKey(engine::KeyCode::S);
+                       stage.harness().releaseKey(engine::KeyCode::S);
+                       // Not a tap: that would make the touch the device used last.
+                       stage.harness().findByType<FyMainScene>()->onClickHelp(nullptr);
+                       stage.harness().stepSeconds(0.6f);
                    }});
     all.push_back({"help", A::Menus, [](ScreenStage& stage) {
                        stage.run(FyMainScene::createScene());
@@ -240,6 +301,13 @@ std::vector<ScreenCase> buildCatalog() {
                        longTimePlayer();
                        stage.run(FyPlayerScene::createScene());
                        stage.harness().stepSeconds(0.5f);
+                   }});
+    all.push_back({"role_versus", A::Menus, [](ScreenStage& stage) {
+                       longTimePlayer();
+                       FyVersusSetup::next().versus = true;
+                       stage.run(FyPlayerScene::createScene());
+                       stage.harness().stepSeconds(0.5f);
+                       FyVersusSetup::reset();
                    }});
     all.push_back({"equip", A::Menus, [](ScreenStage& stage) {
                        longTimePlayer();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,75 @@ TEST_F(GameControllerTest, UnpluggedReleasesWhatItHeld) {
     std::vector<std::string> expected{released(KeyCode::GamepadX), released(KeyCode::GamepadLeft)};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(sorted, expected);
+}
+
+}  // namespace
+
+namespace {
+
+// Which controller each key came from, as the dispatcher tells its delegates while it hands the
+// key out, and the controllers it was told of.
+class SourceRecorder : public engine::KeypadDelegate {
+public:
+    void onKeyPressed(KeyCode key) override {
+        const int from = engine::Director::getInstance()->getKeypadDispatcher()->keyController();
+        events.push_back(std::string(engine::isGamepadKey(key) ? "pad" : "key") + std::to_string(from));
+    }
+    void onControllerConnected(int controller, bool connected) override {
+        events.push_back((connected ? "plugged" : "unplugged") + std::to_string(controller));
+    }
+    std::vector<std::string> events;
+};
+
+// Controllers are numbered from 0 in the order plugged in, a freed number goes to the next one,
+// and each button is handed out with its controller's number (keys with none).
+TEST(GameControllerNumbers, EachControllerHasTheSmallestFreeNumberAndItsButtonsCarryIt) {
+    ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    {
+        engine::testing::Harness harness;
+        SourceRecorder sources;
+        engine::KeypadDispatcher* keys = engine::Director::getInstance()->getKeypadDispatcher();
+        keys->addDelegate(&sources);
+        engine::SdlInput input;
+        auto pump = [&input] {
+            SDL_JoystickUpdate();
+            SDL_Event event;
+            while (SDL_PollEvent(&event)) input.handleEvent(event);
+        };
+        auto attach = [&pump] {
+            const int device = SDL_JoystickAttachVirtual(
+                SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+            pump();
+            return device;
+        };
+        auto press = [&pump](int device) {
+            SDL_Joystick* stick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(device));
+            SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 1);
+            pump();
+        };
+        const int first = attach();
+        const int second = attach();
+        ASSERT_GE(first, 0);
+        ASSERT_GE(second, 0);
+        press(second);
+        press(first);
+        harness.pressKey(KeyCode::A);
+        EXPECT_EQ(keys->connectedControllers(), (std::set<int>{0, 1}));
+        SDL_JoystickDetachVirtual(first);
+        pump();
+        EXPECT_EQ(keys->connectedControllers(), (std::set<int>{1}));
+        const int third = attach();  // the device indexes moved down: the third is now index 1
+        EXPECT_EQ(keys->connectedControllers(), (std::set<int>{0, 1}));
+        press(third);
+        EXPECT_EQ(sources.events, (std::vector<std::string>{"plugged0", "plugged1", "pad1", "pad0", "key-1",
+                                                            "unplugged0", "plugged0", "pad0"}));
+        SDL_JoystickDetachVirtual(third);
+        SDL_JoystickDetachVirtual(0);
+        pump();
+        input.closeControllers();
+        keys->removeDelegate(&sources);
+    }
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 }  // namespace

@@ -281,15 +281,33 @@ TEST_F(InputTest, KeysMapToTheGameKeys) {
         KeyCode key;
     };
     const Case cases[] = {
-        {SDLK_LEFT, KeyCode::Left},     {SDLK_RIGHT, KeyCode::Right},
-        {SDLK_a, KeyCode::A},           {SDLK_d, KeyCode::D},
-        {SDLK_UP, KeyCode::Up},         {SDLK_w, KeyCode::W},
-        {SDLK_SPACE, KeyCode::Space},   {SDLK_j, KeyCode::J},
-        {SDLK_RETURN, KeyCode::Enter},  {SDLK_KP_ENTER, KeyCode::Enter},
-        {SDLK_k, KeyCode::K},           {SDLK_LSHIFT, KeyCode::Shift},
-        {SDLK_RSHIFT, KeyCode::Shift},  {SDLK_p, KeyCode::P},
-        {SDLK_ESCAPE, KeyCode::Escape}, {SDLK_AC_BACK, KeyCode::Back},
-        {SDLK_F11, KeyCode::F11},       {SDLK_q, KeyCode::Unknown},
+        {SDLK_LEFT, KeyCode::Left},
+        {SDLK_RIGHT, KeyCode::Right},
+        {SDLK_a, KeyCode::A},
+        {SDLK_d, KeyCode::D},
+        {SDLK_UP, KeyCode::Up},
+        {SDLK_w, KeyCode::W},
+        {SDLK_SPACE, KeyCode::Space},
+        {SDLK_j, KeyCode::J},
+        {SDLK_RETURN, KeyCode::Enter},
+        {SDLK_KP_ENTER, KeyCode::Enter},
+        {SDLK_k, KeyCode::K},
+        {SDLK_LSHIFT, KeyCode::Shift},
+        {SDLK_RSHIFT, KeyCode::RightShift},
+        {SDLK_p, KeyCode::P},
+        {SDLK_ESCAPE, KeyCode::Escape},
+        {SDLK_AC_BACK, KeyCode::Back},
+        {SDLK_F11, KeyCode::F11},
+        {SDLK_q, KeyCode::Q},
+        // The keys a player may bind beyond the game's own.
+        {SDLK_RCTRL, KeyCode::RightCtrl},
+        {SDLK_LCTRL, KeyCode::Ctrl},
+        {SDLK_KP_0, KeyCode::Keypad0},
+        {SDLK_0, KeyCode::Num0},
+        {SDLK_SLASH, KeyCode::Slash},
+        {SDLK_BACKSPACE, KeyCode::Backspace},
+        {SDLK_F1, KeyCode::Unknown},
+        {SDLK_CAPSLOCK, KeyCode::Unknown},
     };
     for (const Case& c : cases) EXPECT_EQ(engine::keyCodeFromSdl(c.sdl), c.key) << SDL_GetKeyName(c.sdl);
 }
@@ -304,7 +322,7 @@ TEST_F(InputTest, EscapeAndTheAndroidBackKeyAreTheBackKey) {
 TEST_F(InputTest, HeldKeyPressesOnceAndUnusedKeysAreDropped) {
     input.handleEvent(keyEvent(SDL_KEYDOWN, SDLK_RIGHT));
     input.handleEvent(keyEvent(SDL_KEYDOWN, SDLK_RIGHT, true));
-    input.handleEvent(keyEvent(SDL_KEYDOWN, SDLK_q));
+    input.handleEvent(keyEvent(SDL_KEYDOWN, SDLK_F1));
     input.handleEvent(keyEvent(SDL_KEYUP, SDLK_RIGHT));
     EXPECT_EQ(keys.pressed, std::vector<KeyCode>{KeyCode::Right});
     EXPECT_EQ(keys.released, std::vector<KeyCode>{KeyCode::Right});

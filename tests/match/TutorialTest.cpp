@@ -1,6 +1,7 @@
 // The first launch's tutorial: the mask's open circle, the steps from the left button to the
 // super hit, and the replay into the real match; the first-play tip.
 #include "MatchTestSupport.h"
+#include "data/FyControlBindings.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/runtime/NotificationCenter.h"
 #include "engine/scene/LabelTTF.h"
@@ -243,9 +244,13 @@ TEST_F(TutorialTest, StepsAndTheTipNameTheControlsOfTheDeviceUsedLast) {
             }
             startMatch();
             ASSERT_NE(mask(), nullptr);
-            const std::string step = FyInterNational::getLocalizedString(std::string("t_left") + c.suffix);
+            // The keys' and buttons' names as they are bound now.
+            const FyControlBindings* bound = FyControlBindings::getInstance();
+            const std::string step =
+                bound->fillIn(FyInterNational::getLocalizedString(std::string("t_left") + c.suffix));
             const std::string tip =
-                FyInterNational::getLocalizedString(std::string("first_play_tips") + c.suffix);
+                bound->fillIn(FyInterNational::getLocalizedString(std::string("first_play_tips") + c.suffix));
+            EXPECT_EQ(step.find('{'), std::string::npos);
             ASSERT_FALSE(step.empty());
             ASSERT_FALSE(tip.empty());
             EXPECT_EQ(mask()->getLabel()->getString(), step);

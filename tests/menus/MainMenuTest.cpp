@@ -2,6 +2,7 @@
 
 #include "FyInterNational.h"
 #include "MenusTestSupport.h"
+#include "data/FyControlBindings.h"
 #include "data/FyPreferenceKeys.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/UserDefault.h"
@@ -577,7 +578,7 @@ TEST_F(MainMenuTest, SettingsButtonsNeverOverlapAndTheSoundSwitchCornerSwitchesS
                 const engine::Vec2 a = settings->getMenu()->convertToWorldSpace(box.origin);
                 boxes.push_back({child, engine::Rect(a.x, a.y, box.size.width, box.size.height)});
             }
-            ASSERT_EQ(boxes.size(), 7u);  // close, two switches, two minus and two plus buttons
+            ASSERT_EQ(boxes.size(), 8u);  // close, two switches, two minus and two plus buttons, controls
             for (size_t i = 0; i < boxes.size(); ++i) {
                 for (size_t j = i + 1; j < boxes.size(); ++j) {
                     EXPECT_FALSE(boxes[i].second.intersectsRect(boxes[j].second)) << i << " and " << j;
@@ -624,7 +625,9 @@ TEST_F(MainMenuTest, HelpNamesTheControlsOfTheDeviceUsedLastAndItsCloseButtonClo
             step();
             help = dynamic_cast<FyHelpLayer*>(dialog());
             ASSERT_NE(help, nullptr);
-            EXPECT_EQ(help->getText()->getString(), FyInterNational::getLocalizedString(d.text));
+            EXPECT_EQ(help->getText()->getString(),
+                      FyControlBindings::getInstance()->fillIn(FyInterNational::getLocalizedString(d.text)));
+            EXPECT_EQ(help->getText()->getString().find('{'), std::string::npos);
             EXPECT_NE(help->getText()->getString(), FyInterNational::getLocalizedString("help_text"));
             stepSeconds(0.6f);
             // The d-pad showed the focus, which the dialog's one button takes; after S (no

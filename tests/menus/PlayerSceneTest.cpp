@@ -2,8 +2,10 @@
 #include "FyMsgDialog.h"
 #include "MenusTestSupport.h"
 #include "data/FyPreferenceKeys.h"
+#include "data/FyVersusSetup.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/scene/LabelTTF.h"
+#include "engine/scene/MenuItemToggle.h"
 #include "menus/FyEquipLayer.h"
 #include "menus/FyMainScene.h"
 #include "menus/FyPlayerScene.h"
@@ -265,4 +267,64 @@ TEST_F(PlayerSceneTest, CollectingOnTheTasksScreenRefreshesTheRoleScreensCoins) 
 }
 
 }  // namespace
+
+// The rival switch makes side 2 a person: its panel says so, the opponents' ladder no longer
+// applies to it (no "lockai"), but it may only take an unlocked character, as player 1 does.
+TEST_F(PlayerSceneTest, TheRivalSwitchMakesSideTwoAPersonWhoTakesAnyUnlockedCharacter) {
+    struct Case {
+        int character, opponent;
+        bool opponentBadge;
+        const char* answer;  // the message key, or null for the equipment screen
+    };
+    // Unlock1 2, Unlock2 0: against the computer, opponents 1 and up would be locked.
+    const Case cases[] = {
+        {2, 2, false, nullptr}, {0, 1, false, nullptr}, {1, 3, true, "lockme"}, {3, 0, false, "lockme"}};
+    for (bool chinese : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "character " << c.character << " rival " << c.opponent);
+            FyVersusSetup::reset();
+            restart(engine::Size(1136, 640), chinese);
+            FyPrefs::write(FyPrefs::kUnlock1, 2);
+            FyPrefs::write(FyPrefs::kUnlock2, 0);
+            data()->setCheckedEquip(true, FyEquipTypeHero, c.character);
+            data()->setCheckedEquip(false, FyEquipTypeHero, c.opponent);
+            FyPlayerScene* scene = openScene();
+            FyRoleLayer* layer = scene->getRoleLayer();
+            ASSERT_NE(layer->getRivalToggle(), nullptr);
+            EXPECT_FALSE(FyVersusSetup::isVersus());
+            EXPECT_TRUE(shows(layer->getRivalTitle(), chinese ? "ai_cn.png" : "ai.png"));
+            tap(layer->getRivalToggle());
+            EXPECT_TRUE(FyVersusSetup::isVersus());
+            EXPECT_TRUE(shows(layer->getRivalTitle(), chinese ? "p2_cn.png" : "p2.png"));
+            EXPECT_TRUE(shows(layer->getPlayerTitle(), chinese ? "p1_cn.png" : "p1.png"));
+            EXPECT_EQ(layer->getLockBadge(false)->isVisible(), c.opponentBadge);
+            tap(layer->getNextItem());
+            if (c.answer) {
+                ASSERT_NE(message(), nullptr);
+                EXPECT_EQ(message()->getLabel()->getString(), FyInterNational::getLocalizedString(c.answer));
+                EXPECT_EQ(scene->getEquipLayer(), nullptr);
+            } else {
+                EXPECT_EQ(message(), nullptr);
+                EXPECT_NE(scene->getEquipLayer(), nullptr);
+            }
+        }
+    }
+    // Switched back, the computer's ladder holds again.
+    FyVersusSetup::reset();
+    restart();
+    FyPrefs::write(FyPrefs::kUnlock1, 2);
+    FyPrefs::write(FyPrefs::kUnlock2, 0);
+    data()->setCheckedEquip(true, FyEquipTypeHero, 0);
+    data()->setCheckedEquip(false, FyEquipTypeHero, 1);
+    FyRoleLayer* layer = openScene()->getRoleLayer();
+    tap(layer->getRivalToggle());
+    tap(layer->getRivalToggle());
+    EXPECT_FALSE(FyVersusSetup::isVersus());
+    EXPECT_TRUE(shows(layer->getPlayerTitle(), "you.png"));
+    EXPECT_TRUE(layer->getLockBadge(false)->isVisible());
+    tap(layer->getNextItem());
+    ASSERT_NE(message(), nullptr);
+    EXPECT_EQ(message()->getLabel()->getString(), FyInterNational::getLocalizedString("lockai"));
+}
+
 }  // namespace menus_test

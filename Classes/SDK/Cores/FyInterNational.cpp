@@ -1,5 +1,6 @@
 #include "FyInterNational.h"
 
+#include "data/FyControlBindings.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/Value.h"
 #include "engine/platform/FileUtils.h"
@@ -36,7 +37,8 @@ std::string FyInterNational::getControlsString(const std::string& key) {
     if (device != engine::InputDevice::Touch) {
         const std::string text =
             getLocalizedString(key + (device == engine::InputDevice::Controller ? "_pad" : "_keys"));
-        if (!text.empty()) return text;
+        // The texts name the keys and buttons as they are bound now.
+        if (!text.empty()) return FyControlBindings::getInstance()->fillIn(text);
     }
     return getLocalizedString(key);
 }

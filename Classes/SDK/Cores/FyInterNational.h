@@ -21,7 +21,8 @@ public:
     static std::string getLocalizedString(const std::string& key);
     // A text that names controls, for the device the player used last: `key` + "_keys" after
     // a key press, `key` + "_pad" after a controller's button, else (or when that variant is
-    // missing) `key` itself, the touch text.
+    // missing) `key` itself, the touch text. The key and button names in it ({swing},
+    // {pad_swing}, ...) are those bound now.
     static std::string getControlsString(const std::string& key);
 
 private:
