@@ -44,6 +44,16 @@ public:
     // True when the press or release reached the delegate.
     bool pressButton(ButtonType type);
     bool releaseButton(ButtonType type);
+    // Whether the pad's rules let the button of `type` be pressed now (pad enabled and shown,
+    // button visible and enabled), whether or not the buttons are hidden for keys.
+    bool allows(ButtonType type) const;
+
+    // While keys or a controller play the buttons are not drawn and touches only show them
+    // again (the match decides); the rules above are unchanged.
+    void setHiddenForKeys(bool hidden) { m_bHiddenForKeys = hidden; }
+    bool isHiddenForKeys() const { return m_bHiddenForKeys; }
+    void visit(engine::Renderer& renderer, const engine::AffineTransform& parentTransform,
+               uint8_t parentOpacity, const engine::Color3B& parentColor) override;
 
     void onTouchesBegan(const std::vector<engine::Touch*>& touches) override;
     void onTouchesMoved(const std::vector<engine::Touch*>& touches) override;
@@ -62,5 +72,6 @@ private:
     bool release(engine::MenuItem* item);
 
     bool m_bEnabled = true;
+    bool m_bHiddenForKeys = false;
     FyGameButtonPadDelegate* m_pDelegate = nullptr;
 };

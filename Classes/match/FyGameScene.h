@@ -362,6 +362,10 @@ private:
     engine::Vec2 ballPosition() const;
 
     void applyInput(FyMatchInput& input);
+    // Player 1's held keys and controller buttons, acted on where the pad's rules allow them.
+    void applyKeys();
+    // The pad's buttons hide while keys or a controller play and show again at a touch.
+    void showPadForDevice();
     // The model's shuttlecock phase (held by player 1 until the match has a model).
     int ballPhase() const;
     void setBallPhase(int phase);
@@ -376,6 +380,14 @@ private:
     std::unique_ptr<FyMatch> m_pModel;
     FyMatchInput m_input[kSideCount];
     FyPadInput m_padInput{&m_input[0]};
+    // Keys and controller: what is held, the direction they put into effect (-1, 0, +1) and
+    // whether the pad was off since, and the jump and swing presses waiting for the pad to
+    // allow them or acted on and still held ([0] jump, [1] swing).
+    FyMatchInput m_keys;
+    int m_nKeyDirection = 0;
+    bool m_bKeyDirectionStale = false;
+    bool m_bKeyPending[2] = {};
+    bool m_bKeyActed[2] = {};
     std::vector<FyMatchInputSource*> m_sources[kSideCount];
     engine::Node* m_pInputPoint = nullptr;
     FyGamePlayer* m_pGamePlayer1 = nullptr;
