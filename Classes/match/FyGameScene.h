@@ -388,6 +388,7 @@ private:
     bool m_bKeyDirectionStale = false;
     bool m_bKeyPending[2] = {};
     bool m_bKeyActed[2] = {};
+    bool m_bKeySkillPending = false;
     std::vector<FyMatchInputSource*> m_sources[kSideCount];
     engine::Node* m_pInputPoint = nullptr;
     FyGamePlayer* m_pGamePlayer1 = nullptr;

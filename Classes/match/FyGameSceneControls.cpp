@@ -384,6 +384,11 @@ void FyGameScene::onKeyPressed(engine::KeyCode key) {
         case FyMatchControl::Right:
             m_keys.press(control);
             break;
+        case FyMatchControl::Skill:
+            // Held before the button shows, it is pressed in once it does.
+            m_keys.press(control);
+            m_bKeySkillPending = !pressControl(control);
+            break;
         default:
             pressControl(control);
             break;
@@ -400,6 +405,11 @@ void FyGameScene::onKeyReleased(engine::KeyCode key) {
         case FyMatchControl::Swing:
             m_keys.release(control);
             break;
+        case FyMatchControl::Skill:
+            m_keys.release(control);
+            m_bKeySkillPending = false;
+            releaseControl(control);
+            break;
         default:
             releaseControl(control);
             break;
@@ -414,6 +424,8 @@ void showPressed(FyGameButtonPad* pad, ButtonType type, bool pressed) {
 
 void FyGameScene::applyKeys() {
     m_keys.clearEdges();
+    if (m_bKeySkillPending && m_keys.isHeld(FyMatchControl::Skill) && pressMenuItem(m_pSkillButton))
+        m_bKeySkillPending = false;
     FyGameButtonPad* pad = getButtonPad();
     if (!pad) return;
     const int wanted = m_keys.heldDirection();

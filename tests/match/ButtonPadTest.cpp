@@ -364,6 +364,20 @@ TEST_F(ButtonPadTest, KeysHideTheMoveJumpAndSwingButtonsUntilATouch) {
     }
 }
 
+TEST_F(ButtonPadTest, ASkillKeyHeldBeforeTheButtonShowsActsWhenLetGoAfterIt) {
+    serveByPlayer1();
+    m_harness->pressKey(KeyCode::K);
+    m_harness->step(2);
+    ASSERT_FALSE(m_match->getSkillButton()->isVisible());
+    player1()->m_fPowerValue = 100.5f;
+    m_harness->step(2);
+    ASSERT_TRUE(m_match->getSkillButton()->isVisible());
+    EXPECT_FALSE(player1()->getSuperHit());
+    m_harness->releaseKey(KeyCode::K);
+    read();
+    EXPECT_TRUE(player1()->getSuperHit());
+}
+
 TEST_F(ButtonPadTest, TouchAndKeyOnOneButtonAreTwoFingers) {
     m_harness->touchDown(left(), 1);
     read();
