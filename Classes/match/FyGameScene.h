@@ -60,6 +60,9 @@ public:
     void keyBackClicked() override;
     void onKeyPressed(engine::KeyCode key) override;
     void onKeyReleased(engine::KeyCode key) override;
+    // While the match's keys are off (the pause menu, the end) their releases do not reach it:
+    // what was held counts as let go.
+    void setKeypadEnabled(bool enabled) override;
 
     void removeListener();
     void setGameButtonPadEnable(bool enabled);

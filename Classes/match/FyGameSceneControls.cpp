@@ -416,6 +416,16 @@ void FyGameScene::onKeyReleased(engine::KeyCode key) {
     }
 }
 
+void FyGameScene::setKeypadEnabled(bool enabled) {
+    Layer::setKeypadEnabled(enabled);
+    if (enabled) return;
+    for (FyMatchControl control : {FyMatchControl::Left, FyMatchControl::Right, FyMatchControl::Jump,
+                                   FyMatchControl::Swing, FyMatchControl::Skill}) {
+        if (m_keys.isHeld(control)) m_keys.release(control);
+    }
+    m_bKeySkillPending = false;
+}
+
 namespace {
 void showPressed(FyGameButtonPad* pad, ButtonType type, bool pressed) {
     if (FyGameButton* button = pad->buttonOfType(type)) pressed ? button->selected() : button->unselected();
