@@ -393,6 +393,7 @@ void FyGameScene::onKeyPressed(engine::KeyCode key) {
             pressControl(control);
             break;
     }
+    m_keys.clearEdges();
 }
 
 void FyGameScene::onKeyReleased(engine::KeyCode key) {
@@ -414,6 +415,8 @@ void FyGameScene::onKeyReleased(engine::KeyCode key) {
             releaseControl(control);
             break;
     }
+    // Only what is held counts here; the edges are not kept (the match may be paused a while).
+    m_keys.clearEdges();
 }
 
 void FyGameScene::setKeypadEnabled(bool enabled) {
