@@ -14,8 +14,9 @@ class FyGameButtonPadDelegate;
 
 // The match's on-screen buttons under several fingers at once: a full-screen layer taking
 // every touch of a phase as one set, without swallowing, reporting presses and releases by
-// button kind to its delegate. Keys, a game controller and the bot press the same buttons
-// through pressButton/releaseButton, which apply exactly the rules a finger meets.
+// button kind to its delegate. The bot and replays press the same buttons through
+// pressButton/releaseButton, which apply exactly the rules a finger meets; held keys ask
+// allows() and act when it says yes.
 class FyGameButtonPad : public engine::Layer {
 public:
     static FyGameButtonPad* create(FyGameButton* b1, FyGameButton* b2, FyGameButton* b3, FyGameButton* b4,

@@ -72,11 +72,11 @@ public:
     static void setMadeHook(std::function<void(FyGameScene*)> hook);
 
     // --- input --------------------------------------------------------------------------------
-    // The door for every source that is not a finger on the screen (keys, a controller, the
-    // bot, a replay): a press or release goes to the same button a finger would press, under
-    // the same rules (shown, enabled). True when it reached a button. The pad's presses land in
-    // player 1's input and act at the next read point; the skill, pause and back buttons act
-    // at once.
+    // The door for the bot and a replay (and for the keys' skill, pause and back): a press or
+    // release goes to the same button a finger would press, under the same rules (shown,
+    // enabled). True when it reached a button. The pad's presses land in player 1's input and
+    // act at the next read point; the skill, pause and back buttons act at once. Held keys and
+    // controller buttons do not take this door (see onKeyPressed).
     bool pressControl(FyMatchControl control);
     bool releaseControl(FyMatchControl control);
     // A source polled at every read point; not retained (it unregisters itself when it goes).
