@@ -67,11 +67,16 @@ void FyAutoplayBot::onExit() {
 
 bool FyAutoplayBot::press(FyMatchControl control) {
     if (m_pressListener) m_pressListener(control, true);
+    if (m_pressRoute) return m_pressRoute(control, true);
     return m_pMatch->pressControl(control);
 }
 
 void FyAutoplayBot::release(FyMatchControl control) {
     if (m_pressListener) m_pressListener(control, false);
+    if (m_pressRoute) {
+        m_pressRoute(control, false);
+        return;
+    }
     m_pMatch->releaseControl(control);
 }
 

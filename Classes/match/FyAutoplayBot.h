@@ -30,6 +30,10 @@ public:
     // Hears every press (true) and release (false) the bot makes: a recording keeps them.
     using PressListener = std::function<void(FyMatchControl, bool)>;
     void setPressListener(PressListener listener) { m_pressListener = std::move(listener); }
+    // While set, the bot's presses and releases go here instead of through the match's door:
+    // its decisions played on the keys, as a person at the keyboard would. True when taken.
+    using PressRoute = std::function<bool(FyMatchControl, bool)>;
+    void setPressRoute(PressRoute route) { m_pressRoute = std::move(route); }
     // While set, the bot does not decide: each frame it makes just the presses this hands it,
     // at the moment of the frame it would have made its own (a replay).
     using Script = std::function<std::vector<std::pair<FyMatchControl, bool>>()>;
@@ -84,5 +88,6 @@ private:
     int m_nTapFrames[kMatchControlCount] = {0, 0, 0, 0, 0, 0, 0};
     std::unique_ptr<FyBotSkill> m_pSkill;
     PressListener m_pressListener;
+    PressRoute m_pressRoute;
     Script m_script;
 };

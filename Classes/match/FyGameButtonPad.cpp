@@ -120,6 +120,17 @@ bool FyGameButtonPad::pressButton(ButtonType type) {
     return press(button);
 }
 
+bool FyGameButtonPad::allows(ButtonType type) const {
+    const FyGameButton* button = buttonOfType(type);
+    return takesInput() && button && button->isVisible() && button->isEnabled();
+}
+
+void FyGameButtonPad::visit(engine::Renderer& renderer, const engine::AffineTransform& parentTransform,
+                            uint8_t parentOpacity, const engine::Color3B& parentColor) {
+    if (m_bHiddenForKeys) return;
+    Layer::visit(renderer, parentTransform, parentOpacity, parentColor);
+}
+
 bool FyGameButtonPad::releaseButton(ButtonType type) {
     FyGameButton* button = buttonOfType(type);
     if (!takesInput() || !button || !button->isVisible()) return false;
@@ -127,6 +138,8 @@ bool FyGameButtonPad::releaseButton(ButtonType type) {
 }
 
 void FyGameButtonPad::onTouchesBegan(const std::vector<engine::Touch*>& touches) {
+    // A touch on hidden buttons shows them; it presses nothing it could not see.
+    if (m_bHiddenForKeys) return;
     for (engine::Touch* touch : touches) {
         if (!takesInput()) return;
         press(itemForTouch(touch));

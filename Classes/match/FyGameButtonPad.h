@@ -14,8 +14,9 @@ class FyGameButtonPadDelegate;
 
 // The match's on-screen buttons under several fingers at once: a full-screen layer taking
 // every touch of a phase as one set, without swallowing, reporting presses and releases by
-// button kind to its delegate. Keys, a game controller and the bot press the same buttons
-// through pressButton/releaseButton, which apply exactly the rules a finger meets.
+// button kind to its delegate. The bot and replays press the same buttons through
+// pressButton/releaseButton, which apply exactly the rules a finger meets; held keys ask
+// allows() and act when it says yes.
 class FyGameButtonPad : public engine::Layer {
 public:
     static FyGameButtonPad* create(FyGameButton* b1, FyGameButton* b2, FyGameButton* b3, FyGameButton* b4,
@@ -44,6 +45,16 @@ public:
     // True when the press or release reached the delegate.
     bool pressButton(ButtonType type);
     bool releaseButton(ButtonType type);
+    // Whether the pad's rules let the button of `type` be pressed now (pad enabled and shown,
+    // button visible and enabled), whether or not the buttons are hidden for keys.
+    bool allows(ButtonType type) const;
+
+    // While keys or a controller play the buttons are not drawn and touches only show them
+    // again (the match decides); the rules above are unchanged.
+    void setHiddenForKeys(bool hidden) { m_bHiddenForKeys = hidden; }
+    bool isHiddenForKeys() const { return m_bHiddenForKeys; }
+    void visit(engine::Renderer& renderer, const engine::AffineTransform& parentTransform,
+               uint8_t parentOpacity, const engine::Color3B& parentColor) override;
 
     void onTouchesBegan(const std::vector<engine::Touch*>& touches) override;
     void onTouchesMoved(const std::vector<engine::Touch*>& touches) override;
@@ -62,5 +73,6 @@ private:
     bool release(engine::MenuItem* item);
 
     bool m_bEnabled = true;
+    bool m_bHiddenForKeys = false;
     FyGameButtonPadDelegate* m_pDelegate = nullptr;
 };

@@ -60,6 +60,9 @@ public:
     void keyBackClicked() override;
     void onKeyPressed(engine::KeyCode key) override;
     void onKeyReleased(engine::KeyCode key) override;
+    // While the match's keys are off (the pause menu, the end) their releases do not reach it:
+    // what was held counts as let go.
+    void setKeypadEnabled(bool enabled) override;
 
     void removeListener();
     void setGameButtonPadEnable(bool enabled);
@@ -69,11 +72,11 @@ public:
     static void setMadeHook(std::function<void(FyGameScene*)> hook);
 
     // --- input --------------------------------------------------------------------------------
-    // The door for every source that is not a finger on the screen (keys, a controller, the
-    // bot, a replay): a press or release goes to the same button a finger would press, under
-    // the same rules (shown, enabled). True when it reached a button. The pad's presses land in
-    // player 1's input and act at the next read point; the skill, pause and back buttons act
-    // at once.
+    // The door for the bot and a replay (and for the keys' skill, pause and back): a press or
+    // release goes to the same button a finger would press, under the same rules (shown,
+    // enabled). True when it reached a button. The pad's presses land in player 1's input and
+    // act at the next read point; the skill, pause and back buttons act at once. Held keys and
+    // controller buttons do not take this door (see onKeyPressed).
     bool pressControl(FyMatchControl control);
     bool releaseControl(FyMatchControl control);
     // A source polled at every read point; not retained (it unregisters itself when it goes).
@@ -362,6 +365,10 @@ private:
     engine::Vec2 ballPosition() const;
 
     void applyInput(FyMatchInput& input);
+    // Player 1's held keys and controller buttons, acted on where the pad's rules allow them.
+    void applyKeys();
+    // The pad's buttons hide while keys or a controller play and show again at a touch.
+    void showPadForDevice();
     // The model's shuttlecock phase (held by player 1 until the match has a model).
     int ballPhase() const;
     void setBallPhase(int phase);
@@ -376,6 +383,15 @@ private:
     std::unique_ptr<FyMatch> m_pModel;
     FyMatchInput m_input[kSideCount];
     FyPadInput m_padInput{&m_input[0]};
+    // Keys and controller: what is held, the direction they put into effect (-1, 0, +1) and
+    // whether the pad was off since, and the jump and swing presses waiting for the pad to
+    // allow them or acted on and still held ([0] jump, [1] swing).
+    FyMatchInput m_keys;
+    int m_nKeyDirection = 0;
+    bool m_bKeyDirectionStale = false;
+    bool m_bKeyPending[2] = {};
+    bool m_bKeyActed[2] = {};
+    bool m_bKeySkillPending = false;
     std::vector<FyMatchInputSource*> m_sources[kSideCount];
     engine::Node* m_pInputPoint = nullptr;
     FyGamePlayer* m_pGamePlayer1 = nullptr;

@@ -6,6 +6,7 @@
 #include "FyMenuItemScale.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Device.h"
+#include "engine/runtime/Director.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/MenuItemToggle.h"
@@ -253,6 +254,8 @@ void FyGameScene::readInputs() {
         for (FyMatchInputSource* source : m_sources[side]) source->writeInput(m_input[side]);
     }
     applyInput(m_input[sideIndex(Side::Player1)]);
+    applyKeys();
+    showPadForDevice();
     // Player 2 is the computer opponent, whose rules act in the update; nothing writes its
     // input yet.
     m_input[sideIndex(Side::Player2)].clearEdges();
@@ -365,12 +368,124 @@ bool FyGameScene::releaseControl(FyMatchControl control) {
     return false;
 }
 
+// Keys and controller buttons are held, not taps on the pad: each acts on the first read point
+// at which the pad's rules allow its button, shown or not. The directions are a set (the last
+// pressed of those held wins); a jump or swing acts once per press, however long it is held.
 void FyGameScene::onKeyPressed(engine::KeyCode key) {
     FyMatchControl control;
-    if (matchControlForKey(key, &control)) pressControl(control);
+    if (!matchControlForKey(key, &control)) return;
+    switch (control) {
+        case FyMatchControl::Jump:
+        case FyMatchControl::Swing:
+            if (!m_keys.isHeld(control)) m_bKeyPending[control == FyMatchControl::Jump ? 0 : 1] = true;
+            m_keys.press(control);
+            break;
+        case FyMatchControl::Left:
+        case FyMatchControl::Right:
+            m_keys.press(control);
+            break;
+        case FyMatchControl::Skill:
+            // Held before the button shows, it is pressed in once it does.
+            m_keys.press(control);
+            m_bKeySkillPending = !pressControl(control);
+            break;
+        default:
+            pressControl(control);
+            break;
+    }
+    m_keys.clearEdges();
 }
 
 void FyGameScene::onKeyReleased(engine::KeyCode key) {
     FyMatchControl control;
-    if (matchControlForKey(key, &control)) releaseControl(control);
+    if (!matchControlForKey(key, &control)) return;
+    switch (control) {
+        case FyMatchControl::Left:
+        case FyMatchControl::Right:
+        case FyMatchControl::Jump:
+        case FyMatchControl::Swing:
+            m_keys.release(control);
+            break;
+        case FyMatchControl::Skill:
+            m_keys.release(control);
+            m_bKeySkillPending = false;
+            releaseControl(control);
+            break;
+        default:
+            releaseControl(control);
+            break;
+    }
+    // Only what is held counts here; the edges are not kept (the match may be paused a while).
+    m_keys.clearEdges();
+}
+
+void FyGameScene::setKeypadEnabled(bool enabled) {
+    Layer::setKeypadEnabled(enabled);
+    if (enabled) return;
+    for (FyMatchControl control : {FyMatchControl::Left, FyMatchControl::Right, FyMatchControl::Jump,
+                                   FyMatchControl::Swing, FyMatchControl::Skill}) {
+        if (m_keys.isHeld(control)) m_keys.release(control);
+    }
+    m_bKeySkillPending = false;
+}
+
+namespace {
+void showPressed(FyGameButtonPad* pad, ButtonType type, bool pressed) {
+    if (FyGameButton* button = pad->buttonOfType(type)) pressed ? button->selected() : button->unselected();
+}
+}  // namespace
+
+void FyGameScene::applyKeys() {
+    m_keys.clearEdges();
+    if (m_bKeySkillPending && m_keys.isHeld(FyMatchControl::Skill) && pressMenuItem(m_pSkillButton))
+        m_bKeySkillPending = false;
+    FyGameButtonPad* pad = getButtonPad();
+    if (!pad) return;
+    const int wanted = m_keys.heldDirection();
+    if (!pad->allows(BTN_LEFT) || !pad->allows(BTN_RIGHT)) {
+        // The match may stop or lock the player meanwhile; what the keys hold then is put
+        // into effect again once the pad allows it.
+        if (m_nKeyDirection != 0) m_bKeyDirectionStale = true;
+    } else if (wanted != m_nKeyDirection || m_bKeyDirectionStale) {
+        if (m_nKeyDirection != 0) {
+            const ButtonType had = m_nKeyDirection < 0 ? BTN_LEFT : BTN_RIGHT;
+            showPressed(pad, had, false);
+            // After a pause of the pad, stop only a walk the keys started.
+            const int walking = m_nKeyDirection < 0 ? 1 : 2;
+            if (!m_bKeyDirectionStale || m_nMoveDir == walking) onReleasedLR(had);
+        }
+        if (wanted != 0) {
+            const ButtonType type = wanted < 0 ? BTN_LEFT : BTN_RIGHT;
+            showPressed(pad, type, true);
+            onPressedLR(type);
+        }
+        m_nKeyDirection = wanted;
+        m_bKeyDirectionStale = false;
+    }
+    for (int slot = 0; slot < 2; ++slot) {
+        const FyMatchControl control = slot == 0 ? FyMatchControl::Jump : FyMatchControl::Swing;
+        const ButtonType type = slot == 0 ? BTN_A : BTN_B;
+        const bool held = m_keys.isHeld(control);
+        if (m_bKeyPending[slot] && pad->allows(type)) {
+            m_bKeyPending[slot] = false;
+            m_bKeyActed[slot] = true;
+            showPressed(pad, type, true);
+            onPressedAB(type);
+        } else if (m_bKeyPending[slot] && !held) {
+            // Pressed and let go while the pad did not allow it: nothing to act on.
+            m_bKeyPending[slot] = false;
+        }
+        if (m_bKeyActed[slot] && !held) {
+            m_bKeyActed[slot] = false;
+            showPressed(pad, type, false);
+            if (pad->allows(type)) onReleasedAB(type);
+        }
+    }
+}
+
+void FyGameScene::showPadForDevice() {
+    FyGameButtonPad* pad = getButtonPad();
+    if (!pad) return;
+    const bool keys = engine::Director::getInstance()->getLastInputDevice() != engine::InputDevice::Touch;
+    if (keys != pad->isHiddenForKeys()) pad->setHiddenForKeys(keys);
 }

@@ -4,6 +4,7 @@
 #include "GB2Node.h"
 #include "GB2ShapeCache.h"
 #include "b2BuoyancyController.h"
+#include "engine/runtime/NotificationCenter.h"
 #include "match/FyCourt.h"
 #include "match/actors/FyGameBall.h"
 #include "match/actors/FyGamePlayer.h"
@@ -91,6 +92,17 @@ void FyMatch::step(float dt) {
     engine->stepWorld(dt);
     handleContacts();
     engine->syncNodes(dt);
+}
+
+void FyMatch::setBall(FyGameBall* ball) {
+    if (m_pBall && m_pBall != ball) m_pBall->setMatch(nullptr);
+    m_pBall = ball;
+    if (m_pBall) m_pBall->setMatch(this);
+}
+
+void FyMatch::pointWon(Side winner) {
+    if (m_eventHandler) m_eventHandler(FyMatchEvent{FyMatchEventKind::PointWon, winner});
+    engine::NotificationCenter::getInstance()->postNotification(pointNotification(winner));
 }
 
 void FyMatch::handleContacts() {

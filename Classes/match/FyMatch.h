@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "match/FyMatchInput.h"
 
 class b2World;
@@ -18,7 +20,8 @@ class FyGamePlayer;
 //      of no time): contacts begin and end, nothing moves, and no game code runs inside it
 //      (the contact handlers only note what met, see FyContactRecord);
 //   2. what the contacts noted, in this order: the shuttlecock landed (which decides the
-//      point and posts "PLAYER1WIN" or "PLAYER2WIN", handled by the screen at once), it
+//      point: the match raises it, posting "PLAYER1WIN" or "PLAYER2WIN", handled by the
+//      screen at once), it
 //      touched the net, it touched a racket, then each side's player stepping on a peel
 //      (player 1 first); what a handler changes (a knock at a point) takes effect in the
 //      motion below;
@@ -29,6 +32,15 @@ class FyGamePlayer;
 // It keeps the score (points and rounds); the rules' own events (a hit accepted, the next serve,
 // the end of a round and of the match) still run in the screen's update and in its timed
 // actions after the physics, as before.
+// What the rules decided, raised by the match as it is decided (inside step(), at the stage
+// that decides it): a handler hears it first, then its notification is posted, which the
+// screen observes.
+enum class FyMatchEventKind { PointWon };
+struct FyMatchEvent {
+    FyMatchEventKind kind;
+    Side side;  // who won it
+};
+
 // The state of the rally the rules keep between frames.
 struct FyRally {
     bool serving = true;       // the next hit is a serve
@@ -79,7 +91,7 @@ public:
     const FyTutorialState& tutorial() const { return m_tutorial; }
     // The actors whose contacts the match handles after each step; not retained (the screen
     // holds them, and they go no later than the match).
-    void setBall(FyGameBall* ball) { m_pBall = ball; }
+    void setBall(FyGameBall* ball);
     void setPlayer(Side side, FyGamePlayer* player) { m_pPlayers[sideIndex(side)] = player; }
     // The court's air on the shuttlecock's skirt.
     void addAir(FyGameBall* ball);
@@ -105,6 +117,15 @@ public:
     FyBallPhase phase() const { return m_ePhase; }
     void setPhase(FyBallPhase phase) { m_ePhase = phase; }
 
+    // Told of every event before its notification is posted (a match run without its screen).
+    using EventHandler = std::function<void(const FyMatchEvent&)>;
+    void setEventHandler(EventHandler handler) { m_eventHandler = std::move(handler); }
+    // The shuttlecock landed and decided the point for `winner` ("PLAYER1WIN"/"PLAYER2WIN").
+    void pointWon(Side winner);
+    static const char* pointNotification(Side winner) {
+        return winner == Side::Player1 ? "PLAYER1WIN" : "PLAYER2WIN";
+    }
+
     // One frame of physics, in the order above; `dt` as the scheduler passes it.
     void step(float dt);
     // Stage 2 alone.
@@ -114,6 +135,7 @@ private:
     bool mayLandNow() const;
 
     FyGameBall* m_pBall = nullptr;
+    EventHandler m_eventHandler;
     FyGamePlayer* m_pPlayers[kSideCount] = {nullptr, nullptr};
     bool m_bOwnsWorld = false;
     FyRally m_rally;

@@ -149,6 +149,37 @@ TEST_F(ShuttlecockTest, ALandingOnTheRightHalfWinsForPlayer1AndTheMiddleForPlaye
     EXPECT_TRUE(logged("FyGameBall beginContactWithScreenWall----------------->"));
 }
 
+// The match raises the point as the landing decides it: its handler hears the winner before
+// the notification goes out, once per rally; a shuttlecock without a match posts it itself.
+TEST_F(ShuttlecockTest, TheMatchRaisesTheLandingsPointBeforeItsNotification) {
+    std::vector<std::string> heard;
+    RallyListener listener;
+    m_model->setEventHandler([&](const FyMatchEvent& event) {
+        ASSERT_EQ(event.kind, FyMatchEventKind::PointWon);
+        heard.push_back(event.side == Side::Player1 ? "1" : "2");
+        EXPECT_EQ(listener.player1Wins + listener.player2Wins, 0) << "raised before it is posted";
+    });
+    FyPublicData::getInstance()->ballLanded = false;
+    place(900.0f, 400.0f);
+    m_harness->step(1);
+    m_ball->beginContactWithFyGameWall(m_wall, nullptr);
+    m_model->handleContacts();
+    m_ball->beginContactWithFyGameWall(m_wall, nullptr);
+    m_model->handleContacts();
+    EXPECT_EQ(heard, std::vector<std::string>{"1"}) << "once per rally";
+    EXPECT_EQ(listener.player1Wins, 1);
+    m_model->setEventHandler(nullptr);
+
+    m_model->setBall(nullptr);
+    FyPublicData::getInstance()->ballLanded = false;
+    place(200.0f, 400.0f);
+    m_harness->step(1);
+    m_ball->beginContactWithFyGameWall(m_wall, nullptr);
+    m_ball->handleLanding();
+    EXPECT_EQ(listener.player2Wins, 1) << "without a match the shuttlecock posts it";
+    EXPECT_EQ(heard.size(), 1u);
+}
+
 TEST_F(ShuttlecockTest, ShuttlecockFallingExactlyOnTheMiddleGivesThePointToPlayer2) {
     RallyListener listener;
     place(kWidth / 2, 260.0f);

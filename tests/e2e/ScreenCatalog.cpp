@@ -8,6 +8,7 @@
 #include "data/FyPreferenceKeys.h"
 #include "data/FyPublicData.h"
 #include "data/FyVersusSetup.h"
+#include "engine/runtime/KeyCode.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/MenuItemSprite.h"
@@ -182,6 +183,14 @@ std::vector<ScreenCase> buildCatalog() {
                    }});
     all.push_back({"match_start", A::Match, [](ScreenStage& stage) { startMatch(stage, false, 1.0f); }});
     all.push_back({"match", A::Match, [](ScreenStage& stage) { startMatch(stage, false, 3.0f); }});
+    // Played from the keyboard: the pad's move, jump and swing buttons are hidden.
+    all.push_back({"match_keys", A::Match, [](ScreenStage& stage) {
+                       startMatch(stage, false, 3.0f);
+                       stage.harness().pressKey(engine::KeyCode::Right);
+                       stage.harness().step(20);
+                       stage.harness().releaseKey(engine::KeyCode::Right);
+                       stage.harness().step(1);
+                   }});
     all.push_back({"tutorial_left", A::Match,
                    [](ScreenStage& stage) { tutorialStep(stage, FyGameScene::kTagLeftButton, "t_left"); }});
     all.push_back({"tutorial_right", A::Match,

@@ -179,9 +179,109 @@ TEST_P(KeysTest, KeysMeetTheDisabledPadAsFingersDo) {
     EXPECT_EQ(m_match->getMoveDir(), 1);
 }
 
+TEST_P(KeysTest, RolloverWalksTheWayStillHeld) {
+    const KeySet& k = GetParam();
+    m_harness->pressKey(k.right);
+    m_harness->step(10);
+    const float right = x1();
+    m_harness->pressKey(k.left);
+    m_harness->step(2);
+    m_harness->releaseKey(k.right);
+    m_harness->step(20);
+    EXPECT_EQ(m_match->getMoveDir(), 1);
+    EXPECT_LT(x1(), right - 10.0f) << "left is still held: the player walks left";
+    m_harness->releaseKey(k.left);
+    m_harness->step(1);
+    EXPECT_EQ(m_match->getMoveDir(), 0);
+}
+
+TEST_P(KeysTest, APadSwitchedOffAndOnAgainWalksTheWayThenHeld) {
+    const KeySet& k = GetParam();
+    m_harness->pressKey(k.left);
+    read();
+    m_match->setGameButtonPadEnable(false);
+    m_harness->pressKey(k.right);
+    m_harness->releaseKey(k.left);
+    read();
+    EXPECT_EQ(m_match->getMoveDir(), 1) << "nothing changes while the pad is off";
+    m_match->setGameButtonPadEnable(true);
+    read();
+    EXPECT_EQ(m_match->getMoveDir(), 2);
+    m_match->setGameButtonPadEnable(false);
+    m_harness->releaseKey(k.right);
+    read();
+    m_match->setGameButtonPadEnable(true);
+    read();
+    EXPECT_EQ(m_match->getMoveDir(), 0) << "let go while the pad was off: it stops";
+}
+
 INSTANTIATE_TEST_SUITE_P(Keys, KeysTest,
                          ::testing::Values(KeySet{"Arrows", KeyCode::Left, KeyCode::Right, KeyCode::J},
                                            KeySet{"Letters", KeyCode::A, KeyCode::D, KeyCode::Enter},
+                                           KeySet{"Controller", KeyCode::GamepadLeft, KeyCode::GamepadRight,
+                                                  KeyCode::GamepadX}),
+                         [](const ::testing::TestParamInfo<KeySet>& info) { return info.param.name; });
+
+// Keys held through the round's banner, while the pad is off.
+class BannerKeysTest : public MatchTest, public ::testing::WithParamInterface<KeySet> {
+protected:
+    void SetUp() override {
+        MatchTest::SetUp();
+        startMatch(false);
+        m_harness->step(10);
+        ASSERT_FALSE(pad()->getEnabled()) << "the banner shows";
+    }
+    int swings() const {
+        return static_cast<int>(std::count_if(
+            m_log->lines().begin(), m_log->lines().end(),
+            [](const std::string& l) { return l.find("m_pGamePlayer1 swing") != std::string::npos; }));
+    }
+};
+
+TEST_P(BannerKeysTest, ADirectionHeldThroughTheBannerWalksAtTheRoundStart) {
+    const KeySet& k = GetParam();
+    const float start = x1();
+    m_harness->pressKey(k.right);
+    const int frames = framesUntil([&] { return pad()->getEnabled(); }, 300);
+    ASSERT_LT(frames, 300);
+    EXPECT_FLOAT_EQ(x1(), start) << "no walking during the banner";
+    m_harness->step(1);
+    EXPECT_EQ(m_match->getMoveDir(), 2) << "on the first frame the pad allows it";
+    m_harness->step(20);
+    EXPECT_GT(x1(), start + 10.0f);
+    m_harness->releaseKey(k.right);
+}
+
+TEST_P(BannerKeysTest, ASwingHeldThroughTheBannerServesOnce) {
+    const KeySet& k = GetParam();
+    m_harness->pressKey(k.swing);
+    framesUntil([&] { return pad()->getEnabled(); }, 300);
+    EXPECT_EQ(swings(), 0);
+    m_harness->step(2);
+    EXPECT_EQ(m_match->getBallStatus(), 2) << "served at the round start, as a tap would";
+    EXPECT_EQ(swings(), 1);
+    m_harness->step(120);
+    EXPECT_EQ(swings(), 1) << "held, it swings once";
+    m_harness->releaseKey(k.swing);
+    m_harness->pressKey(k.swing);
+    m_harness->step(1);
+    EXPECT_EQ(swings(), 2) << "pressed again, it swings again";
+    m_harness->releaseKey(k.swing);
+}
+
+TEST_P(BannerKeysTest, ASwingTappedDuringTheBannerIsNotKept) {
+    const KeySet& k = GetParam();
+    m_harness->pressKey(k.swing);
+    m_harness->step(1);
+    m_harness->releaseKey(k.swing);
+    framesUntil([&] { return pad()->getEnabled(); }, 300);
+    m_harness->step(5);
+    EXPECT_EQ(m_match->getBallStatus(), 0) << "only a held key waits for the pad";
+    EXPECT_EQ(swings(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, BannerKeysTest,
+                         ::testing::Values(KeySet{"Arrows", KeyCode::Left, KeyCode::Right, KeyCode::J},
                                            KeySet{"Controller", KeyCode::GamepadLeft, KeyCode::GamepadRight,
                                                   KeyCode::GamepadX}),
                          [](const ::testing::TestParamInfo<KeySet>& info) { return info.param.name; });
@@ -221,6 +321,61 @@ TEST_F(ButtonPadTest, SkillKeyPressesTheSkillButtonOnlyWhenItShows) {
     read();
     EXPECT_TRUE(player1()->getSuperHit());
     EXPECT_FALSE(m_match->getSkillButton()->isVisible());
+}
+
+TEST_F(ButtonPadTest, AHeldJumpActsOnceWhenTheShuttlecockIsInPlay) {
+    m_harness->pressKey(KeyCode::Space);
+    m_harness->step(5);
+    EXPECT_FALSE(player1()->m_bInAir) << "no jump before the serve";
+    m_harness->pressKey(KeyCode::J);
+    m_harness->releaseKey(KeyCode::J);
+    m_harness->step(3);
+    ASSERT_EQ(m_match->getBallStatus(), 2);
+    EXPECT_TRUE(player1()->m_bInAir) << "the jump held since before the serve acts now";
+    framesUntil([&] { return !player1()->m_bInAir; }, 300);
+    ASSERT_FALSE(player1()->m_bInAir);
+    m_harness->step(30);
+    EXPECT_FALSE(player1()->m_bInAir) << "held, it jumps once";
+    m_harness->releaseKey(KeyCode::Space);
+}
+
+TEST_F(ButtonPadTest, KeysHideTheMoveJumpAndSwingButtonsUntilATouch) {
+    EXPECT_FALSE(pad()->isHiddenForKeys());
+    for (KeyCode key : {KeyCode::Right, KeyCode::GamepadRight}) {
+        m_harness->pressKey(key);
+        m_harness->step(1);
+        EXPECT_TRUE(pad()->isHiddenForKeys());
+        EXPECT_EQ(m_match->getMoveDir(), 2) << "hidden, the keys still play";
+        m_harness->releaseKey(key);
+        m_harness->step(1);
+        EXPECT_TRUE(pad()->isHiddenForKeys());
+        EXPECT_TRUE(m_harness->findByTag(FyGameScene::kTagPauseButton)->isVisible())
+            << "the pause button stays";
+        m_harness->touchDown(left(), 1);
+        m_harness->step(1);
+        EXPECT_FALSE(pad()->isHiddenForKeys()) << "a touch shows them again";
+        EXPECT_EQ(m_match->getMoveDir(), 0) << "the touch that shows them presses nothing";
+        m_harness->touchUp(left(), 1);
+        m_harness->touchDown(left(), 1);
+        m_harness->step(1);
+        EXPECT_EQ(m_match->getMoveDir(), 1) << "the next one does";
+        m_harness->touchUp(left(), 1);
+        m_harness->step(1);
+    }
+}
+
+TEST_F(ButtonPadTest, ASkillKeyHeldBeforeTheButtonShowsActsWhenLetGoAfterIt) {
+    serveByPlayer1();
+    m_harness->pressKey(KeyCode::K);
+    m_harness->step(2);
+    ASSERT_FALSE(m_match->getSkillButton()->isVisible());
+    player1()->m_fPowerValue = 100.5f;
+    m_harness->step(2);
+    ASSERT_TRUE(m_match->getSkillButton()->isVisible());
+    EXPECT_FALSE(player1()->getSuperHit());
+    m_harness->releaseKey(KeyCode::K);
+    read();
+    EXPECT_TRUE(player1()->getSuperHit());
 }
 
 TEST_F(ButtonPadTest, TouchAndKeyOnOneButtonAreTwoFingers) {

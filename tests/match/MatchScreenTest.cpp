@@ -137,5 +137,28 @@ TEST_F(MatchTest, PauseKeyOpensThePauseMenuAndLeavesItAgain) {
     }
 }
 
+// A direction held into the pause menu and let go there is let go when the match resumes.
+TEST_F(MatchTest, ADirectionLetGoDuringThePauseMenuStopsThePlayer) {
+    using engine::KeyCode;
+    startMatch();
+    m_harness->pressKey(KeyCode::Right);
+    m_harness->step(5);
+    ASSERT_EQ(m_match->getMoveDir(), 2);
+    m_harness->pressKey(KeyCode::P);
+    m_harness->releaseKey(KeyCode::P);
+    m_harness->step(30);
+    ASSERT_NE(m_match->getChildByTag(FyGameScene::kTagPauseLayer), nullptr);
+    m_harness->releaseKey(KeyCode::Right);
+    m_harness->step(2);
+    m_harness->pressKey(KeyCode::P);
+    m_harness->releaseKey(KeyCode::P);
+    m_harness->step(30);
+    ASSERT_EQ(m_match->getChildByTag(FyGameScene::kTagPauseLayer), nullptr);
+    EXPECT_EQ(m_match->getMoveDir(), 0) << "Right is not held any more";
+    const float x = x1();
+    m_harness->step(20);
+    EXPECT_FLOAT_EQ(x1(), x);
+}
+
 }  // namespace
 }  // namespace match_test

@@ -1,6 +1,7 @@
 // A whole seeded match, the bot against the computer, checked against the rules of scoring,
 // serving and recording; and the ends of a match with their records.
 #include <array>
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -184,6 +185,123 @@ TEST_F(WholeMatchTest, BotBeatsTheWeakestOpponentOnSeveralSeeds) {
         ASSERT_TRUE(m_match->isMatchOver()) << "seed " << seed;
         EXPECT_EQ(m_match->getSummary().winner, 1) << m_match->getSummary().toJson();
     }
+}
+
+// The bot's decisions played on the keys through the real key path. An overlapping player
+// presses the new direction while still holding the old one and lets go of the old one
+// `overlap` frames later; the other lets go first.
+class KeyboardPlayer {
+public:
+    KeyboardPlayer(engine::testing::Harness* harness, int overlap) : m_harness(harness), m_overlap(overlap) {}
+
+    bool route(FyMatchControl control, bool pressed) {
+        const engine::KeyCode key = keyFor(control);
+        const bool direction = control == FyMatchControl::Left || control == FyMatchControl::Right;
+        if (!pressed) {
+            m_harness->releaseKey(key);
+            if (direction) m_justReleased = key;
+            return true;
+        }
+        const engine::KeyCode other =
+            control == FyMatchControl::Left ? engine::KeyCode::Right : engine::KeyCode::Left;
+        if (direction && m_overlap > 0 && m_justReleased == other) {
+            // Still holding the old direction as the new one goes down.
+            m_harness->pressKey(other);
+            m_pending = other;
+            m_pendingFrames = m_overlap;
+            ++rollovers;
+        }
+        if (direction && m_pending == key) m_pending = engine::KeyCode::Unknown;
+        m_harness->pressKey(key);
+        m_justReleased = engine::KeyCode::Unknown;
+        return true;
+    }
+
+    // Before every frame: the late releases.
+    void frame() {
+        m_justReleased = engine::KeyCode::Unknown;
+        if (m_pending != engine::KeyCode::Unknown && --m_pendingFrames <= 0) {
+            m_harness->releaseKey(m_pending);
+            m_pending = engine::KeyCode::Unknown;
+        }
+    }
+
+    int rollovers = 0;
+
+private:
+    static engine::KeyCode keyFor(FyMatchControl control) {
+        switch (control) {
+            case FyMatchControl::Left:
+                return engine::KeyCode::Left;
+            case FyMatchControl::Right:
+                return engine::KeyCode::Right;
+            case FyMatchControl::Jump:
+                return engine::KeyCode::Space;
+            case FyMatchControl::Swing:
+                return engine::KeyCode::J;
+            case FyMatchControl::Skill:
+                return engine::KeyCode::K;
+            case FyMatchControl::Pause:
+                return engine::KeyCode::P;
+            case FyMatchControl::Back:
+                break;
+        }
+        return engine::KeyCode::Escape;
+    }
+
+    engine::testing::Harness* m_harness;
+    int m_overlap;
+    engine::KeyCode m_justReleased = engine::KeyCode::Unknown;
+    engine::KeyCode m_pending = engine::KeyCode::Unknown;
+    int m_pendingFrames = 0;
+};
+
+TEST_F(WholeMatchTest, AKeyboardPlayerWhoOverlapsItsKeysPlaysAsWellAsOneWhoDoesNot) {
+    struct Figures {
+        int matches = 0, rounds = 0, points = 0, pointsLost = 0, rollovers = 0;
+    };
+    Figures figures[2];
+    for (int overlapping = 0; overlapping < 2; ++overlapping) {
+        for (long seed : {1L, 2L, 3L, 4L, 5L}) {
+            TearDown();
+            SetUp();
+            srand48(seed);
+            startMatch(false);
+            KeyboardPlayer player(m_harness.get(), overlapping ? 6 : 0);
+            FyAutoplayBot* bot = FyAutoplayBot::create(m_match);
+            ASSERT_NE(bot, nullptr);
+            FyBotSkill::Settings skill;
+            skill.seed = static_cast<uint64_t>(seed);
+            bot->setSkill(std::make_unique<FyBotSkill>(skill));
+            bot->setPressRoute([&](FyMatchControl c, bool pressed) { return player.route(c, pressed); });
+            m_match->addChild(bot);
+            play(30000, [&] { player.frame(); });
+            ASSERT_TRUE(m_match->isMatchOver()) << "seed " << seed;
+            const FyMatchSummary& result = m_match->getSummary();
+            Figures& f = figures[overlapping];
+            f.matches += result.winner == 1 ? 1 : 0;
+            f.rounds += result.rounds[0];
+            for (const auto& round : result.points) {
+                f.points += round[0];
+                f.pointsLost += round[1];
+            }
+            f.rollovers += player.rollovers;
+            std::printf("%s seed %ld: %s\n", overlapping ? "overlapping" : "releasing first", seed,
+                        result.toJson().c_str());
+        }
+    }
+    for (int overlapping = 0; overlapping < 2; ++overlapping) {
+        const Figures& f = figures[overlapping];
+        std::printf("%s: %d of 5 matches won, %d rounds, points %d-%d, %d rollovers\n",
+                    overlapping ? "overlapping" : "releasing first", f.matches, f.rounds, f.points,
+                    f.pointsLost, f.rollovers);
+    }
+    EXPECT_EQ(figures[0].rollovers, 0);
+    EXPECT_GT(figures[1].rollovers, 20) << "the overlapping player did overlap";
+    // Overlapping keys must play exactly as well: the late release changes nothing.
+    EXPECT_EQ(figures[1].matches, figures[0].matches);
+    EXPECT_EQ(figures[1].points, figures[0].points);
+    EXPECT_EQ(figures[1].pointsLost, figures[0].pointsLost);
 }
 
 // --- the match's end -------------------------------------------------------------------------

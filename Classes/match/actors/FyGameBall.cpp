@@ -13,6 +13,7 @@
 #include "engine/runtime/NotificationCenter.h"
 #include "engine/scene/MotionStreak.h"
 #include "engine/scene/Sprite.h"
+#include "match/FyMatch.h"
 #include "match/actors/FyGameBanana.h"
 #include "match/actors/FyGameNet.h"
 
@@ -243,7 +244,12 @@ void FyGameBall::land() {
     data->ballLanded = true;
     const float halfWidth = engine::Director::getInstance()->getWinSize().width / 2.0f;
     const float x = getVisualNode() ? getVisualNode()->getPositionX() : getLocationX();
-    engine::NotificationCenter::getInstance()->postNotification(x > halfWidth ? "PLAYER1WIN" : "PLAYER2WIN");
+    const Side winner = x > halfWidth ? Side::Player1 : Side::Player2;
+    if (m_pMatch) {
+        m_pMatch->pointWon(winner);
+    } else {
+        engine::NotificationCenter::getInstance()->postNotification(FyMatch::pointNotification(winner));
+    }
 }
 
 bool FyGameBall::landIfAtRest() {

@@ -4,6 +4,8 @@
 #include "match/actors/FyActorTypes.h"
 #include "match/actors/FyContactRecord.h"
 
+class FyMatch;
+
 namespace gbox2d {
 class GB2Collision;
 }
@@ -42,6 +44,9 @@ public:
     void setActive(bool active);
     bool isInactive() const { return m_bInactive; }
     void setInactive(bool inactive) { m_bInactive = inactive; }
+    // The match its landings are told to (it raises the point); not retained. Without one the
+    // landing is posted as "PLAYER1WIN" or "PLAYER2WIN" directly.
+    void setMatch(FyMatch* match) { m_pMatch = match; }
     // Alive again and at rest, ready to be placed for a serve.
     void setKickOffReady();
     // A shuttlecock in play that has come to rest without its landing being counted (it touched
@@ -94,6 +99,7 @@ private:
 
     b2Body* m_pHeadBody = nullptr;
     bool m_bInactive = false;
+    FyMatch* m_pMatch = nullptr;
     int m_nFramesOnNet = 0;
     engine::MotionStreak* m_pTail = nullptr;
     FySkillType m_eSkillType = SkillNone;
