@@ -167,11 +167,26 @@ bool shown(const engine::MenuItem* item) {
 }
 }  // namespace
 
+void FyAutoplayBot::findDialogs() {
+    m_dialogs.version = m_pMatch->childListVersion();
+    m_dialogs.gift = dynamic_cast<FyGiftBoxLayer*>(m_pMatch->getChildByTag(FyGameScene::kTagGiftBoxLayer));
+    m_dialogs.waitsForPerson = false;
+    for (int tag : {FyGameScene::kTagPauseLayer, FyGameScene::kTagTaskLayer, FyGameScene::kTagTurntableLayer,
+                    FyGameScene::kTagUnlockLayer}) {
+        if (m_pMatch->getChildByTag(tag)) m_dialogs.waitsForPerson = true;
+    }
+    m_dialogs.rate = dynamic_cast<FyRateLayer*>(m_pMatch->getChildByTag(FyGameScene::kTagRateLayer));
+    m_dialogs.result =
+        dynamic_cast<FyGameResultLayer*>(m_pMatch->getChildByTag(FyGameScene::kTagResultLayer));
+}
+
 // The gift box is opened and closed; the rate prompt is closed and the result screen's play
 // button taken when the bot plays the whole game. The task list, the turntable and the pause
-// menu are a person's: the bot waits while they are open.
+// menu are a person's: the bot waits while they are open. The dialogs are children of the match,
+// looked up again only when its child list changed.
 bool FyAutoplayBot::handleDialogs() {
-    if (auto* gift = dynamic_cast<FyGiftBoxLayer*>(m_pMatch->getChildByTag(FyGameScene::kTagGiftBoxLayer))) {
+    if (m_dialogs.version != m_pMatch->childListVersion()) findDialogs();
+    if (FyGiftBoxLayer* gift = m_dialogs.gift) {
         if (!waitedFor(&m_nDialogWait)) return true;
         if (shown(gift->getOpenButton())) {
             gift->getOpenButton()->activate();
@@ -180,16 +195,12 @@ bool FyAutoplayBot::handleDialogs() {
         }
         return true;
     }
-    for (int tag : {FyGameScene::kTagPauseLayer, FyGameScene::kTagTaskLayer, FyGameScene::kTagTurntableLayer,
-                    FyGameScene::kTagUnlockLayer}) {
-        if (m_pMatch->getChildByTag(tag)) return true;
-    }
-    if (auto* rate = dynamic_cast<FyRateLayer*>(m_pMatch->getChildByTag(FyGameScene::kTagRateLayer))) {
+    if (m_dialogs.waitsForPerson) return true;
+    if (FyRateLayer* rate = m_dialogs.rate) {
         if (s_bPlaysEveryMatch && waitedFor(&m_nDialogWait)) rate->onClickClose(nullptr);
         return true;
     }
-    if (auto* result =
-            dynamic_cast<FyGameResultLayer*>(m_pMatch->getChildByTag(FyGameScene::kTagResultLayer))) {
+    if (FyGameResultLayer* result = m_dialogs.result) {
         // Once: the screen goes 0.05 s later.
         if (s_bPlaysEveryMatch && !m_bLeftMatch && result->getMenu() && waitedFor(&m_nDialogWait)) {
             m_bLeftMatch = true;

@@ -10,6 +10,9 @@
 #include "match/FyMatchInput.h"
 
 class FyGameScene;
+class FyGameResultLayer;
+class FyGiftBoxLayer;
+class FyRateLayer;
 
 // Plays player 1 by pressing and releasing the match's buttons, one more input source beside
 // touches, keys and a controller: walks under the shuttlecock, jumps for high balls, swings
@@ -71,6 +74,8 @@ private:
     FyBotSkill::BallView ballView() const;
     // What the match has raised over itself; true while the rally must wait for it.
     bool handleDialogs();
+    // Looks the dialogs up among the match's children again, only once they changed.
+    void findDialogs();
     bool waitedFor(int* counter);
     void playTutorialStep();
     void playRally();
@@ -87,6 +92,15 @@ private:
     bool m_bTapped[kMatchControlCount] = {false, false, false, false, false, false, false};
     int m_nTapFrames[kMatchControlCount] = {0, 0, 0, 0, 0, 0, 0};
     std::unique_ptr<FyBotSkill> m_pSkill;
+    // The dialogs as last found, valid while the match's child list keeps this version.
+    struct Dialogs {
+        unsigned long version = ~0ul;
+        FyGiftBoxLayer* gift = nullptr;
+        bool waitsForPerson = false;  // task list, turntable, pause menu or unlock
+        FyRateLayer* rate = nullptr;
+        FyGameResultLayer* result = nullptr;
+    };
+    Dialogs m_dialogs;
     PressListener m_pressListener;
     PressRoute m_pressRoute;
     Script m_script;

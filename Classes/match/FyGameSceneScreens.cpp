@@ -264,6 +264,8 @@ void FyGameScene::initRewardButtons(engine::Menu* topMenu) {
     turntable->setEnabled(false);
     m_pTurntableTime = engine::LabelTTF::create(formatCountdown(m_nTurntableSeconds), "", 22.0f);
     if (m_pTurntableTime) {
+        // It changes every second: drawn from glyphs rendered once, not through the font each time.
+        m_pTurntableTime->setGlyphCharacters("0123456789:");
         m_pTurntableTime->setHorizontalAlignment(engine::TextHAlignment::Center);
         m_pTurntableTime->setColor(engine::Color3B(255, 0, 0));
         m_pTurntableTime->setAnchorPoint(Vec2(0.5f, 1.0f));

@@ -8,8 +8,8 @@
 #include "engine/actions/EaseOut.h"
 #include "engine/actions/FadeOut.h"
 #include "engine/actions/Hide.h"
+#include "engine/actions/LoopSet.h"
 #include "engine/actions/MoveBy.h"
-#include "engine/actions/RepeatForever.h"
 #include "engine/actions/ScaleTo.h"
 #include "engine/actions/Sequence.h"
 #include "engine/actions/Show.h"
@@ -72,6 +72,7 @@ FyGameStands::~FyGameStands() {
 bool FyGameStands::initWithWidth(float windowWidth) {
     if (!engine::Node::init()) return false;
     const float left = windowWidth / 2 - kBackgroundWidth / 2;
+    engine::LoopSet* sway = engine::LoopSet::create();
     // The back row first, so the rows in front cover its feet.
     for (int row = kRows - 1; row >= 0; --row) {
         for (int column = 0; column < kParts; ++column) {
@@ -87,11 +88,10 @@ bool FyGameStands::initWithWidth(float windowWidth) {
             addChild(part.holder);
             part.crowd = engine::Sprite::createWithSpriteFrame(part.sitting);
             part.holder->addChild(part.crowd);
-            // Each part sways at its own pace, so the stands never move as one block.
+            // Each part sways at its own pace, so the stands never move as one block; all of
+            // them are one action.
             const float pace = 0.55f + 0.08f * static_cast<float>((row * 3 + column * 2) % 5);
-            engine::MoveBy* up = engine::MoveBy::create(pace, engine::Vec2(0, kSway));
-            part.holder->runAction(engine::RepeatForever::create(engine::Sequence::create(
-                up, engine::MoveBy::create(pace, engine::Vec2(0, -kSway)), nullptr)));
+            sway->addMove(pace, engine::Vec2(0, kSway), part.holder);
             engine::Sprite* crowd = part.crowd;
             engine::SpriteFrame* sitting = part.sitting;
             engine::SpriteFrame* cheering = part.cheering;
@@ -114,6 +114,7 @@ bool FyGameStands::initWithWidth(float windowWidth) {
             }
         }
     }
+    runAction(sway);
     engine::SpriteFrame* flashFrame =
         engine::SpriteFrameCache::getInstance()->spriteFrameByName("crowdflash.png");
     if (!flashFrame) return false;

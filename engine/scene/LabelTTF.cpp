@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -148,6 +150,121 @@ void copyInto(SDL_Surface* line, SDL_Surface* canvas, int x, int y) {
             SDL_GetRGBA(from[column], line->format, &p[0], &p[1], &p[2], &p[3]);
         }
     }
+}
+
+}  // namespace
+
+// Pictures of single glyphs as `copyInto` would write their text: RGBA32, row after row.
+struct LabelTTF::GlyphSet {
+    struct Glyph {
+        int width = 0;
+        std::vector<Uint8> rgba;
+    };
+    bool usable = false;
+    int height = 0;
+    bool has[128] = {};
+    Glyph glyphs[128];
+};
+
+namespace {
+
+std::vector<Uint8> rgbaBytes(SDL_Surface* surface) {
+    std::vector<Uint8> bytes(static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h) * 4);
+    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormatFrom(bytes.data(), surface->w, surface->h, 32,
+                                                             surface->w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!canvas) return {};
+    copyInto(surface, canvas, 0, 0);
+    SDL_FreeSurface(canvas);
+    return bytes;
+}
+
+// The text's glyphs side by side, its top left at (x, y), cut to the canvas; replaces what is
+// there, as `copyInto` does.
+void copyGlyphsInto(const LabelTTF::GlyphSet& set, const std::string& text, SDL_Surface* canvas, int x,
+                    int y) {
+    const int firstRow = std::max(0, -y), lastRow = std::min(set.height, canvas->h - y);
+    for (char ch : text) {
+        const LabelTTF::GlyphSet::Glyph& glyph = set.glyphs[static_cast<unsigned char>(ch)];
+        const int firstColumn = std::max(0, -x), lastColumn = std::min(glyph.width, canvas->w - x);
+        if (firstColumn < lastColumn) {
+            const size_t span = static_cast<size_t>(lastColumn - firstColumn) * 4;
+            for (int row = firstRow; row < lastRow; ++row) {
+                const Uint8* from =
+                    glyph.rgba.data() + (static_cast<size_t>(row) * glyph.width + firstColumn) * 4;
+                Uint8* to =
+                    static_cast<Uint8*>(canvas->pixels) + (y + row) * canvas->pitch + (x + firstColumn) * 4;
+                std::memcpy(to, from, span);
+            }
+        }
+        x += glyph.width;
+    }
+}
+
+// Renders each character once. Usable only when every glyph's picture is exactly its advance
+// wide with its ink inside, no pair of them is kerned, and the font's own rendering of all of
+// them in a row equals their pictures side by side.
+std::unique_ptr<LabelTTF::GlyphSet> makeGlyphSet(TTF_Font* font, const std::string& characters) {
+    auto set = std::make_unique<LabelTTF::GlyphSet>();
+    set->height = TTF_FontHeight(font);
+    const SDL_Color white{255, 255, 255, 255};
+    std::string distinct;
+    for (char ch : characters) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c >= 128 || c < 32) return set;
+        if (set->has[c]) continue;
+        int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
+        if (TTF_GlyphMetrics32(font, c, &minX, &maxX, &minY, &maxY, &advance) != 0) return set;
+        const char text[2] = {ch, 0};
+        SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, text, white);
+        if (!rendered) return set;
+        const bool fits = rendered->format->BytesPerPixel == 4 && rendered->w == advance &&
+                          rendered->h == set->height && minX >= 0 && maxX <= advance;
+        if (fits) {
+            set->glyphs[c].width = rendered->w;
+            set->glyphs[c].rgba = rgbaBytes(rendered);
+        }
+        SDL_FreeSurface(rendered);
+        if (!fits || set->glyphs[c].rgba.empty()) return set;
+        set->has[c] = true;
+        distinct.push_back(ch);
+    }
+    if (distinct.empty()) return set;
+    for (char a : distinct) {
+        for (char b : distinct) {
+            if (TTF_GetFontKerningSizeGlyphs32(font, static_cast<unsigned char>(a),
+                                               static_cast<unsigned char>(b)) != 0)
+                return set;
+        }
+    }
+    SDL_Surface* whole = TTF_RenderUTF8_Blended(font, distinct.c_str(), white);
+    if (!whole) return set;
+    const std::vector<Uint8> expected = rgbaBytes(whole);
+    int width = 0;
+    for (char ch : distinct) width += set->glyphs[static_cast<unsigned char>(ch)].width;
+    if (whole->w == width && whole->h == set->height && !expected.empty()) {
+        std::vector<Uint8> composed(expected.size());
+        SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormatFrom(composed.data(), width, set->height, 32,
+                                                                 width * 4, SDL_PIXELFORMAT_RGBA32);
+        if (canvas) {
+            copyGlyphsInto(*set, distinct, canvas, 0, 0);
+            SDL_FreeSurface(canvas);
+            set->usable = composed == expected;
+        }
+    }
+    SDL_FreeSurface(whole);
+    return set;
+}
+
+// Glyph sets by font and characters, made once for the process like the fonts themselves.
+const LabelTTF::GlyphSet* glyphSetFor(TTF_Font* font, const std::string& characters) {
+    static std::map<std::pair<TTF_Font*, std::string>, std::unique_ptr<LabelTTF::GlyphSet>> sets;
+    auto& set = sets[std::make_pair(font, characters)];
+    if (!set) {
+        set = makeGlyphSet(font, characters);
+        if (!set->usable)
+            logDebug("LabelTTF: the font draws \"%s\" otherwise than glyph by glyph", characters.c_str());
+    }
+    return set.get();
 }
 
 }  // namespace
@@ -296,6 +413,27 @@ TTF_Font* LabelTTF::fontForText() {
     return m_font;
 }
 
+void LabelTTF::setGlyphCharacters(const std::string& characters) {
+    if (characters == m_glyphCharacters) return;
+    m_glyphCharacters = characters;
+    m_glyphSet = nullptr;
+    m_glyphFont = nullptr;
+}
+
+const LabelTTF::GlyphSet* LabelTTF::glyphsForText(TTF_Font* font) {
+    if (m_glyphCharacters.empty() || m_string.empty() || !font) return nullptr;
+    if (m_glyphFont != font || !m_glyphSet) {
+        m_glyphSet = glyphSetFor(font, m_glyphCharacters);
+        m_glyphFont = font;
+    }
+    if (!m_glyphSet->usable) return nullptr;
+    for (char ch : m_string) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c >= 128 || !m_glyphSet->has[c]) return nullptr;
+    }
+    return m_glyphSet;
+}
+
 void LabelTTF::updateTexture() {
     TTF_Font* font = fontForText();
     bool fixedBox = m_dimensions.width > 0 && m_dimensions.height > 0;
@@ -303,6 +441,8 @@ void LabelTTF::updateTexture() {
 
     // One line that needs no wrapping is the text itself; only wrapped text is split.
     const bool oneLine = wrapWidth <= 0 && m_string.find('\n') == std::string::npos;
+    const GlyphSet* glyphs = oneLine ? glyphsForText(font) : nullptr;
+    m_drewFromGlyphs = false;
     m_lines.clear();
     if (font && !m_string.empty() && !oneLine) m_lines = wrapLines(font, m_string, wrapWidth);
     const std::string* lines = oneLine ? &m_string : m_lines.data();
@@ -310,7 +450,11 @@ void LabelTTF::updateTexture() {
     int lineSkip = font ? TTF_FontLineSkip(font) : 0;
     int lineHeight = font ? TTF_FontHeight(font) : 0;
     int textW = 0;
-    for (size_t i = 0; i < lineCount; ++i) textW = std::max(textW, textWidth(font, lines[i]));
+    if (glyphs) {
+        for (char ch : m_string) textW += glyphs->glyphs[static_cast<unsigned char>(ch)].width;
+    } else {
+        for (size_t i = 0; i < lineCount; ++i) textW = std::max(textW, textWidth(font, lines[i]));
+    }
     int textH = lineCount == 0 ? 0 : static_cast<int>(lineCount - 1) * lineSkip + lineHeight;
 
     int boxW = wrapWidth > 0 ? wrapWidth : textW;
@@ -345,7 +489,14 @@ void LabelTTF::updateTexture() {
     if (m_vAlignment == TextVAlignment::Bottom) top = boxH - textH;
     // White glyphs; the node's colour tints them when drawn.
     const SDL_Color white{255, 255, 255, 255};
-    for (size_t i = 0; i < lineCount; ++i) {
+    if (glyphs) {
+        int x = 0;
+        if (m_hAlignment == TextHAlignment::Center) x = (boxW - textW) / 2;
+        if (m_hAlignment == TextHAlignment::Right) x = boxW - textW;
+        copyGlyphsInto(*glyphs, m_string, canvas, x, top);
+        m_drewFromGlyphs = true;
+    }
+    for (size_t i = 0; i < lineCount && !glyphs; ++i) {
         if (lines[i].empty()) continue;
         SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, lines[i].c_str(), white);
         if (!rendered) continue;

@@ -48,14 +48,26 @@ public:
     void setVerticalAlignment(TextVAlignment alignment);
     TextVAlignment getVerticalAlignment() const { return m_vAlignment; }
 
+    // Texts made only of these characters (ASCII; one line, no box to wrap in) are drawn from
+    // pictures of each glyph, rendered once per font and size for the process and set side by
+    // side, instead of through the font every time: a countdown changing each second then costs
+    // a copy of a few glyphs. Taken only where the font does set them side by side exactly (each
+    // glyph within its advance, no kerning between them); otherwise the font draws as before.
+    void setGlyphCharacters(const std::string& characters);
+    // Whether the text shown now was drawn from the glyph pictures (for tests).
+    bool drewFromGlyphs() const { return m_drewFromGlyphs; }
+
     const char* typeName() const override { return "LabelTTF"; }
 
     // The font file a name resolves to for `text` (exposed for tests and logs).
     static std::string resolveFontPath(const std::string& fontName, const std::string& text);
 
+    struct GlyphSet;
+
 private:
     LabelTTF() = default;
     void updateTexture();
+    const GlyphSet* glyphsForText(_TTF_Font* font);
     _TTF_Font* fontForText();
     void forgetOwnTexture();
 
@@ -74,6 +86,10 @@ private:
     _TTF_Font* m_font = nullptr;
     SDL_Surface* m_canvas = nullptr;
     std::vector<std::string> m_lines;
+    std::string m_glyphCharacters;
+    const GlyphSet* m_glyphSet = nullptr;  // for m_glyphFont and the characters
+    _TTF_Font* m_glyphFont = nullptr;
+    bool m_drewFromGlyphs = false;
     // The texture this label made, retained here as well as by the sprite, told apart from one
     // set on it from outside, which is never drawn over.
     Texture* m_ownTexture = nullptr;

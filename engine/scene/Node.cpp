@@ -176,6 +176,7 @@ void Node::insertChild(Node* child, int zOrder) {
     child->m_childIndex = m_children.size();
     m_children.push_back(child);
     child->m_listedIn = this;
+    ++m_childListVersion;
     m_drawOrderDirty = true;
 }
 
@@ -240,6 +241,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
         if (!hasChild(child)) continue;
         unlisted.push_back(child);
         child->m_listedIn = nullptr;
+        ++m_childListVersion;
         child->setParent(nullptr);
         child->m_parent = nullptr;
         m_drawOrderDirty = true;
@@ -283,6 +285,7 @@ void Node::detachChild(Node* child, bool cleanup) {
         ++m_childHoles;
         if (m_childHoles * 2 > m_children.size()) compactChildren();
         child->m_listedIn = nullptr;
+        ++m_childListVersion;
         m_drawOrderDirty = true;
         child->setParent(nullptr);
         child->m_parent = nullptr;

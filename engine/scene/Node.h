@@ -84,7 +84,10 @@ public:
     int getZOrder() const { return m_zOrder; }
 
     // --- identity --------------------------------------------------------------------------
-    void setTag(int tag) { m_tag = tag; }
+    void setTag(int tag) {
+        m_tag = tag;
+        if (m_listedIn) ++m_listedIn->m_childListVersion;
+    }
     int getTag() const { return m_tag; }
     void setUserData(void* data) { m_userData = data; }
     void* getUserData() const { return m_userData; }
@@ -104,6 +107,9 @@ public:
         return m_children;
     }
     unsigned getChildrenCount() const { return static_cast<unsigned>(m_children.size() - m_childHoles); }
+    // Changes whenever a child is added or taken out or a child's tag changes, so that what
+    // was found among the children (getChildByTag) can be kept until it does.
+    unsigned long childListVersion() const { return m_childListVersion; }
     Node* getParent() const { return m_parent; }
     // Whether `child` is in this node's child list (a physics node may be listed without
     // recording the parent).
@@ -213,6 +219,7 @@ private:
     // one costs no more than walking them.
     mutable std::vector<Node*> m_children;
     mutable size_t m_childHoles = 0;
+    unsigned long m_childListVersion = 0;
     // Where this node stands in its lister's `m_children`.
     mutable size_t m_childIndex = 0;
     void compactChildren() const;

@@ -1,3 +1,8 @@
+#include <SDL.h>
+
+#include <cstdio>
+#include <vector>
+
 #include "RenderTestSupport.h"
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/LabelBMFont.h"
@@ -137,6 +142,78 @@ TEST_F(LabelTest, TrueTypeSizeComesFromTheFontMetrics) {
     EXPECT_GT(longText->getContentSize().height, 1.8f * oneLine);
     longText->setString("");
     EXPECT_EQ(longText->getContentSize(), Size(0, 0));
+}
+
+// The texture's bytes and the label's size, to compare two labels.
+std::vector<uint8_t> labelBytes(const LabelTTF* label) {
+    const engine::Texture* texture = label->getTexture();
+    if (!texture || !texture->getSurface()) return {};
+    const SDL_Surface* surface = texture->getSurface();
+    std::vector<uint8_t> bytes;
+    for (int row = 0; row < surface->h; ++row) {
+        const auto* from = static_cast<const uint8_t*>(surface->pixels) + row * surface->pitch;
+        bytes.insert(bytes.end(), from, from + surface->w * 4);
+    }
+    return bytes;
+}
+
+// A label drawn from glyph pictures is byte for byte the one the font draws: every countdown
+// the match shows (a wait of up to 20 minutes, and beyond), at the match's size and others,
+// as each text follows the last and drawn into a texture that is kept.
+TEST_F(LabelTest, TrueTypeTextFromGlyphPicturesIsTheFontsOwnPixels) {
+    for (float size : {22.0f, 13.0f, 40.0f}) {
+        LabelTTF* font = LabelTTF::create("00:00", "", size);
+        LabelTTF* glyphs = LabelTTF::create("00:00", "", size);
+        ASSERT_NE(font, nullptr);
+        ASSERT_NE(glyphs, nullptr);
+        glyphs->setGlyphCharacters("0123456789:");
+        glyphs->setHorizontalAlignment(TextHAlignment::Center);
+        font->setHorizontalAlignment(TextHAlignment::Center);
+        int fromGlyphs = 0;
+        for (int seconds = 1500; seconds >= 0; --seconds) {
+            char text[16];
+            std::snprintf(text, sizeof text, "%02d:%02d", seconds / 60, seconds % 60);
+            font->setString(text);
+            glyphs->setString(text);
+            ASSERT_EQ(glyphs->getContentSize(), font->getContentSize()) << text << " at " << size;
+            ASSERT_EQ(labelBytes(glyphs), labelBytes(font)) << text << " at " << size;
+            fromGlyphs += glyphs->drewFromGlyphs() ? 1 : 0;
+            EXPECT_FALSE(font->drewFromGlyphs());
+        }
+        if (size == 22.0f) {
+            EXPECT_EQ(fromGlyphs, 1501) << "the match's countdown never takes the font's way";
+        }
+    }
+}
+
+// Where the glyphs are not all in the set, a box wraps the text, or the font kerns a pair, the
+// font draws it, as before.
+TEST_F(LabelTest, TrueTypeTextTheGlyphPicturesCannotShowIsDrawnByTheFont) {
+    struct Case {
+        const char* characters;
+        const char* text;
+        Size box;
+        bool fromGlyphs;
+    };
+    const Case cases[] = {
+        {"0123456789:", "12:34", Size(), true},
+        {"0123456789:", "12:34", Size(120, 40), false},
+        {"0123456789:", "12 34", Size(), false},
+        {"0123456789:", "1\n2", Size(), false},
+        {"0123456789:", "开始", Size(), false},
+        {"AVW", "AVWA", Size(), false},  // DejaVu Sans kerns "AV"
+        {"", "12", Size(), false},
+    };
+    for (const Case& c : cases) {
+        LabelTTF* font = LabelTTF::create("", "", 22, c.box);
+        LabelTTF* glyphs = LabelTTF::create("", "", 22, c.box);
+        glyphs->setGlyphCharacters(c.characters);
+        font->setString(c.text);
+        glyphs->setString(c.text);
+        EXPECT_EQ(glyphs->drewFromGlyphs(), c.fromGlyphs) << c.text;
+        EXPECT_EQ(glyphs->getContentSize(), font->getContentSize()) << c.text;
+        EXPECT_EQ(labelBytes(glyphs), labelBytes(font)) << c.text;
+    }
 }
 
 TEST_F(LabelTest, TrueTypeDimensionsFixTheBoxAndWrapTheText) {

@@ -144,6 +144,49 @@ TEST(NodeChildren, FindRemoveByTagAndParentHook) {
     root->release();
 }
 
+// What a lookup by tag can find changes exactly when the list's version does: every way of
+// adding, taking out or re-tagging a child moves it; changes below the children or to their z do not.
+TEST(NodeChildren, ChildListVersionMovesWhenWhatATagFindsCanChange) {
+    Node* root = Node::create();
+    root->retain();
+    Node* a = Node::create();
+    Node* b = Node::create();
+    Node* grandchild = Node::create();
+    unsigned long seen = root->childListVersion();
+    auto moved = [&] {
+        const bool changed = root->childListVersion() != seen;
+        seen = root->childListVersion();
+        return changed;
+    };
+    root->addChild(a, 0, 6);
+    EXPECT_TRUE(moved()) << "added";
+    root->addChild(b);
+    EXPECT_TRUE(moved()) << "added without a tag";
+    b->setTag(7);
+    EXPECT_TRUE(moved()) << "a child re-tagged";
+    EXPECT_EQ(root->getChildByTag(7), b);
+    a->addChild(grandchild, 0, 7);
+    grandchild->setTag(8);
+    root->reorderChild(a, 3);
+    a->setPosition(Vec2(1, 2));
+    EXPECT_FALSE(moved()) << "below the children, z and position";
+    Node* loose = Node::create();
+    loose->setTag(6);
+    EXPECT_FALSE(moved()) << "a node of no list";
+    b->removeFromParent();
+    EXPECT_TRUE(moved()) << "taken out by itself";
+    root->removeChildByTag(6);
+    EXPECT_TRUE(moved()) << "taken out by tag";
+    root->addChild(b);
+    moved();
+    root->removeAllChildren();
+    EXPECT_TRUE(moved()) << "all taken out";
+    EXPECT_EQ(root->getChildByTag(7), nullptr);
+    root->removeAllChildren();
+    EXPECT_FALSE(moved()) << "nothing was there";
+    root->release();
+}
+
 TEST(NodeLifecycle, EnterAndExitReachTheWholeSubtreeOnce) {
     std::vector<std::string> journal;  // outlives the harness, whose teardown still reports exits
     engine::testing::Harness harness;
