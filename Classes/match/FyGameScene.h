@@ -34,6 +34,7 @@ class FyGamePlayer;
 class FyGameRacket;
 class FyMatch;
 class FyMaskLayer;
+class FyVersusPlayer2;
 class FyGameStands;
 class SuperBall;
 
@@ -231,6 +232,9 @@ public:
     // What the match found missing as it entered; empty when it was set up.
     const std::string& getSetUpFailure() const { return m_setUpFailure; }
     bool isMatchOver() const { return m_bMatchOver; }
+    // Side 2 is a second person (the versus set-up when the screen was made); null against the
+    // computer.
+    FyVersusPlayer2* getVersus() const { return m_pVersus.get(); }
     FyGamePlayer* getPlayer1() const { return m_pGamePlayer1; }
     FyGamePlayer* getPlayer2() const { return m_pGamePlayer2; }
     FyGameBall* getBall() const { return m_pGameBall; }
@@ -374,6 +378,7 @@ private:
 
     // The match without its screen: the world, and what the contacts noted (see FyMatch).
     std::unique_ptr<FyMatch> m_pModel;
+    std::unique_ptr<FyVersusPlayer2> m_pVersus;
     FyMatchInput m_input[kSideCount];
     FyPadInput m_padInput{&m_input[0]};
     std::vector<FyMatchInputSource*> m_sources[kSideCount];

@@ -16,6 +16,7 @@
 #include "match/FyKeyBindings.h"
 #include "match/FyMaskLayer.h"
 #include "match/FyMatch.h"
+#include "match/FyVersusPlayer2.h"
 #include "match/actors/FyGamePlayer.h"
 
 using engine::Vec2;
@@ -253,9 +254,12 @@ void FyGameScene::readInputs() {
         for (FyMatchInputSource* source : m_sources[side]) source->writeInput(m_input[side]);
     }
     applyInput(m_input[sideIndex(Side::Player1)]);
-    // Player 2 is the computer opponent, whose rules act in the update; nothing writes its
-    // input yet.
-    m_input[sideIndex(Side::Player2)].clearEdges();
+    // Against the computer, player 2's rules act in the update and nothing writes its input.
+    if (m_pVersus) {
+        m_pVersus->applyInput(m_input[sideIndex(Side::Player2)]);
+    } else {
+        m_input[sideIndex(Side::Player2)].clearEdges();
+    }
 }
 
 // Player 1's presses and releases since the last read, in their order, through the pad's
@@ -366,11 +370,13 @@ bool FyGameScene::releaseControl(FyMatchControl control) {
 }
 
 void FyGameScene::onKeyPressed(engine::KeyCode key) {
+    if (m_pVersus) return;  // its router hands each player's keys to that player
     FyMatchControl control;
     if (matchControlForKey(key, &control)) pressControl(control);
 }
 
 void FyGameScene::onKeyReleased(engine::KeyCode key) {
+    if (m_pVersus) return;
     FyMatchControl control;
     if (matchControlForKey(key, &control)) releaseControl(control);
 }
