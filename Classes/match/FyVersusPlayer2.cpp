@@ -107,7 +107,6 @@ void FyVersusPlayer2::endMatch(bool player1Won, int z) {
     if (!layer) return;
     FyGameScene* match = m_pMatch;
     // The same two people again, as the pause menu's replay.
-    layer->setRematchHandler([match] {
-        match->scheduleOnce(schedule_selector(FyGameScene::gotoLoadingScene), 0.0f);
-    });
+    layer->setRematchHandler(
+        [match] { match->scheduleOnce(schedule_selector(FyGameScene::gotoLoadingScene), 0.0f); });
 }
