@@ -19,7 +19,8 @@ struct Keys {
 };
 // The default split: player 1 on the letters, player 2 on the arrows and the keys beside them.
 constexpr Keys kPlayer1Keys{KeyCode::A, KeyCode::D, KeyCode::W, KeyCode::J, KeyCode::K};
-constexpr Keys kPlayer2Keys{KeyCode::Left, KeyCode::Right, KeyCode::Up, KeyCode::RightCtrl, KeyCode::RightShift};
+constexpr Keys kPlayer2Keys{KeyCode::Left, KeyCode::Right, KeyCode::Up, KeyCode::RightCtrl,
+                            KeyCode::RightShift};
 
 // A player at the keyboard: serves when it holds the shuttlecock, walks under it on its own half
 // and swings when it is near; lets every `missEvery`-th shuttlecock that comes over go, so that
@@ -39,7 +40,8 @@ public:
         const engine::Vec2 p = me->getVisualNode()->getPosition();
         const engine::Vec2 b = ball->getVisualNode()->getPosition();
         const int status = match->getBallStatus();
-        const bool playing = !match->isPointOver() && !match->isRallyStopped() && match->getButtonPad()->getEnabled();
+        const bool playing =
+            !match->isPointOver() && !match->isRallyStopped() && match->getButtonPad()->getEnabled();
         const bool mine = m_side == 1 ? b.x < half : b.x > half;
         if (playing && status == m_side - 1) {
             hold(keys, 0);
@@ -111,9 +113,9 @@ TEST_F(VersusMatchTest, TwoPlayersAtOneKeyboardPlayAWholeMatchThatPaysNothing) {
     // What a match against the computer pays or counts; a versus match must leave it all.
     FyPrefs::write(FyPrefs::kIsNewerTutorial, true);
     FyPublicData::getInstance()->setGold(1000);
-    const FyPrefs::IntKey counted[] = {FyPrefs::kJumpToHitCount, FyPrefs::kSkillToHitCount, FyPrefs::kWinBallCount,
-                                       FyPrefs::kLoseBallCount,  FyPrefs::kScoreCount,      FyPrefs::kUnlock1,
-                                       FyPrefs::kUnlock2,        FyPrefs::kCoinsCount};
+    const FyPrefs::IntKey counted[] = {
+        FyPrefs::kJumpToHitCount, FyPrefs::kSkillToHitCount, FyPrefs::kWinBallCount, FyPrefs::kLoseBallCount,
+        FyPrefs::kScoreCount,     FyPrefs::kUnlock1,         FyPrefs::kUnlock2,      FyPrefs::kCoinsCount};
     std::vector<int> before;
     for (const FyPrefs::IntKey& key : counted) before.push_back(readInt(key));
     const int completedTasks = FyPublicData::getInstance()->getCompletedTaskCount();
@@ -158,7 +160,8 @@ TEST_F(VersusMatchTest, TwoPlayersAtOneKeyboardPlayAWholeMatchThatPaysNothing) {
     for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(readInt(counted[i]), before[i]) << counted[i].name;
     EXPECT_EQ(FyPublicData::getInstance()->getGold(), 1000);
     EXPECT_EQ(FyPublicData::getInstance()->getCompletedTaskCount(), completedTasks);
-    EXPECT_TRUE(FyPrefs::read(FyPrefs::kIsNewerTutorial)) << "the tutorial still waits for a match against the computer";
+    EXPECT_TRUE(FyPrefs::read(FyPrefs::kIsNewerTutorial))
+        << "the tutorial still waits for a match against the computer";
     for (int tag : {FyGameScene::kTagResultLayer, FyGameScene::kTagUnlockLayer, FyGameScene::kTagRateLayer,
                     FyGameScene::kTagGiftBoxLayer, FyGameScene::kTagTurntableLayer}) {
         EXPECT_EQ(m_match->getChildByTag(tag), nullptr) << tag;
