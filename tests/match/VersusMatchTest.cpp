@@ -7,6 +7,7 @@
 #include "MatchTestSupport.h"
 #include "data/FyVersusSetup.h"
 #include "engine/runtime/KeyCode.h"
+#include "engine/scene/MenuItemSprite.h"
 #include "match/FyVersusResultLayer.h"
 
 namespace match_test {
@@ -166,6 +167,36 @@ TEST_F(VersusMatchTest, TwoPlayersAtOneKeyboardPlayAWholeMatchThatPaysNothing) {
                     FyGameScene::kTagGiftBoxLayer, FyGameScene::kTagTurntableLayer}) {
         EXPECT_EQ(m_match->getChildByTag(tag), nullptr) << tag;
     }
+
+    // Rematch: the same two people again, in a new match.
+    int made = 0;
+    FyGameScene::setMadeHook([&made](FyGameScene*) { ++made; });
+    engine::MenuItem* rematch = shown->getRematchItem();
+    m_harness->tap(rematch->convertToWorldSpace(
+        engine::Vec2(rematch->getContentSize().width / 2, rematch->getContentSize().height / 2)));
+    framesUntil([&] { return made == 1; }, 900);
+    FyGameScene::setMadeHook(nullptr);
+    ASSERT_EQ(made, 1);
+    m_harness->step(2);
+    m_match = FyGameScene::fromScene(engine::Director::getInstance()->getRunningScene());
+    ASSERT_NE(m_match, nullptr);
+    EXPECT_FALSE(m_match->isMatchOver());
+    EXPECT_NE(m_match->getVersus(), nullptr);
+}
+
+TEST_F(VersusMatchTest, AutoplayPlaysSideOneOnlyAndSideTwoKeepsItsServe) {
+    srand48(11);
+    FyVersusSetup::next().autoplaySide1 = true;
+    startMatch();
+    addBot();
+    for (int frame = 0; frame < 20000 && m_match->getRoundsWon1() == 0; ++frame) m_harness->step(1);
+    ASSERT_EQ(m_match->getRoundsWon1(), 1);
+    EXPECT_GT(m_match->getSummary().hits[0], 0);
+    EXPECT_EQ(m_match->getSummary().hits[1], 0);
+    framesUntil([&] { return m_match->getButtonPad()->getEnabled(); }, 600);
+    m_harness->step(300);
+    EXPECT_EQ(m_match->getBallStatus(), 1) << "the bot served or hit for player 2";
+    EXPECT_EQ(m_match->getSummary().hits[1], 0);
 }
 
 TEST_F(VersusMatchTest, AnIdleSecondPlayerNeverHitsAndServesOnlyOnItsSwing) {
