@@ -1,6 +1,7 @@
 // The match screen's set-up and lifecycle: construction, the static screen, the court built
 // when the screen enters, teardown, and the per-frame update in its fixed order.
 #include "match/FyGameScene.h"
+#include "match/FyVersusPlayer2.h"
 
 #include <stdlib.h>
 
@@ -16,6 +17,7 @@
 #include "data/FyEquipType.h"
 #include "data/FyPreferenceKeys.h"
 #include "data/FyPublicData.h"
+#include "data/FyVersusSetup.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/platform/UserDefault.h"
@@ -130,6 +132,7 @@ void FyGameScene::initCurrScore() {
 
 bool FyGameScene::init() {
     if (!Layer::init()) return false;
+    if (FyVersusSetup::isVersus()) m_pVersus = std::make_unique<FyVersusPlayer2>(this);
     m_pControlLayer = engine::Layer::create();
     addChild(m_pControlLayer, 2000);
 
@@ -166,8 +169,10 @@ void FyGameScene::onEnter() {
         return;
     }
     initListener();
+    if (m_pVersus) m_pVersus->start();
     auto* centre = engine::NotificationCenter::getInstance();
-    centre->addObserver(this, callfuncO_selector(FyGameScene::onShowSwitchInAd), "showSwitchInAd");
+    if (!m_pVersus)  // two people at one machine see no advertisement
+        centre->addObserver(this, callfuncO_selector(FyGameScene::onShowSwitchInAd), "showSwitchInAd");
     centre->addObserver(this, callfuncO_selector(FyGameScene::onShowUnlockScreenAd), "showUnlockScreenAd");
     centre->addObserver(this, callfuncO_selector(FyGameScene::onNotifyAdClicked), "notifyAdClicked");
     FyPublicData::getInstance()->ballLanded = false;
@@ -182,14 +187,17 @@ void FyGameScene::onEnterTransitionDidFinish() {
     setKeypadEnabled(true);
     showRound();
     schedule(schedule_selector(FyGameScene::updateTurnTableTime), 1.0f);
-    scheduleOnce(schedule_selector(FyGameScene::showGiftBoxLayer), 2.0f);
-    scheduleOnce(schedule_selector(FyGameScene::showNullOperationAd), 30.0f);
+    if (!m_pVersus) {
+        scheduleOnce(schedule_selector(FyGameScene::showGiftBoxLayer), 2.0f);
+        scheduleOnce(schedule_selector(FyGameScene::showNullOperationAd), 30.0f);
+    }
     FyAudioManager* audio = FyAudioManager::getInstance();
     if (audio->isMusicSwitch()) audio->playBgMusic("sound/game.mp3");
 }
 
 void FyGameScene::onExit() {
     Layer::onExit();
+    if (m_pVersus) m_pVersus->stop();
     removeListener();
     auto* centre = engine::NotificationCenter::getInstance();
     centre->removeObserver(this, "showSwitchInAd");
@@ -368,6 +376,7 @@ void FyGameScene::update(float dt) {
     updateProgressBar();
     updateScore();
     updatePlayer1Move(dt);
+    if (m_pVersus) m_pVersus->updateMove(dt);
     if (m_pModel->rally().pointOver || m_pModel->rally().stopped) return;
     if (isPlayer1HitSuccess(dt)) updatePlayer1Hit(nullptr);
     if (isPlayer2HitSuccess(dt)) updatePlayer2Hit(nullptr);
@@ -380,8 +389,10 @@ void FyGameScene::update(float dt) {
     const float x = m_pGameBall->getLocationX();
     const float half = m_winSize.width / 2;
     if (!m_pModel->tutorial().on && x > half) {
-        updatePlayer2AutoHit();
-        updatePlayer2AutoMove(dt);
+        if (!m_pVersus) {
+            updatePlayer2AutoHit();
+            updatePlayer2AutoMove(dt);
+        }
         addPlayer2Power(FyCourt::kPowerPerFrameHome);
     }
     if (x < half) addPlayer1Power(FyCourt::kPowerPerFrameHome);

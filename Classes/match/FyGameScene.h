@@ -34,6 +34,7 @@ class FyGamePlayer;
 class FyGameRacket;
 class FyMatch;
 class FyMaskLayer;
+class FyVersusPlayer2;
 class FyGameStands;
 class SuperBall;
 
@@ -79,6 +80,10 @@ public:
     // controller buttons do not take this door (see onKeyPressed).
     bool pressControl(FyMatchControl control);
     bool releaseControl(FyMatchControl control);
+    // Player 1's held keys and controller buttons, by control: each acts on the first read point
+    // at which the pad's rules allow it (the keys' own path, and the versus router's for side 1).
+    void pressHeldControl(FyMatchControl control);
+    void releaseHeldControl(FyMatchControl control);
     // A source polled at every read point; not retained (it unregisters itself when it goes).
     void addInputSource(Side side, FyMatchInputSource* source);
     void removeInputSource(Side side, FyMatchInputSource* source);
@@ -234,6 +239,9 @@ public:
     // What the match found missing as it entered; empty when it was set up.
     const std::string& getSetUpFailure() const { return m_setUpFailure; }
     bool isMatchOver() const { return m_bMatchOver; }
+    // Side 2 is a second person (the versus set-up when the screen was made); null against the
+    // computer.
+    FyVersusPlayer2* getVersus() const { return m_pVersus.get(); }
     FyGamePlayer* getPlayer1() const { return m_pGamePlayer1; }
     FyGamePlayer* getPlayer2() const { return m_pGamePlayer2; }
     FyGameBall* getBall() const { return m_pGameBall; }
@@ -381,6 +389,7 @@ private:
 
     // The match without its screen: the world, and what the contacts noted (see FyMatch).
     std::unique_ptr<FyMatch> m_pModel;
+    std::unique_ptr<FyVersusPlayer2> m_pVersus;
     FyMatchInput m_input[kSideCount];
     FyPadInput m_padInput{&m_input[0]};
     // Keys and controller: what is held, the direction they put into effect (-1, 0, +1) and

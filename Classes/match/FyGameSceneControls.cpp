@@ -17,6 +17,7 @@
 #include "match/FyKeyBindings.h"
 #include "match/FyMaskLayer.h"
 #include "match/FyMatch.h"
+#include "match/FyVersusPlayer2.h"
 #include "match/actors/FyGamePlayer.h"
 
 using engine::Vec2;
@@ -256,9 +257,12 @@ void FyGameScene::readInputs() {
     applyInput(m_input[sideIndex(Side::Player1)]);
     applyKeys();
     showPadForDevice();
-    // Player 2 is the computer opponent, whose rules act in the update; nothing writes its
-    // input yet.
-    m_input[sideIndex(Side::Player2)].clearEdges();
+    // Against the computer, player 2's rules act in the update and nothing writes its input.
+    if (m_pVersus) {
+        m_pVersus->applyInput(m_input[sideIndex(Side::Player2)]);
+    } else {
+        m_input[sideIndex(Side::Player2)].clearEdges();
+    }
 }
 
 // Player 1's presses and releases since the last read, in their order, through the pad's
@@ -372,8 +376,12 @@ bool FyGameScene::releaseControl(FyMatchControl control) {
 // at which the pad's rules allow its button, shown or not. The directions are a set (the last
 // pressed of those held wins); a jump or swing acts once per press, however long it is held.
 void FyGameScene::onKeyPressed(engine::KeyCode key) {
+    if (m_pVersus) return;  // its router hands each player's keys to that player
     FyMatchControl control;
-    if (!matchControlForKey(key, &control)) return;
+    if (matchControlForKey(key, &control)) pressHeldControl(control);
+}
+
+void FyGameScene::pressHeldControl(FyMatchControl control) {
     switch (control) {
         case FyMatchControl::Jump:
         case FyMatchControl::Swing:
@@ -397,8 +405,12 @@ void FyGameScene::onKeyPressed(engine::KeyCode key) {
 }
 
 void FyGameScene::onKeyReleased(engine::KeyCode key) {
+    if (m_pVersus) return;
     FyMatchControl control;
-    if (!matchControlForKey(key, &control)) return;
+    if (matchControlForKey(key, &control)) releaseHeldControl(control);
+}
+
+void FyGameScene::releaseHeldControl(FyMatchControl control) {
     switch (control) {
         case FyMatchControl::Left:
         case FyMatchControl::Right:

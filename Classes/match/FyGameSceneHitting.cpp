@@ -16,6 +16,7 @@
 #include "match/FyGameButtonPad.h"
 #include "match/FyGameScene.h"
 #include "match/FyMatch.h"
+#include "match/FyVersusPlayer2.h"
 #include "match/actors/FyGameBall.h"
 #include "match/actors/FyGamePlayer.h"
 #include "match/actors/FyGameRacket.h"
@@ -118,7 +119,8 @@ void FyGameScene::updatePlayer1Hit(engine::Ref* /*obj*/) {
 void FyGameScene::updatePlayer2Hit(engine::Ref* /*obj*/) {
     if (!m_pGamePlayer1 || !m_pGamePlayer2 || !m_pGameBall) return;
     FyPublicData* data = FyPublicData::getInstance();
-    const bool success = m_pModel->rally().serving ? true : m_pGamePlayer2->isHitSuccess();
+    // A person's reachable swing always returns; the computer's may miss.
+    const bool success = (m_pModel->rally().serving || m_pVersus) ? true : m_pGamePlayer2->isHitSuccess();
     m_pModel->rally().aiHitTries += 1;
     if (!(m_pModel->rally().aiHitTries <= FyCourt::kOpponentSureHits || success) || data->hitLocked ||
         data->ballLanded || !m_pGamePlayer2->m_bSwinging) {
@@ -169,7 +171,7 @@ void FyGameScene::player1HitOk() {
         const b2Vec2 clear = FyCourt::clear1(half - px, randomMod(FyCourt::kClearSpread));
         vx = clear.x;
         vy = clear.y;
-        m_pGamePlayer2->checkJump();
+        if (!m_pVersus) m_pGamePlayer2->checkJump();  // a person may always jump
     } else {
         playJumpHitSound(true);
         const float X = at.x * PTM_RATIO;

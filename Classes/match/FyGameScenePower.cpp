@@ -20,6 +20,7 @@
 #include "match/FyGameScene.h"
 #include "match/FyGameStands.h"
 #include "match/FyMatch.h"
+#include "match/FyVersusPlayer2.h"
 #include "match/actors/FyGameBall.h"
 #include "match/actors/FyGamePlayer.h"
 #include "match/actors/SuperBall.h"
@@ -77,8 +78,11 @@ void FyGameScene::updateProgressBar() {
     }
     if (m_pGamePlayer2 && m_pGamePlayer2->m_fPowerValue > FyCourt::kFullPower) {
         m_pGamePlayer2->m_fPowerValue = FyCourt::kFullPower;
-        m_pGamePlayer2->setHalo1();
-        m_pGamePlayer2->setSuperHit(true);
+        // The computer arms its super hit at once; a person with its skill control.
+        if (!m_pVersus) {
+            m_pGamePlayer2->setHalo1();
+            m_pGamePlayer2->setSuperHit(true);
+        }
         setFlameVisible(false, true);
     }
     if (m_pPowerBar1 && m_pGamePlayer1) m_pPowerBar1->setPercentage(m_pGamePlayer1->m_fPowerValue);

@@ -26,6 +26,7 @@
 #include "match/FyGameScene.h"
 #include "match/FyGameStands.h"
 #include "match/FyMatch.h"
+#include "match/FyVersusPlayer2.h"
 #include "match/actors/FyGameBall.h"
 #include "match/actors/FyGamePlayer.h"
 #include "shell/AdsManager.h"
@@ -185,8 +186,10 @@ void FyGameScene::player2WinReay() {
     setBallPhase(FyBallHeldBy2);
     changeBallStatus();
     m_pModel->rally().pointOver = false;
-    movePlayer2ToServe();
     FyPublicData::getInstance()->ballLanded = false;
+    // A person serves when it swings, from where it walks to.
+    if (m_pVersus) return;
+    movePlayer2ToServe();
     runKept(this, m_pPlayer2KickOff);
 }
 
@@ -219,7 +222,7 @@ bool FyGameScene::compareResult() {
     Side winner = Side::Player1;
     if (!m_pModel || !m_pModel->roundWinner(&winner)) return false;
     const bool player1Won = winner == Side::Player1;
-    recordRoundStatistics();
+    if (!m_pVersus) recordRoundStatistics();  // a versus match counts no task
     m_summary.points.push_back({getPoints1(), getPoints2()});
     m_summary.jumpHits += m_pModel->round().jumpHits;
     m_summary.superHits += m_pModel->round().superHits;
@@ -402,7 +405,7 @@ void FyGameScene::showRoundEnd() {
     removeTutorialOverlay();
     if (m_pAutoToggle) m_pAutoToggle->setEnabled(true);
     if (m_pGamePlayer2) m_pGamePlayer2->setVisible(true);
-    if (ballPhase() == FyBallHeldBy2) {
+    if (ballPhase() == FyBallHeldBy2 && !m_pVersus) {
         movePlayer2ToServe();
         FyPublicData::getInstance()->ballLanded = false;
         runAction(engine::Sequence::create(engine::DelayTime::create(FyCourt::kPlayer2ServeDelay),
@@ -494,6 +497,13 @@ void FyGameScene::setGameOver(engine::Ref* isWin) {
     const FyPrefs::Batch oneSave;
     const bool won = boxedBool(isWin);
     setKeypadEnabled(false);
+    if (m_pVersus) {
+        // Nothing paid, counted or offered: the versus record and its result only.
+        playEffect("sound/win.ogg");
+        finishMatch(won);
+        m_pVersus->endMatch(won, kDialogZ);
+        return;
+    }
     const int total = FyPrefs::read(FyPrefs::kScoreCount) + m_score1.getCurrentValue();
     FyPrefs::write(FyPrefs::kScoreCount, total);
     FyPrefs::flush();

@@ -87,6 +87,8 @@ void FyGameScene::resumeMatch() {
 // --- tutorial --------------------------------------------------------------------------------
 
 bool FyGameScene::readTutorialPending() {
+    // Two people start at the real match; the tutorial waits for a match against the computer.
+    if (m_pVersus) return false;
     return FyPrefs::read(FyPrefs::kIsNewerTutorial);
 }
 
@@ -226,6 +228,8 @@ void FyGameScene::showTips() {
 // --- task button -----------------------------------------------------------------------------
 
 void FyGameScene::initRewardButtons(engine::Menu* topMenu) {
+    // Two people play for their record alone: no tasks, no turntable.
+    if (m_pVersus) return;
     auto* task = FyGameUtils::createMenuItemSprite("btn_taskicon.png", "btn_taskicon.png", this,
                                                    menu_selector(FyGameScene::onClickTask), topMenu, 0.8f);
     engine::Size taskSize;

@@ -191,6 +191,12 @@ std::vector<ScreenCase> buildCatalog() {
                        stage.harness().releaseKey(engine::KeyCode::Right);
                        stage.harness().step(1);
                    }});
+    // Two people: no task or turntable button, player 2 still with the shuttlecock it serves.
+    all.push_back({"versus_match", A::Match, [](ScreenStage& stage) {
+                       FyVersusSetup::next().versus = true;
+                       startMatch(stage, false, 3.0f);
+                       FyVersusSetup::reset();
+                   }});
     all.push_back({"tutorial_left", A::Match,
                    [](ScreenStage& stage) { tutorialStep(stage, FyGameScene::kTagLeftButton, "t_left"); }});
     all.push_back({"tutorial_right", A::Match,
@@ -241,8 +247,11 @@ std::vector<ScreenCase> buildCatalog() {
     all.push_back({"versus_result", A::Match, [](ScreenStage& stage) {
                        FyPrefs::write(FyPrefs::kVersusWins1, 123456);
                        FyPrefs::write(FyPrefs::kVersusWins2, 99999);
+                       // Over a versus match, as its end shows it.
+                       FyVersusSetup::next().versus = true;
                        openOverMatch(
                            stage, [] { return FyVersusResultLayer::create(1); }, 2000, 12);
+                       FyVersusSetup::reset();
                    }});
     all.push_back({"unlock", A::Match, [](ScreenStage& stage) {
                        openOverMatch(

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "match/FyInputRouter.h"
+#include "match/FyMatchInput.h"
+
+class FyGameScene;
+
+// Side 2 played by a second person on this machine. Every key and controller button goes
+// through the input router: player 1's to the match's usual door (the pad's rules hold for it),
+// player 2's into side 2's input, which the match hands here at its read point. Player 2 then
+// walks, jumps, swings, serves and arms its super hit by its own controls, under the court's
+// rules for its side; the computer's choices (where to walk, when to swing, whether to return,
+// whether it may jump, when to serve) are not made for it.
+class FyVersusPlayer2 : public FyRoutedInputSink {
+public:
+    explicit FyVersusPlayer2(FyGameScene* match);
+    ~FyVersusPlayer2() override;
+
+    // Heard on the director's keypad dispatcher while the match is on stage.
+    void start();
+    void stop();
+
+    void routedControl(int side, FyMatchControl control, bool pressed) override;
+
+    // Side 2's presses and releases since the last read, in order.
+    void applyInput(FyMatchInput& input);
+    // Every frame, as player 1's walking: the held direction, mirrored by a reversal skill.
+    void updateMove(float dt);
+
+    // The end of the match: no pay, no records but the versus one, the versus result.
+    void endMatch(bool player1Won, int z);
+
+    FyInputRouter& router() { return m_router; }
+
+private:
+    void armSuperHit();
+
+    FyGameScene* m_pMatch;  // owns this
+    FyInputRouter m_router;
+    bool m_bStarted = false;
+    int m_nMoveDir = 0;  // -1 left, +1 right, 0 standing
+};

@@ -1,0 +1,274 @@
+// Two people at one keyboard: a whole match played by two scripted players through the real key
+// path (the harness's keys, the dispatcher, the input router with the default split), side 2
+// without any of the computer's rules, and a versus match that pays and counts nothing.
+#include <cmath>
+#include <vector>
+
+#include "MatchTestSupport.h"
+#include "data/FyVersusSetup.h"
+#include "engine/runtime/KeyCode.h"
+#include "engine/scene/MenuItemSprite.h"
+#include "match/FyVersusResultLayer.h"
+
+namespace match_test {
+namespace {
+
+using engine::KeyCode;
+
+struct Keys {
+    KeyCode left, right, jump, swing, skill;
+};
+// The default split: player 1 on the letters, player 2 on the arrows and the keys beside them.
+constexpr Keys kPlayer1Keys{KeyCode::A, KeyCode::D, KeyCode::W, KeyCode::J, KeyCode::K};
+constexpr Keys kPlayer2Keys{KeyCode::Left, KeyCode::Right, KeyCode::Up, KeyCode::RightCtrl,
+                            KeyCode::RightShift};
+
+// A player at the keyboard: serves when it holds the shuttlecock, walks under it on its own half
+// and swings when it is near; lets every `missEvery`-th shuttlecock that comes over go, so that
+// both sides score.
+class KeyboardPlayer {
+public:
+    KeyboardPlayer(int side, Keys keys, int missEvery) : m_side(side), m_keys(keys), m_missEvery(missEvery) {}
+
+    void frame(engine::testing::Harness& keys, FyGameScene* match) {
+        if (m_swingHeld) {
+            keys.releaseKey(m_keys.swing);
+            m_swingHeld = false;
+        }
+        FyGamePlayer* me = m_side == 1 ? match->getPlayer1() : match->getPlayer2();
+        FyGameBall* ball = match->getBall();
+        const float half = kWidth / 2;
+        const engine::Vec2 p = me->getVisualNode()->getPosition();
+        const engine::Vec2 b = ball->getVisualNode()->getPosition();
+        const int status = match->getBallStatus();
+        const bool playing =
+            !match->isPointOver() && !match->isRallyStopped() && match->getButtonPad()->getEnabled();
+        const bool mine = m_side == 1 ? b.x < half : b.x > half;
+        if (playing && status == m_side - 1) {
+            hold(keys, 0);
+            swing(keys);
+            return;
+        }
+        if (!playing || status != 2 || !mine) {
+            m_onMySide = false;
+            hold(keys, 0);
+            return;
+        }
+        if (!m_onMySide) {
+            m_onMySide = true;
+            m_arrivals += 1;
+        }
+        const bool letGo = m_arrivals % m_missEvery == 0;
+        const float target = m_side == 1 ? b.x - 40.0f : b.x + 40.0f;
+        hold(keys, letGo ? 0 : (p.x - target > 12.0f ? -1 : (p.x - target < -12.0f ? 1 : 0)));
+        if (!letGo && b.distance(p) < 120.0f && !me->m_bSwinging) swing(keys);
+    }
+
+    void stop(engine::testing::Harness& keys) {
+        hold(keys, 0);
+        if (m_swingHeld) keys.releaseKey(m_keys.swing);
+        m_swingHeld = false;
+    }
+
+private:
+    void swing(engine::testing::Harness& keys) {
+        keys.pressKey(m_keys.swing);
+        m_swingHeld = true;
+    }
+    void hold(engine::testing::Harness& keys, int direction) {
+        if (direction == m_held) return;
+        if (m_held != 0) keys.releaseKey(m_held < 0 ? m_keys.left : m_keys.right);
+        if (direction != 0) keys.pressKey(direction < 0 ? m_keys.left : m_keys.right);
+        m_held = direction;
+    }
+
+    int m_side;
+    Keys m_keys;
+    int m_missEvery;
+    int m_held = 0;
+    bool m_swingHeld = false;
+    bool m_onMySide = false;
+    int m_arrivals = 0;
+};
+
+class VersusMatchTest : public MatchTest {
+protected:
+    void SetUp() override {
+        MatchTest::SetUp();
+        FyVersusSetup::next().versus = true;
+    }
+    void TearDown() override {
+        FyVersusSetup::reset();
+        MatchTest::TearDown();
+    }
+    FyVersusResultLayer* versusResult() const {
+        for (engine::Node* child : m_match->getChildren()) {
+            if (auto* layer = dynamic_cast<FyVersusResultLayer*>(child)) return layer;
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(VersusMatchTest, TwoPlayersAtOneKeyboardPlayAWholeMatchThatPaysNothing) {
+    srand48(5);
+    // What a match against the computer pays or counts; a versus match must leave it all.
+    FyPrefs::write(FyPrefs::kIsNewerTutorial, true);
+    FyPublicData::getInstance()->setGold(1000);
+    const FyPrefs::IntKey counted[] = {
+        FyPrefs::kJumpToHitCount, FyPrefs::kSkillToHitCount, FyPrefs::kWinBallCount, FyPrefs::kLoseBallCount,
+        FyPrefs::kScoreCount,     FyPrefs::kUnlock1,         FyPrefs::kUnlock2,      FyPrefs::kCoinsCount};
+    std::vector<int> before;
+    for (const FyPrefs::IntKey& key : counted) before.push_back(readInt(key));
+    const int completedTasks = FyPublicData::getInstance()->getCompletedTaskCount();
+
+    startMatch(false);
+    EXPECT_EQ(m_match->getTurntableButton(), nullptr);
+    EXPECT_EQ(m_match->getTaskButton(), nullptr);
+    KeyboardPlayer one(1, kPlayer1Keys, 3);
+    KeyboardPlayer two(2, kPlayer2Keys, 4);
+    for (int frame = 0; frame < 40000 && !m_match->isMatchOver(); ++frame) {
+        one.frame(*m_harness, m_match);
+        two.frame(*m_harness, m_match);
+        m_harness->step(1);
+        ASSERT_FALSE(m_match->isTutorial()) << "two people start at the real match";
+    }
+    one.stop(*m_harness);
+    two.stop(*m_harness);
+    ASSERT_TRUE(m_match->isMatchOver());
+    const FyMatchSummary& result = m_match->getSummary();
+
+    // Both hit and both scored; best of three, first to five.
+    EXPECT_GT(result.hits[0], 5);
+    EXPECT_GT(result.hits[1], 5);
+    int points1 = 0, points2 = 0;
+    for (const auto& round : result.points) {
+        EXPECT_TRUE((round[0] == 5) != (round[1] == 5)) << round[0] << ":" << round[1];
+        points1 += round[0];
+        points2 += round[1];
+    }
+    EXPECT_GT(points1, 0);
+    EXPECT_GT(points2, 0);
+    ASSERT_TRUE(result.winner == 1 || result.winner == 2);
+    EXPECT_EQ(result.rounds[result.winner - 1], 2);
+
+    // The versus result, its record, and nothing else.
+    m_harness->step(2);
+    FyVersusResultLayer* shown = versusResult();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->getWinner(), result.winner - 1);
+    EXPECT_EQ(FyVersusRecord::wins(result.winner - 1), 1);
+    EXPECT_EQ(FyVersusRecord::wins(2 - result.winner), 0);
+    for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(readInt(counted[i]), before[i]) << counted[i].name;
+    EXPECT_EQ(FyPublicData::getInstance()->getGold(), 1000);
+    EXPECT_EQ(FyPublicData::getInstance()->getCompletedTaskCount(), completedTasks);
+    EXPECT_TRUE(FyPrefs::read(FyPrefs::kIsNewerTutorial))
+        << "the tutorial still waits for a match against the computer";
+    for (int tag : {FyGameScene::kTagResultLayer, FyGameScene::kTagUnlockLayer, FyGameScene::kTagRateLayer,
+                    FyGameScene::kTagGiftBoxLayer, FyGameScene::kTagTurntableLayer}) {
+        EXPECT_EQ(m_match->getChildByTag(tag), nullptr) << tag;
+    }
+
+    // Rematch: the same two people again, in a new match.
+    int made = 0;
+    FyGameScene::setMadeHook([&made](FyGameScene*) { ++made; });
+    engine::MenuItem* rematch = shown->getRematchItem();
+    m_harness->tap(rematch->convertToWorldSpace(
+        engine::Vec2(rematch->getContentSize().width / 2, rematch->getContentSize().height / 2)));
+    framesUntil([&] { return made == 1; }, 900);
+    FyGameScene::setMadeHook(nullptr);
+    ASSERT_EQ(made, 1);
+    m_harness->step(2);
+    m_match = FyGameScene::fromScene(engine::Director::getInstance()->getRunningScene());
+    ASSERT_NE(m_match, nullptr);
+    EXPECT_FALSE(m_match->isMatchOver());
+    EXPECT_NE(m_match->getVersus(), nullptr);
+}
+
+TEST_F(VersusMatchTest, AutoplayPlaysSideOneOnlyAndSideTwoKeepsItsServe) {
+    srand48(11);
+    FyVersusSetup::next().autoplaySide1 = true;
+    startMatch();
+    addBot();
+    for (int frame = 0; frame < 20000 && m_match->getRoundsWon1() == 0; ++frame) m_harness->step(1);
+    ASSERT_EQ(m_match->getRoundsWon1(), 1);
+    EXPECT_GT(m_match->getSummary().hits[0], 0);
+    EXPECT_EQ(m_match->getSummary().hits[1], 0);
+    framesUntil([&] { return m_match->getButtonPad()->getEnabled(); }, 600);
+    m_harness->step(300);
+    EXPECT_EQ(m_match->getBallStatus(), 1) << "the bot served or hit for player 2";
+    EXPECT_EQ(m_match->getSummary().hits[1], 0);
+}
+
+TEST_F(VersusMatchTest, AnIdleSecondPlayerNeverHitsAndServesOnlyOnItsSwing) {
+    srand48(7);
+    startMatch();
+    KeyboardPlayer one(1, kPlayer1Keys, 1000);
+    const float startX = x2();
+    // Player 1 plays; nobody touches player 2's keys. The computer would walk, jump and return.
+    for (int frame = 0; frame < 20000 && m_match->getRoundsWon1() == 0; ++frame) {
+        one.frame(*m_harness, m_match);
+        m_harness->step(1);
+    }
+    one.stop(*m_harness);
+    ASSERT_EQ(m_match->getRoundsWon1(), 1);
+    EXPECT_EQ(m_match->getSummary().hits[1], 0);
+    EXPECT_EQ(m_match->getAIHitTries(), 0);
+    EXPECT_NEAR(x2(), startX, 1.0f) << "player 2 walked by itself";
+
+    // Round 2 is player 2's serve: it waits for its person however long.
+    framesUntil([&] { return m_match->getButtonPad()->getEnabled(); }, 600);
+    m_harness->step(300);
+    ASSERT_EQ(m_match->getBallStatus(), 1);
+    EXPECT_EQ(m_match->getSummary().hits[1], 0);
+    // Walks where it likes to serve, and serves on its swing key.
+    m_harness->pressKey(KeyCode::Right);
+    m_harness->step(20);
+    m_harness->releaseKey(KeyCode::Right);
+    EXPECT_GT(x2(), startX + 20.0f);
+    m_harness->pressKey(KeyCode::RightCtrl);
+    m_harness->step(1);
+    m_harness->releaseKey(KeyCode::RightCtrl);
+    framesUntil([&] { return m_match->getSummary().hits[1] == 1; }, 60);
+    EXPECT_EQ(m_match->getBallStatus(), 2);
+    EXPECT_EQ(m_match->getSummary().hits[1], 1);
+}
+
+TEST_F(VersusMatchTest, PlayerTwosSkillKeyArmsItsSuperHitOnlyWithAFullMeterAndItsHandsFollowAReversal) {
+    startMatch();
+    FyGamePlayer* two = player2();
+    // Full meters arm nothing by themselves for a person.
+    two->m_fPowerValue = FyCourt::kFullPower + 1.0f;
+    m_harness->step(2);
+    EXPECT_FALSE(two->getSuperHit());
+    two->m_fPowerValue = FyCourt::kFullPower - 10.0f;
+    m_harness->pressKey(KeyCode::RightShift);
+    m_harness->step(1);
+    m_harness->releaseKey(KeyCode::RightShift);
+    m_harness->step(1);
+    EXPECT_FALSE(two->getSuperHit()) << "armed without a full meter";
+    two->m_fPowerValue = FyCourt::kFullPower;
+    m_harness->pressKey(KeyCode::RightShift);
+    m_harness->step(1);
+    m_harness->releaseKey(KeyCode::RightShift);
+    m_harness->step(1);
+    EXPECT_TRUE(two->getSuperHit());
+    EXPECT_FALSE(player1()->getSuperHit()) << "player 2's skill key is not player 1's";
+
+    // Player 1's reversal skill: player 2's left key walks it right.
+    for (bool reversed : {false, true}) {
+        two->setHandReverse(reversed);
+        const float from = x2();
+        m_harness->pressKey(KeyCode::Left);
+        m_harness->step(10);
+        m_harness->releaseKey(KeyCode::Left);
+        m_harness->step(1);
+        if (reversed) {
+            EXPECT_GT(x2(), from + 5.0f);
+        } else {
+            EXPECT_LT(x2(), from - 5.0f);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace match_test
