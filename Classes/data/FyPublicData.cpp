@@ -145,6 +145,9 @@ void FyPublicData::releaseInstance() {
 }
 
 FyPublicData::FyPublicData() {
+    // A fresh game's flags are clear (a match living now sees them so too).
+    ballLanded = false;
+    hitLocked = false;
     for (int hero = 0; hero < 10; ++hero) manTable[hero] = hero % 2 == 1;
     randomEquip();
 

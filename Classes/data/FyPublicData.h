@@ -4,6 +4,7 @@
 
 #include "data/FyAdTaskInfo.h"
 #include "data/FyEquipInfo.h"
+#include "data/FyMatchFlag.h"
 #include "data/FyTaskInfo.h"
 #include "engine/base/Ref.h"
 
@@ -113,8 +114,10 @@ public:
     // --- shared values -------------------------------------------------------------------
     int playerSkillAnim = 0;  // hero whose skill animations are loaded for the player
     int aiSkillAnim = 0;      // ... and for the opponent
-    bool ballLanded = false;  // the shuttlecock touched the floor: the rally is decided
-    bool hitLocked = false;   // a hit is being carried out
+    // The match flags, kept by the match while one lives.
+    FyMatchFlag ballLanded{
+        &FyMatchFlags::ballLanded};  // the shuttlecock touched the floor: the rally is decided
+    FyMatchFlag hitLocked{&FyMatchFlags::hitLocked};  // a hit is being carried out
     FyTaskInfo taskInfo;
     FyAdTaskInfo adTaskInfo;
 

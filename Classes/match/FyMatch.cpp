@@ -19,7 +19,12 @@ void FyMatch::createWorld() {
     engine->setStepper([this](float dt) { step(dt); });
 }
 
+FyMatch::FyMatch() {
+    FyMatchFlag::bind(&m_flags);
+}
+
 FyMatch::~FyMatch() {
+    FyMatchFlag::unbind(&m_flags);
     if (!m_bOwnsWorld) return;
     // The world goes with the match: every body and the air's controller; the next match
     // starts a fresh one.

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "data/FyMatchFlag.h"
 #include "match/FyMatchInput.h"
 
 class b2World;
@@ -72,7 +73,7 @@ struct FyTutorialState {
 
 class FyMatch {
 public:
-    FyMatch() = default;
+    FyMatch();
     ~FyMatch();
     FyMatch(const FyMatch&) = delete;
     FyMatch& operator=(const FyMatch&) = delete;
@@ -87,6 +88,10 @@ public:
     const FySwingState& swing(Side side) const { return m_swings[sideIndex(side)]; }
     FyRoundCounts& round() { return m_round; }
     const FyRoundCounts& round() const { return m_round; }
+    // The match flags (FyPublicData's ballLanded and hitLocked read and write these while
+    // this is the newest match living).
+    FyMatchFlags& flags() { return m_flags; }
+    const FyMatchFlags& flags() const { return m_flags; }
     FyTutorialState& tutorial() { return m_tutorial; }
     const FyTutorialState& tutorial() const { return m_tutorial; }
     // The actors whose contacts the match handles after each step; not retained (the screen
@@ -139,6 +144,7 @@ private:
     FyGamePlayer* m_pPlayers[kSideCount] = {nullptr, nullptr};
     bool m_bOwnsWorld = false;
     FyRally m_rally;
+    FyMatchFlags m_flags;
     FySwingState m_swings[kSideCount];
     FyRoundCounts m_round;
     FyTutorialState m_tutorial;

@@ -184,7 +184,7 @@ TEST_F(ShuttlecockTest, ShuttlecockFallingExactlyOnTheMiddleGivesThePointToPlaye
     RallyListener listener;
     place(kWidth / 2, 260.0f);
     m_ball->setLinearVelocity(b2Vec2(0.0f, -5.0f));
-    framesUntil([] { return FyPublicData::getInstance()->ballLanded; }, 120);
+    framesUntil([]() -> bool { return FyPublicData::getInstance()->ballLanded; }, 120);
     ASSERT_TRUE(FyPublicData::getInstance()->ballLanded);
     EXPECT_FLOAT_EQ(m_ball->getVisualNode()->getPositionX(), kWidth / 2);
     EXPECT_EQ(listener.player2Wins, 1);

@@ -451,7 +451,7 @@ TEST_F(BananaTest, AShuttlecockComingDownOnALyingPeelDecidesThePointOnce) {
     const b2Vec2 peel = m_p1->m_pBananas[0]->getBody()->GetPosition();
     ball->setTransform(b2Vec2(peel.x, peel.y + 60.0f / kPtm), 0.0f);
     ball->setKickOffReady();
-    framesUntil([] { return FyPublicData::getInstance()->ballLanded; }, 60);
+    framesUntil([]() -> bool { return FyPublicData::getInstance()->ballLanded; }, 60);
     EXPECT_TRUE(FyPublicData::getInstance()->ballLanded);
     // The peels lie on player 1's half.
     EXPECT_EQ(listener.player2Wins, 1);

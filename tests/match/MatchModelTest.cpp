@@ -1,5 +1,6 @@
-// The match's model on its own, with no screen: its world and its score.
+// The match's model on its own, with no screen: its world, its score and its flags.
 #include "MatchTestSupport.h"
+#include "data/FyPublicData.h"
 #include "match/FyMatch.h"
 
 namespace match_test {
@@ -37,6 +38,38 @@ TEST_F(MatchTest, TheModelCountsPointsToARoundAndRoundsToAMatch) {
     EXPECT_EQ(model.roundsPlayed(), 2);
     model.clearRounds();
     EXPECT_EQ(model.roundsPlayed(), 0);
+}
+
+// The game's ballLanded and hitLocked are the living match's: written through either, read
+// the same through both; what they held carries into a new match and back out of it.
+TEST_F(MatchTest, TheMatchFlagsAreTheLivingMatchs) {
+    FyPublicData* data = FyPublicData::getInstance();
+    data->ballLanded = true;
+    data->hitLocked = false;
+    {
+        FyMatch model;
+        EXPECT_TRUE(model.flags().ballLanded) << "carried in";
+        EXPECT_FALSE(model.flags().hitLocked);
+        data->hitLocked = true;
+        EXPECT_TRUE(model.flags().hitLocked) << "written through the game's face";
+        model.flags().ballLanded = false;
+        EXPECT_FALSE(data->ballLanded) << "read through the game's face";
+        {
+            FyMatch next;  // a new match made before the old one goes, as screens replace
+            EXPECT_TRUE(next.flags().hitLocked);
+            data->ballLanded = true;
+            EXPECT_TRUE(next.flags().ballLanded);
+            EXPECT_FALSE(model.flags().ballLanded) << "only the newest match holds them";
+        }
+        EXPECT_TRUE(data->ballLanded) << "the last match's values are kept when it goes";
+        EXPECT_TRUE(data->hitLocked);
+    }
+    EXPECT_TRUE(data->ballLanded);
+    data->ballLanded = false;
+    data->hitLocked = false;
+    FyMatch fresh;
+    EXPECT_FALSE(fresh.flags().ballLanded);
+    EXPECT_FALSE(fresh.flags().hitLocked);
 }
 
 }  // namespace
