@@ -107,6 +107,7 @@ void FyGameScene::preloadResources() {
 }
 
 FyGameScene::FyGameScene() : m_pModel(std::make_unique<FyMatch>()) {
+    m_pModel->setViewHandler([this](const FyMatchEvent& event) { onMatchEvent(event); });
     m_winSize = engine::Director::getInstance()->getWinSize();
     initCurrScore();
     initTurntableTime();

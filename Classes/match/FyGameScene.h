@@ -33,6 +33,7 @@ class FyGameButtonPad;
 class FyGamePlayer;
 class FyGameRacket;
 class FyMatch;
+struct FyMatchEvent;
 class FyMaskLayer;
 class FyVersusPlayer2;
 class FyGameStands;
@@ -119,6 +120,8 @@ public:
     void player1Win(engine::Ref* obj);
     void player2Win(engine::Ref* obj);
     bool compareResult();
+    // The model's round and match events (FyMatch.h gives their order).
+    void onMatchEvent(const FyMatchEvent& event);
     void player1WinReay();
     void player2WinReay();
     void addCurrScore1(bool jump);

@@ -219,34 +219,43 @@ void FyGameScene::recordRoundStatistics() {
 }
 
 bool FyGameScene::compareResult() {
-    Side winner = Side::Player1;
-    if (!m_pModel || !m_pModel->roundWinner(&winner)) return false;
-    const bool player1Won = winner == Side::Player1;
-    if (!m_pVersus) recordRoundStatistics();  // a versus match counts no task
-    m_summary.points.push_back({getPoints1(), getPoints2()});
-    m_summary.jumpHits += m_pModel->round().jumpHits;
-    m_summary.superHits += m_pModel->round().superHits;
-    const int won = m_pModel->winRound(winner);
-    if (won == FyCourt::kRoundsToWin) {
-        FyGamePlayer* loser = player1Won ? m_pGamePlayer2 : m_pGamePlayer1;
-        engine::Sprite* face = FyGameUtils::createSprite("face.png");
-        if (face && loser && loser->getVisualNode()) {
-            face->setPosition(Vec2(80.0f, 160.0f));
-            loser->getVisualNode()->addChild(face);
+    return m_pModel && m_pModel->decideRound();
+}
+
+void FyGameScene::onMatchEvent(const FyMatchEvent& event) {
+    const bool player1Won = event.side == Side::Player1;
+    switch (event.kind) {
+        case FyMatchEventKind::PointWon:
+            break;  // handled through its notification
+        case FyMatchEventKind::RoundWon:
+            if (!m_pVersus) recordRoundStatistics();  // a versus match counts no task
+            m_summary.points.push_back({getPoints1(), getPoints2()});
+            m_summary.jumpHits += m_pModel->round().jumpHits;
+            m_summary.superHits += m_pModel->round().superHits;
+            break;
+        case FyMatchEventKind::MatchOver: {
+            FyGamePlayer* loser = player1Won ? m_pGamePlayer2 : m_pGamePlayer1;
+            engine::Sprite* face = FyGameUtils::createSprite("face.png");
+            if (face && loser && loser->getVisualNode()) {
+                face->setPosition(Vec2(80.0f, 160.0f));
+                loser->getVisualNode()->addChild(face);
+            }
+            // The boxed value is made when the callback runs: nothing is held if it never does.
+            runAction(engine::Sequence::create(engine::DelayTime::create(1.5f),
+                                               engine::CallFunc::create([this, player1Won] {
+                                                   setGameOver(engine::Bool::create(player1Won));
+                                               })));
+            break;
         }
-        // The boxed value is made when the callback runs: nothing is held if it never does.
-        runAction(engine::Sequence::create(
-            engine::DelayTime::create(1.5f),
-            engine::CallFunc::create([this, player1Won] { setGameOver(engine::Bool::create(player1Won)); })));
-        return true;
+        case FyMatchEventKind::NextRound:
+            reset();
+            // Player 1 serves the odd rounds, player 2 the even.
+            setBallPhase(m_pModel->roundsPlayed() % 2 == 0 ? FyBallHeldBy1 : FyBallHeldBy2);
+            runAction(engine::Sequence::create(
+                engine::DelayTime::create(2.5f),
+                engine::CallFunc::create([this, player1Won] { showWinBallFlag(boxed(player1Won)); })));
+            break;
     }
-    reset();
-    // Player 1 serves the odd rounds, player 2 the even.
-    setBallPhase(m_pModel->roundsPlayed() % 2 == 0 ? FyBallHeldBy1 : FyBallHeldBy2);
-    runAction(engine::Sequence::create(
-        engine::DelayTime::create(2.5f),
-        engine::CallFunc::create([this, player1Won] { showWinBallFlag(boxed(player1Won)); })));
-    return true;
 }
 
 void FyGameScene::reset() {

@@ -105,8 +105,23 @@ void FyMatch::setBall(FyGameBall* ball) {
     if (m_pBall) m_pBall->setMatch(this);
 }
 
+void FyMatch::raise(FyMatchEventKind kind, Side side) {
+    const FyMatchEvent event{kind, side};
+    if (m_eventHandler) m_eventHandler(event);
+    if (m_viewHandler) m_viewHandler(event);
+}
+
+bool FyMatch::decideRound() {
+    Side winner = Side::Player1;
+    if (!roundWinner(&winner)) return false;
+    raise(FyMatchEventKind::RoundWon, winner);
+    const bool over = winRound(winner) == FyCourt::kRoundsToWin;
+    raise(over ? FyMatchEventKind::MatchOver : FyMatchEventKind::NextRound, winner);
+    return true;
+}
+
 void FyMatch::pointWon(Side winner) {
-    if (m_eventHandler) m_eventHandler(FyMatchEvent{FyMatchEventKind::PointWon, winner});
+    raise(FyMatchEventKind::PointWon, winner);
     engine::NotificationCenter::getInstance()->postNotification(pointNotification(winner));
 }
 

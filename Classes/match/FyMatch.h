@@ -30,16 +30,25 @@ class FyGamePlayer;
 //      continuous collision) are handled as in 2 right after it;
 //   4. the visual sync and the deletions the nodes asked for.
 //
-// It keeps the score (points and rounds); the rules' own events (a hit accepted, the next serve,
-// the end of a round and of the match) still run in the screen's update and in its timed
-// actions after the physics, as before.
-// What the rules decided, raised by the match as it is decided (inside step(), at the stage
-// that decides it): a handler hears it first, then its notification is posted, which the
-// screen observes.
-enum class FyMatchEventKind { PointWon };
+// It keeps the score (points and rounds); the hits and the next serve still run in the
+// screen's update and in its timed actions after the physics, as before.
+//
+// What the rules decided, raised by the match as it is decided: the event handler hears it
+// first, then the view (the screen). In the order they come:
+//   PointWon   inside step() at the stage that decides it (2 or 3 above, or the shuttlecock's
+//              own rest on the floor or the net); after the handlers its notification
+//              "PLAYER1WIN"/"PLAYER2WIN" is posted, which the screen observes and handles at
+//              once by counting the point and calling decideRound();
+//   RoundWon   from decideRound(), when the side's points made a round, before the round is
+//              counted (the round's points and counts are still there to record);
+//   MatchOver  right after, when that round was the side's last one needed; the screen ends the
+//              match 1.5 s later (an action on the screen);
+//   NextRound  instead, when the match goes on: the round is counted; the screen clears the
+//              round and shows the round's flag 2.5 s later (an action on the screen).
+enum class FyMatchEventKind { PointWon, RoundWon, MatchOver, NextRound };
 struct FyMatchEvent {
     FyMatchEventKind kind;
-    Side side;  // who won it
+    Side side;  // who won it (the point, the round, the match; for NextRound the last round)
 };
 
 // The state of the rally the rules keep between frames.
@@ -114,6 +123,9 @@ public:
     int winRound(Side side) { return ++m_nRoundsWon[sideIndex(side)]; }
     void clearPoints() { m_nPoints[0] = m_nPoints[1] = 0; }
     void clearRounds() { m_nRoundsWon[0] = m_nRoundsWon[1] = 0; }
+    // After a point: when a side's points made a round, raises RoundWon, counts the round and
+    // raises MatchOver or NextRound (see above); false while the round goes on.
+    bool decideRound();
 
     // Fills the side's power meter (the player's m_fPowerValue) unless the meters are frozen.
     void addPower(Side side, float value);
@@ -125,6 +137,8 @@ public:
     // Told of every event before its notification is posted (a match run without its screen).
     using EventHandler = std::function<void(const FyMatchEvent&)>;
     void setEventHandler(EventHandler handler) { m_eventHandler = std::move(handler); }
+    // Told of every event after the event handler: the screen that shows the match.
+    void setViewHandler(EventHandler handler) { m_viewHandler = std::move(handler); }
     // The shuttlecock landed and decided the point for `winner` ("PLAYER1WIN"/"PLAYER2WIN").
     void pointWon(Side winner);
     static const char* pointNotification(Side winner) {
@@ -138,9 +152,11 @@ public:
 
 private:
     bool mayLandNow() const;
+    void raise(FyMatchEventKind kind, Side side);
 
     FyGameBall* m_pBall = nullptr;
     EventHandler m_eventHandler;
+    EventHandler m_viewHandler;
     FyGamePlayer* m_pPlayers[kSideCount] = {nullptr, nullptr};
     bool m_bOwnsWorld = false;
     FyRally m_rally;

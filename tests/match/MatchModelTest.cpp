@@ -1,5 +1,8 @@
 // The match's model on its own, with no screen: its world, its score and its flags.
+#include <string>
+#include <vector>
 #include "MatchTestSupport.h"
+
 #include "data/FyPublicData.h"
 #include "match/FyMatch.h"
 
@@ -38,6 +41,62 @@ TEST_F(MatchTest, TheModelCountsPointsToARoundAndRoundsToAMatch) {
     EXPECT_EQ(model.roundsPlayed(), 2);
     model.clearRounds();
     EXPECT_EQ(model.roundsPlayed(), 0);
+}
+
+// A whole match of the model's rules with no screen: points to rounds, rounds to the match,
+// with its events in their order (the round raised before it is counted, then what follows).
+TEST_F(MatchTest, TheModelRaisesRoundsAndTheMatchInOrder) {
+    FyMatch model;
+    std::vector<std::string> events;
+    auto name = [](const FyMatchEvent& event) {
+        const char* side = event.side == Side::Player1 ? "1" : "2";
+        switch (event.kind) {
+            case FyMatchEventKind::PointWon:
+                return std::string("point") + side;
+            case FyMatchEventKind::RoundWon:
+                return std::string("round") + side;
+            case FyMatchEventKind::MatchOver:
+                return std::string("match") + side;
+            case FyMatchEventKind::NextRound:
+                return std::string("next") + side;
+        }
+        return std::string("?");
+    };
+    int roundsWhenRoundWon = -1;
+    model.setEventHandler([&](const FyMatchEvent& event) {
+        events.push_back(name(event));
+        if (event.kind == FyMatchEventKind::RoundWon) roundsWhenRoundWon = model.roundsPlayed();
+    });
+    std::vector<std::string> view;
+    model.setViewHandler([&](const FyMatchEvent& event) {
+        view.push_back(name(event));
+        if (event.kind == FyMatchEventKind::NextRound) model.clearPoints();  // as the screen's reset
+    });
+    // Player 2 takes the first round, player 1 the next ones until the match is over.
+    const Side rounds[] = {Side::Player2, Side::Player1, Side::Player1, Side::Player1};
+    std::vector<std::string> expected;
+    int played = 0;
+    for (Side roundWinner : rounds) {
+        if (model.roundsWon(Side::Player1) == FyCourt::kRoundsToWin) break;
+        const Side other = roundWinner == Side::Player1 ? Side::Player2 : Side::Player1;
+        model.addPoint(other);
+        EXPECT_FALSE(model.decideRound()) << "one point is no round";
+        for (int i = 0; i < FyCourt::kPointsPerRound; ++i) {
+            model.addPoint(roundWinner);
+            const bool decided = model.decideRound();
+            EXPECT_EQ(decided, i == FyCourt::kPointsPerRound - 1) << "point " << i;
+        }
+        EXPECT_EQ(roundsWhenRoundWon, played) << "raised before the round is counted";
+        ++played;
+        const std::string side = roundWinner == Side::Player1 ? "1" : "2";
+        expected.push_back("round" + side);
+        expected.push_back((model.roundsWon(roundWinner) == FyCourt::kRoundsToWin ? "match" : "next") + side);
+    }
+    EXPECT_EQ(events, expected);
+    EXPECT_EQ(view, expected) << "the view hears the same, after the handler";
+    EXPECT_EQ(model.roundsWon(Side::Player1), FyCourt::kRoundsToWin);
+    EXPECT_EQ(model.roundsWon(Side::Player2), 1);
+    EXPECT_EQ(played, 1 + FyCourt::kRoundsToWin);
 }
 
 // The game's ballLanded and hitLocked are the living match's: written through either, read
