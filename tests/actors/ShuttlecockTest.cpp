@@ -168,6 +168,7 @@ TEST_F(ShuttlecockTest, TheMatchRaisesTheLandingsPointBeforeItsNotification) {
     m_model->handleContacts();
     EXPECT_EQ(heard, std::vector<std::string>{"1"}) << "once per rally";
     EXPECT_EQ(listener.player1Wins, 1);
+    EXPECT_TRUE(m_model->flags().ballLanded) << "the landing is the match's";
     m_model->setEventHandler(nullptr);
 
     m_model->setBall(nullptr);
