@@ -53,7 +53,9 @@ uint8_t bitsOf(const FyMatchInput& input) {
 
 OnlineMatch::OnlineMatch() = default;
 
-OnlineMatch::~OnlineMatch() { detach(); }
+OnlineMatch::~OnlineMatch() {
+    detach();
+}
 
 bool OnlineMatch::connect(const Options& options, long seed, engine::TimeOfDay clockStart, int waitSeconds,
                           std::string* error) {
@@ -75,7 +77,8 @@ bool OnlineMatch::connect(const Options& options, long seed, engine::TimeOfDay c
         return false;
     }
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds);
-    while (m_session.state() != FyNetSession::State::Running && m_session.state() != FyNetSession::State::Ended) {
+    while (m_session.state() != FyNetSession::State::Running &&
+           m_session.state() != FyNetSession::State::Ended) {
         if (std::chrono::steady_clock::now() > until) {
             m_session.leave();
             *error = options.host ? "no one joined" : "no answer from " + options.address;
@@ -95,7 +98,8 @@ void OnlineMatch::applyLoadouts() {
     FyPublicData* data = FyPublicData::getInstance();
     for (int side = 0; side < 2; ++side) {
         m_saved[side][kFyNetItemKinds] = data->getCheckedEquip(side == 0, FyEquipTypeHero);
-        for (int kind = 0; kind < kFyNetItemKinds; ++kind) m_saved[side][kind] = data->getCheckedEquip(side == 0, kind);
+        for (int kind = 0; kind < kFyNetItemKinds; ++kind)
+            m_saved[side][kind] = data->getCheckedEquip(side == 0, kind);
     }
     m_bSaved = true;
     const FyNetMatchStart& s = start();
@@ -112,7 +116,8 @@ void OnlineMatch::restoreLoadouts() const {
     FyPublicData* data = FyPublicData::getInstance();
     for (int side = 0; side < 2; ++side) {
         data->setCheckedEquip(side == 0, FyEquipTypeHero, m_saved[side][kFyNetItemKinds]);
-        for (int kind = 0; kind < kFyNetItemKinds; ++kind) data->setCheckedEquip(side == 0, kind, m_saved[side][kind]);
+        for (int kind = 0; kind < kFyNetItemKinds; ++kind)
+            data->setCheckedEquip(side == 0, kind, m_saved[side][kind]);
     }
 }
 
@@ -210,7 +215,8 @@ void OnlineMatch::finish(bool matchOver) {
     if (!m_bEnded) {
         // The peer may still need this side's last inputs: keep answering for a moment.
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(matchOver ? 1000 : 0);
-        while (std::chrono::steady_clock::now() < until && m_session.state() == FyNetSession::State::Running) {
+        while (std::chrono::steady_clock::now() < until &&
+               m_session.state() == FyNetSession::State::Running) {
             m_session.service();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
