@@ -8,8 +8,10 @@
 #include "data/FyEquipType.h"
 #include "data/FyPublicData.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/runtime/Director.h"
+#include "engine/scene/LabelTTF.h"
 #include "engine/scene/MenuItem.h"
 #include "match/FyGameScene.h"
 #include "match/FyStateChecksum.h"
@@ -17,6 +19,11 @@
 namespace {
 
 constexpr int kChecksumEvery = 60;
+constexpr int kNoticeFrames = 120;
+
+bool chineseText() {
+    return engine::getCurrentLanguage() == engine::LanguageType::Chinese;
+}
 
 FyNetSession::Identity identity() {
     FyNetSession::Identity id;
@@ -124,17 +131,36 @@ void OnlineMatch::restoreLoadouts() const {
 void OnlineMatch::attach(FyGameScene* match) {
     m_pMatch = match;
     match->addInputSource(Side::Player2, this);
-    match->setSkillHold([this] {
+    match->setControlHold([this](FyMatchControl control) {
+        if (control == FyMatchControl::Pause) {
+            showPauseRefused();
+            return true;
+        }
         if (m_bApplyingSkill) return false;
         m_bLocalSkill = true;
         return true;
     });
+    // The round trip and the input delay, in a corner.
+    const engine::Size size = engine::Director::getInstance()->getWinSize();
+    m_pCorner = engine::LabelTTF::create("", "", 18.0f);
+    if (m_pCorner) {
+        m_pCorner->setAnchorPoint(engine::Vec2(0.0f, 0.0f));
+        m_pCorner->setPosition(engine::Vec2(8.0f, 6.0f));
+        match->addChild(m_pCorner, FyGameScene::kDialogZ);
+    }
+    m_pNotice = engine::LabelTTF::create(chineseText() ? "联机对战不能暂停" : "pause is not available online",
+                                         "", 26.0f);
+    if (m_pNotice) {
+        m_pNotice->setPosition(engine::Vec2(size.width / 2, size.height * 0.75f));
+        m_pNotice->setVisible(false);
+        match->addChild(m_pNotice, FyGameScene::kDialogZ);
+    }
 }
 
 void OnlineMatch::detach() {
     if (!m_pMatch) return;
     m_pMatch->removeInputSource(Side::Player2, this);
-    m_pMatch->setSkillHold(nullptr);
+    m_pMatch->setControlHold(nullptr);
     m_pMatch = nullptr;
 }
 
@@ -158,10 +184,28 @@ bool OnlineMatch::frameReady() {
     return !m_bEnded && lockstep && lockstep->ready();
 }
 
+void OnlineMatch::showPauseRefused() {
+    std::fprintf(stderr, "online: pause is not available online\n");
+    if (!m_pNotice) return;
+    m_pNotice->setVisible(true);
+    m_nNoticeFrames = kNoticeFrames;
+}
+
 void OnlineMatch::afterFrame() {
     FyLockstep* lockstep = m_session.lockstep();
     if (!lockstep || m_bEnded) return;
     const int ran = lockstep->frame();
+    if (m_pNotice && m_nNoticeFrames > 0 && --m_nNoticeFrames == 0) m_pNotice->setVisible(false);
+    if (m_pCorner && ran % 30 == 0) {
+        char text[64];
+        const int rtt = lockstep->roundTripMs();
+        if (rtt >= 0) {
+            std::snprintf(text, sizeof text, "%d ms  D %d", rtt, lockstep->delay());
+        } else {
+            std::snprintf(text, sizeof text, "D %d", lockstep->delay());
+        }
+        m_pCorner->setString(text);
+    }
     m_nLastState = FyStateChecksum::of(engine::Director::getInstance()->getRunningScene());
     if (ran > m_nCheckedFrame && ran % kChecksumEvery == 0) {
         m_nCheckedFrame = ran;
@@ -211,7 +255,9 @@ void OnlineMatch::writeInput(FyMatchInput& /*side2*/) {
 }
 
 void OnlineMatch::finish(bool matchOver) {
-    m_pMatch = nullptr;  // gone with the director
+    m_pMatch = nullptr;  // gone with the director, and its labels with it
+    m_pCorner = nullptr;
+    m_pNotice = nullptr;
     if (!m_bEnded) {
         // The peer may still need this side's last inputs: keep answering for a moment.
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(matchOver ? 1000 : 0);

@@ -9,6 +9,9 @@
 #include "match/FyMatchInput.h"
 
 class FyGameScene;
+namespace engine {
+class LabelTTF;
+}
 
 // An online versus match between two programs: connects, takes the match's start from the
 // host, and stands between each side's devices and the match. Every frame the local side's
@@ -59,6 +62,7 @@ public:
 
 private:
     void rewrite(FyMatchInput& input, uint8_t before, uint8_t now);
+    void showPauseRefused();
 
     FyNetSession m_session;
     FyGameScene* m_pMatch = nullptr;
@@ -71,4 +75,7 @@ private:
     bool m_bEnded = false;
     int m_nCheckedFrame = 0;
     std::string m_endMessage;
+    engine::LabelTTF* m_pCorner = nullptr;  // children of the match; not retained
+    engine::LabelTTF* m_pNotice = nullptr;
+    int m_nNoticeFrames = 0;
 };

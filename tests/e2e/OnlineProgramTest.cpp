@@ -12,7 +12,9 @@
 namespace {
 
 // A port of this test run's own, so that runs side by side do not meet.
-int freshPort(int offset) { return 40000 + (static_cast<int>(getpid()) * 3 + offset) % 20000; }
+int freshPort(int offset) {
+    return 40000 + (static_cast<int>(getpid()) * 3 + offset) % 20000;
+}
 
 std::string endLine(const std::string& out) {
     std::smatch found;
@@ -34,8 +36,8 @@ Pair playOnline(const std::string& hostArgs, const std::string& joinArgs, int po
     });
     // The joiner's connection attempts go on for seconds; the host is listening well before.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    pair.joiner = e2e::runProgram("--headless --data-dir " + joinScratch.path() + "/data --join 127.0.0.1:" +
-                                      std::to_string(port) + " " + joinArgs,
+    pair.joiner = e2e::runProgram("--headless --data-dir " + joinScratch.path() +
+                                      "/data --join 127.0.0.1:" + std::to_string(port) + " " + joinArgs,
                                   joinScratch.path());
     host.join();
     return pair;
@@ -46,11 +48,13 @@ Pair playOnline(const std::string& hostArgs, const std::string& joinArgs, int po
 // Each program computes the match itself from the inputs it exchanged: the same frames give the
 // same state on both ends, and another seed gives another state.
 TEST(OnlineProgram, TwoProgramsOnLoopbackRunTheSameFramesToTheSameState) {
-    Pair first = playOnline("--autoplay --seed 11 --frames 1500 --input-delay 2", "--frames 1500", freshPort(0));
+    Pair first =
+        playOnline("--autoplay --seed 11 --frames 1500 --input-delay 2", "--frames 1500", freshPort(0));
     const std::string hostLine = endLine(first.host.out);
     EXPECT_EQ(first.host.exitCode, 0) << first.host.err;
     EXPECT_EQ(first.joiner.exitCode, 0) << first.joiner.err;
-    ASSERT_NE(hostLine.find("finished at frame 1500, state "), std::string::npos) << first.host.out << first.host.err;
+    ASSERT_NE(hostLine.find("finished at frame 1500, state "), std::string::npos)
+        << first.host.out << first.host.err;
     EXPECT_EQ(endLine(first.joiner.out), hostLine) << first.joiner.err;
 
     // The joiner's own --seed is not used: the host's is.
@@ -67,16 +71,16 @@ TEST(OnlineProgram, APeerKilledMidMatchEndsTheOtherWithConnectionLost) {
     e2e::ProgramRun host;
     std::chrono::steady_clock::time_point hostEnded;
     std::thread hostThread([&] {
-        host = e2e::runProgram("--headless --data-dir " + hostScratch.path() + "/data --host " + std::to_string(port) +
-                                   " --autoplay --seed 3 --frames 1000000",
+        host = e2e::runProgram("--headless --data-dir " + hostScratch.path() + "/data --host " +
+                                   std::to_string(port) + " --autoplay --seed 3 --frames 1000000",
                                hostScratch.path());
         hostEnded = std::chrono::steady_clock::now();
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    e2e::ProgramRun joiner = e2e::runProgram("--headless --data-dir " + joinScratch.path() +
-                                                 "/data --join 127.0.0.1:" + std::to_string(port) + " 2>" +
-                                                 joinScratch.path() + "/joiner.txt & PID=$!; sleep 3; kill -KILL $PID",
-                                             joinScratch.path());
+    e2e::ProgramRun joiner = e2e::runProgram(
+        "--headless --data-dir " + joinScratch.path() + "/data --join 127.0.0.1:" + std::to_string(port) +
+            " 2>" + joinScratch.path() + "/joiner.txt & PID=$!; sleep 3; kill -KILL $PID",
+        joinScratch.path());
     const auto killed = std::chrono::steady_clock::now();
     hostThread.join();
     EXPECT_NE(host.out.find("online: connection lost"), std::string::npos) << host.out << host.err;
@@ -89,9 +93,9 @@ TEST(OnlineProgram, APeerKilledMidMatchEndsTheOtherWithConnectionLost) {
 // Both ends refuse and say so when nobody answers.
 TEST(OnlineProgram, AJoinerWithNoHostSaysSoAndFails) {
     e2e::ScratchFolder scratch;
-    e2e::ProgramRun run = e2e::runProgram("--headless --data-dir " + scratch.path() + "/data --join 127.0.0.1:" +
-                                              std::to_string(freshPort(3)),
-                                          scratch.path());
+    e2e::ProgramRun run = e2e::runProgram(
+        "--headless --data-dir " + scratch.path() + "/data --join 127.0.0.1:" + std::to_string(freshPort(3)),
+        scratch.path());
     EXPECT_NE(run.exitCode, 0);
     EXPECT_NE(run.out.find("online: "), std::string::npos) << run.out << run.err;
 }
