@@ -338,6 +338,7 @@ bool FyGameScene::pressControl(FyMatchControl control) {
             return pressMenuItem(m_pPauseButton);
         case FyMatchControl::Back:
             if (!isKeypadEnabled()) return false;
+            if (m_controlHold && m_controlHold(FyMatchControl::Pause)) return true;
             keyBackClicked();
             return true;
     }
