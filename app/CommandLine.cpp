@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "FyNetAddress.h"
+
 #include <charconv>
 #include <limits>
 #include <memory>
@@ -140,10 +142,58 @@ std::unique_ptr<CLI::App> makeParser(const std::string& program, ProgramOptions*
         ->option_text("reaction|noise|hold|reversal")
         ->check(CLI::IsMember({"reaction", "noise", "hold", "reversal"}))
         ->needs(simulate);
+    CLI::Option* host =
+        app->add_option_function<std::string>(
+               "--host",
+               [options](const std::string& port) {
+                   options->host = true;
+                   options->hostPort = port.empty() ? FyNetAddress::kDefaultPort : std::stoi(port);
+               },
+               "host an online versus match on this UDP port (default 47510) and wait for\n"
+               "the other player; the host plays side 1")
+            ->option_text("[PORT]")
+            ->expected(0, 1)
+            ->check(CLI::Validator(
+                [](std::string& text) -> std::string {
+                    int port = 0;
+                    const char* end = text.data() + text.size();
+                    auto [stop, failure] = std::from_chars(text.data(), end, port);
+                    if (!text.empty() && (failure != std::errc() || stop != end || port < 1 || port > 65535))
+                        return "'" + text + "' is not a port 1-65535";
+                    return std::string();
+                },
+                "PORT"))
+            ->excludes(versus)
+            ->excludes(simulate);
+    CLI::Option* join =
+        app->add_option("--join", options->join,
+                        "join the online versus match hosted at HOST; the joiner plays side 2")
+            ->option_text("HOST[:PORT]")
+            ->check(CLI::Validator(
+                [](std::string& text) {
+                    std::string name;
+                    uint16_t port = 0;
+                    return FyNetAddress::parse(text, &name, &port)
+                               ? std::string()
+                               : "HOST[:PORT]: a host name or dotted address, and a port 1-65535";
+                },
+                "HOST[:PORT]"))
+            ->excludes(host)
+            ->excludes(versus)
+            ->excludes(simulate);
+    app->add_option_function<int>(
+           "--input-delay", [options](int frames) { options->inputDelay = frames; },
+           "the online match's input delay in frames, 1-10 (default: from the round trip)")
+        ->option_text("N")
+        ->transform(wholeNumber<int>("N"))
+        ->check(CLI::Range(1, 10, "N in 1-10"))
+        ->needs(host);
     CLI::Option* showcase = app->add_flag("--showcase", options->showcase, "show the engine showcase");
     app->add_flag("--verbose", options->verbose, "also log the game's trace as it plays");
     // A simulation plays its own matches to their end and draws nothing.
     simulate->excludes(showcase)->excludes(match)->excludes(frames)->excludes(screenshot);
+    // An online match is played live from both ends: no replay in it, no showcase instead of it.
+    for (CLI::Option* online : {host, join}) online->excludes(showcase)->excludes("--replay");
     app->footer(kKeysText);
     return app;
 }

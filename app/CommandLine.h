@@ -33,6 +33,10 @@ struct ProgramOptions {
     std::string bot;                 // "human", "perfect" or empty: perfect, or both in a simulation
     std::optional<int> botReaction;  // the human bot's reaction in ms (default 200)
     std::string without;             // a simulation's human bot without this part of its skill
+    bool host = false;               // host an online versus match (side 1)
+    int hostPort = 0;                // the port it listens on (UDP)
+    std::string join;                // "HOST[:PORT]": join one (side 2)
+    std::optional<int> inputDelay;   // the host's fixed input delay in frames (default: from the round trip)
 };
 
 // Parses argv; false with `*error` set for an unknown option, a missing or bad value.

@@ -46,6 +46,7 @@ engine::Scene* MatchApp::createFirstScene() {
         std::fprintf(stderr, "match: can't be set up without %s\n", missing.c_str());
         if (engine::Application* application = engine::Application::getInstance()) application->quit(2);
     });
+    if (m_options.matchMade) m_options.matchMade(match);
     if (m_options.autoplay) {
         if (FyAutoplayBot* bot = FyAutoplayBot::create(match)) {
             if (m_options.skill) bot->setSkill(std::make_unique<FyBotSkill>(*m_options.skill));

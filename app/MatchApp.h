@@ -7,6 +7,7 @@
 #include "shell/AppDelegate.h"
 
 class FyAutoplayBot;
+class FyGameScene;
 struct FyMatchStatistics;
 
 // What --match plays: the bot or not, the seed for the summary, characters other than the
@@ -20,6 +21,7 @@ struct MatchAppOptions {
     FyMatchStatistics* statistics = nullptr;       // filled while the match runs; not owned
     std::function<void(FyAutoplayBot*)> botReady;  // a recording or replay hooks the bot here
     std::optional<FyBotSkill::Settings> skill;     // the human bot's; none: the perfect bot
+    std::function<void(FyGameScene*)> matchMade;   // an online match hooks the match here
 };
 
 // Opens a match at once with the saved characters and equipment (--match): for play-testing

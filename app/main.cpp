@@ -13,6 +13,7 @@
 
 #include "CommandLine.h"
 #include "MatchApp.h"
+#include "OnlineMatch.h"
 #include "ReplaySession.h"
 #include "ShowcaseApp.h"
 #include "Simulation.h"
@@ -233,7 +234,34 @@ int main(int argc, char** argv) {
         return code;
     }
     // The game's one random source; without --seed every run differs.
-    const long seed = options.seedGiven ? options.seed : static_cast<long>(std::time(nullptr));
+    long seed = options.seedGiven ? options.seed : static_cast<long>(std::time(nullptr));
+    // Online, the host's seed and clock start make both programs' match the same.
+    const bool online = options.host || !options.join.empty();
+    OnlineMatch onlineMatch;
+    engine::TimeOfDay clockStart = engine::ManualClock::startOfSeed(seed);
+    if (online) {
+        OnlineMatch::Options net;
+        net.host = options.host;
+        net.port = static_cast<uint16_t>(options.hostPort);
+        net.address = options.join;
+        net.inputDelay = options.inputDelay.value_or(0);
+        if (!onlineMatch.connect(net, seed, clockStart, options.host ? 120 : 15, &error)) {
+            std::printf("online: %s\n", error.c_str());
+            AdsManager::releaseInstance();
+            return 1;
+        }
+        seed = static_cast<long>(onlineMatch.start().seed);
+        clockStart = {static_cast<int64_t>(onlineMatch.start().clockSeconds),
+                      static_cast<int64_t>(onlineMatch.start().clockMicroseconds)};
+        options.seedGiven = true;
+        options.match = true;
+        options.versus = true;
+        if (!options.host && options.autoplay) {
+            std::fprintf(stderr, "online: the bot plays side 1 only; the joiner's side 2 is its keys'\n");
+            options.autoplay = false;
+        }
+        onlineMatch.applyLoadouts();
+    }
     srand48(seed);
 
     engine::ApplicationConfig config;
@@ -248,8 +276,8 @@ int main(int argc, char** argv) {
         header.programVersion = AdsManager::getVersionName();
         header.seed = seed;
         // The replay's clock starts where this run's does: the seed's time, else now.
-        header.clockStart = options.seedGiven ? engine::ManualClock::startOfSeed(seed)
-                                              : engine::Director::getInstance()->getClock().now();
+        header.clockStart =
+            options.seedGiven ? clockStart : engine::Director::getInstance()->getClock().now();
         header.language = engine::getCurrentLanguage() == engine::LanguageType::Chinese ? "zh" : "en";
         if (options.match) header.start.push_back("--match");
         if (options.autoplay) header.start.push_back("--autoplay");
@@ -266,11 +294,19 @@ int main(int argc, char** argv) {
     if (replaying) session.install(&config);
     // A seeded run keeps time by its frames from a start of the seed's, so that every draw
     // repeats, also those reseeded from the clock (the gift box's); unseeded, the real clock.
-    engine::ManualClock seededClock(engine::ManualClock::startOfSeed(seed));
+    engine::ManualClock seededClock(clockStart);
     if (!replaying && options.seedGiven) {
         engine::Director::getInstance()->setClock(&seededClock);
         config.beforeFrame = [&seededClock] {
             seededClock.advance(engine::Director::getInstance()->getAnimationInterval());
+        };
+    }
+    if (online) {
+        config.frameReady = [&onlineMatch] { return onlineMatch.frameReady(); };
+        std::function<void()> after = config.afterFrame;
+        config.afterFrame = [&onlineMatch, after] {
+            if (after) after();
+            onlineMatch.afterFrame();
         };
     }
 
@@ -295,6 +331,11 @@ int main(int argc, char** argv) {
                 // The seed in its summary repeats the run, given or not.
                 matchOptions.seed = seed;
                 matchOptions.skill = humanSkill;
+                if (online) {
+                    matchOptions.matchMade = [&onlineMatch](FyGameScene* match) {
+                        onlineMatch.attach(match);
+                    };
+                }
                 game = std::make_unique<MatchApp>(matchOptions);
             } else {
                 // The bot joins every match the game opens and follows its end screens on.
@@ -310,6 +351,10 @@ int main(int argc, char** argv) {
         code = application.run();
     }
     engine::Director::getInstance()->setClock(nullptr);
+    if (online) {
+        onlineMatch.finish(code == 0);
+        onlineMatch.restoreLoadouts();
+    }
     code = session.finish(code);
     shutDown();
     return code;

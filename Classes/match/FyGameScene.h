@@ -251,6 +251,9 @@ public:
     FyMatch* getModel() const { return m_pModel.get(); }
     FyGameButtonPad* getButtonPad() const;
     engine::MenuItem* getSkillButton() const { return m_pSkillButton; }
+    // True from it: player 1's press of that control (Skill, Pause) is held back; an online match
+    // applies the skill later on both ends and has no pause.
+    void setControlHold(std::function<bool(FyMatchControl)> hold) { m_controlHold = std::move(hold); }
     engine::Layer* getControlLayer() const { return m_pControlLayer; }
     FyGameStands* getStands() const { return m_pStands; }
     // The shuttlecock's phase (FyBallPhase), kept by the model: 0 before the match entered.
@@ -393,6 +396,7 @@ private:
     // The match without its screen: the world, and what the contacts noted (see FyMatch).
     std::unique_ptr<FyMatch> m_pModel;
     std::unique_ptr<FyVersusPlayer2> m_pVersus;
+    std::function<bool(FyMatchControl)> m_controlHold;
     FyMatchInput m_input[kSideCount];
     FyPadInput m_padInput{&m_input[0]};
     // Keys and controller: what is held, the direction they put into effect (-1, 0, +1) and

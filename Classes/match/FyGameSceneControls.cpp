@@ -185,7 +185,8 @@ void FyGameScene::menuCallback(engine::Ref* sender) {
     playEffect("sound/normalClick.ogg");
     auto* item = dynamic_cast<engine::Node*>(sender);
     if (!item) return;
-    if (item->getTag() == kTagPauseButton) keyBackClicked();
+    if (item->getTag() == kTagPauseButton && !(m_controlHold && m_controlHold(FyMatchControl::Pause)))
+        keyBackClicked();
     if (item->getTag() == kTagAutoToggle) changeOptionMode();
 }
 
@@ -337,6 +338,7 @@ bool FyGameScene::pressControl(FyMatchControl control) {
             return pressMenuItem(m_pPauseButton);
         case FyMatchControl::Back:
             if (!isKeypadEnabled()) return false;
+            if (m_controlHold && m_controlHold(FyMatchControl::Pause)) return true;
             keyBackClicked();
             return true;
     }

@@ -90,6 +90,7 @@ void FyGameScene::updateProgressBar() {
 }
 
 void FyGameScene::onClickSkillRelease(engine::Ref* /*sender*/) {
+    if (m_controlHold && m_controlHold(FyMatchControl::Skill)) return;
     tutorial6();
     if (m_pGamePlayer1) {
         m_pGamePlayer1->setHalo1();

@@ -179,7 +179,9 @@ void Application::loopHeadless() {
     while (!shouldStop()) {
         pumpEvents();
         if (shouldStop()) break;
-        if (Director::getInstance()->isAnimating()) {
+        if (m_config.frameReady && !m_config.frameReady()) {
+            SDL_Delay(1);
+        } else if (Director::getInstance()->isAnimating()) {
             runFrames(1);
         } else {
             ++m_framesStopped;
@@ -214,6 +216,11 @@ void Application::runFrames(int count) {
     Director* director = Director::getInstance();
     Renderer* renderer = director->getRenderer();
     for (int i = 0; i < count && !shouldStop(); ++i) {
+        if (m_config.frameReady && !m_config.frameReady()) {
+            // Not owed afterwards: the frames come when the peer's inputs do.
+            m_pacer.reset(monotonicNow());
+            break;
+        }
         bool last = i == count - 1 || (m_config.maxFrames != 0 && m_framesRun + 1 >= m_config.maxFrames);
         director->setRenderer(last ? renderer : nullptr);
         if (m_config.beforeFrame) m_config.beforeFrame();

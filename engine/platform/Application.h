@@ -32,6 +32,9 @@ struct ApplicationConfig {
     // Run around every frame (a recorder or a replay, a clock that moves by frames).
     std::function<void()> beforeFrame;
     std::function<void()> afterFrame;
+    // False: this turn runs no frame and draws nothing new (an online match waiting for its
+    // peer's input); asked before every frame.
+    std::function<bool()> frameReady;
     // False while a replay plays: keys, the mouse, fingers and controllers are not heard.
     bool deviceInput = true;
 };

@@ -89,6 +89,18 @@ TEST(CommandLine, AcceptsEveryOptionOfTheTableIntoItsField) {
         {{"--match", "--versus", "--autoplay"},
          [](const ProgramOptions& o) { return o.match && o.versus && o.autoplay; }},
         {{"--match"}, [](const ProgramOptions& o) { return o.match && !o.versus; }},
+        {{"--match"}, [](const ProgramOptions& o) { return !o.host && o.join.empty() && !o.inputDelay; }},
+        {{"--host"}, [](const ProgramOptions& o) { return o.host && o.hostPort == 47510 && o.join.empty(); }},
+        {{"--host", "--autoplay"},
+         [](const ProgramOptions& o) { return o.host && o.hostPort == 47510 && o.autoplay; }},
+        {{"--host", "5000", "--input-delay", "4"},
+         [](const ProgramOptions& o) { return o.host && o.hostPort == 5000 && o.inputDelay == 4; }},
+        {{"--host=65535"}, [](const ProgramOptions& o) { return o.hostPort == 65535; }},
+        {{"--join", "127.0.0.1"}, [](const ProgramOptions& o) { return !o.host && o.join == "127.0.0.1"; }},
+        {{"--join", "example.org:5000", "--autoplay", "--record", "r.txt"},
+         [](const ProgramOptions& o) {
+             return o.join == "example.org:5000" && o.autoplay && o.record == "r.txt";
+         }},
         {{"--help"}, [](const ProgramOptions& o) { return o.help; }},
         {{"-h"}, [](const ProgramOptions& o) { return o.help; }},
     };
@@ -149,6 +161,26 @@ TEST(CommandLine, RefusesBadNumbersAndOptionsNamingTheOption) {
         {{"--versus"}, "--match"},
         {{"--versus", "--autoplay"}, "--match"},
         {{"--match", "--versus", "--simulate", "1"}, "--simulate"},
+        {{"--host", "0"}, "--host"},
+        {{"--host", "65536"}, "--host"},
+        {{"--host", "-1"}, "--host"},
+        {{"--host", "80x"}, "--host"},
+        {{"--host", "1", "--host", "2"}, "--host"},
+        {{"--join"}, "--join"},
+        {{"--join", ""}, "--join"},
+        {{"--join", "127.0.0.1:0"}, "--join"},
+        {{"--join", "127.0.0.1:70000"}, "--join"},
+        {{"--join", "a b"}, "--join"},
+        {{"--join", "127.0.0.1:"}, "--join"},
+        {{"--host", "--join", "127.0.0.1"}, "--join"},
+        {{"--join", "127.0.0.1", "--input-delay", "3"}, "--host"},
+        {{"--input-delay", "3"}, "--host"},
+        {{"--host", "--input-delay", "0"}, "--input-delay"},
+        {{"--host", "--input-delay", "11"}, "--input-delay"},
+        {{"--host", "--match", "--versus"}, "--versus"},
+        {{"--join", "h", "--simulate", "1"}, "--simulate"},
+        {{"--host", "--replay", "r.txt"}, "--replay"},
+        {{"--join", "h", "--showcase"}, "--showcase"},
         {{"--bogus"}, "--bogus"},
         {{"stray"}, "stray"},
     };
@@ -161,12 +193,30 @@ TEST(CommandLine, RefusesBadNumbersAndOptionsNamingTheOption) {
 
 TEST(CommandLine, UsageListsEveryOptionAndTheKeys) {
     std::string usage = usageText("badminton");
-    for (const char* option : {"--help",        "--headless",        "--frames N",   "--seed S",
-                               "--autoplay",    "--screenshot FILE", "--lang en|zh", "--data-dir DIR",
-                               "--res DIR",     "--fullscreen",      "--match",      "--versus",
-                               "--record FILE", "--replay FILE",     "--simulate N", "--opponent K|all",
-                               "--hero H",      "--report FILE",     "--jobs N",     "--showcase",
-                               "--verbose"}) {
+    for (const char* option : {"--help",
+                               "--headless",
+                               "--frames N",
+                               "--seed S",
+                               "--autoplay",
+                               "--screenshot FILE",
+                               "--lang en|zh",
+                               "--data-dir DIR",
+                               "--res DIR",
+                               "--fullscreen",
+                               "--match",
+                               "--versus",
+                               "--record FILE",
+                               "--replay FILE",
+                               "--simulate N",
+                               "--opponent K|all",
+                               "--hero H",
+                               "--report FILE",
+                               "--jobs N",
+                               "--showcase",
+                               "--verbose",
+                               "--host [PORT]",
+                               "--join HOST[:PORT]",
+                               "--input-delay N"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option << " missing from\n" << usage;
     }
     EXPECT_NE(usage.find("Usage: badminton"), std::string::npos) << usage;
@@ -241,7 +291,8 @@ ProgramRun runProgram(const std::string& args) {
 
 TEST(Program, ABadOptionExitsWithTwoAndTheUsageOnStandardError) {
     if (!fs::exists(BADMINTON_PROGRAM)) SKIP_UNLESS_CI("the program is not built at " << BADMINTON_PROGRAM);
-    for (const char* args : {"--frames ' -1'", "--bogus", "--lang fr", "--headless=yes"}) {
+    for (const char* args : {"--frames ' -1'", "--bogus", "--lang fr", "--headless=yes",
+                             "--host --join 127.0.0.1", "--input-delay 3"}) {
         ProgramRun run = runProgram(args);
         EXPECT_EQ(run.status, 2) << args;
         EXPECT_NE(run.err.find("Usage: "), std::string::npos) << args << ":\n" << run.err;
