@@ -12,6 +12,8 @@
 #include "engine/platform/SdlInput.h"
 #include "engine/runtime/KeyCode.h"
 #include "engine/scene/MenuItemSprite.h"
+#include "match/FyGameButton.h"
+#include "match/FyGameButtonPad.h"
 #include "match/FyVersusResultLayer.h"
 
 namespace match_test {
@@ -330,6 +332,47 @@ TEST_F(VersusMatchTest, AnIdleSecondPlayerNeverHitsAndServesOnlyOnItsSwing) {
     framesUntil([&] { return m_match->getSummary().hits[1] == 1; }, 60);
     EXPECT_EQ(m_match->getBallStatus(), 2);
     EXPECT_EQ(m_match->getSummary().hits[1], 1);
+}
+
+// On a touch screen: player 1's four buttons on the left half, player 2's on the right half, and a
+// finger on either side's button moves that side only.
+TEST_F(VersusMatchTest, OnATouchScreenEachSidesButtonsAreOnItsOwnHalf) {
+    startMatch();
+    framesUntil([&] { return m_match->getButtonPad()->getEnabled(); }, 600);
+    FyGameButtonPad* pad = m_match->getButtonPad();
+    const float half = engine::Director::getInstance()->getWinSize().width / 2;
+    engine::Vec2 rightOf[2];
+    int count[2] = {0, 0};
+    for (engine::Node* child : pad->getChildren()) {
+        auto* button = dynamic_cast<FyGameButton*>(child);
+        if (!button) continue;
+        const int side = pad->isSecondSide(button) ? 1 : 0;
+        const engine::Size size = button->getContentSize();
+        const float left = button->convertToWorldSpace(engine::Vec2(0, 0)).x;
+        const float right = button->convertToWorldSpace(engine::Vec2(size.width, 0)).x;
+        if (side == 0) {
+            EXPECT_LT(right, half) << "player 1's button reaches into the right half";
+        } else {
+            EXPECT_GT(left, half) << "player 2's button reaches into the left half";
+        }
+        if (button->getButtonType() == BTN_RIGHT)
+            rightOf[side] = button->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+        ++count[side];
+    }
+    EXPECT_EQ(count[0], 4);
+    EXPECT_EQ(count[1], 4);
+
+    auto x1 = [&] { return m_match->getPlayer1()->getVisualNode()->getPosition().x; };
+    for (int side = 1; side >= 0; --side) {
+        SCOPED_TRACE(side);
+        const float before1 = x1(), before2 = x2();
+        m_harness->touchDown(rightOf[side]);
+        m_harness->step(20);
+        m_harness->touchUp(rightOf[side]);
+        m_harness->step(1);
+        EXPECT_GT(side == 1 ? x2() : x1(), (side == 1 ? before2 : before1) + 20.0f);
+        EXPECT_NEAR(side == 1 ? x1() : x2(), side == 1 ? before1 : before2, 1.0f);
+    }
 }
 
 TEST_F(VersusMatchTest, PlayerTwosSkillKeyArmsItsSuperHitOnlyWithAFullMeterAndItsHandsFollowAReversal) {
