@@ -87,6 +87,9 @@ void FyVersusPlayer2::addTouchPad() {
         child->setScale(kHalfPadScale);
         child->setPositionX(child->getPositionX() / 2.0f);
     }
+    // Player 1's skill button over its own swing button (its usual place, halved, would still
+    // reach over the net).
+    if (engine::MenuItem* skill = m_pMatch->getSkillButton()) skill->setPositionX(width * 0.425f);
     FyGameButton* left = padButton("btn_move.png", "btn_move_clicked.png", false);
     FyGameButton* right = padButton("btn_move.png", "btn_move_clicked.png", true);
     FyGameButton* jump = padButton("btn_jump.png", "btn_jump_clicked.png", false);

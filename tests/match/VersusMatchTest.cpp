@@ -361,6 +361,10 @@ TEST_F(VersusMatchTest, OnATouchScreenEachSidesButtonsAreOnItsOwnHalf) {
     }
     EXPECT_EQ(count[0], 4);
     EXPECT_EQ(count[1], 4);
+    engine::MenuItem* skill = m_match->getSkillButton();
+    ASSERT_NE(skill, nullptr);
+    EXPECT_LT(skill->convertToWorldSpace(engine::Vec2(skill->getContentSize().width, 0)).x, half)
+        << "player 1's skill button is on player 2's half";
 
     auto x1 = [&] { return m_match->getPlayer1()->getVisualNode()->getPosition().x; };
     for (int side = 1; side >= 0; --side) {
