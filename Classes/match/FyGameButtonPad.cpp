@@ -64,7 +64,7 @@ engine::MenuItem* FyGameButtonPad::itemForTouch(const engine::Touch* touch) cons
 FyGameButton* FyGameButtonPad::buttonOfType(ButtonType type) const {
     for (engine::Node* child : getChildren()) {
         auto* button = dynamic_cast<FyGameButton*>(child);
-        if (button && button->getButtonType() == type) return button;
+        if (button && button->getButtonType() == type && !isSecondSide(button)) return button;
     }
     return nullptr;
 }
@@ -87,6 +87,25 @@ void FyGameButtonPad::onReleased(ButtonType type) {
     }
 }
 
+void FyGameButtonPad::addSecondSide(const std::vector<FyGameButton*>& buttons,
+                                    FyGameButtonPadDelegate* delegate) {
+    m_pSecondDelegate = delegate;
+    const ButtonType types[] = {BTN_LEFT, BTN_RIGHT, BTN_A, BTN_B};
+    for (size_t i = 0; i < buttons.size() && i < 4; ++i) {
+        if (!buttons[i]) continue;
+        buttons[i]->setButtonType(types[i]);
+        m_secondSide.push_back(buttons[i]);
+        addChild(buttons[i]);
+    }
+}
+
+bool FyGameButtonPad::isSecondSide(const engine::Node* item) const {
+    for (const FyGameButton* button : m_secondSide) {
+        if (button == item) return true;
+    }
+    return false;
+}
+
 bool FyGameButtonPad::takesInput() const {
     if (!m_bEnabled) return false;
     for (const engine::Node* node = this; node; node = node->getParent()) {
@@ -100,17 +119,31 @@ static ButtonType typeOf(engine::MenuItem* item) {
     return button ? button->getButtonType() : BTN_DIR1;
 }
 
+void FyGameButtonPad::tell(engine::MenuItem* item, bool pressed) {
+    const ButtonType type = typeOf(item);
+    if (!isSecondSide(item)) {
+        pressed ? onPressed(type) : onReleased(type);
+        return;
+    }
+    if (!m_pSecondDelegate) return;
+    if (isActionButton(type)) {
+        pressed ? m_pSecondDelegate->onPressedAB(type) : m_pSecondDelegate->onReleasedAB(type);
+    } else {
+        pressed ? m_pSecondDelegate->onPressedLR(type) : m_pSecondDelegate->onReleasedLR(type);
+    }
+}
+
 bool FyGameButtonPad::press(engine::MenuItem* item) {
     if (!item || !item->isEnabled()) return false;
     item->selected();
-    onPressed(typeOf(item));
+    tell(item, true);
     return true;
 }
 
 bool FyGameButtonPad::release(engine::MenuItem* item) {
     if (!item || !item->isEnabled()) return false;
     item->unselected();
-    onReleased(typeOf(item));
+    tell(item, false);
     return true;
 }
 
@@ -154,7 +187,7 @@ void FyGameButtonPad::onTouchesMoved(const std::vector<engine::Touch*>& touches)
         // Sliding off a button lets go of it, even of one switched off meanwhile.
         if (current != previous && previous) {
             previous->unselected();
-            onReleased(typeOf(previous));
+            tell(previous, false);
         }
         if (current && current != previous) press(current);
     }

@@ -40,6 +40,12 @@ public:
     void onPressed(ButtonType type);
     void onReleased(ButtonType type);
 
+    // A versus match's side 2 on the same pad (its left, right, jump and swing buttons, any
+    // null), heard by its own delegate. Only touches press them; buttonOfType and the
+    // pressButton door stay player 1's.
+    void addSecondSide(const std::vector<FyGameButton*>& buttons, FyGameButtonPadDelegate* delegate);
+    bool isSecondSide(const engine::Node* item) const;
+
     // A finger that is not a finger: the button of `type` is pressed or released as a touch
     // beginning or ending on it would be (pad shown and enabled, button visible and enabled).
     // True when the press or release reached the delegate.
@@ -71,8 +77,12 @@ private:
     bool takesInput() const;
     bool press(engine::MenuItem* item);
     bool release(engine::MenuItem* item);
+    // Tells the delegate of the item's side.
+    void tell(engine::MenuItem* item, bool pressed);
 
     bool m_bEnabled = true;
     bool m_bHiddenForKeys = false;
     FyGameButtonPadDelegate* m_pDelegate = nullptr;
+    std::vector<FyGameButton*> m_secondSide;
+    FyGameButtonPadDelegate* m_pSecondDelegate = nullptr;
 };

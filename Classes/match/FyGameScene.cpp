@@ -149,6 +149,7 @@ bool FyGameScene::init() {
     if (m_pStands) addChild(m_pStands, -1);
     initControlMenu();
     initOptionsMenu();
+    if (m_pVersus) m_pVersus->addTouchPad();
     initProgressBar();
     initScoreBoard();
     intiWinBallFlag();

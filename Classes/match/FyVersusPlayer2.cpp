@@ -2,10 +2,13 @@
 // swinging, serving and super hit by its own presses, and the versus match's end.
 #include "match/FyVersusPlayer2.h"
 
+#include "FyGameUtils.h"
 #include "data/FyControlBindings.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/KeypadDispatcher.h"
+#include "engine/scene/Sprite.h"
 #include "match/FyCourt.h"
+#include "match/FyGameButton.h"
 #include "match/FyGameButtonPad.h"
 #include "match/FyGameScene.h"
 #include "match/FyMatch.h"
@@ -47,6 +50,77 @@ void FyVersusPlayer2::routedControl(int side, FyMatchControl control, bool press
     }
     FyMatchInput& input = m_pMatch->getInput(Side::Player2);
     pressed ? input.press(control) : input.release(control);
+}
+
+namespace {
+FyGameButton* padButton(const char* normal, const char* pressed, bool mirrored) {
+    engine::Sprite* up = FyGameUtils::createSprite(normal);
+    engine::Sprite* down = FyGameUtils::createSprite(pressed);
+    if (!up) return nullptr;
+    up->setFlipX(mirrored);
+    if (down) down->setFlipX(mirrored);
+    return FyGameButton::create(up, down);
+}
+
+FyMatchControl controlOf(ButtonType type) {
+    switch (type) {
+        case BTN_LEFT:
+            return FyMatchControl::Left;
+        case BTN_RIGHT:
+            return FyMatchControl::Right;
+        case BTN_A:
+            return FyMatchControl::Jump;
+        default:
+            return FyMatchControl::Swing;
+    }
+}
+// Two pads side by side: each button at this scale keeps clear of its neighbours at 960 wide.
+constexpr float kHalfPadScale = 0.7f;
+}  // namespace
+
+void FyVersusPlayer2::addTouchPad() {
+    FyGameButtonPad* pad = m_pMatch->getButtonPad();
+    if (!pad) return;
+    const float width = engine::Director::getInstance()->getWinSize().width;
+    // Player 1's buttons into the left half, in the same order.
+    for (engine::Node* child : pad->getChildren()) {
+        child->setScale(kHalfPadScale);
+        child->setPositionX(child->getPositionX() / 2.0f);
+    }
+    // Player 1's skill button over its own swing button (its usual place, halved, would still
+    // reach over the net).
+    if (engine::MenuItem* skill = m_pMatch->getSkillButton()) skill->setPositionX(width * 0.425f);
+    FyGameButton* left = padButton("btn_move.png", "btn_move_clicked.png", false);
+    FyGameButton* right = padButton("btn_move.png", "btn_move_clicked.png", true);
+    FyGameButton* jump = padButton("btn_jump.png", "btn_jump_clicked.png", false);
+    FyGameButton* hit = padButton("btn_hit.png", "btn_hit_clicked.png", false);
+    // Mirrored: the swing button nearest the net, the move buttons at the right edge.
+    struct Place {
+        FyGameButton* button;
+        float anchorY;
+        float x;
+    };
+    for (const Place& place : {Place{hit, 0.5f, 0.575f}, Place{jump, 0.5f, 0.6625f},
+                               Place{left, 0.21f, 0.825f}, Place{right, 0.21f, 0.925f}}) {
+        if (!place.button) continue;
+        place.button->setAnchorPoint(engine::Vec2(0.5f, place.anchorY));
+        place.button->setPosition(engine::Vec2(width * place.x, 100.0f));
+        place.button->setScale(kHalfPadScale);
+    }
+    pad->addSecondSide({left, right, jump, hit}, this);
+}
+
+void FyVersusPlayer2::onPressedLR(ButtonType type) {
+    routedControl(1, controlOf(type), true);
+}
+void FyVersusPlayer2::onReleasedLR(ButtonType type) {
+    routedControl(1, controlOf(type), false);
+}
+void FyVersusPlayer2::onPressedAB(ButtonType type) {
+    routedControl(1, controlOf(type), true);
+}
+void FyVersusPlayer2::onReleasedAB(ButtonType type) {
+    routedControl(1, controlOf(type), false);
 }
 
 void FyVersusPlayer2::applyInput(FyMatchInput& input) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "match/FyGameButtonPadDelegate.h"
 #include "match/FyInputRouter.h"
 #include "match/FyMatchInput.h"
 
@@ -11,7 +12,7 @@ class FyGameScene;
 // walks, jumps, swings, serves and arms its super hit by its own controls, under the court's
 // rules for its side; the computer's choices (where to walk, when to swing, whether to return,
 // whether it may jump, when to serve) are not made for it.
-class FyVersusPlayer2 : public FyRoutedInputSink {
+class FyVersusPlayer2 : public FyRoutedInputSink, public FyGameButtonPadDelegate {
 public:
     explicit FyVersusPlayer2(FyGameScene* match);
     ~FyVersusPlayer2() override;
@@ -31,6 +32,16 @@ public:
     void endMatch(bool player1Won, int z);
 
     FyInputRouter& router() { return m_router; }
+
+    // On a touch screen each side's buttons on its own half: player 1's pad moved into the left
+    // half, player 2's mirrored into the right half of the same pad (so both are on and off,
+    // shown and hidden together). Once, after the match built its pad.
+    void addTouchPad();
+    // Player 2's buttons, heard from the pad.
+    void onPressedLR(ButtonType type) override;
+    void onReleasedLR(ButtonType type) override;
+    void onPressedAB(ButtonType type) override;
+    void onReleasedAB(ButtonType type) override;
 
 private:
     void armSuperHit();

@@ -17,7 +17,9 @@ class InputObserver {
 public:
     virtual ~InputObserver() = default;
     virtual void touchesDispatched(TouchPhase phase, const std::vector<Touch*>& touches) = 0;
+    // A controller's keys also name their controller: the dispatcher's keyController() while told.
     virtual void keyDispatched(KeyCode key, bool pressed) = 0;
+    virtual void controllerConnected(int /*controller*/, bool /*connected*/) {}
 };
 
 }  // namespace engine

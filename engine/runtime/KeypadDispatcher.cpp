@@ -125,6 +125,7 @@ void KeypadDispatcher::dispatchKeyReleased(KeyCode key, int controller) {
 }
 
 void KeypadDispatcher::dispatchControllerConnected(int controller, bool connected) {
+    if (m_observer) m_observer->controllerConnected(controller, connected);
     if (connected) {
         m_connected.insert(controller);
     } else {

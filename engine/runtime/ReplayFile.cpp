@@ -223,12 +223,31 @@ bool parseTouches(const std::vector<std::string>& f, ReplayEvent* event) {
     return true;
 }
 
+// A controller's number: 0 to 15 (the platform numbers them from 0, reusing freed numbers).
+bool parseController(const std::string& text, int* controller) {
+    if (text.empty() || text.size() > 2 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    *controller = std::stoi(text);
+    return *controller < 16;
+}
+
 bool parseEvent(const std::vector<std::string>& f, ReplayEvent* event) {
     if (f.size() < 3 || !parseFrame(f[0], &event->frame)) return false;
     const std::string& kind = f[1];
     if (kind == "touch") {
         event->kind = ReplayEvent::Kind::Touches;
         return parseTouches(f, event);
+    }
+    if (kind == "key" && f.size() == 6 && f[4] == "pad") {
+        // A controller's button: "F key down|up NAME pad N".
+        if (!parseController(f[5], &event->controller)) return false;
+        return parseEvent({f[0], f[1], f[2], f[3]}, event);
+    }
+    if (kind == "pad") {
+        if (f.size() != 4 || (f[3] != "plugged" && f[3] != "unplugged")) return false;
+        event->kind = ReplayEvent::Kind::Controller;
+        event->pressed = f[3] == "plugged";
+        return parseController(f[2], &event->controller);
     }
     if (kind == "key" || kind == "control") {
         if (f.size() != 4 || (f[2] != "down" && f[2] != "up")) return false;
@@ -366,6 +385,10 @@ std::string ReplayFile::eventLine(const ReplayEvent& event) {
             break;
         case ReplayEvent::Kind::Key:
             line += std::string(" key ") + (event.pressed ? "down " : "up ") + keyName(event.key);
+            if (event.controller >= 0) line += " pad " + std::to_string(event.controller);
+            break;
+        case ReplayEvent::Kind::Controller:
+            line += " pad " + std::to_string(event.controller) + (event.pressed ? " plugged" : " unplugged");
             break;
         case ReplayEvent::Kind::Control:
             line += std::string(" control ") + (event.pressed ? "down " : "up ") + event.control;

@@ -42,13 +42,14 @@ struct ReplayTouch {
 // for controls, during) frame F, counting frames from 0; a check of frame F was taken after F
 // frames had run.
 struct ReplayEvent {
-    enum class Kind { Touches, Key, Control, Check };
+    enum class Kind { Touches, Key, Control, Check, Controller };
     unsigned long frame = 0;
     Kind kind = Kind::Touches;
     TouchPhase phase = TouchPhase::Began;
     std::vector<ReplayTouch> touches;
     KeyCode key = KeyCode::Unknown;
-    bool pressed = false;   // Key and Control
+    bool pressed = false;   // Key and Control; Controller: plugged in
+    int controller = -1;    // Key: the controller whose button it is, -1 the keyboard; Controller
     std::string control;    // Control: the name of a button the game pressed for a bot
     uint64_t checksum = 0;  // Check
 };

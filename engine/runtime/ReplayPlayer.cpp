@@ -37,11 +37,16 @@ void ReplayPlayer::deliver(const ReplayEvent& event) {
     Director* director = Director::getInstance();
     if (event.kind == ReplayEvent::Kind::Key) {
         KeypadDispatcher* keys = director->getKeypadDispatcher();
+        const int controller = event.controller >= 0 ? event.controller : KeypadDispatcher::kKeyboard;
         if (event.pressed) {
-            keys->dispatchKeyPressed(event.key);
+            keys->dispatchKeyPressed(event.key, controller);
         } else {
-            keys->dispatchKeyReleased(event.key);
+            keys->dispatchKeyReleased(event.key, controller);
         }
+        return;
+    }
+    if (event.kind == ReplayEvent::Kind::Controller) {
+        director->getKeypadDispatcher()->dispatchControllerConnected(event.controller, event.pressed);
         return;
     }
     if (event.kind != ReplayEvent::Kind::Touches) return;

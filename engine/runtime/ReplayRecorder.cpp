@@ -5,6 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/runtime/Director.h"
+#include "engine/runtime/KeypadDispatcher.h"
 #include "engine/runtime/Touch.h"
 
 namespace engine {
@@ -60,6 +61,16 @@ void ReplayRecorder::keyDispatched(KeyCode key, bool pressed) {
     event.kind = ReplayEvent::Kind::Key;
     event.key = key;
     event.pressed = pressed;
+    event.controller = Director::getInstance()->getKeypadDispatcher()->keyController();
+    write(ReplayFile::eventLine(event));
+}
+
+void ReplayRecorder::controllerConnected(int controller, bool connected) {
+    ReplayEvent event;
+    event.frame = Director::getInstance()->getTotalFrames();
+    event.kind = ReplayEvent::Kind::Controller;
+    event.controller = controller;
+    event.pressed = connected;
     write(ReplayFile::eventLine(event));
 }
 

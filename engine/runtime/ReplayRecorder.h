@@ -26,6 +26,7 @@ public:
 
     void touchesDispatched(TouchPhase phase, const std::vector<Touch*>& touches) override;
     void keyDispatched(KeyCode key, bool pressed) override;
+    void controllerConnected(int controller, bool connected) override;
     // A button the program pressed for a bot during `frame`.
     void recordControl(unsigned long frame, const std::string& name, bool pressed);
     void recordCheck(unsigned long frame, uint64_t checksum);

@@ -287,5 +287,44 @@ TEST_F(ReplayProgramTest, AReplayTakesNoSettingsOfItsOwn) {
     EXPECT_NE(run.err.find("takes the seed"), std::string::npos) << run.err;
 }
 
+// A versus match: the bot plays side 1, side 2 is its person's (idle in the recording). The
+// replay sets the versus match up again from the start line and agrees at every check; a key
+// of player 2 put into it reaches side 2 through the router and is caught at the next check.
+TEST_F(ReplayProgramTest, AVersusMatchReplaysWithEveryCheckAgreeingAndHearsPlayerTwosKeys) {
+    const ProgramRun recorded = runProgram(
+        "--match --autoplay --versus --headless --seed 5 --frames 3000 "
+        "--data-dir " +
+            path("data") + " --record " + path("v.txt"),
+        m_scratch.path());
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
+    const std::string text = readText(path("v.txt"));
+    EXPECT_NE(text.find("\nstart --match --autoplay --versus\n"), std::string::npos);
+    EXPECT_NE(text.find(" control down "), std::string::npos) << "the bot played side 1";
+    const ProgramRun replayed = replay(path("v.txt"));
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
+    EXPECT_EQ(replayed.out, recorded.out);
+    EXPECT_NE(replayed.err.find("3000 frames played as recorded; 50 checks of the game's state agree"),
+              std::string::npos)
+        << replayed.err;
+
+    // Player 2 walks right from frame 200 to 230 (the arrows are its keys by default).
+    std::vector<std::string> all = lines(text);
+    // Each before the first line of its frame or later, so frames never go backwards.
+    for (const auto& [frame, line] : {std::pair{200ul, "200 key down Right"}, {230ul, "230 key up Right"}}) {
+        for (size_t k = 0; k < all.size(); ++k) {
+            const size_t space = all[k].find(' ');
+            if (space == std::string::npos || all[k].find_first_not_of("0123456789") != space) continue;
+            if (std::stoul(all[k].substr(0, space)) < frame) continue;
+            all.insert(all.begin() + static_cast<std::ptrdiff_t>(k), line);
+            break;
+        }
+    }
+    writeText(path("walked.txt"), joined(all));
+    const ProgramRun walked = replay(path("walked.txt"));
+    EXPECT_EQ(walked.exitCode, 3);
+    EXPECT_NE(walked.err.find("differs from the recording at frame 240:"), std::string::npos) << walked.err;
+    EXPECT_NE(walked.err.find("last agreed at frame 180"), std::string::npos) << walked.err;
+}
+
 }  // namespace
 }  // namespace e2e

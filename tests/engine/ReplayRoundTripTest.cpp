@@ -89,6 +89,12 @@ TEST_F(ReplayRoundTripTest, WhatIsRecordedPlaysBackTheSame) {
         h.step(1);
         h.releaseKey(engine::KeyCode::GamepadA);
         h.pressBack();
+        // A second controller plugged in, one of its buttons, pulled out: its number is kept.
+        auto* keys = engine::Director::getInstance()->getKeypadDispatcher();
+        keys->dispatchControllerConnected(1, true);
+        keys->dispatchKeyPressed(engine::KeyCode::GamepadX, 1);
+        keys->dispatchKeyReleased(engine::KeyCode::GamepadX, 1);
+        keys->dispatchControllerConnected(1, false);
         // A bot presses during the frame, after the frame's input; the check follows the frame.
         recorder.recordControl(h.frame(), "Swing", true);
         h.step(1);
@@ -101,6 +107,19 @@ TEST_F(ReplayRoundTripTest, WhatIsRecordedPlaysBackTheSame) {
     EXPECT_EQ(file.header.dataFiles[0].bytes, std::string("\0\1\2\377binary", 10));
     EXPECT_EQ(file.header.clockStart.microseconds, 250000);
     EXPECT_EQ(file.endFrame, 7u);
+    for (const char* line :
+         {"\n4 pad 1 plugged\n", "\n4 key down GamepadX pad 1\n", "\n4 key up GamepadX pad 1\n",
+          "\n4 pad 1 unplugged\n", "\n3 key down GamepadA\n"}) {
+        EXPECT_NE(first.find(line), std::string::npos) << line << first;
+    }
+    // A controller's number out of range, or a pad line of no known state, is damage.
+    for (const char* damaged : {"4 pad 16 plugged", "4 pad x plugged", "4 pad 1 lost",
+                                "4 key down GamepadX pad", "4 key down GamepadX pad -1"}) {
+        std::string text = first;
+        text.replace(text.find("4 pad 1 plugged"), std::string("4 pad 1 plugged").size(), damaged);
+        ReplayFile refused;
+        EXPECT_FALSE(ReplayFile::parse(text, &refused, &error)) << damaged;
+    }
 
     // Played into a fresh director with a second recorder listening: the same lines again.
     const std::string second = record([&](Harness& h, engine::ReplayRecorder& recorder) {

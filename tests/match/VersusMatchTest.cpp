@@ -1,13 +1,19 @@
 // Two people at one keyboard: a whole match played by two scripted players through the real key
 // path (the harness's keys, the dispatcher, the input router with the default split), side 2
 // without any of the computer's rules, and a versus match that pays and counts nothing.
+#include <SDL.h>
+
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "MatchTestSupport.h"
 #include "data/FyVersusSetup.h"
+#include "engine/platform/SdlInput.h"
 #include "engine/runtime/KeyCode.h"
 #include "engine/scene/MenuItemSprite.h"
+#include "match/FyGameButton.h"
+#include "match/FyGameButtonPad.h"
 #include "match/FyVersusResultLayer.h"
 
 namespace match_test {
@@ -28,11 +34,15 @@ constexpr Keys kPlayer2Keys{KeyCode::Left, KeyCode::Right, KeyCode::Up, KeyCode:
 // both sides score.
 class KeyboardPlayer {
 public:
-    KeyboardPlayer(int side, Keys keys, int missEvery) : m_side(side), m_keys(keys), m_missEvery(missEvery) {}
+    // `fingers` presses and lets go of a key (a controller's button) some other way than the
+    // harness's keys.
+    using Fingers = std::function<void(KeyCode, bool)>;
+    KeyboardPlayer(int side, Keys keys, int missEvery, Fingers fingers = {})
+        : m_side(side), m_keys(keys), m_missEvery(missEvery), m_fingers(std::move(fingers)) {}
 
     void frame(engine::testing::Harness& keys, FyGameScene* match) {
         if (m_swingHeld) {
-            keys.releaseKey(m_keys.swing);
+            up(keys, m_keys.swing);
             m_swingHeld = false;
         }
         FyGamePlayer* me = m_side == 1 ? match->getPlayer1() : match->getPlayer2();
@@ -66,25 +76,40 @@ public:
 
     void stop(engine::testing::Harness& keys) {
         hold(keys, 0);
-        if (m_swingHeld) keys.releaseKey(m_keys.swing);
+        if (m_swingHeld) up(keys, m_keys.swing);
         m_swingHeld = false;
     }
 
 private:
+    void down(engine::testing::Harness& keys, KeyCode key) {
+        if (m_fingers) {
+            m_fingers(key, true);
+        } else {
+            keys.pressKey(key);
+        }
+    }
+    void up(engine::testing::Harness& keys, KeyCode key) {
+        if (m_fingers) {
+            m_fingers(key, false);
+        } else {
+            keys.releaseKey(key);
+        }
+    }
     void swing(engine::testing::Harness& keys) {
-        keys.pressKey(m_keys.swing);
+        down(keys, m_keys.swing);
         m_swingHeld = true;
     }
     void hold(engine::testing::Harness& keys, int direction) {
         if (direction == m_held) return;
-        if (m_held != 0) keys.releaseKey(m_held < 0 ? m_keys.left : m_keys.right);
-        if (direction != 0) keys.pressKey(direction < 0 ? m_keys.left : m_keys.right);
+        if (m_held != 0) up(keys, m_held < 0 ? m_keys.left : m_keys.right);
+        if (direction != 0) down(keys, direction < 0 ? m_keys.left : m_keys.right);
         m_held = direction;
     }
 
     int m_side;
     Keys m_keys;
     int m_missEvery;
+    Fingers m_fingers;
     int m_held = 0;
     bool m_swingHeld = false;
     bool m_onMySide = false;
@@ -184,6 +209,82 @@ TEST_F(VersusMatchTest, TwoPlayersAtOneKeyboardPlayAWholeMatchThatPaysNothing) {
     EXPECT_NE(m_match->getVersus(), nullptr);
 }
 
+// Two controllers, one a side, through the real path: virtual SDL controllers, SDL's events into
+// the platform's input, the dispatcher with each button's controller number, the match's router.
+TEST_F(VersusMatchTest, TwoPlayersWithAControllerEachPlayAWholeMatchThatPaysNothing) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    srand48(5);
+    FyPublicData::getInstance()->setGold(1000);
+    const int coinsCount = readInt(FyPrefs::kCoinsCount);
+    const int completedTasks = FyPublicData::getInstance()->getCompletedTaskCount();
+    {
+        engine::SdlInput input;
+        auto pump = [&input] {
+            SDL_JoystickUpdate();
+            SDL_Event event;
+            while (SDL_PollEvent(&event)) input.handleEvent(event);
+        };
+        std::vector<int> devices;
+        std::vector<SDL_Joystick*> pads;
+        for (int k = 0; k < 2; ++k) {
+            const int device = SDL_JoystickAttachVirtual(
+                SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+            ASSERT_GE(device, 0) << SDL_GetError();
+            pump();
+            devices.push_back(device);
+            pads.push_back(SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(device)));
+        }
+        auto fingersOf = [&](int pad) {
+            return [&, pad](KeyCode key, bool down) {
+                const SDL_GameControllerButton button =
+                    key == KeyCode::GamepadLeft    ? SDL_CONTROLLER_BUTTON_DPAD_LEFT
+                    : key == KeyCode::GamepadRight ? SDL_CONTROLLER_BUTTON_DPAD_RIGHT
+                                                   : SDL_CONTROLLER_BUTTON_X;
+                SDL_JoystickSetVirtualButton(pads[static_cast<size_t>(pad)], button, down ? 1 : 0);
+                pump();
+            };
+        };
+        // The match is made with both plugged in: the first is player 1's, the second player 2's.
+        startMatch(false);
+        constexpr Keys kPad{KeyCode::GamepadLeft, KeyCode::GamepadRight, KeyCode::GamepadA, KeyCode::GamepadX,
+                            KeyCode::GamepadY};
+        KeyboardPlayer one(1, kPad, 3, fingersOf(0));
+        KeyboardPlayer two(2, kPad, 4, fingersOf(1));
+        for (int frame = 0; frame < 40000 && !m_match->isMatchOver(); ++frame) {
+            one.frame(*m_harness, m_match);
+            two.frame(*m_harness, m_match);
+            m_harness->step(1);
+        }
+        one.stop(*m_harness);
+        two.stop(*m_harness);
+        for (const int device : devices) SDL_JoystickDetachVirtual(device);
+        pump();
+        input.closeControllers();
+    }
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    ASSERT_TRUE(m_match->isMatchOver());
+    const FyMatchSummary& result = m_match->getSummary();
+    EXPECT_GT(result.hits[0], 5);
+    EXPECT_GT(result.hits[1], 5);
+    int points1 = 0, points2 = 0;
+    for (const auto& round : result.points) {
+        EXPECT_TRUE((round[0] == 5) != (round[1] == 5)) << round[0] << ":" << round[1];
+        points1 += round[0];
+        points2 += round[1];
+    }
+    EXPECT_GT(points1, 0);
+    EXPECT_GT(points2, 0);
+    ASSERT_TRUE(result.winner == 1 || result.winner == 2);
+    EXPECT_EQ(result.rounds[result.winner - 1], 2);
+    m_harness->step(2);
+    ASSERT_NE(versusResult(), nullptr);
+    EXPECT_EQ(FyVersusRecord::wins(result.winner - 1), 1);
+    EXPECT_EQ(FyPublicData::getInstance()->getGold(), 1000);
+    EXPECT_EQ(readInt(FyPrefs::kCoinsCount), coinsCount);
+    EXPECT_EQ(FyPublicData::getInstance()->getCompletedTaskCount(), completedTasks);
+    EXPECT_EQ(m_match->getChildByTag(FyGameScene::kTagResultLayer), nullptr);
+}
+
 TEST_F(VersusMatchTest, AutoplayPlaysSideOneOnlyAndSideTwoKeepsItsServe) {
     srand48(11);
     FyVersusSetup::next().autoplaySide1 = true;
@@ -231,6 +332,51 @@ TEST_F(VersusMatchTest, AnIdleSecondPlayerNeverHitsAndServesOnlyOnItsSwing) {
     framesUntil([&] { return m_match->getSummary().hits[1] == 1; }, 60);
     EXPECT_EQ(m_match->getBallStatus(), 2);
     EXPECT_EQ(m_match->getSummary().hits[1], 1);
+}
+
+// On a touch screen: player 1's four buttons on the left half, player 2's on the right half, and a
+// finger on either side's button moves that side only.
+TEST_F(VersusMatchTest, OnATouchScreenEachSidesButtonsAreOnItsOwnHalf) {
+    startMatch();
+    framesUntil([&] { return m_match->getButtonPad()->getEnabled(); }, 600);
+    FyGameButtonPad* pad = m_match->getButtonPad();
+    const float half = engine::Director::getInstance()->getWinSize().width / 2;
+    engine::Vec2 rightOf[2];
+    int count[2] = {0, 0};
+    for (engine::Node* child : pad->getChildren()) {
+        auto* button = dynamic_cast<FyGameButton*>(child);
+        if (!button) continue;
+        const int side = pad->isSecondSide(button) ? 1 : 0;
+        const engine::Size size = button->getContentSize();
+        const float left = button->convertToWorldSpace(engine::Vec2(0, 0)).x;
+        const float right = button->convertToWorldSpace(engine::Vec2(size.width, 0)).x;
+        if (side == 0) {
+            EXPECT_LT(right, half) << "player 1's button reaches into the right half";
+        } else {
+            EXPECT_GT(left, half) << "player 2's button reaches into the left half";
+        }
+        if (button->getButtonType() == BTN_RIGHT)
+            rightOf[side] = button->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+        ++count[side];
+    }
+    EXPECT_EQ(count[0], 4);
+    EXPECT_EQ(count[1], 4);
+    engine::MenuItem* skill = m_match->getSkillButton();
+    ASSERT_NE(skill, nullptr);
+    EXPECT_LT(skill->convertToWorldSpace(engine::Vec2(skill->getContentSize().width, 0)).x, half)
+        << "player 1's skill button is on player 2's half";
+
+    auto x1 = [&] { return m_match->getPlayer1()->getVisualNode()->getPosition().x; };
+    for (int side = 1; side >= 0; --side) {
+        SCOPED_TRACE(side);
+        const float before1 = x1(), before2 = x2();
+        m_harness->touchDown(rightOf[side]);
+        m_harness->step(20);
+        m_harness->touchUp(rightOf[side]);
+        m_harness->step(1);
+        EXPECT_GT(side == 1 ? x2() : x1(), (side == 1 ? before2 : before1) + 20.0f);
+        EXPECT_NEAR(side == 1 ? x1() : x2(), side == 1 ? before1 : before2, 1.0f);
+    }
 }
 
 TEST_F(VersusMatchTest, PlayerTwosSkillKeyArmsItsSuperHitOnlyWithAFullMeterAndItsHandsFollowAReversal) {
