@@ -116,6 +116,22 @@ private:
     int m_arrivals = 0;
 };
 
+// Both sides hit and scored, every round went to five, and one side won two rounds.
+void expectBothSidesPlayedAWholeMatch(const FyMatchSummary& result) {
+    EXPECT_GT(result.hits[0], 5);
+    EXPECT_GT(result.hits[1], 5);
+    int points1 = 0, points2 = 0;
+    for (const auto& round : result.points) {
+        EXPECT_TRUE((round[0] == 5) != (round[1] == 5)) << round[0] << ":" << round[1];
+        points1 += round[0];
+        points2 += round[1];
+    }
+    EXPECT_GT(points1, 0);
+    EXPECT_GT(points2, 0);
+    ASSERT_TRUE(result.winner == 1 || result.winner == 2);
+    EXPECT_EQ(result.rounds[result.winner - 1], 2);
+}
+
 class VersusMatchTest : public MatchTest {
 protected:
     void SetUp() override {
@@ -161,20 +177,8 @@ TEST_F(VersusMatchTest, TwoPlayersAtOneKeyboardPlayAWholeMatchThatPaysNothing) {
     two.stop(*m_harness);
     ASSERT_TRUE(m_match->isMatchOver());
     const FyMatchSummary& result = m_match->getSummary();
-
     // Both hit and both scored; best of three, first to five.
-    EXPECT_GT(result.hits[0], 5);
-    EXPECT_GT(result.hits[1], 5);
-    int points1 = 0, points2 = 0;
-    for (const auto& round : result.points) {
-        EXPECT_TRUE((round[0] == 5) != (round[1] == 5)) << round[0] << ":" << round[1];
-        points1 += round[0];
-        points2 += round[1];
-    }
-    EXPECT_GT(points1, 0);
-    EXPECT_GT(points2, 0);
-    ASSERT_TRUE(result.winner == 1 || result.winner == 2);
-    EXPECT_EQ(result.rounds[result.winner - 1], 2);
+    ASSERT_NO_FATAL_FAILURE(expectBothSidesPlayedAWholeMatch(result));
 
     // The versus result, its record, and nothing else.
     m_harness->step(2);
@@ -264,18 +268,8 @@ TEST_F(VersusMatchTest, TwoPlayersWithAControllerEachPlayAWholeMatchThatPaysNoth
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     ASSERT_TRUE(m_match->isMatchOver());
     const FyMatchSummary& result = m_match->getSummary();
-    EXPECT_GT(result.hits[0], 5);
-    EXPECT_GT(result.hits[1], 5);
-    int points1 = 0, points2 = 0;
-    for (const auto& round : result.points) {
-        EXPECT_TRUE((round[0] == 5) != (round[1] == 5)) << round[0] << ":" << round[1];
-        points1 += round[0];
-        points2 += round[1];
-    }
-    EXPECT_GT(points1, 0);
-    EXPECT_GT(points2, 0);
-    ASSERT_TRUE(result.winner == 1 || result.winner == 2);
-    EXPECT_EQ(result.rounds[result.winner - 1], 2);
+    // Both hit and both scored; best of three, first to five.
+    ASSERT_NO_FATAL_FAILURE(expectBothSidesPlayedAWholeMatch(result));
     m_harness->step(2);
     ASSERT_NE(versusResult(), nullptr);
     EXPECT_EQ(FyVersusRecord::wins(result.winner - 1), 1);
