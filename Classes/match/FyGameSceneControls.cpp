@@ -456,7 +456,11 @@ void FyGameScene::applyKeys() {
     FyGameButtonPad* pad = getButtonPad();
     if (!pad) return;
     const int wanted = m_keys.heldDirection();
-    if (!pad->allows(BTN_LEFT) || !pad->allows(BTN_RIGHT)) {
+    // A direction acts when its own button may be pressed (the tutorial's first step allows
+    // only the left one).
+    const bool padTakesDirections = pad->allows(BTN_LEFT) || pad->allows(BTN_RIGHT);
+    const bool wantedAllowed = wanted == 0 || pad->allows(wanted < 0 ? BTN_LEFT : BTN_RIGHT);
+    if (!padTakesDirections || !wantedAllowed) {
         // The match may stop or lock the player meanwhile; what the keys hold then is put
         // into effect again once the pad allows it.
         if (m_nKeyDirection != 0) m_bKeyDirectionStale = true;

@@ -115,6 +115,44 @@ TEST_F(TutorialTest, FingersWalkTheStepsFromLeftToTheSuperHitAndIntoTheRealMatch
     m_harness->touchUp(disc(FyGameScene::kTagRightButton));
 }
 
+// A keyboard player walks the same steps with the keys: each step takes only its own control,
+// as the open circle takes only its own button.
+TEST_F(TutorialTest, KeysWalkTheStepsAsFingersDo) {
+    m_harness->pressKey(engine::KeyCode::S);  // the keyboard is the device used last
+    m_harness->releaseKey(engine::KeyCode::S);
+    startMatch();
+    ASSERT_TRUE(m_match->isTutorial());
+    const auto tap = [&](engine::KeyCode key) {
+        m_harness->pressKey(key);
+        m_harness->step(2);
+        m_harness->releaseKey(key);
+        m_harness->step(2);
+    };
+    const float x = bodyX1();
+    tap(engine::KeyCode::D);
+    EXPECT_EQ(m_match->getTutorialStep(), 1) << "the right key before its step";
+    EXPECT_FLOAT_EQ(bodyX1(), x);
+    const struct {
+        engine::KeyCode key;
+        int tagAfter;
+    } steps[] = {{engine::KeyCode::A, FyGameScene::kTagRightButton},
+                 {engine::KeyCode::D, FyGameScene::kTagJumpButton},
+                 {engine::KeyCode::W, FyGameScene::kTagSwingButton}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(static_cast<int>(step.key));
+        tap(step.key);
+        EXPECT_TRUE(maskShownAt(step.tagAfter));
+    }
+    tap(engine::KeyCode::J);
+    EXPECT_FALSE(mask()->isDimmed()) << "the serve";
+    ASSERT_LT(framesUntil([&] { return m_match->getTutorialStep() == 5; }, 900), 900);
+    tap(engine::KeyCode::K);
+    EXPECT_EQ(m_match->getTutorialStep(), 6);
+    EXPECT_TRUE(player1()->getSuperHit());
+    tap(engine::KeyCode::J);
+    EXPECT_LT(framesUntil([&] { return !m_match->isTutorial(); }, 900), 900);
+}
+
 TEST_F(TutorialTest, LosingAPointInTheTutorialIsNotCounted) {
     startMatch();
     ASSERT_TRUE(m_match->isTutorial());
