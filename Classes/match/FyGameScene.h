@@ -381,8 +381,10 @@ private:
     void applyInput(FyMatchInput& input);
     // Player 1's held keys and controller buttons, acted on where the pad's rules allow them.
     void applyKeys();
-    // The pad's buttons hide while keys or a controller play and show again at a touch.
+    // The pad's buttons hide while keys or a controller play and show again at a touch; the
+    // tutorial shows them to every device.
     void showPadForDevice();
+    static bool touchUsedLast();
     // The model's shuttlecock phase (held by player 1 until the match has a model).
     int ballPhase() const;
     void setBallPhase(int phase);

@@ -501,9 +501,15 @@ void FyGameScene::applyKeys() {
     }
 }
 
+bool FyGameScene::touchUsedLast() {
+    return engine::Director::getInstance()->getLastInputDevice() == engine::InputDevice::Touch;
+}
+
 void FyGameScene::showPadForDevice() {
     FyGameButtonPad* pad = getButtonPad();
     if (!pad) return;
-    const bool keys = engine::Director::getInstance()->getLastInputDevice() != engine::InputDevice::Touch;
+    // The tutorial teaches the buttons, so it shows them whatever the device; its steps name the
+    // keys too.
+    const bool keys = !touchUsedLast() && !m_pModel->tutorial().on;
     if (keys != pad->isHiddenForKeys()) pad->setHiddenForKeys(keys);
 }

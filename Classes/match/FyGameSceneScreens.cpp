@@ -135,8 +135,9 @@ void FyGameScene::pointTutorialAt(const Vec2& at, const char* textKey) {
     m_pMaskLayer->drawCircle(kTutorialRadius, at);
     m_pMaskLayer->setString(FyInterNational::getControlsString(textKey));
     if (m_pTouchHint) {
+        // The finger shows where to touch; a player on keys or a controller reads the step.
         m_pTouchHint->setPosition(at);
-        m_pTouchHint->setVisible(true);
+        m_pTouchHint->setVisible(touchUsedLast());
     }
     m_pMaskLayer->setVisible(true);
 }
@@ -170,7 +171,7 @@ void FyGameScene::tutorial4() {
 
 void FyGameScene::tutorial5() {
     if (!m_pMaskLayer) return;
-    if (m_pTouchHint) m_pTouchHint->setVisible(true);
+    if (m_pTouchHint) m_pTouchHint->setVisible(touchUsedLast());
     if (s_tutorialPowerShown == 0 && m_pSkillButton) {
         m_pSkillButton->setVisible(true);
         const Vec2 at = m_pSkillButton->getPosition();

@@ -128,6 +128,10 @@ TEST_F(TutorialTest, KeysWalkTheStepsAsFingersDo) {
         m_harness->releaseKey(key);
         m_harness->step(2);
     };
+    // The tutorial shows the buttons it teaches; the finger is for touch screens.
+    m_harness->step(1);
+    EXPECT_FALSE(pad()->isHiddenForKeys());
+    EXPECT_FALSE(m_match->getTouchHint()->isVisible());
     const float x = bodyX1();
     tap(engine::KeyCode::D);
     EXPECT_EQ(m_match->getTutorialStep(), 1) << "the right key before its step";
@@ -151,6 +155,8 @@ TEST_F(TutorialTest, KeysWalkTheStepsAsFingersDo) {
     EXPECT_TRUE(player1()->getSuperHit());
     tap(engine::KeyCode::J);
     EXPECT_LT(framesUntil([&] { return !m_match->isTutorial(); }, 900), 900);
+    m_harness->step(1);
+    EXPECT_TRUE(pad()->isHiddenForKeys()) << "the real match hides the pad from the keys again";
 }
 
 TEST_F(TutorialTest, LosingAPointInTheTutorialIsNotCounted) {
