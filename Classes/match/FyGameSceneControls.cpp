@@ -13,6 +13,7 @@
 #include "engine/scene/Sprite.h"
 #include "match/FyGameButton.h"
 #include "match/FyGameButtonPad.h"
+#include "match/FyGameButtonPadLayout.h"
 #include "match/FyGameScene.h"
 #include "match/FyKeyBindings.h"
 #include "match/FyMaskLayer.h"
@@ -36,6 +37,11 @@ FyGameButton* makeButton(const char* normal, const char* pressed, bool mirrored)
         if (down) down->setFlipX(true);
     }
     return FyGameButton::create(up, down);
+}
+
+// Player 1's controls take the left half when a second person plays on the right one.
+FyGameButtonPadLayout::Area padArea(const FyVersusPlayer2* versus) {
+    return versus ? FyGameButtonPadLayout::Area::LeftHalf : FyGameButtonPadLayout::Area::Whole;
 }
 }  // namespace
 
@@ -78,20 +84,21 @@ void FyGameScene::initOptionsMenu() {
     FyGameButton* right = makeButton("btn_move.png", "btn_move_clicked.png", true);
     FyGameButton* jump = makeButton("btn_jump.png", "btn_jump_clicked.png", false);
     FyGameButton* hit = makeButton("btn_hit.png", "btn_hit_clicked.png", false);
-    struct Place {
+    struct Tagged {
         FyGameButton* button;
-        Vec2 anchor;
-        float x;
+        ButtonType type;
         int tag;
     };
-    for (const Place& place : {Place{left, Vec2(0.5f, 0.21f), 0.15f, kTagLeftButton},
-                               Place{right, Vec2(0.5f, 0.21f), 0.35f, kTagRightButton},
-                               Place{jump, Vec2(0.5f, 0.5f), 0.675f, kTagJumpButton},
-                               Place{hit, Vec2(0.5f, 0.5f), 0.85f, kTagSwingButton}}) {
-        if (!place.button) continue;
-        place.button->setAnchorPoint(place.anchor);
-        place.button->setPosition(Vec2(m_winSize.width * place.x, 100.0f));
-        place.button->setTag(place.tag);
+    for (const Tagged& it :
+         {Tagged{left, BTN_LEFT, kTagLeftButton}, Tagged{right, BTN_RIGHT, kTagRightButton},
+          Tagged{jump, BTN_A, kTagJumpButton}, Tagged{hit, BTN_B, kTagSwingButton}}) {
+        if (!it.button) continue;
+        const FyGameButtonPadLayout::Place place =
+            FyGameButtonPadLayout::button(it.type, padArea(m_pVersus.get()));
+        it.button->setAnchorPoint(place.anchor);
+        it.button->setPosition(Vec2(m_winSize.width * place.x, FyGameButtonPadLayout::kButtonY));
+        it.button->setScale(place.scale);
+        it.button->setTag(it.tag);
     }
     FyGameButtonPad* pad = FyGameButtonPad::create(left, right, jump, hit, &m_padInput);
     if (pad) {
@@ -107,7 +114,9 @@ void FyGameScene::initOptionsMenu() {
                                           chinese() ? "btn_skill_clicked_cn.png" : "btn_skill_clicked.png",
                                           this, menu_selector(FyGameScene::onClickSkillRelease), menu, 1.0f);
     if (m_pSkillButton) {
-        m_pSkillButton->setPosition(Vec2(m_winSize.width * 0.925f, 300.0f));
+        m_pSkillButton->setPosition(
+            Vec2(m_winSize.width * FyGameButtonPadLayout::skillX(padArea(m_pVersus.get())),
+                 FyGameButtonPadLayout::kSkillY));
         m_pSkillButton->setVisible(false);
     }
     m_pControlLayer->addChild(menu, 1002);
@@ -202,7 +211,9 @@ void FyGameScene::changeOptionMode() {
         }
     }
     if (engine::Node* jump = pad->getChildByTag(kTagJumpButton)) {
-        jump->setPosition(Vec2(m_winSize.width * (m_bAutoMode ? 0.125f : 0.625f), 100.0f));
+        jump->setPosition(
+            Vec2(m_winSize.width * FyGameButtonPadLayout::jumpX(m_bAutoMode, padArea(m_pVersus.get())),
+                 FyGameButtonPadLayout::kButtonY));
     }
 }
 

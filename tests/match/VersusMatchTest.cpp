@@ -14,6 +14,7 @@
 #include "engine/scene/MenuItemSprite.h"
 #include "match/FyGameButton.h"
 #include "match/FyGameButtonPad.h"
+#include "match/FyVersusPlayer2.h"
 #include "match/FyVersusResultLayer.h"
 
 namespace match_test {
@@ -370,6 +371,134 @@ TEST_F(VersusMatchTest, OnATouchScreenEachSidesButtonsAreOnItsOwnHalf) {
         m_harness->step(1);
         EXPECT_GT(side == 1 ? x2() : x1(), (side == 1 ? before2 : before1) + 20.0f);
         EXPECT_NEAR(side == 1 ? x1() : x2(), side == 1 ? before1 : before2, 1.0f);
+    }
+}
+
+// The middle of a button (or any node) on the screen.
+engine::Vec2 centreOf(engine::Node* node) {
+    const engine::Size size = node->getContentSize();
+    return node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+}
+
+FyGameButton* buttonOf(FyGameButtonPad* pad, int side, ButtonType type) {
+    for (engine::Node* child : pad->getChildren()) {
+        auto* button = dynamic_cast<FyGameButton*>(child);
+        if (button && button->getButtonType() == type && pad->isSecondSide(button) == (side == 1))
+            return button;
+    }
+    return nullptr;
+}
+
+// Two fingers at once, one on each half; and a finger belongs to the half it came down on, however
+// far it slides.
+TEST_F(VersusMatchTest, EachHalfOfATouchScreenPlaysItsOwnSideWithBothFingersAtOnce) {
+    startMatch();
+    framesUntil([&] { return pad()->getEnabled(); }, 600);
+    const engine::Vec2 right1 = centreOf(buttonOf(pad(), 0, BTN_RIGHT));
+    const engine::Vec2 left2 = centreOf(buttonOf(pad(), 1, BTN_LEFT));
+
+    float from1 = x1(), from2 = x2();
+    m_harness->multiTouchDown({{0, right1}, {1, left2}});
+    m_harness->step(20);
+    m_harness->multiTouchUp({{0, right1}, {1, left2}});
+    m_harness->step(1);
+    EXPECT_GT(x1(), from1 + 20.0f) << "player 1's finger";
+    EXPECT_LT(x2(), from2 - 20.0f) << "player 2's finger, at the same time";
+
+    // Player 1's finger slides over the net onto player 2's left button: player 1 lets go and
+    // player 2 is not pressed.
+    m_harness->touchDown(right1, 0);
+    m_harness->step(5);
+    for (float t = 0.25f; t <= 1.0f; t += 0.25f) {
+        m_harness->touchMove(right1 + (left2 - right1) * t, 0);
+        m_harness->step(1);
+    }
+    m_harness->step(2);
+    from1 = x1();
+    from2 = x2();
+    m_harness->step(15);
+    EXPECT_NEAR(x1(), from1, 1.0f) << "player 1 still walks after its finger left its button";
+    EXPECT_NEAR(x2(), from2, 1.0f) << "player 1's finger pressed player 2's button";
+    m_harness->touchUp(left2, 0);
+    m_harness->step(1);
+
+    // A finger that came down on the right half presses none of player 1's buttons.
+    const engine::Vec2 blank2(kWidth * 0.75f, 420.0f);
+    m_harness->touchDown(blank2, 3);
+    m_harness->touchMove(right1, 3);
+    from1 = x1();
+    m_harness->step(15);
+    EXPECT_NEAR(x1(), from1, 1.0f) << "a finger from player 2's half walked player 1";
+    m_harness->touchUp(right1, 3);
+}
+
+// Player 2's skill button: the same picture and rules as player 1's, on its own half; both
+// players press theirs at once.
+TEST_F(VersusMatchTest, PlayerTwosSkillButtonShowsWithAFullMeterOnItsHalfAndArmsItsSuperHit) {
+    startMatch();
+    framesUntil([&] { return pad()->getEnabled(); }, 600);
+    engine::MenuItem* skill1 = m_match->getSkillButton();
+    engine::MenuItem* skill2 = m_match->getVersus()->getSkillButton();
+    ASSERT_NE(skill1, nullptr);
+    ASSERT_NE(skill2, nullptr);
+    EXPECT_FALSE(skill2->isVisible());
+    player2()->m_fPowerValue = FyCourt::kFullPower - 1.0f;
+    m_harness->step(2);
+    EXPECT_FALSE(skill2->isVisible()) << "shown below a full meter";
+    m_harness->tap(centreOf(skill2));
+    m_harness->step(1);
+    EXPECT_FALSE(player2()->getSuperHit());
+
+    player1()->m_fPowerValue = FyCourt::kFullPower + 1.0f;
+    player2()->m_fPowerValue = FyCourt::kFullPower + 1.0f;
+    m_harness->step(2);
+    ASSERT_TRUE(skill1->isVisible());
+    ASSERT_TRUE(skill2->isVisible());
+    const float half = kWidth / 2;
+    EXPECT_GT(skill2->convertToWorldSpace(engine::Vec2(0, 0)).x, half)
+        << "player 2's skill button on player 1's half";
+    const engine::Size size2 = skill2->getContentSize();
+    const engine::Size size1 = skill1->getContentSize();
+    EXPECT_EQ(size1.width, size2.width) << "not player 1's picture";
+    EXPECT_EQ(size1.height, size2.height);
+
+    const engine::Vec2 at1 = centreOf(skill1), at2 = centreOf(skill2);
+    m_harness->multiTouchDown({{0, at1}, {1, at2}});
+    m_harness->step(1);
+    m_harness->multiTouchUp({{0, at1}, {1, at2}});
+    m_harness->step(1);
+    EXPECT_TRUE(player1()->getSuperHit());
+    EXPECT_TRUE(player2()->getSuperHit());
+    EXPECT_FALSE(skill2->isVisible()) << "still shown once armed";
+}
+
+// Player 2's jump button is there only when its jump does something; player 1's auto mode
+// moves player 1's jump button within player 1's half.
+TEST_F(VersusMatchTest, PlayerTwosJumpButtonWaitsForPlayOneServeAndAutoModeKeepsPlayerOnesHalf) {
+    startMatch();
+    framesUntil([&] { return pad()->getEnabled(); }, 600);
+    ASSERT_EQ(m_match->getBallStatus(), 0);
+    engine::Node* jump2 = m_match->getVersus()->getJumpButton();
+    ASSERT_NE(jump2, nullptr);
+    m_harness->step(1);
+    EXPECT_FALSE(jump2->isVisible()) << "player 2's jump button while player 1 serves";
+    serveByPlayer1();
+    m_harness->step(1);
+    EXPECT_TRUE(jump2->isVisible());
+
+    const float half = kWidth / 2;
+    engine::Node* toggle = m_harness->findByTag(FyGameScene::kTagAutoToggle);
+    ASSERT_NE(toggle, nullptr);
+    engine::Node* jump1 = pad()->getChildByTag(FyGameScene::kTagJumpButton);
+    for (int turn = 0; turn < 2; ++turn) {
+        SCOPED_TRACE(turn);
+        m_harness->tap(centreOf(toggle));
+        m_harness->step(1);
+        EXPECT_EQ(m_match->isAutoMode(), turn == 0);
+        const engine::Size size = jump1->getContentSize();
+        EXPECT_LT(jump1->convertToWorldSpace(engine::Vec2(size.width, 0)).x, half)
+            << "player 1's jump button went to player 2's half";
+        EXPECT_GT(jump1->convertToWorldSpace(engine::Vec2(0, 0)).x, 0.0f);
     }
 }
 

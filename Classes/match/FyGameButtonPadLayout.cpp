@@ -1,0 +1,53 @@
+#include "match/FyGameButtonPadLayout.h"
+
+namespace {
+struct Entry {
+    ButtonType type;
+    engine::Vec2 anchor;
+    float x;
+};
+// The whole width's places.
+constexpr float kLeftX = 0.15f;
+constexpr float kRightX = 0.35f;
+const Entry kPlaces[] = {{BTN_LEFT, engine::Vec2(0.5f, 0.21f), kLeftX},
+                         {BTN_RIGHT, engine::Vec2(0.5f, 0.21f), kRightX},
+                         {BTN_A, engine::Vec2(0.5f, 0.5f), 0.675f},
+                         {BTN_B, engine::Vec2(0.5f, 0.5f), 0.85f}};
+// The jump button with auto mode on, and once it is switched off again (not quite its first place).
+constexpr float kJumpAutoX = 0.125f;
+constexpr float kJumpManualX = 0.625f;
+constexpr float kSkillX = 0.925f;
+}  // namespace
+
+float FyGameButtonPadLayout::inArea(float x, bool direction, Area area) {
+    switch (area) {
+        case Area::Whole:
+            return x;
+        case Area::LeftHalf:
+            return x / 2.0f;
+        case Area::RightHalf: {
+            if (!direction) return 1.0f - x / 2.0f;
+            // The pair is mirrored as one, so that left stays left of right.
+            const float pairCentre = (kLeftX + kRightX) / 4.0f;
+            return 1.0f - 2.0f * pairCentre + x / 2.0f;
+        }
+    }
+    return x;
+}
+
+FyGameButtonPadLayout::Place FyGameButtonPadLayout::button(ButtonType type, Area area) {
+    for (const Entry& entry : kPlaces) {
+        if (entry.type != type) continue;
+        return Place{entry.anchor, inArea(entry.x, !isActionButton(type), area), scale(area)};
+    }
+    return Place{engine::Vec2(0.5f, 0.5f), 0.0f, scale(area)};
+}
+
+float FyGameButtonPadLayout::jumpX(bool autoMode, Area area) {
+    return inArea(autoMode ? kJumpAutoX : kJumpManualX, false, area);
+}
+
+float FyGameButtonPadLayout::skillX(Area area) {
+    if (area == Area::Whole) return kSkillX;
+    return button(BTN_B, area).x;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/base/Geometry.h"
+#include "match/FyButtonType.h"
+
+// Where the match's touch controls stand, as fractions of the window's width: the pad's four
+// buttons (kButtonY up in the pad) and the skill button (kSkillY). One table, across the whole
+// width against the computer; in a versus match each side has the same buttons in its own half,
+// player 1's squeezed into the left half, player 2's mirrored into the right one (the swing
+// button nearest the net, the two direction buttons in their usual order at the edge).
+class FyGameButtonPadLayout {
+public:
+    enum class Area { Whole, LeftHalf, RightHalf };
+    struct Place {
+        engine::Vec2 anchor;
+        float x = 0.0f;  // of the width
+        float scale = 1.0f;
+    };
+
+    static constexpr float kButtonY = 100.0f;
+    static constexpr float kSkillY = 300.0f;
+
+    // The place of a pad button (left, right, jump or swing).
+    static Place button(ButtonType type, Area area);
+    // The jump button when auto mode is switched: on, it takes the direction buttons' corner.
+    static float jumpX(bool autoMode, Area area);
+    // The skill button: at the right edge on its own, over its side's swing button in a half.
+    static float skillX(Area area);
+    static float scale(Area area) { return area == Area::Whole ? 1.0f : kHalfScale; }
+
+private:
+    // Two pads side by side: each button at this scale keeps clear of its neighbours at 960 wide.
+    static constexpr float kHalfScale = 0.7f;
+    static float inArea(float x, bool direction, Area area);
+};
