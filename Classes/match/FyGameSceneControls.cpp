@@ -52,7 +52,8 @@ void FyGameScene::initControlMenu() {
     menu->setPosition(Vec2(0.0f, 0.0f));
     menu->setKeyboardFocusable(false);  // the match's keys play; P pauses
     addChild(menu, 1);
-    const Vec2 autoAt(m_winSize.width * 0.925f, m_winSize.height * 0.7f);
+    // Player 1's auto mode: on player 1's side when player 2 has the right one.
+    const Vec2 autoAt(m_winSize.width * (m_pVersus ? 0.075f : 0.925f), m_winSize.height * 0.7f);
     if (engine::Sprite* back = FyGameUtils::createSprite("automodebg.png")) {
         back->setAnchorPoint(Vec2(0.5f, 0.5f));
         back->setPosition(autoAt);

@@ -84,6 +84,11 @@ bool chinese() {
 }
 }  // namespace
 
+const char* FyVersusPlayer2::pointBanner(bool player1Scored) {
+    if (player1Scored) return chinese() ? "win1p_cn.png" : "win1p.png";
+    return chinese() ? "win2p_cn.png" : "win2p.png";
+}
+
 void FyVersusPlayer2::addTouchPad() {
     FyGameButtonPad* pad = m_pMatch->getButtonPad();
     if (!pad) return;
@@ -141,6 +146,7 @@ void FyVersusPlayer2::onReleasedAB(ButtonType type) {
 }
 
 void FyVersusPlayer2::applyInput(FyMatchInput& input) {
+    showButtons();
     FyGamePlayer* player = m_pMatch->getPlayer2();
     // While a dialog or the round's banner holds the match, side 2 is as still as player 1,
     // whose pad is off then.

@@ -37,6 +37,9 @@ public:
 
     FyInputRouter& router() { return m_router; }
 
+    // The banner of a point: which player scored, in the language of the screen.
+    static const char* pointBanner(bool player1Scored);
+
     // On a touch screen each side's buttons on its own half: player 2's mirrored into the right
     // half of player 1's pad (so both are on and off, shown and hidden together), and its own
     // skill button. Once, after the match built its pad.

@@ -10,8 +10,10 @@
 #include "MatchTestSupport.h"
 #include "data/FyVersusSetup.h"
 #include "engine/platform/SdlInput.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/runtime/KeyCode.h"
 #include "engine/scene/MenuItemSprite.h"
+#include "engine/scene/Sprite.h"
 #include "match/FyGameButton.h"
 #include "match/FyGameButtonPad.h"
 #include "match/FyVersusPlayer2.h"
@@ -499,6 +501,58 @@ TEST_F(VersusMatchTest, PlayerTwosJumpButtonWaitsForPlayOneServeAndAutoModeKeeps
         EXPECT_LT(jump1->convertToWorldSpace(engine::Vec2(size.width, 0)).x, half)
             << "player 1's jump button went to player 2's half";
         EXPECT_GT(jump1->convertToWorldSpace(engine::Vec2(0, 0)).x, 0.0f);
+    }
+}
+
+// How many sprites of the running scene show the frame of that name.
+int shown(engine::testing::Harness& harness, const char* name) {
+    engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+    if (!frame) return 0;
+    return static_cast<int>(harness
+                                .findAll([&](engine::Node* n) {
+                                    auto* sprite = dynamic_cast<engine::Sprite*>(n);
+                                    return sprite && sprite->isFrameDisplayed(frame);
+                                })
+                                .size());
+}
+
+// Two people at the screen: a point's banner says which player scored, nobody is "you" and
+// player 2, a person, does not taunt.
+TEST_F(VersusMatchTest, ThePointsBannerNamesThePlayerWhoScoredAndNoTextSpeaksForTheComputer) {
+    for (bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "zh" : "en");
+        engine::setLanguageOverride(chinese ? engine::LanguageType::Chinese : engine::LanguageType::English);
+        FyInterNational::instance()->setFileHead(chinese ? "cn_" : "en_");
+        FyPrefs::write(FyPrefs::kFirstStartGame, true);
+        startMatch(false);
+        m_harness->step(1);
+        const char* const me = chinese ? "1player_cn.png" : "1player.png";
+        EXPECT_EQ(shown(*m_harness, me), 0) << "player 1 marked as the one person";
+        EXPECT_EQ(shown(*m_harness, "dialog1.png"), 1) << "player 2 taunts, or player 1 does not";
+        EXPECT_EQ(shown(*m_harness, "tipA.png"), 0) << "the first-play tip of a match against the computer";
+        EXPECT_TRUE(FyPrefs::read(FyPrefs::kFirstStartGame)) << "the tip is kept for that match";
+        m_harness->step(kBannerFrames);
+        framesUntil([&] { return pad()->getEnabled(); }, 600);
+
+        const char* const banners[2] = {chinese ? "win1p_cn.png" : "win1p.png",
+                                        chinese ? "win2p_cn.png" : "win2p.png"};
+        for (int scorer = 0; scorer < 2; ++scorer) {
+            SCOPED_TRACE(scorer);
+            framesUntil([&] { return pad()->getEnabled() && m_match->getBallStatus() == 0; }, 600);
+            // The last banner gone.
+            framesUntil([&] { return shown(*m_harness, banners[0]) == 0; }, 300);
+            serveByPlayer1();
+            // Down on the other side's half.
+            placeBall(scorer == 0 ? kWidth * 0.8f : kWidth * 0.2f, 300.0f, 0.0f, -5.0f);
+            ASSERT_LT(framesUntil([&] { return m_match->isPointOver(); }, 300), 300);
+            m_harness->step(1);
+            EXPECT_EQ(shown(*m_harness, banners[scorer]), 1);
+            EXPECT_EQ(shown(*m_harness, banners[1 - scorer]), 0);
+            for (const char* single : {"win.png", "lose.png", "win_cn.png", "lose_cn.png"})
+                EXPECT_EQ(shown(*m_harness, single), 0) << single;
+        }
+        EXPECT_EQ(m_match->getPoints1(), 1);
+        EXPECT_EQ(m_match->getPoints2(), 1);
     }
 }
 
