@@ -48,6 +48,6 @@ float FyGameButtonPadLayout::jumpX(bool autoMode, Area area) {
 }
 
 float FyGameButtonPadLayout::skillX(Area area) {
-    if (area == Area::Whole) return kSkillX;
-    return button(BTN_B, area).x;
+    // In a half, over the side's own outer edge: near the net it would cover both players.
+    return area == Area::LeftHalf ? 1.0f - kSkillX : kSkillX;
 }

@@ -24,7 +24,7 @@ public:
     static Place button(ButtonType type, Area area);
     // The jump button when auto mode is switched: on, it takes the direction buttons' corner.
     static float jumpX(bool autoMode, Area area);
-    // The skill button: at the right edge on its own, over its side's swing button in a half.
+    // The skill button: at the right edge, or at its half's outer edge.
     static float skillX(Area area);
     static float scale(Area area) { return area == Area::Whole ? 1.0f : kHalfScale; }
 

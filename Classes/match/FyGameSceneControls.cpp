@@ -118,6 +118,7 @@ void FyGameScene::initOptionsMenu() {
         m_pSkillButton->setPosition(
             Vec2(m_winSize.width * FyGameButtonPadLayout::skillX(padArea(m_pVersus.get())),
                  FyGameButtonPadLayout::kSkillY));
+        m_pSkillButton->setScale(FyGameButtonPadLayout::scale(padArea(m_pVersus.get())));
         m_pSkillButton->setVisible(false);
     }
     m_pControlLayer->addChild(menu, 1002);

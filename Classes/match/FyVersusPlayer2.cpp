@@ -113,8 +113,8 @@ void FyVersusPlayer2::addTouchPad() {
     pad->addSecondSide({left, right, jump, hit}, this);
     m_pJumpButton = jump;
 
-    // Its skill button as player 1's, over its own swing button; a menu of its own, so that
-    // both players can press theirs at once.
+    // Its skill button as player 1's, at its own edge; a menu of its own, so that both
+    // players can press theirs at once.
     engine::Layer* controls = m_pMatch->getControlLayer();
     if (!controls) return;
     engine::Menu* menu = engine::Menu::create();
@@ -127,6 +127,7 @@ void FyVersusPlayer2::addTouchPad() {
         m_pSkillButton->setCallback([this](engine::Ref*) { armSuperHit(); });
         m_pSkillButton->setPosition(
             engine::Vec2(width * Layout::skillX(Layout::Area::RightHalf), Layout::kSkillY));
+        m_pSkillButton->setScale(Layout::scale(Layout::Area::RightHalf));
         m_pSkillButton->setVisible(false);
     }
     controls->addChild(menu, 1002);

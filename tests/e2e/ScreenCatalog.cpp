@@ -9,6 +9,7 @@
 #include "data/FyPublicData.h"
 #include "data/FyVersusSetup.h"
 #include "engine/runtime/KeyCode.h"
+#include "engine/runtime/NotificationCenter.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/MenuItemSprite.h"
@@ -196,6 +197,23 @@ std::vector<ScreenCase> buildCatalog() {
                        FyVersusSetup::next().versus = true;
                        startMatch(stage, false, 3.0f);
                        FyVersusSetup::reset();
+                   }});
+    // Two people on a touch screen in a rally: both meters full (both skill buttons), five-digit
+    // scores, the banner of player 2's point.
+    all.push_back({"versus_play", A::Match, [](ScreenStage& stage) {
+                       FyVersusSetup::next().versus = true;
+                       FyGameScene* match = startMatch(stage, false, 3.0f);
+                       FyVersusSetup::reset();
+                       if (!match || !match->getButtonPad()) return;
+                       tapNode(stage, match->getButtonPad()->getChildByTag(FyGameScene::kTagSwingButton));
+                       stage.harness().stepSeconds(0.3f);
+                       match->getPlayer1()->m_fPowerValue = 101.0f;
+                       match->getPlayer2()->m_fPowerValue = 101.0f;
+                       match->getScore1().reset(98765);
+                       match->getScore2().reset(88888);
+                       stage.harness().step(2);
+                       engine::NotificationCenter::getInstance()->postNotification("PLAYER2WIN");
+                       stage.harness().stepSeconds(0.6f);
                    }});
     all.push_back({"tutorial_left", A::Match,
                    [](ScreenStage& stage) { tutorialStep(stage, FyGameScene::kTagLeftButton, "t_left"); }});
