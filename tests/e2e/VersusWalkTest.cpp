@@ -48,7 +48,8 @@ TEST(VersusWalkTest, FromTheRoleScreensRivalSwitchTwoPeoplePlayARealMatchThatPay
     const int score = FyPrefs::read(FyPrefs::kScoreCount);
     ASSERT_TRUE(walk.roleToEquipment()) << walk.error();
     ASSERT_TRUE(walk.tap(walk.equipLayer()->getPlayItem(), "play button")) << walk.error();
-    ASSERT_TRUE(walk.stepUntil([&] { return walk.matchLayer() != nullptr; }, 400, "the match")) << walk.error();
+    ASSERT_TRUE(walk.stepUntil([&] { return walk.matchLayer() != nullptr; }, 400, "the match"))
+        << walk.error();
     FyGameScene* match = walk.matchLayer();
     walk.step();
     walk.screen("versus_match");
@@ -60,8 +61,10 @@ TEST(VersusWalkTest, FromTheRoleScreensRivalSwitchTwoPeoplePlayARealMatchThatPay
     test_support::KeyboardPlayer one(1, test_support::kPlayer1Keys, 3);
     test_support::KeyboardPlayer two(2, test_support::kPlayer2Keys, 4);
     engine::testing::Harness& keys = walk.harness();
-    auto points = [&] { return match->getPoints1() + match->getPoints2() + 5 * match->getRoundsWon1() +
-                               5 * match->getRoundsWon2(); };
+    auto points = [&] {
+        return match->getPoints1() + match->getPoints2() + 5 * match->getRoundsWon1() +
+               5 * match->getRoundsWon2();
+    };
     for (int frame = 0; frame < 12000 && points() < 4; ++frame) {
         EXPECT_FALSE(match->isTutorial()) << "at frame " << frame;
         one.frame(keys, match);

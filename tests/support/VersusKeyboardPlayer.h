@@ -23,7 +23,7 @@ struct Keys {
 // The default split: player 1 on the letters, player 2 on the arrows and the keys beside them.
 inline constexpr Keys kPlayer1Keys{KeyCode::A, KeyCode::D, KeyCode::W, KeyCode::J, KeyCode::K};
 inline constexpr Keys kPlayer2Keys{KeyCode::Left, KeyCode::Right, KeyCode::Up, KeyCode::RightCtrl,
-                            KeyCode::RightShift};
+                                   KeyCode::RightShift};
 
 // A player at the keyboard: serves when it holds the shuttlecock, walks under it on its own half
 // and swings when it is near; lets every `missEvery`-th shuttlecock that comes over go, so that
