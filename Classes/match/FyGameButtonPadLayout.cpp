@@ -1,5 +1,11 @@
 #include "match/FyGameButtonPadLayout.h"
 
+#include "FyGameUtils.h"
+#include "engine/platform/Device.h"
+#include "engine/scene/MenuItemSprite.h"
+#include "engine/scene/Sprite.h"
+#include "match/FyGameButton.h"
+
 namespace {
 struct Entry {
     ButtonType type;
@@ -50,4 +56,37 @@ float FyGameButtonPadLayout::jumpX(bool autoMode, Area area) {
 float FyGameButtonPadLayout::skillX(Area area) {
     // In a half, over the side's own outer edge: near the net it would cover both players.
     return area == Area::LeftHalf ? 1.0f - kSkillX : kSkillX;
+}
+
+FyGameButton* FyGameButtonPadLayout::createButton(ButtonType type, Area area, float width) {
+    const char* normal = type == BTN_A ? "btn_jump.png" : type == BTN_B ? "btn_hit.png" : "btn_move.png";
+    const char* pressed = type == BTN_A   ? "btn_jump_clicked.png"
+                          : type == BTN_B ? "btn_hit_clicked.png"
+                                          : "btn_move_clicked.png";
+    engine::Sprite* up = FyGameUtils::createSprite(normal);
+    engine::Sprite* down = FyGameUtils::createSprite(pressed);
+    if (!up) return nullptr;
+    if (type == BTN_RIGHT) {
+        up->setFlipX(true);
+        if (down) down->setFlipX(true);
+    }
+    FyGameButton* button = FyGameButton::create(up, down);
+    if (!button) return nullptr;
+    const Place place = FyGameButtonPadLayout::button(type, area);
+    button->setAnchorPoint(place.anchor);
+    button->setPosition(engine::Vec2(width * place.x, kButtonY));
+    button->setScale(place.scale);
+    return button;
+}
+
+engine::MenuItemSprite* FyGameButtonPadLayout::createSkillButton(Area area, float width, engine::Menu* menu) {
+    const bool chinese = engine::getCurrentLanguage() == engine::LanguageType::Chinese;
+    engine::MenuItemSprite* skill = FyGameUtils::createMenuItemSprite(
+        chinese ? "btn_skill_cn.png" : "btn_skill.png",
+        chinese ? "btn_skill_clicked_cn.png" : "btn_skill_clicked.png", nullptr, nullptr, menu, 1.0f);
+    if (!skill) return nullptr;
+    skill->setPosition(engine::Vec2(width * skillX(area), kSkillY));
+    skill->setScale(scale(area));
+    skill->setVisible(false);
+    return skill;
 }

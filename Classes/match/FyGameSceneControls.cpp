@@ -28,17 +28,6 @@ bool chinese() {
     return engine::getCurrentLanguage() == engine::LanguageType::Chinese;
 }
 
-FyGameButton* makeButton(const char* normal, const char* pressed, bool mirrored) {
-    engine::Sprite* up = FyGameUtils::createSprite(normal);
-    engine::Sprite* down = FyGameUtils::createSprite(pressed);
-    if (!up) return nullptr;
-    if (mirrored) {
-        up->setFlipX(true);
-        if (down) down->setFlipX(true);
-    }
-    return FyGameButton::create(up, down);
-}
-
 // Player 1's controls take the left half when a second person plays on the right one.
 FyGameButtonPadLayout::Area padArea(const FyVersusPlayer2* versus) {
     return versus ? FyGameButtonPadLayout::Area::LeftHalf : FyGameButtonPadLayout::Area::Whole;
@@ -81,26 +70,16 @@ void FyGameScene::initControlMenu() {
 }
 
 void FyGameScene::initOptionsMenu() {
-    FyGameButton* left = makeButton("btn_move.png", "btn_move_clicked.png", false);
-    FyGameButton* right = makeButton("btn_move.png", "btn_move_clicked.png", true);
-    FyGameButton* jump = makeButton("btn_jump.png", "btn_jump_clicked.png", false);
-    FyGameButton* hit = makeButton("btn_hit.png", "btn_hit_clicked.png", false);
-    struct Tagged {
-        FyGameButton* button;
-        ButtonType type;
-        int tag;
-    };
-    for (const Tagged& it :
-         {Tagged{left, BTN_LEFT, kTagLeftButton}, Tagged{right, BTN_RIGHT, kTagRightButton},
-          Tagged{jump, BTN_A, kTagJumpButton}, Tagged{hit, BTN_B, kTagSwingButton}}) {
-        if (!it.button) continue;
-        const FyGameButtonPadLayout::Place place =
-            FyGameButtonPadLayout::button(it.type, padArea(m_pVersus.get()));
-        it.button->setAnchorPoint(place.anchor);
-        it.button->setPosition(Vec2(m_winSize.width * place.x, FyGameButtonPadLayout::kButtonY));
-        it.button->setScale(place.scale);
-        it.button->setTag(it.tag);
-    }
+    using Layout = FyGameButtonPadLayout;
+    const Layout::Area area = padArea(m_pVersus.get());
+    FyGameButton* left = Layout::createButton(BTN_LEFT, area, m_winSize.width);
+    FyGameButton* right = Layout::createButton(BTN_RIGHT, area, m_winSize.width);
+    FyGameButton* jump = Layout::createButton(BTN_A, area, m_winSize.width);
+    FyGameButton* hit = Layout::createButton(BTN_B, area, m_winSize.width);
+    if (left) left->setTag(kTagLeftButton);
+    if (right) right->setTag(kTagRightButton);
+    if (jump) jump->setTag(kTagJumpButton);
+    if (hit) hit->setTag(kTagSwingButton);
     FyGameButtonPad* pad = FyGameButtonPad::create(left, right, jump, hit, &m_padInput);
     if (pad) {
         pad->setPosition(Vec2(0.0f, 45.0f));
@@ -110,17 +89,8 @@ void FyGameScene::initOptionsMenu() {
     engine::Menu* menu = engine::Menu::create();
     menu->setPosition(Vec2(0.0f, 0.0f));
     menu->setKeyboardFocusable(false);
-    m_pSkillButton =
-        FyGameUtils::createMenuItemSprite(chinese() ? "btn_skill_cn.png" : "btn_skill.png",
-                                          chinese() ? "btn_skill_clicked_cn.png" : "btn_skill_clicked.png",
-                                          this, menu_selector(FyGameScene::onClickSkillRelease), menu, 1.0f);
-    if (m_pSkillButton) {
-        m_pSkillButton->setPosition(
-            Vec2(m_winSize.width * FyGameButtonPadLayout::skillX(padArea(m_pVersus.get())),
-                 FyGameButtonPadLayout::kSkillY));
-        m_pSkillButton->setScale(FyGameButtonPadLayout::scale(padArea(m_pVersus.get())));
-        m_pSkillButton->setVisible(false);
-    }
+    m_pSkillButton = Layout::createSkillButton(area, m_winSize.width, menu);
+    if (m_pSkillButton) m_pSkillButton->setTarget(this, menu_selector(FyGameScene::onClickSkillRelease));
     m_pControlLayer->addChild(menu, 1002);
 }
 

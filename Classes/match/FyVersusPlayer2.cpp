@@ -57,15 +57,6 @@ void FyVersusPlayer2::routedControl(int side, FyMatchControl control, bool press
 }
 
 namespace {
-FyGameButton* padButton(const char* normal, const char* pressed, bool mirrored) {
-    engine::Sprite* up = FyGameUtils::createSprite(normal);
-    engine::Sprite* down = FyGameUtils::createSprite(pressed);
-    if (!up) return nullptr;
-    up->setFlipX(mirrored);
-    if (down) down->setFlipX(mirrored);
-    return FyGameButton::create(up, down);
-}
-
 FyMatchControl controlOf(ButtonType type) {
     switch (type) {
         case BTN_LEFT:
@@ -94,22 +85,10 @@ void FyVersusPlayer2::addTouchPad() {
     if (!pad) return;
     const float width = engine::Director::getInstance()->getWinSize().width;
     using Layout = FyGameButtonPadLayout;
-    FyGameButton* left = padButton("btn_move.png", "btn_move_clicked.png", false);
-    FyGameButton* right = padButton("btn_move.png", "btn_move_clicked.png", true);
-    FyGameButton* jump = padButton("btn_jump.png", "btn_jump_clicked.png", false);
-    FyGameButton* hit = padButton("btn_hit.png", "btn_hit_clicked.png", false);
-    struct Typed {
-        FyGameButton* button;
-        ButtonType type;
-    };
-    for (const Typed& it :
-         {Typed{left, BTN_LEFT}, Typed{right, BTN_RIGHT}, Typed{jump, BTN_A}, Typed{hit, BTN_B}}) {
-        if (!it.button) continue;
-        const Layout::Place place = Layout::button(it.type, Layout::Area::RightHalf);
-        it.button->setAnchorPoint(place.anchor);
-        it.button->setPosition(engine::Vec2(width * place.x, Layout::kButtonY));
-        it.button->setScale(place.scale);
-    }
+    FyGameButton* left = Layout::createButton(BTN_LEFT, Layout::Area::RightHalf, width);
+    FyGameButton* right = Layout::createButton(BTN_RIGHT, Layout::Area::RightHalf, width);
+    FyGameButton* jump = Layout::createButton(BTN_A, Layout::Area::RightHalf, width);
+    FyGameButton* hit = Layout::createButton(BTN_B, Layout::Area::RightHalf, width);
     pad->addSecondSide({left, right, jump, hit}, this);
     m_pJumpButton = jump;
 
@@ -120,16 +99,8 @@ void FyVersusPlayer2::addTouchPad() {
     engine::Menu* menu = engine::Menu::create();
     menu->setPosition(engine::Vec2(0.0f, 0.0f));
     menu->setKeyboardFocusable(false);
-    m_pSkillButton = FyGameUtils::createMenuItemSprite(
-        chinese() ? "btn_skill_cn.png" : "btn_skill.png",
-        chinese() ? "btn_skill_clicked_cn.png" : "btn_skill_clicked.png", nullptr, nullptr, menu, 1.0f);
-    if (m_pSkillButton) {
-        m_pSkillButton->setCallback([this](engine::Ref*) { armSuperHit(); });
-        m_pSkillButton->setPosition(
-            engine::Vec2(width * Layout::skillX(Layout::Area::RightHalf), Layout::kSkillY));
-        m_pSkillButton->setScale(Layout::scale(Layout::Area::RightHalf));
-        m_pSkillButton->setVisible(false);
-    }
+    m_pSkillButton = Layout::createSkillButton(Layout::Area::RightHalf, width, menu);
+    if (m_pSkillButton) m_pSkillButton->setCallback([this](engine::Ref*) { armSuperHit(); });
     controls->addChild(menu, 1002);
 }
 
