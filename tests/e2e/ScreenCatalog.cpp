@@ -300,6 +300,30 @@ std::vector<ScreenCase> buildCatalog() {
                        }
                        stage.harness().stepSeconds(0.2f);
                    }});
+    // The longest key names in every column.
+    all.push_back(
+        {"controls_long", A::Menus, [](ScreenStage& stage) {
+             using engine::KeyCode;
+             FyControlBindings* bindings = FyControlBindings::getInstance();
+             const struct {
+                 int player;
+                 FyMatchControl action;
+                 KeyCode key;
+             } keys[] = {
+                 {0, FyMatchControl::Left, KeyCode::Backspace}, {0, FyMatchControl::Right, KeyCode::PageDown},
+                 {0, FyMatchControl::Swing, KeyCode::Keypad9},  {0, FyMatchControl::Pause, KeyCode::RightAlt},
+                 {1, FyMatchControl::Left, KeyCode::Keypad4},   {1, FyMatchControl::Right, KeyCode::Keypad6},
+                 {1, FyMatchControl::Jump, KeyCode::Keypad8},   {1, FyMatchControl::Skill, KeyCode::PageUp},
+                 {1, FyMatchControl::Pause, KeyCode::Insert}};
+             for (const auto& k : keys) bindings->bind(k.player, k.action, 1, k.key);
+             stage.run(FyMainScene::createScene());
+             tapNode(stage, stage.harness().findByType<FyMainScene>()->getSettingItem());
+             stage.harness().stepSeconds(0.5f);
+             if (auto* settings = stage.harness().findByType<FySettingLayer>()) {
+                 tapNode(stage, settings->getControlsItem());
+             }
+             stage.harness().stepSeconds(0.2f);
+         }});
     // A key refused: player 1's swing asked for the key player 2 moves left with.
     all.push_back({"controls_refused", A::Menus, [](ScreenStage& stage) {
                        stage.run(FyMainScene::createScene());
