@@ -100,7 +100,13 @@ void FyVersusPlayer2::addTouchPad() {
     menu->setPosition(engine::Vec2(0.0f, 0.0f));
     menu->setKeyboardFocusable(false);
     m_pSkillButton = Layout::createSkillButton(Layout::Area::RightHalf, width, menu);
-    if (m_pSkillButton) m_pSkillButton->setCallback([this](engine::Ref*) { armSuperHit(); });
+    // A tap is its skill control pressed and let go, read with its keys at the read point.
+    if (m_pSkillButton) {
+        m_pSkillButton->setCallback([this](engine::Ref*) {
+            routedControl(1, FyMatchControl::Skill, true);
+            routedControl(1, FyMatchControl::Skill, false);
+        });
+    }
     controls->addChild(menu, 1002);
 }
 
