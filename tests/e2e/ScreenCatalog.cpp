@@ -63,6 +63,16 @@ void tapNode(ScreenStage& stage, const engine::Node* node) {
     stage.harness().step();
 }
 
+// The controls screen as a player opens it: the main menu, settings, its Controls button.
+void openControls(ScreenStage& stage) {
+    stage.run(FyMainScene::createScene());
+    tapNode(stage, stage.harness().findByType<FyMainScene>()->getSettingItem());
+    stage.harness().stepSeconds(0.5f);
+    if (auto* settings = stage.harness().findByType<FySettingLayer>())
+        tapNode(stage, settings->getControlsItem());
+    stage.harness().stepSeconds(0.2f);
+}
+
 // A plain screen to open a dialog over, so that its dimming shows.
 engine::Layer* dialogStage(ScreenStage& stage) {
     engine::Scene* scene = engine::Scene::create();
@@ -291,15 +301,7 @@ std::vector<ScreenCase> buildCatalog() {
                        tapNode(stage, stage.harness().findByType<FyMainScene>()->getSettingItem());
                        stage.harness().stepSeconds(0.5f);
                    }});
-    all.push_back({"controls", A::Menus, [](ScreenStage& stage) {
-                       stage.run(FyMainScene::createScene());
-                       tapNode(stage, stage.harness().findByType<FyMainScene>()->getSettingItem());
-                       stage.harness().stepSeconds(0.5f);
-                       if (auto* settings = stage.harness().findByType<FySettingLayer>()) {
-                           tapNode(stage, settings->getControlsItem());
-                       }
-                       stage.harness().stepSeconds(0.2f);
-                   }});
+    all.push_back({"controls", A::Menus, [](ScreenStage& stage) { openControls(stage); }});
     // The longest key names in every column.
     all.push_back(
         {"controls_long", A::Menus, [](ScreenStage& stage) {
@@ -316,13 +318,7 @@ std::vector<ScreenCase> buildCatalog() {
                  {1, FyMatchControl::Jump, KeyCode::Keypad8},   {1, FyMatchControl::Skill, KeyCode::PageUp},
                  {1, FyMatchControl::Pause, KeyCode::Insert}};
              for (const auto& k : keys) bindings->bind(k.player, k.action, 1, k.key);
-             stage.run(FyMainScene::createScene());
-             tapNode(stage, stage.harness().findByType<FyMainScene>()->getSettingItem());
-             stage.harness().stepSeconds(0.5f);
-             if (auto* settings = stage.harness().findByType<FySettingLayer>()) {
-                 tapNode(stage, settings->getControlsItem());
-             }
-             stage.harness().stepSeconds(0.2f);
+             openControls(stage);
          }});
     // A key refused: player 1's swing asked for the key player 2 moves left with.
     all.push_back({"controls_refused", A::Menus, [](ScreenStage& stage) {
