@@ -36,8 +36,11 @@ set(ALLOWED_game engine gbox2d online game)
 set(ALLOWED_app engine gbox2d online game app)
 # Within the game, the match's model, its actors and its input sources stand below the match
 # screen and every view: none of them includes the screen, a dialog or another screen's view.
-set(MODEL_SIDE "^Classes/match/(actors/.*|FyMatch\\.(h|cpp)|FyMatchInput\\.(h|cpp)|FyMatchControl\\.h|FyCourt\\.h|FyPadInput\\.(h|cpp)|FyKeyBindings\\.(h|cpp))$")
+set(MODEL_SIDE "^Classes/match/(actors/.*|FyMatch\\.(h|cpp)|FyMatchInput\\.(h|cpp)|FyCourt\\.h|FyPadInput\\.(h|cpp)|FyKeyBindings\\.(h|cpp))$")
 set(VIEWS "^Classes/(match/(FyGameScene[^/]*|FyGameButton\\.h|FyGameButtonPad\\.h|[^/]*Layer\\.h|FyAutoplayBot\\.h)|menus/.*|rewards/.*)$")
+# The game's data stands below every screen: it names no match, menu or reward.
+set(DATA_SIDE "^Classes/data/")
+set(ABOVE_DATA "^Classes/(match|menus|rewards)/")
 # Where a name is looked up: beside the including file, then the roots the targets give.
 set(INCLUDE_ROOTS "${ROOT}" "${ROOT}/Classes" "${ROOT}/Classes/SDK/Cores" "${ROOT}/Classes/SDK/Tools/FyBox2d" "${ROOT}/Classes/online"
   "${ROOT}/app")
@@ -71,6 +74,10 @@ foreach(source ${SOURCES})
     file(RELATIVE_PATH resolved_rel "${ROOT}" "${resolved}")
     if(source_rel MATCHES "${MODEL_SIDE}" AND resolved_rel MATCHES "${VIEWS}")
       message("view include: ${source_rel} (match model) includes ${resolved_rel} (a view); the model, the actors and the input sources never include the screen or a view")
+      math(EXPR failures "${failures} + 1")
+    endif()
+    if(source_rel MATCHES "${DATA_SIDE}" AND resolved_rel MATCHES "${ABOVE_DATA}")
+      message("data include: ${source_rel} (game data) includes ${resolved_rel}; the data never includes the match, the menus or the rewards")
       math(EXPR failures "${failures} + 1")
     endif()
     if(NOT to IN_LIST ALLOWED_${from})

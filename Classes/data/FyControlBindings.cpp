@@ -313,6 +313,15 @@ std::string FyControlBindings::buttonText(FyMatchControl action) const {
     return keyText(binding(0, action).button);
 }
 
+namespace {
+std::string nameBoundControls(const std::string& text) {
+    return FyControlBindings::getInstance()->fillIn(text);
+}
+// The texts that name controls name them as bound: set before the first screen, as the
+// collision registry is filled.
+[[maybe_unused]] const bool s_namesTexts = (FyInterNational::setControlsNamer(&nameBoundControls), true);
+}  // namespace
+
 std::string FyControlBindings::fillIn(const std::string& text) const {
     if (text.find('{') == std::string::npos) return text;
     std::string filled = text;

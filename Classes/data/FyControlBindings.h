@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "data/FyMatchControl.h"
 #include "engine/runtime/KeyCode.h"
-#include "match/FyMatchControl.h"
 
 // Which keys and which controller button do what, for each of the two players. Every action
 // (move left and right, jump, swing, skill, pause) has up to two keyboard keys and one button

@@ -47,9 +47,14 @@ bool FyGameButtonPad::initPad(const std::vector<FyGameButton*>& buttons, FyGameB
 }
 
 engine::MenuItem* FyGameButtonPad::itemForTouch(const engine::Vec2& point) const {
+    return itemOfSide(point, -1);
+}
+
+engine::MenuItem* FyGameButtonPad::itemOfSide(const engine::Vec2& point, int side) const {
     for (engine::Node* child : getChildren()) {
         auto* item = dynamic_cast<engine::MenuItem*>(child);
         if (!item || !item->isVisible()) continue;
+        if (side >= 0 && isSecondSide(item) != (side == 1)) continue;
         const engine::Vec2 local = item->convertToNodeSpace(point);
         const engine::Size& size = item->getContentSize();
         if (engine::Rect(0.0f, 0.0f, size.width, size.height).containsPoint(local)) return item;
@@ -58,7 +63,14 @@ engine::MenuItem* FyGameButtonPad::itemForTouch(const engine::Vec2& point) const
 }
 
 engine::MenuItem* FyGameButtonPad::itemForTouch(const engine::Touch* touch) const {
-    return itemForTouch(touch->getLocation());
+    return itemOfSide(touch->getLocation(), sideOf(touch));
+}
+
+int FyGameButtonPad::sideOf(const engine::Touch* touch) const {
+    if (m_secondSide.empty()) return -1;
+    // Where the finger came down, wherever it has slid since.
+    const float half = engine::Director::getInstance()->getWinSize().width / 2.0f;
+    return touch->getStartLocation().x < half ? 0 : 1;
 }
 
 FyGameButton* FyGameButtonPad::buttonOfType(ButtonType type) const {
@@ -182,8 +194,9 @@ void FyGameButtonPad::onTouchesBegan(const std::vector<engine::Touch*>& touches)
 void FyGameButtonPad::onTouchesMoved(const std::vector<engine::Touch*>& touches) {
     for (engine::Touch* touch : touches) {
         if (!takesInput()) return;
-        engine::MenuItem* current = itemForTouch(touch->getLocation());
-        engine::MenuItem* previous = itemForTouch(touch->getPreviousLocation());
+        const int side = sideOf(touch);
+        engine::MenuItem* current = itemOfSide(touch->getLocation(), side);
+        engine::MenuItem* previous = itemOfSide(touch->getPreviousLocation(), side);
         // Sliding off a button lets go of it, even of one switched off meanwhile.
         if (current != previous && previous) {
             previous->unselected();

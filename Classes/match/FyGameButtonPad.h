@@ -33,6 +33,9 @@ public:
 
     // The first visible menu item, in the order added, whose own rectangle holds the point.
     engine::MenuItem* itemForTouch(const engine::Vec2& point) const;
+    // The same among the buttons of the touch's side, once the pad has two: a finger that came
+    // down on the left half of the window plays side 1's buttons, on the right half side 2's,
+    // until it lifts.
     engine::MenuItem* itemForTouch(const engine::Touch* touch) const;
     // The button of that kind, or null.
     FyGameButton* buttonOfType(ButtonType type) const;
@@ -73,6 +76,9 @@ protected:
     FyGameButtonPad() = default;
 
 private:
+    // -1 (any side) while the pad has one side, else the side the touch began on.
+    int sideOf(const engine::Touch* touch) const;
+    engine::MenuItem* itemOfSide(const engine::Vec2& point, int side) const;
     // Visible, enabled and every ancestor visible.
     bool takesInput() const;
     bool press(engine::MenuItem* item);

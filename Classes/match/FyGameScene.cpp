@@ -123,6 +123,12 @@ FyGameScene::~FyGameScene() {
 }
 
 void FyGameScene::initCurrScore() {
+    if (FyVersusSetup::isVersus()) {
+        // Two people start even, not from player 1's career.
+        m_score1.reset(0);
+        m_score2.reset(0);
+        return;
+    }
     m_score1.reset(FyPublicData::getInstance()->getScore());
     if (m_score1.getCurrentValue() != 0) {
         m_score2.reset(m_score1.getCurrentValue() + static_cast<int>((uniform() * 2.0 - 1.0) * 1000.0));
@@ -303,7 +309,7 @@ void FyGameScene::createGamePlayer1() {
     m_pGamePlayer1->setPhysicsPosition(
         b2Vec2((m_winSize.width / 2 - FyCourt::kStartDistance) / PTM_RATIO, FyCourt::kCreateY / PTM_RATIO));
     if (m_pGamePlayer1->getVisualNode()) m_pGamePlayer1->getVisualNode()->setZOrder(1000);
-    m_pGamePlayer1->showTip();
+    if (!m_pVersus) m_pGamePlayer1->showTip();  // "you" means nobody with two at the screen
     addChild(m_pGamePlayer1, 999);
     m_pRacket1 = FyGameRacket::create("racket");
     if (m_pRacket1) addChild(m_pRacket1);
@@ -322,7 +328,7 @@ void FyGameScene::createGamePlayer2() {
     addChild(m_pGamePlayer2, 999);
     m_pRacket2 = FyGameRacket::create("racket");
     if (m_pRacket2) addChild(m_pRacket2);
-    addTaunt(false);
+    if (!m_pVersus) addTaunt(false);  // the computer's taunt; a person speaks for itself
 }
 
 namespace {

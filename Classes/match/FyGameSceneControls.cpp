@@ -13,6 +13,7 @@
 #include "engine/scene/Sprite.h"
 #include "match/FyGameButton.h"
 #include "match/FyGameButtonPad.h"
+#include "match/FyGameButtonPadLayout.h"
 #include "match/FyGameScene.h"
 #include "match/FyKeyBindings.h"
 #include "match/FyMaskLayer.h"
@@ -27,15 +28,9 @@ bool chinese() {
     return engine::getCurrentLanguage() == engine::LanguageType::Chinese;
 }
 
-FyGameButton* makeButton(const char* normal, const char* pressed, bool mirrored) {
-    engine::Sprite* up = FyGameUtils::createSprite(normal);
-    engine::Sprite* down = FyGameUtils::createSprite(pressed);
-    if (!up) return nullptr;
-    if (mirrored) {
-        up->setFlipX(true);
-        if (down) down->setFlipX(true);
-    }
-    return FyGameButton::create(up, down);
+// Player 1's controls take the left half when a second person plays on the right one.
+FyGameButtonPadLayout::Area padArea(const FyVersusPlayer2* versus) {
+    return versus ? FyGameButtonPadLayout::Area::LeftHalf : FyGameButtonPadLayout::Area::Whole;
 }
 }  // namespace
 
@@ -46,7 +41,8 @@ void FyGameScene::initControlMenu() {
     menu->setPosition(Vec2(0.0f, 0.0f));
     menu->setKeyboardFocusable(false);  // the match's keys play; P pauses
     addChild(menu, 1);
-    const Vec2 autoAt(m_winSize.width * 0.925f, m_winSize.height * 0.7f);
+    // Player 1's auto mode: on player 1's side when player 2 has the right one.
+    const Vec2 autoAt(m_winSize.width * (m_pVersus ? 0.075f : 0.925f), m_winSize.height * 0.7f);
     if (engine::Sprite* back = FyGameUtils::createSprite("automodebg.png")) {
         back->setAnchorPoint(Vec2(0.5f, 0.5f));
         back->setPosition(autoAt);
@@ -74,25 +70,16 @@ void FyGameScene::initControlMenu() {
 }
 
 void FyGameScene::initOptionsMenu() {
-    FyGameButton* left = makeButton("btn_move.png", "btn_move_clicked.png", false);
-    FyGameButton* right = makeButton("btn_move.png", "btn_move_clicked.png", true);
-    FyGameButton* jump = makeButton("btn_jump.png", "btn_jump_clicked.png", false);
-    FyGameButton* hit = makeButton("btn_hit.png", "btn_hit_clicked.png", false);
-    struct Place {
-        FyGameButton* button;
-        Vec2 anchor;
-        float x;
-        int tag;
-    };
-    for (const Place& place : {Place{left, Vec2(0.5f, 0.21f), 0.15f, kTagLeftButton},
-                               Place{right, Vec2(0.5f, 0.21f), 0.35f, kTagRightButton},
-                               Place{jump, Vec2(0.5f, 0.5f), 0.675f, kTagJumpButton},
-                               Place{hit, Vec2(0.5f, 0.5f), 0.85f, kTagSwingButton}}) {
-        if (!place.button) continue;
-        place.button->setAnchorPoint(place.anchor);
-        place.button->setPosition(Vec2(m_winSize.width * place.x, 100.0f));
-        place.button->setTag(place.tag);
-    }
+    using Layout = FyGameButtonPadLayout;
+    const Layout::Area area = padArea(m_pVersus.get());
+    FyGameButton* left = Layout::createButton(BTN_LEFT, area, m_winSize.width);
+    FyGameButton* right = Layout::createButton(BTN_RIGHT, area, m_winSize.width);
+    FyGameButton* jump = Layout::createButton(BTN_A, area, m_winSize.width);
+    FyGameButton* hit = Layout::createButton(BTN_B, area, m_winSize.width);
+    if (left) left->setTag(kTagLeftButton);
+    if (right) right->setTag(kTagRightButton);
+    if (jump) jump->setTag(kTagJumpButton);
+    if (hit) hit->setTag(kTagSwingButton);
     FyGameButtonPad* pad = FyGameButtonPad::create(left, right, jump, hit, &m_padInput);
     if (pad) {
         pad->setPosition(Vec2(0.0f, 45.0f));
@@ -102,14 +89,8 @@ void FyGameScene::initOptionsMenu() {
     engine::Menu* menu = engine::Menu::create();
     menu->setPosition(Vec2(0.0f, 0.0f));
     menu->setKeyboardFocusable(false);
-    m_pSkillButton =
-        FyGameUtils::createMenuItemSprite(chinese() ? "btn_skill_cn.png" : "btn_skill.png",
-                                          chinese() ? "btn_skill_clicked_cn.png" : "btn_skill_clicked.png",
-                                          this, menu_selector(FyGameScene::onClickSkillRelease), menu, 1.0f);
-    if (m_pSkillButton) {
-        m_pSkillButton->setPosition(Vec2(m_winSize.width * 0.925f, 300.0f));
-        m_pSkillButton->setVisible(false);
-    }
+    m_pSkillButton = Layout::createSkillButton(area, m_winSize.width, menu);
+    if (m_pSkillButton) m_pSkillButton->setTarget(this, menu_selector(FyGameScene::onClickSkillRelease));
     m_pControlLayer->addChild(menu, 1002);
 }
 
@@ -202,7 +183,9 @@ void FyGameScene::changeOptionMode() {
         }
     }
     if (engine::Node* jump = pad->getChildByTag(kTagJumpButton)) {
-        jump->setPosition(Vec2(m_winSize.width * (m_bAutoMode ? 0.125f : 0.625f), 100.0f));
+        jump->setPosition(
+            Vec2(m_winSize.width * FyGameButtonPadLayout::jumpX(m_bAutoMode, padArea(m_pVersus.get())),
+                 FyGameButtonPadLayout::kButtonY));
     }
 }
 

@@ -442,8 +442,9 @@ void FyGameScene::showWinLose(bool won) {
 }
 
 FyGameScene::WinLoseBanner FyGameScene::makeWinLose(bool won) {
-    const char* name =
-        won ? (chinese() ? "win_cn.png" : "win.png") : (chinese() ? "lose_cn.png" : "lose.png");
+    const char* name = m_pVersus ? FyVersusPlayer2::pointBanner(won)
+                       : won     ? (chinese() ? "win_cn.png" : "win.png")
+                                 : (chinese() ? "lose_cn.png" : "lose.png");
     engine::Sprite* picture = FyGameUtils::createSprite(name);
     if (!picture) return {};
     engine::Action* action = engine::Sequence::create(

@@ -200,7 +200,8 @@ void FyGameScene::tutorial6() {
 }
 
 void FyGameScene::showTips() {
-    if (!FyPrefs::read(FyPrefs::kFirstStartGame)) return;
+    // The first-play tip is for one player against the computer; it waits for that match.
+    if (m_pVersus || !FyPrefs::read(FyPrefs::kFirstStartGame)) return;
     FyPrefs::write(FyPrefs::kFirstStartGame, false);
     FyPrefs::flush();
     engine::Sprite* tip = FyGameUtils::createSprite("tipA.png");

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "data/FyMatchControl.h"
 #include "match/FyCourt.h"
-#include "match/FyMatchControl.h"
 
 // One side's input: what its sources pressed and released since the match last read it, in
 // order, and what is held. Sources write into it whenever they hear something (a touch on the

@@ -4,12 +4,16 @@
 
 #include "FyGameUtils.h"
 #include "data/FyControlBindings.h"
+#include "engine/platform/Device.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/KeypadDispatcher.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/Sprite.h"
 #include "match/FyCourt.h"
 #include "match/FyGameButton.h"
 #include "match/FyGameButtonPad.h"
+#include "match/FyGameButtonPadLayout.h"
 #include "match/FyGameScene.h"
 #include "match/FyMatch.h"
 #include "match/FyVersusResultLayer.h"
@@ -53,15 +57,6 @@ void FyVersusPlayer2::routedControl(int side, FyMatchControl control, bool press
 }
 
 namespace {
-FyGameButton* padButton(const char* normal, const char* pressed, bool mirrored) {
-    engine::Sprite* up = FyGameUtils::createSprite(normal);
-    engine::Sprite* down = FyGameUtils::createSprite(pressed);
-    if (!up) return nullptr;
-    up->setFlipX(mirrored);
-    if (down) down->setFlipX(mirrored);
-    return FyGameButton::create(up, down);
-}
-
 FyMatchControl controlOf(ButtonType type) {
     switch (type) {
         case BTN_LEFT:
@@ -74,40 +69,45 @@ FyMatchControl controlOf(ButtonType type) {
             return FyMatchControl::Swing;
     }
 }
-// Two pads side by side: each button at this scale keeps clear of its neighbours at 960 wide.
-constexpr float kHalfPadScale = 0.7f;
+
+bool chinese() {
+    return engine::getCurrentLanguage() == engine::LanguageType::Chinese;
+}
 }  // namespace
+
+const char* FyVersusPlayer2::pointBanner(bool player1Scored) {
+    if (player1Scored) return chinese() ? "win1p_cn.png" : "win1p.png";
+    return chinese() ? "win2p_cn.png" : "win2p.png";
+}
 
 void FyVersusPlayer2::addTouchPad() {
     FyGameButtonPad* pad = m_pMatch->getButtonPad();
     if (!pad) return;
     const float width = engine::Director::getInstance()->getWinSize().width;
-    // Player 1's buttons into the left half, in the same order.
-    for (engine::Node* child : pad->getChildren()) {
-        child->setScale(kHalfPadScale);
-        child->setPositionX(child->getPositionX() / 2.0f);
-    }
-    // Player 1's skill button over its own swing button (its usual place, halved, would still
-    // reach over the net).
-    if (engine::MenuItem* skill = m_pMatch->getSkillButton()) skill->setPositionX(width * 0.425f);
-    FyGameButton* left = padButton("btn_move.png", "btn_move_clicked.png", false);
-    FyGameButton* right = padButton("btn_move.png", "btn_move_clicked.png", true);
-    FyGameButton* jump = padButton("btn_jump.png", "btn_jump_clicked.png", false);
-    FyGameButton* hit = padButton("btn_hit.png", "btn_hit_clicked.png", false);
-    // Mirrored: the swing button nearest the net, the move buttons at the right edge.
-    struct Place {
-        FyGameButton* button;
-        float anchorY;
-        float x;
-    };
-    for (const Place& place : {Place{hit, 0.5f, 0.575f}, Place{jump, 0.5f, 0.6625f},
-                               Place{left, 0.21f, 0.825f}, Place{right, 0.21f, 0.925f}}) {
-        if (!place.button) continue;
-        place.button->setAnchorPoint(engine::Vec2(0.5f, place.anchorY));
-        place.button->setPosition(engine::Vec2(width * place.x, 100.0f));
-        place.button->setScale(kHalfPadScale);
-    }
+    using Layout = FyGameButtonPadLayout;
+    FyGameButton* left = Layout::createButton(BTN_LEFT, Layout::Area::RightHalf, width);
+    FyGameButton* right = Layout::createButton(BTN_RIGHT, Layout::Area::RightHalf, width);
+    FyGameButton* jump = Layout::createButton(BTN_A, Layout::Area::RightHalf, width);
+    FyGameButton* hit = Layout::createButton(BTN_B, Layout::Area::RightHalf, width);
     pad->addSecondSide({left, right, jump, hit}, this);
+    m_pJumpButton = jump;
+
+    // Its skill button as player 1's, at its own edge; a menu of its own, so that both
+    // players can press theirs at once.
+    engine::Layer* controls = m_pMatch->getControlLayer();
+    if (!controls) return;
+    engine::Menu* menu = engine::Menu::create();
+    menu->setPosition(engine::Vec2(0.0f, 0.0f));
+    menu->setKeyboardFocusable(false);
+    m_pSkillButton = Layout::createSkillButton(Layout::Area::RightHalf, width, menu);
+    // A tap is its skill control pressed and let go, read with its keys at the read point.
+    if (m_pSkillButton) {
+        m_pSkillButton->setCallback([this](engine::Ref*) {
+            routedControl(1, FyMatchControl::Skill, true);
+            routedControl(1, FyMatchControl::Skill, false);
+        });
+    }
+    controls->addChild(menu, 1002);
 }
 
 void FyVersusPlayer2::onPressedLR(ButtonType type) {
@@ -124,6 +124,7 @@ void FyVersusPlayer2::onReleasedAB(ButtonType type) {
 }
 
 void FyVersusPlayer2::applyInput(FyMatchInput& input) {
+    showButtons();
     FyGamePlayer* player = m_pMatch->getPlayer2();
     // While a dialog or the round's banner holds the match, side 2 is as still as player 1,
     // whose pad is off then.
@@ -153,15 +154,29 @@ void FyVersusPlayer2::applyInput(FyMatchInput& input) {
 }
 
 void FyVersusPlayer2::armSuperHit() {
-    FyGamePlayer* player = m_pMatch->getPlayer2();
     // As player 1's skill button: there only while the meter is full and not yet armed.
-    if (!player || player->getSuperHit() || player->m_fPowerValue < FyCourt::kFullPower) return;
-    if (m_pMatch->isPowerFrozen()) return;
+    if (!canArmSuperHit()) return;
+    FyGamePlayer* player = m_pMatch->getPlayer2();
     player->setHalo1();
     player->setSuperHit(true);
+    if (m_pSkillButton) m_pSkillButton->setVisible(false);
+}
+
+// Player 2's buttons follow what its controls can do now: its jump only with the shuttlecock
+// in play, its skill button only while the skill control would arm the super hit.
+void FyVersusPlayer2::showButtons() {
+    if (m_pJumpButton) m_pJumpButton->setVisible(m_pMatch->getBallStatus() == FyBallInPlay);
+    if (m_pSkillButton) m_pSkillButton->setVisible(canArmSuperHit());
+}
+
+bool FyVersusPlayer2::canArmSuperHit() const {
+    const FyGamePlayer* player = m_pMatch->getPlayer2();
+    return player && !player->getSuperHit() && player->m_fPowerValue >= FyCourt::kFullPower &&
+           !m_pMatch->isPowerFrozen();
 }
 
 void FyVersusPlayer2::updateMove(float dt) {
+    showButtons();
     FyGamePlayer* player = m_pMatch->getPlayer2();
     if (!player) return;
     // Still while its super hit is launched, as player 1.

@@ -5,6 +5,10 @@
 #include "match/FyMatchInput.h"
 
 class FyGameScene;
+namespace engine {
+class MenuItem;
+class Node;
+}  // namespace engine
 
 // Side 2 played by a second person on this machine. Every key and controller button goes
 // through the input router: player 1's to the match's usual door (the pad's rules hold for it),
@@ -33,10 +37,15 @@ public:
 
     FyInputRouter& router() { return m_router; }
 
-    // On a touch screen each side's buttons on its own half: player 1's pad moved into the left
-    // half, player 2's mirrored into the right half of the same pad (so both are on and off,
-    // shown and hidden together). Once, after the match built its pad.
+    // The banner of a point: which player scored, in the language of the screen.
+    static const char* pointBanner(bool player1Scored);
+
+    // On a touch screen each side's buttons on its own half: player 2's mirrored into the right
+    // half of player 1's pad (so both are on and off, shown and hidden together), and its own
+    // skill button. Once, after the match built its pad.
     void addTouchPad();
+    engine::MenuItem* getSkillButton() const { return m_pSkillButton; }
+    engine::Node* getJumpButton() const { return m_pJumpButton; }
     // Player 2's buttons, heard from the pad.
     void onPressedLR(ButtonType type) override;
     void onReleasedLR(ButtonType type) override;
@@ -45,9 +54,14 @@ public:
 
 private:
     void armSuperHit();
+    bool canArmSuperHit() const;
+    void showButtons();
 
     FyGameScene* m_pMatch;  // owns this
     FyInputRouter m_router;
     bool m_bStarted = false;
     int m_nMoveDir = 0;  // -1 left, +1 right, 0 standing
+    // In the match's control layer, which outlives this.
+    engine::Node* m_pJumpButton = nullptr;
+    engine::MenuItem* m_pSkillButton = nullptr;
 };

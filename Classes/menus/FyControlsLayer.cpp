@@ -26,6 +26,7 @@ constexpr float kCellTextSize = 18.0f;
 constexpr float kColumnLeft[FyControlBindings::kPlayers] = {24.0f, 474.0f};
 constexpr float kNameWidth = 112.0f;
 constexpr float kCellWidth = 100.0f;
+constexpr float kCellTextInset = 9.0f;
 constexpr float kCellGap = 6.0f;
 constexpr float kFirstRow = 392.0f;
 constexpr float kRowStep = 48.0f;
@@ -185,7 +186,8 @@ void FyControlsLayer::showBindings() {
                 if (!label) continue;
                 const std::string name = FyControlBindings::keyText(keys[s]);
                 label->setString(name.empty() ? text("controls_none") : name);
-                fitWidth(label, kCellWidth - 10);
+                // Clear of the cell's rounded ends.
+                fitWidth(label, kCellWidth - 2 * kCellTextInset);
             }
         }
     }

@@ -9,6 +9,7 @@
 #include "data/FyPublicData.h"
 #include "data/FyVersusSetup.h"
 #include "engine/runtime/KeyCode.h"
+#include "engine/runtime/NotificationCenter.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/MenuItemSprite.h"
@@ -60,6 +61,16 @@ void tapNode(ScreenStage& stage, const engine::Node* node) {
     const engine::Size& size = node->getContentSize();
     stage.harness().tap(node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2)));
     stage.harness().step();
+}
+
+// The controls screen as a player opens it: the main menu, settings, its Controls button.
+void openControls(ScreenStage& stage) {
+    stage.run(FyMainScene::createScene());
+    tapNode(stage, stage.harness().findByType<FyMainScene>()->getSettingItem());
+    stage.harness().stepSeconds(0.5f);
+    if (auto* settings = stage.harness().findByType<FySettingLayer>())
+        tapNode(stage, settings->getControlsItem());
+    stage.harness().stepSeconds(0.2f);
 }
 
 // A plain screen to open a dialog over, so that its dimming shows.
@@ -197,6 +208,23 @@ std::vector<ScreenCase> buildCatalog() {
                        startMatch(stage, false, 3.0f);
                        FyVersusSetup::reset();
                    }});
+    // Two people on a touch screen in a rally: both meters full (both skill buttons), five-digit
+    // scores, the banner of player 2's point.
+    all.push_back({"versus_play", A::Match, [](ScreenStage& stage) {
+                       FyVersusSetup::next().versus = true;
+                       FyGameScene* match = startMatch(stage, false, 3.0f);
+                       FyVersusSetup::reset();
+                       if (!match || !match->getButtonPad()) return;
+                       tapNode(stage, match->getButtonPad()->getChildByTag(FyGameScene::kTagSwingButton));
+                       stage.harness().stepSeconds(0.3f);
+                       match->getPlayer1()->m_fPowerValue = 101.0f;
+                       match->getPlayer2()->m_fPowerValue = 101.0f;
+                       match->getScore1().reset(98765);
+                       match->getScore2().reset(88888);
+                       stage.harness().step(2);
+                       engine::NotificationCenter::getInstance()->postNotification("PLAYER2WIN");
+                       stage.harness().stepSeconds(0.6f);
+                   }});
     all.push_back({"tutorial_left", A::Match,
                    [](ScreenStage& stage) { tutorialStep(stage, FyGameScene::kTagLeftButton, "t_left"); }});
     all.push_back({"tutorial_right", A::Match,
@@ -273,15 +301,25 @@ std::vector<ScreenCase> buildCatalog() {
                        tapNode(stage, stage.harness().findByType<FyMainScene>()->getSettingItem());
                        stage.harness().stepSeconds(0.5f);
                    }});
-    all.push_back({"controls", A::Menus, [](ScreenStage& stage) {
-                       stage.run(FyMainScene::createScene());
-                       tapNode(stage, stage.harness().findByType<FyMainScene>()->getSettingItem());
-                       stage.harness().stepSeconds(0.5f);
-                       if (auto* settings = stage.harness().findByType<FySettingLayer>()) {
-                           tapNode(stage, settings->getControlsItem());
-                       }
-                       stage.harness().stepSeconds(0.2f);
-                   }});
+    all.push_back({"controls", A::Menus, [](ScreenStage& stage) { openControls(stage); }});
+    // The longest key names in every column.
+    all.push_back(
+        {"controls_long", A::Menus, [](ScreenStage& stage) {
+             using engine::KeyCode;
+             FyControlBindings* bindings = FyControlBindings::getInstance();
+             const struct {
+                 int player;
+                 FyMatchControl action;
+                 KeyCode key;
+             } keys[] = {
+                 {0, FyMatchControl::Left, KeyCode::Backspace}, {0, FyMatchControl::Right, KeyCode::PageDown},
+                 {0, FyMatchControl::Swing, KeyCode::Keypad9},  {0, FyMatchControl::Pause, KeyCode::RightAlt},
+                 {1, FyMatchControl::Left, KeyCode::Keypad4},   {1, FyMatchControl::Right, KeyCode::Keypad6},
+                 {1, FyMatchControl::Jump, KeyCode::Keypad8},   {1, FyMatchControl::Skill, KeyCode::PageUp},
+                 {1, FyMatchControl::Pause, KeyCode::Insert}};
+             for (const auto& k : keys) bindings->bind(k.player, k.action, 1, k.key);
+             openControls(stage);
+         }});
     // A key refused: player 1's swing asked for the key player 2 moves left with.
     all.push_back({"controls_refused", A::Menus, [](ScreenStage& stage) {
                        stage.run(FyMainScene::createScene());

@@ -10,111 +10,25 @@
 #include "MatchTestSupport.h"
 #include "data/FyVersusSetup.h"
 #include "engine/platform/SdlInput.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/runtime/KeyCode.h"
 #include "engine/scene/MenuItemSprite.h"
+#include "engine/scene/Sprite.h"
 #include "match/FyGameButton.h"
 #include "match/FyGameButtonPad.h"
+#include "match/FyVersusPlayer2.h"
 #include "match/FyVersusResultLayer.h"
+#include "support/VersusKeyboardPlayer.h"
 
 namespace match_test {
 namespace {
 
 using engine::KeyCode;
 
-struct Keys {
-    KeyCode left, right, jump, swing, skill;
-};
-// The default split: player 1 on the letters, player 2 on the arrows and the keys beside them.
-constexpr Keys kPlayer1Keys{KeyCode::A, KeyCode::D, KeyCode::W, KeyCode::J, KeyCode::K};
-constexpr Keys kPlayer2Keys{KeyCode::Left, KeyCode::Right, KeyCode::Up, KeyCode::RightCtrl,
-                            KeyCode::RightShift};
-
-// A player at the keyboard: serves when it holds the shuttlecock, walks under it on its own half
-// and swings when it is near; lets every `missEvery`-th shuttlecock that comes over go, so that
-// both sides score.
-class KeyboardPlayer {
-public:
-    // `fingers` presses and lets go of a key (a controller's button) some other way than the
-    // harness's keys.
-    using Fingers = std::function<void(KeyCode, bool)>;
-    KeyboardPlayer(int side, Keys keys, int missEvery, Fingers fingers = {})
-        : m_side(side), m_keys(keys), m_missEvery(missEvery), m_fingers(std::move(fingers)) {}
-
-    void frame(engine::testing::Harness& keys, FyGameScene* match) {
-        if (m_swingHeld) {
-            up(keys, m_keys.swing);
-            m_swingHeld = false;
-        }
-        FyGamePlayer* me = m_side == 1 ? match->getPlayer1() : match->getPlayer2();
-        FyGameBall* ball = match->getBall();
-        const float half = kWidth / 2;
-        const engine::Vec2 p = me->getVisualNode()->getPosition();
-        const engine::Vec2 b = ball->getVisualNode()->getPosition();
-        const int status = match->getBallStatus();
-        const bool playing =
-            !match->isPointOver() && !match->isRallyStopped() && match->getButtonPad()->getEnabled();
-        const bool mine = m_side == 1 ? b.x < half : b.x > half;
-        if (playing && status == m_side - 1) {
-            hold(keys, 0);
-            swing(keys);
-            return;
-        }
-        if (!playing || status != 2 || !mine) {
-            m_onMySide = false;
-            hold(keys, 0);
-            return;
-        }
-        if (!m_onMySide) {
-            m_onMySide = true;
-            m_arrivals += 1;
-        }
-        const bool letGo = m_arrivals % m_missEvery == 0;
-        const float target = m_side == 1 ? b.x - 40.0f : b.x + 40.0f;
-        hold(keys, letGo ? 0 : (p.x - target > 12.0f ? -1 : (p.x - target < -12.0f ? 1 : 0)));
-        if (!letGo && b.distance(p) < 120.0f && !me->m_bSwinging) swing(keys);
-    }
-
-    void stop(engine::testing::Harness& keys) {
-        hold(keys, 0);
-        if (m_swingHeld) up(keys, m_keys.swing);
-        m_swingHeld = false;
-    }
-
-private:
-    void down(engine::testing::Harness& keys, KeyCode key) {
-        if (m_fingers) {
-            m_fingers(key, true);
-        } else {
-            keys.pressKey(key);
-        }
-    }
-    void up(engine::testing::Harness& keys, KeyCode key) {
-        if (m_fingers) {
-            m_fingers(key, false);
-        } else {
-            keys.releaseKey(key);
-        }
-    }
-    void swing(engine::testing::Harness& keys) {
-        down(keys, m_keys.swing);
-        m_swingHeld = true;
-    }
-    void hold(engine::testing::Harness& keys, int direction) {
-        if (direction == m_held) return;
-        if (m_held != 0) up(keys, m_held < 0 ? m_keys.left : m_keys.right);
-        if (direction != 0) down(keys, direction < 0 ? m_keys.left : m_keys.right);
-        m_held = direction;
-    }
-
-    int m_side;
-    Keys m_keys;
-    int m_missEvery;
-    Fingers m_fingers;
-    int m_held = 0;
-    bool m_swingHeld = false;
-    bool m_onMySide = false;
-    int m_arrivals = 0;
-};
+using test_support::KeyboardPlayer;
+using test_support::Keys;
+using test_support::kPlayer1Keys;
+using test_support::kPlayer2Keys;
 
 // Both sides hit and scored, every round went to five, and one side won two rounds.
 void expectBothSidesPlayedAWholeMatch(const FyMatchSummary& result) {
@@ -370,6 +284,186 @@ TEST_F(VersusMatchTest, OnATouchScreenEachSidesButtonsAreOnItsOwnHalf) {
         m_harness->step(1);
         EXPECT_GT(side == 1 ? x2() : x1(), (side == 1 ? before2 : before1) + 20.0f);
         EXPECT_NEAR(side == 1 ? x1() : x2(), side == 1 ? before1 : before2, 1.0f);
+    }
+}
+
+// The middle of a button (or any node) on the screen.
+engine::Vec2 centreOf(engine::Node* node) {
+    const engine::Size size = node->getContentSize();
+    return node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+}
+
+FyGameButton* buttonOf(FyGameButtonPad* pad, int side, ButtonType type) {
+    for (engine::Node* child : pad->getChildren()) {
+        auto* button = dynamic_cast<FyGameButton*>(child);
+        if (button && button->getButtonType() == type && pad->isSecondSide(button) == (side == 1))
+            return button;
+    }
+    return nullptr;
+}
+
+// Two fingers at once, one on each half; and a finger belongs to the half it came down on, however
+// far it slides.
+TEST_F(VersusMatchTest, EachHalfOfATouchScreenPlaysItsOwnSideWithBothFingersAtOnce) {
+    startMatch();
+    framesUntil([&] { return pad()->getEnabled(); }, 600);
+    const engine::Vec2 right1 = centreOf(buttonOf(pad(), 0, BTN_RIGHT));
+    const engine::Vec2 left2 = centreOf(buttonOf(pad(), 1, BTN_LEFT));
+
+    float from1 = x1(), from2 = x2();
+    m_harness->multiTouchDown({{0, right1}, {1, left2}});
+    m_harness->step(20);
+    m_harness->multiTouchUp({{0, right1}, {1, left2}});
+    m_harness->step(1);
+    EXPECT_GT(x1(), from1 + 20.0f) << "player 1's finger";
+    EXPECT_LT(x2(), from2 - 20.0f) << "player 2's finger, at the same time";
+
+    // Player 1's finger slides over the net onto player 2's left button: player 1 lets go and
+    // player 2 is not pressed.
+    m_harness->touchDown(right1, 0);
+    m_harness->step(5);
+    for (float t = 0.25f; t <= 1.0f; t += 0.25f) {
+        m_harness->touchMove(right1 + (left2 - right1) * t, 0);
+        m_harness->step(1);
+    }
+    m_harness->step(2);
+    from1 = x1();
+    from2 = x2();
+    m_harness->step(15);
+    EXPECT_NEAR(x1(), from1, 1.0f) << "player 1 still walks after its finger left its button";
+    EXPECT_NEAR(x2(), from2, 1.0f) << "player 1's finger pressed player 2's button";
+    m_harness->touchUp(left2, 0);
+    m_harness->step(1);
+
+    // A finger that came down on the right half presses none of player 1's buttons.
+    const engine::Vec2 blank2(kWidth * 0.75f, 420.0f);
+    m_harness->touchDown(blank2, 3);
+    m_harness->touchMove(right1, 3);
+    from1 = x1();
+    m_harness->step(15);
+    EXPECT_NEAR(x1(), from1, 1.0f) << "a finger from player 2's half walked player 1";
+    m_harness->touchUp(right1, 3);
+}
+
+// Player 2's skill button: the same picture and rules as player 1's, on its own half; both
+// players press theirs at once.
+TEST_F(VersusMatchTest, PlayerTwosSkillButtonShowsWithAFullMeterOnItsHalfAndArmsItsSuperHit) {
+    startMatch();
+    framesUntil([&] { return pad()->getEnabled(); }, 600);
+    engine::MenuItem* skill1 = m_match->getSkillButton();
+    engine::MenuItem* skill2 = m_match->getVersus()->getSkillButton();
+    ASSERT_NE(skill1, nullptr);
+    ASSERT_NE(skill2, nullptr);
+    EXPECT_FALSE(skill2->isVisible());
+    player2()->m_fPowerValue = FyCourt::kFullPower - 1.0f;
+    m_harness->step(2);
+    EXPECT_FALSE(skill2->isVisible()) << "shown below a full meter";
+    m_harness->tap(centreOf(skill2));
+    m_harness->step(1);
+    EXPECT_FALSE(player2()->getSuperHit());
+
+    player1()->m_fPowerValue = FyCourt::kFullPower + 1.0f;
+    player2()->m_fPowerValue = FyCourt::kFullPower + 1.0f;
+    m_harness->step(2);
+    ASSERT_TRUE(skill1->isVisible());
+    ASSERT_TRUE(skill2->isVisible());
+    const float half = kWidth / 2;
+    EXPECT_GT(skill2->convertToWorldSpace(engine::Vec2(0, 0)).x, half)
+        << "player 2's skill button on player 1's half";
+    const engine::Size size2 = skill2->getContentSize();
+    const engine::Size size1 = skill1->getContentSize();
+    EXPECT_EQ(size1.width, size2.width) << "not player 1's picture";
+    EXPECT_EQ(size1.height, size2.height);
+
+    const engine::Vec2 at1 = centreOf(skill1), at2 = centreOf(skill2);
+    m_harness->multiTouchDown({{0, at1}, {1, at2}});
+    m_harness->step(1);
+    m_harness->multiTouchUp({{0, at1}, {1, at2}});
+    m_harness->step(1);
+    EXPECT_TRUE(player1()->getSuperHit());
+    EXPECT_TRUE(player2()->getSuperHit());
+    EXPECT_FALSE(skill2->isVisible()) << "still shown once armed";
+}
+
+// Player 2's jump button is there only when its jump does something; player 1's auto mode
+// moves player 1's jump button within player 1's half.
+TEST_F(VersusMatchTest, PlayerTwosJumpButtonWaitsForPlayOneServeAndAutoModeKeepsPlayerOnesHalf) {
+    startMatch();
+    framesUntil([&] { return pad()->getEnabled(); }, 600);
+    ASSERT_EQ(m_match->getBallStatus(), 0);
+    engine::Node* jump2 = m_match->getVersus()->getJumpButton();
+    ASSERT_NE(jump2, nullptr);
+    m_harness->step(1);
+    EXPECT_FALSE(jump2->isVisible()) << "player 2's jump button while player 1 serves";
+    serveByPlayer1();
+    m_harness->step(1);
+    EXPECT_TRUE(jump2->isVisible());
+
+    const float half = kWidth / 2;
+    engine::Node* toggle = m_harness->findByTag(FyGameScene::kTagAutoToggle);
+    ASSERT_NE(toggle, nullptr);
+    engine::Node* jump1 = pad()->getChildByTag(FyGameScene::kTagJumpButton);
+    for (int turn = 0; turn < 2; ++turn) {
+        SCOPED_TRACE(turn);
+        m_harness->tap(centreOf(toggle));
+        m_harness->step(1);
+        EXPECT_EQ(m_match->isAutoMode(), turn == 0);
+        const engine::Size size = jump1->getContentSize();
+        EXPECT_LT(jump1->convertToWorldSpace(engine::Vec2(size.width, 0)).x, half)
+            << "player 1's jump button went to player 2's half";
+        EXPECT_GT(jump1->convertToWorldSpace(engine::Vec2(0, 0)).x, 0.0f);
+    }
+}
+
+// How many sprites of the running scene show the frame of that name.
+int shown(engine::testing::Harness& harness, const char* name) {
+    engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+    if (!frame) return 0;
+    return static_cast<int>(harness
+                                .findAll([&](engine::Node* n) {
+                                    auto* sprite = dynamic_cast<engine::Sprite*>(n);
+                                    return sprite && sprite->isFrameDisplayed(frame);
+                                })
+                                .size());
+}
+
+// Two people at the screen: a point's banner says which player scored, nobody is "you" and
+// player 2, a person, does not taunt.
+TEST_F(VersusMatchTest, ThePointsBannerNamesThePlayerWhoScoredAndNoTextSpeaksForTheComputer) {
+    for (bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "zh" : "en");
+        engine::setLanguageOverride(chinese ? engine::LanguageType::Chinese : engine::LanguageType::English);
+        FyInterNational::instance()->setFileHead(chinese ? "cn_" : "en_");
+        FyPrefs::write(FyPrefs::kFirstStartGame, true);
+        startMatch(false);
+        m_harness->step(1);
+        const char* const me = chinese ? "1player_cn.png" : "1player.png";
+        EXPECT_EQ(shown(*m_harness, me), 0) << "player 1 marked as the one person";
+        EXPECT_EQ(shown(*m_harness, "dialog1.png"), 1) << "player 2 taunts, or player 1 does not";
+        EXPECT_EQ(shown(*m_harness, "tipA.png"), 0) << "the first-play tip of a match against the computer";
+        EXPECT_TRUE(FyPrefs::read(FyPrefs::kFirstStartGame)) << "the tip is kept for that match";
+        m_harness->step(kBannerFrames);
+        framesUntil([&] { return pad()->getEnabled(); }, 600);
+
+        const char* const banners[2] = {chinese ? "win1p_cn.png" : "win1p.png",
+                                        chinese ? "win2p_cn.png" : "win2p.png"};
+        for (int scorer = 0; scorer < 2; ++scorer) {
+            SCOPED_TRACE(scorer);
+            framesUntil([&] { return pad()->getEnabled() && m_match->getBallStatus() == 0; }, 600);
+            // The last banner gone.
+            framesUntil([&] { return shown(*m_harness, banners[0]) == 0; }, 300);
+            serveByPlayer1();
+            // Down on the other side's half.
+            placeBall(scorer == 0 ? kWidth * 0.8f : kWidth * 0.2f, 300.0f, 0.0f, -5.0f);
+            ASSERT_LT(framesUntil([&] { return m_match->isPointOver(); }, 300), 300);
+            m_harness->step(1);
+            EXPECT_EQ(shown(*m_harness, banners[scorer]), 1);
+            EXPECT_EQ(shown(*m_harness, banners[1 - scorer]), 0);
+            for (const char* single : {"win.png", "lose.png", "win_cn.png", "lose_cn.png"})
+                EXPECT_EQ(shown(*m_harness, single), 0) << single;
+        }
+        EXPECT_EQ(m_match->getPoints1(), 1);
+        EXPECT_EQ(m_match->getPoints2(), 1);
     }
 }
 

@@ -1,6 +1,5 @@
 #include "FyInterNational.h"
 
-#include "data/FyControlBindings.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/Value.h"
 #include "engine/platform/FileUtils.h"
@@ -8,7 +7,12 @@
 
 namespace {
 FyInterNational* s_instance = nullptr;
+FyInterNational::ControlsNamer s_namer = nullptr;
 }  // namespace
+
+void FyInterNational::setControlsNamer(ControlsNamer namer) {
+    s_namer = namer;
+}
 
 FyInterNational* FyInterNational::instance() {
     if (!s_instance) s_instance = new FyInterNational();
@@ -38,7 +42,7 @@ std::string FyInterNational::getControlsString(const std::string& key) {
         const std::string text =
             getLocalizedString(key + (device == engine::InputDevice::Controller ? "_pad" : "_keys"));
         // The texts name the keys and buttons as they are bound now.
-        if (!text.empty()) return FyControlBindings::getInstance()->fillIn(text);
+        if (!text.empty()) return s_namer ? s_namer(text) : text;
     }
     return getLocalizedString(key);
 }

@@ -24,6 +24,10 @@ public:
     // missing) `key` itself, the touch text. The key and button names in it ({swing},
     // {pad_swing}, ...) are those bound now.
     static std::string getControlsString(const std::string& key);
+    // What names the keys and buttons in such a text ({swing} ...): set by the game's bindings,
+    // which the UI kit knows nothing of. Without one the text is given as it is written.
+    using ControlsNamer = std::string (*)(const std::string& text);
+    static void setControlsNamer(ControlsNamer namer);
 
 private:
     FyInterNational() = default;
