@@ -10,11 +10,15 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/Renderer.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/LabelTTF.h"
 #include "engine/scene/MenuItem.h"
+#include "engine/scene/Scene.h"
+#include "match/FyAutoplayBot.h"
 #include "match/FyGameScene.h"
 #include "match/FyStateChecksum.h"
+#include "match/FyVersusPlayer2.h"
 
 namespace {
 
@@ -155,13 +159,66 @@ void OnlineMatch::attach(FyGameScene* match) {
         m_pNotice->setVisible(false);
         match->addChild(m_pNotice, FyGameScene::kDialogZ);
     }
+    // While the peer's input is late: the match stands still, and says why.
+    m_pWaiting =
+        engine::LabelTTF::create(chineseText() ? "等待对方…" : "waiting for the other player…", "", 26.0f);
+    if (m_pWaiting) {
+        m_pWaiting->setPosition(engine::Vec2(size.width / 2, size.height * 0.62f));
+        m_pWaiting->setColor(engine::Color3B(255, 230, 90));
+        m_pWaiting->setVisible(false);
+        match->addChild(m_pWaiting, FyGameScene::kDialogZ);
+    }
+    if (FyVersusPlayer2* versus = match->getVersus()) versus->router().setSink(this);
 }
 
 void OnlineMatch::detach() {
     if (!m_pMatch) return;
     m_pMatch->removeInputSource(Side::Player2, this);
     m_pMatch->setControlHold(nullptr);
+    if (FyVersusPlayer2* versus = m_pMatch->getVersus()) versus->router().setSink(versus);
     m_pMatch = nullptr;
+}
+
+void OnlineMatch::adoptBot(FyAutoplayBot* bot) {
+    if (!bot) return;
+    const Side side = bot->side();
+    bot->setPressRoute([this, side](FyMatchControl control, bool pressed) {
+        // Player 1's through its door first, so the pad's rules say whether it counted.
+        bool taken = true;
+        if (side == Side::Player1 && m_pMatch) {
+            taken = pressed ? m_pMatch->pressControl(control) : m_pMatch->releaseControl(control);
+        }
+        if (!pressed) {
+            m_local.release(control);
+        } else if (taken && control != FyMatchControl::Skill) {
+            // Player 1's skill is held back at its button and sent from there.
+            m_local.press(control);
+        }
+        return taken;
+    });
+}
+
+void OnlineMatch::routedControl(int /*side*/, FyMatchControl control, bool pressed) {
+    if (control == FyMatchControl::Pause || control == FyMatchControl::Back) {
+        // Refused online, with the pause button's message.
+        if (m_pMatch) pressed ? m_pMatch->pressControl(control) : m_pMatch->releaseControl(control);
+        return;
+    }
+    pressed ? m_local.press(control) : m_local.release(control);
+}
+
+bool OnlineMatch::isWaitingShown() const {
+    return m_pWaiting && m_pWaiting->isVisible();
+}
+
+void OnlineMatch::showWaiting(bool waiting) {
+    if (!m_pWaiting || m_pWaiting->isVisible() == waiting) return;
+    m_pWaiting->setVisible(waiting);
+    if (!waiting) return;
+    // No frame runs while waiting: draw this one again with the mark.
+    engine::Director* director = engine::Director::getInstance();
+    if (director->getRenderer() && director->getRunningScene())
+        director->getRenderer()->drawScene(director->getRunningScene());
 }
 
 int OnlineMatch::frame() const {
@@ -181,7 +238,12 @@ bool OnlineMatch::frameReady() {
         std::fflush(stdout);
         if (engine::Application* application = engine::Application::getInstance()) application->quit(1);
     }
-    return !m_bEnded && lockstep && lockstep->ready();
+    const bool ready = !m_bEnded && lockstep && lockstep->ready();
+    const auto now = std::chrono::steady_clock::now();
+    if (ready || !m_bWaiting) m_waitingSince = now;
+    m_bWaiting = !ready && !m_bEnded;
+    showWaiting(m_bWaiting && now - m_waitingSince >= std::chrono::milliseconds(kLateMs));
+    return ready;
 }
 
 void OnlineMatch::showPauseRefused() {
@@ -232,17 +294,46 @@ void OnlineMatch::rewrite(FyMatchInput& input, uint8_t before, uint8_t now) {
 
 void OnlineMatch::writeInput(FyMatchInput& /*side2*/) {
     FyLockstep* lockstep = m_session.lockstep();
-    if (!m_pMatch || !lockstep || !lockstep->ready()) return;
+    if (!m_pMatch || !lockstep) return;
+    if (!lockstep->ready()) {
+        // The program's loop asks first; a frame that runs anyway is counted.
+        ++m_nFramesRunEarly;
+        return;
+    }
+    if (!m_bToggleChecked) {
+        // Auto mode is this program's alone and would part the two matches.
+        m_bToggleChecked = true;
+        for (engine::Node* child : m_pMatch->getChildren()) {
+            if (engine::Node* toggle = child->getChildByTag(FyGameScene::kTagAutoToggle)) {
+                if (auto* item = dynamic_cast<engine::MenuItem*>(toggle)) item->setEnabled(false);
+            }
+        }
+    }
     FyMatchInput& one = m_pMatch->getInput(Side::Player1);
     FyMatchInput& two = m_pMatch->getInput(Side::Player2);
     const bool side1 = m_session.isHost();
-    uint8_t local = bitsOf(side1 ? one : two);
+    // This side's touches since the last frame, as the pad wrote them.
+    FyMatchInput& mine = side1 ? one : two;
+    bool edged[kMatchControlCount] = {};
+    for (int i = 0; i < mine.edgeCount(); ++i) {
+        const FyMatchInput::Edge& edge = mine.edge(i);
+        edged[static_cast<int>(edge.control)] = true;
+        edge.pressed ? m_local.press(edge.control) : m_local.release(edge.control);
+    }
+    for (int c = 0; c < FyNetInput::kControlCount; ++c) {
+        const auto control = static_cast<FyMatchControl>(c);
+        if (!edged[c] && m_heldAfterRewrite[c] && !mine.isHeld(control)) m_local.forget(control);
+    }
+    uint8_t local = bitsOf(m_local);
+    m_local.clearEdges();
     // Player 1's skill acts through its button, not its input: a press held back shows as a bit.
     if (side1 && m_bLocalSkill) local |= FyNetInput::Skill;
     m_bLocalSkill = false;
     const FyNetInputPair pair = lockstep->advance(local);
     rewrite(one, m_applied[0], pair.side1);
     rewrite(two, m_applied[1], pair.side2);
+    for (int c = 0; c < FyNetInput::kControlCount; ++c)
+        m_heldAfterRewrite[c] = mine.isHeld(static_cast<FyMatchControl>(c));
     const bool skillNow = (pair.side1 & FyNetInput::Skill) && !(m_applied[0] & FyNetInput::Skill);
     m_applied[0] = pair.side1;
     m_applied[1] = pair.side2;

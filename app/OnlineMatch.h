@@ -1,13 +1,16 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "FyNetSession.h"
 #include "engine/runtime/Clock.h"
+#include "match/FyInputRouter.h"
 #include "match/FyMatchInput.h"
 
+class FyAutoplayBot;
 class FyGameScene;
 namespace engine {
 class LabelTTF;
@@ -18,7 +21,16 @@ class LabelTTF;
 // controls go to the lockstep, and both sides' inputs are written from what it confirmed, so
 // both programs run the same frames from the same inputs. A frame runs only when both inputs
 // for it are known (frameReady, asked by the program's loop). The host plays side 1.
-class OnlineMatch : public FyMatchInputSource {
+//
+// This program's player (its keys and controllers, whichever side's bindings they have, its
+// touches on its own side's buttons, its bot) plays this program's side only: what it presses
+// is gathered here and sent, and acts on both programs D frames later. Nothing local acts on
+// the match directly, or the two programs would part.
+//
+// Used by the program's --host/--join (main.cpp): connect, applyLoadouts, attach (the match's
+// matchMade), adoptBot, then frameReady/afterFrame around every frame, finish and
+// restoreLoadouts after the run.
+class OnlineMatch : public FyMatchInputSource, public FyRoutedInputSink {
 public:
     struct Options {
         bool host = false;
@@ -41,9 +53,14 @@ public:
     // The players' own choices are put back by restoreLoadouts.
     void applyLoadouts();
     void restoreLoadouts() const;
-    // Hooks the match's read point and its skill press.
+    // Hooks the match's read point, its skill press, pause and back, and takes every key and
+    // controller button from the versus router.
     void attach(FyGameScene* match);
     void detach();
+    // This program's bot: the joiner's (side 2) presses are gathered here like its keys.
+    void adoptBot(FyAutoplayBot* bot);
+    // The versus router's keys, either side's: this program's player's controls.
+    void routedControl(int side, FyMatchControl control, bool pressed) override;
 
     // Before a frame: the connection's work, then whether the frame may run. An ended
     // connection ends the program (after its line).
@@ -59,10 +76,28 @@ public:
 
     int frame() const;
     const std::string& endMessage() const { return m_endMessage; }
+    // Frames the match ran before both inputs for them were known (never, if all is well).
+    int framesRunEarly() const { return m_nFramesRunEarly; }
+    // The waiting mark shows once the peer's input has been late this long.
+    static constexpr int kLateMs = 100;
+    bool isWaitingShown() const;
+    const FyNetSession& session() const { return m_session; }
 
 private:
     void rewrite(FyMatchInput& input, uint8_t before, uint8_t now);
     void showPauseRefused();
+    void showWaiting(bool waiting);
+
+    // This program's player's controls since the last frame, and what it holds.
+    FyMatchInput m_local;
+    // What this program's side's match input held right after it was last rewritten: a
+    // control let go by its device without a release (FyMatchInput::forget) shows against it.
+    bool m_heldAfterRewrite[kMatchControlCount] = {};
+    bool m_bToggleChecked = false;
+    int m_nFramesRunEarly = 0;
+    bool m_bWaiting = false;
+    std::chrono::steady_clock::time_point m_waitingSince;
+    engine::LabelTTF* m_pWaiting = nullptr;
 
     FyNetSession m_session;
     FyGameScene* m_pMatch = nullptr;

@@ -256,10 +256,6 @@ int main(int argc, char** argv) {
         options.seedGiven = true;
         options.match = true;
         options.versus = true;
-        if (!options.host && options.autoplay) {
-            std::fprintf(stderr, "online: the bot plays side 1 only; the joiner's side 2 is its keys'\n");
-            options.autoplay = false;
-        }
         onlineMatch.applyLoadouts();
     }
     srand48(seed);
@@ -332,9 +328,15 @@ int main(int argc, char** argv) {
                 matchOptions.seed = seed;
                 matchOptions.skill = humanSkill;
                 if (online) {
+                    // Each program's bot plays its own side: the joiner's is side 2.
+                    matchOptions.online = true;
+                    matchOptions.botOnSide2 = !options.host;
+                    if (humanSkill && !options.host) humanSkill->seed ^= 0x2ull;
+                    matchOptions.skill = humanSkill;
                     matchOptions.matchMade = [&onlineMatch](FyGameScene* match) {
                         onlineMatch.attach(match);
                     };
+                    matchOptions.botReady = [&onlineMatch](FyAutoplayBot* bot) { onlineMatch.adoptBot(bot); };
                 }
                 game = std::make_unique<MatchApp>(matchOptions);
             } else {
