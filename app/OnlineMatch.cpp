@@ -234,16 +234,35 @@ bool OnlineMatch::frameReady() {
         m_bEnded = true;
         m_endMessage = lockstep && lockstep->end() != FyLockstep::End::None ? lockstep->endMessage()
                                                                             : m_session.message();
+        // Measured here, on the program's own monotonic clock, from the last frame it ran.
+        const long long quietMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      std::chrono::steady_clock::now() - m_lastFrameAt)
+                                      .count();
         std::printf("online: %s at frame %d\n", m_endMessage.c_str(), frame());
+        std::printf("online: ended %lld ms after the last frame ran\n", quietMs);
+        printCounters();
         std::fflush(stdout);
         if (engine::Application* application = engine::Application::getInstance()) application->quit(1);
     }
     const bool ready = !m_bEnded && lockstep && lockstep->ready();
     const auto now = std::chrono::steady_clock::now();
+    if (ready) m_lastFrameAt = now;
     if (ready || !m_bWaiting) m_waitingSince = now;
     m_bWaiting = !ready && !m_bEnded;
     showWaiting(m_bWaiting && now - m_waitingSince >= std::chrono::milliseconds(kLateMs));
     return ready;
+}
+
+void OnlineMatch::printCounters() const {
+    const FyLockstep* lockstep = m_session.lockstep();
+    if (!lockstep) return;
+    const FyNetCounters& c = lockstep->counters();
+    std::printf(
+        "online: frames run before both inputs were known %d, datagrams in %llu out %llu, "
+        "malformed %llu, dropped %llu, delay %d\n",
+        m_nFramesRunEarly, static_cast<unsigned long long>(c.packetsIn),
+        static_cast<unsigned long long>(c.packetsOut), static_cast<unsigned long long>(c.malformed),
+        static_cast<unsigned long long>(c.dropped), lockstep->delay());
 }
 
 void OnlineMatch::showPauseRefused() {
@@ -359,6 +378,7 @@ void OnlineMatch::finish(bool matchOver) {
         }
         std::printf("online: %s at frame %d, state %016llx\n", matchOver ? "finished" : "stopped", frame(),
                     static_cast<unsigned long long>(m_nLastState));
+        printCounters();
         std::fflush(stdout);
     }
     m_session.leave();

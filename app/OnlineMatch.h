@@ -87,6 +87,8 @@ private:
     void rewrite(FyMatchInput& input, uint8_t before, uint8_t now);
     void showPauseRefused();
     void showWaiting(bool waiting);
+    void printCounters() const;
+    std::chrono::steady_clock::time_point m_lastFrameAt = std::chrono::steady_clock::now();
 
     // This program's player's controls since the last frame, and what it holds.
     FyMatchInput m_local;

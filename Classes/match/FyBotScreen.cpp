@@ -76,7 +76,8 @@ bool FyBotScreen::mayArmSkill(Side side) const {
     if (side == Side::Player1) return m_pMatch->getSkillButton() && m_pMatch->getSkillButton()->isVisible();
     // As side 2's person arms it (FyVersusPlayer2): a full meter, not armed yet.
     const FyGamePlayer* two = m_pMatch->getPlayer2();
-    return two && !two->getSuperHit() && two->m_fPowerValue >= FyCourt::kFullPower && !m_pMatch->isPowerFrozen();
+    return two && !two->getSuperHit() && two->m_fPowerValue >= FyCourt::kFullPower &&
+           !m_pMatch->isPowerFrozen();
 }
 
 bool FyBotScreen::sideTwoPlays() const {

@@ -47,10 +47,10 @@ TEST_F(BotBothSidesTest, TwoBotsPlayAWholeVersusMatchToItsEnd) {
         if (lastPhase == FyBallHeldBy2 && phase == FyBallInPlay) ++side2Serves;
         lastPhase = phase;
     }
-    ASSERT_TRUE(m_match->isMatchOver()) << m_match->getPoints1() << ":" << m_match->getPoints2() << " rounds "
-                                         << m_match->getRoundsWon1() << ":" << m_match->getRoundsWon2() << " hits "
-                                         << m_match->getSummary().hits[0] << "," << m_match->getSummary().hits[1]
-                                         << " phase " << m_match->getBallStatus();
+    ASSERT_TRUE(m_match->isMatchOver())
+        << m_match->getPoints1() << ":" << m_match->getPoints2() << " rounds " << m_match->getRoundsWon1()
+        << ":" << m_match->getRoundsWon2() << " hits " << m_match->getSummary().hits[0] << ","
+        << m_match->getSummary().hits[1] << " phase " << m_match->getBallStatus();
     const FyMatchSummary& result = m_match->getSummary();
     // Best of three, first to five: the winner took two rounds, each ended at five points.
     EXPECT_EQ(std::max(result.rounds[0], result.rounds[1]), 2);
