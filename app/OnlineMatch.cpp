@@ -13,6 +13,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/LabelTTF.h"
+#include "engine/scene/LayerColor.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Scene.h"
 #include "match/FyAutoplayBot.h"
@@ -24,6 +25,17 @@ namespace {
 
 constexpr int kChecksumEvery = 60;
 constexpr int kNoticeFrames = 120;
+
+// A dark band behind a message, so that it reads over the stands and the lights.
+void addBacking(engine::LabelTTF* label) {
+    const engine::Size size = label->getContentSize();
+    constexpr float kPad = 12.0f;
+    engine::LayerColor* band =
+        engine::LayerColor::create(engine::Color4B(0, 0, 0, 150), size.width + 2 * kPad, size.height + kPad);
+    if (!band) return;
+    band->setPosition(engine::Vec2(-kPad, -kPad / 2));
+    label->addChild(band, -1);
+}
 
 bool chineseText() {
     return engine::getCurrentLanguage() == engine::LanguageType::Chinese;
@@ -157,6 +169,7 @@ void OnlineMatch::attach(FyGameScene* match) {
     if (m_pNotice) {
         m_pNotice->setPosition(engine::Vec2(size.width / 2, size.height * 0.75f));
         m_pNotice->setVisible(false);
+        addBacking(m_pNotice);
         match->addChild(m_pNotice, FyGameScene::kDialogZ);
     }
     // While the peer's input is late: the match stands still, and says why.
@@ -166,6 +179,7 @@ void OnlineMatch::attach(FyGameScene* match) {
         m_pWaiting->setPosition(engine::Vec2(size.width / 2, size.height * 0.62f));
         m_pWaiting->setColor(engine::Color3B(255, 230, 90));
         m_pWaiting->setVisible(false);
+        addBacking(m_pWaiting);
         match->addChild(m_pWaiting, FyGameScene::kDialogZ);
     }
     if (FyVersusPlayer2* versus = match->getVersus()) versus->router().setSink(this);
@@ -177,6 +191,7 @@ void OnlineMatch::detach() {
     m_pMatch->setControlHold(nullptr);
     if (FyVersusPlayer2* versus = m_pMatch->getVersus()) versus->router().setSink(versus);
     m_pMatch = nullptr;
+    m_pAutoToggle = nullptr;
 }
 
 void OnlineMatch::adoptBot(FyAutoplayBot* bot) {
@@ -272,7 +287,22 @@ void OnlineMatch::showPauseRefused() {
     m_nNoticeFrames = kNoticeFrames;
 }
 
+// Auto mode is this program's alone and would part the two matches: its toggle, which each
+// round start turns on, is kept off after every frame, before any touch can reach it.
+void OnlineMatch::keepAutoModeOff() {
+    if (!m_pMatch) return;
+    if (!m_pAutoToggle) {
+        for (engine::Node* child : m_pMatch->getChildren()) {
+            if (auto* item =
+                    dynamic_cast<engine::MenuItem*>(child->getChildByTag(FyGameScene::kTagAutoToggle)))
+                m_pAutoToggle = item;
+        }
+    }
+    if (m_pAutoToggle && m_pAutoToggle->isEnabled()) m_pAutoToggle->setEnabled(false);
+}
+
 void OnlineMatch::afterFrame() {
+    keepAutoModeOff();
     FyLockstep* lockstep = m_session.lockstep();
     if (!lockstep || m_bEnded) return;
     const int ran = lockstep->frame();
@@ -319,15 +349,6 @@ void OnlineMatch::writeInput(FyMatchInput& /*side2*/) {
         ++m_nFramesRunEarly;
         return;
     }
-    if (!m_bToggleChecked) {
-        // Auto mode is this program's alone and would part the two matches.
-        m_bToggleChecked = true;
-        for (engine::Node* child : m_pMatch->getChildren()) {
-            if (engine::Node* toggle = child->getChildByTag(FyGameScene::kTagAutoToggle)) {
-                if (auto* item = dynamic_cast<engine::MenuItem*>(toggle)) item->setEnabled(false);
-            }
-        }
-    }
     FyMatchInput& one = m_pMatch->getInput(Side::Player1);
     FyMatchInput& two = m_pMatch->getInput(Side::Player2);
     const bool side1 = m_session.isHost();
@@ -366,6 +387,7 @@ void OnlineMatch::writeInput(FyMatchInput& /*side2*/) {
 
 void OnlineMatch::finish(bool matchOver) {
     m_pMatch = nullptr;  // gone with the director, and its labels with it
+    m_pAutoToggle = nullptr;
     m_pCorner = nullptr;
     m_pNotice = nullptr;
     if (!m_bEnded) {

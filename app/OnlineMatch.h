@@ -14,7 +14,8 @@ class FyAutoplayBot;
 class FyGameScene;
 namespace engine {
 class LabelTTF;
-}
+class MenuItem;
+}  // namespace engine
 
 // An online versus match between two programs: connects, takes the match's start from the
 // host, and stands between each side's devices and the match. Every frame the local side's
@@ -88,6 +89,7 @@ private:
     void showPauseRefused();
     void showWaiting(bool waiting);
     void printCounters() const;
+    void keepAutoModeOff();
     std::chrono::steady_clock::time_point m_lastFrameAt = std::chrono::steady_clock::now();
 
     // This program's player's controls since the last frame, and what it holds.
@@ -95,7 +97,7 @@ private:
     // What this program's side's match input held right after it was last rewritten: a
     // control let go by its device without a release (FyMatchInput::forget) shows against it.
     bool m_heldAfterRewrite[kMatchControlCount] = {};
-    bool m_bToggleChecked = false;
+    engine::MenuItem* m_pAutoToggle = nullptr;  // the match's; not retained
     int m_nFramesRunEarly = 0;
     bool m_bWaiting = false;
     std::chrono::steady_clock::time_point m_waitingSince;

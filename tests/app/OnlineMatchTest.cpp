@@ -1,0 +1,206 @@
+// An online match in this process against a peer session of the test's own on the loopback
+// address: what the match screen shows and refuses while it is online.
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "FyNetDataHash.h"
+#include "FyNetSession.h"
+#include "MatchApp.h"
+#include "OnlineMatch.h"
+#include "data/FyVersusSetup.h"
+#include "engine/runtime/KeyCode.h"
+#include "engine/scene/LabelTTF.h"
+#include "engine/scene/MenuItem.h"
+#include "engine/scene/MenuItemToggle.h"
+#include "match/FyMatch.h"
+#include "match/FyVersusPlayer2.h"
+#include "match/MatchTestSupport.h"
+
+namespace {
+
+using match_test::kBannerFrames;
+
+int freshPort(int offset) {
+    return 30000 + (static_cast<int>(getpid()) * 16 + offset) % 10000;
+}
+
+class OnlineMatchTest : public match_test::MatchTest {
+protected:
+    void SetUp() override {
+        MatchTest::SetUp();
+        FyVersusSetup::reset();
+        FyVersusSetup::next().versus = true;
+        FyNetSession::Identity id;
+        id.programVersion = BADMINTON_VERSION_CODE;
+        id.dataHash = FyNetDataHash::ofFiles(BADMINTON_RES_DIR, FyNetDataHash::matchFiles());
+        const int port = freshPort(0);
+        std::thread peer([this, id, port] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            m_peer.join("127.0.0.1:" + std::to_string(port), id, FyNetLoadout());
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (m_peer.state() != FyNetSession::State::Running && m_peer.state() != FyNetSession::State::Ended &&
+                   std::chrono::steady_clock::now() < until) {
+                m_peer.service();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        OnlineMatch::Options options;
+        options.host = true;
+        options.port = static_cast<uint16_t>(port);
+        options.inputDelay = 2;
+        std::string error;
+        const bool connected = m_online.connect(options, 3, engine::ManualClock::startOfSeed(3), 10, &error);
+        peer.join();
+        ASSERT_TRUE(connected) << error;
+        ASSERT_EQ(m_peer.state(), FyNetSession::State::Running) << m_peer.message();
+        m_online.applyLoadouts();
+        srand48(3);
+        startMatch(false);
+        m_online.attach(m_match);
+        ASSERT_TRUE(runFrames(kBannerFrames + 30));
+    }
+    void TearDown() override {
+        m_online.detach();
+        m_peer.leave();
+        FyVersusSetup::reset();
+        MatchTest::TearDown();
+    }
+
+    // The peer's side of a frame: its connection, and its frames while it may run them.
+    void peerTurn() {
+        m_peer.service();
+        FyLockstep* lockstep = m_peer.lockstep();
+        while (lockstep && lockstep->ready() && lockstep->frame() < m_online.frame() + 4) lockstep->advance(0);
+    }
+    // Runs `count` frames of the match, each only once both inputs are known, as the program's
+    // loop does. False if the link stalls for seconds.
+    bool runFrames(int count) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        for (int ran = 0; ran < count;) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            peerTurn();
+            if (!m_online.frameReady()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            m_harness->step(1);
+            m_online.afterFrame();
+            ++ran;
+        }
+        return true;
+    }
+    engine::LabelTTF* labelSaying(const std::string& text) const {
+        return static_cast<engine::LabelTTF*>(m_harness->find([&](engine::Node* node) {
+            auto* label = dynamic_cast<engine::LabelTTF*>(node);
+            return label && label->getString() == text;
+        }));
+    }
+    bool paused() const { return m_match->getChildByTag(FyGameScene::kTagPauseLayer) != nullptr; }
+    engine::Node* pauseNotice() const { return labelSaying("pause is not available online"); }
+
+    FyNetSession m_peer;
+    OnlineMatch m_online;
+};
+
+TEST_F(OnlineMatchTest, PauseIsRefusedOnEveryPathAndTheMatchRunsOn) {
+    engine::Node* notice = pauseNotice();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->isVisible());
+    auto* pause = dynamic_cast<engine::MenuItem*>(m_harness->findByTag(FyGameScene::kTagPauseButton, m_match));
+    ASSERT_NE(pause, nullptr);
+    const engine::Vec2 at = pause->convertToWorldSpace(engine::Vec2(pause->getContentSize().width / 2,
+                                                                   pause->getContentSize().height / 2));
+    struct Path {
+        const char* name;
+        std::function<void()> press;
+    };
+    FyInputRouter& router = m_match->getVersus()->router();
+    router.controllersPresent({0});
+    const std::vector<Path> paths = {
+        {"a tap on the pause button", [&] { m_harness->tap(at); }},
+        {"the P key",
+         [&] {
+             m_harness->pressKey(engine::KeyCode::P);
+             m_harness->releaseKey(engine::KeyCode::P);
+         }},
+        {"the controller's Start",
+         [&] {
+             router.press(engine::KeyCode::GamepadStart, 0);
+             router.release(engine::KeyCode::GamepadStart, 0);
+         }},
+        {"the back key (Escape)", [&] { m_harness->pressBack(); }},
+    };
+    for (const Path& path : paths) {
+        ASSERT_TRUE(runFrames(130)) << path.name;  // the last notice gone
+        ASSERT_FALSE(notice->isVisible()) << path.name;
+        const int before = m_online.frame();
+        path.press();
+        ASSERT_TRUE(runFrames(2)) << path.name;
+        EXPECT_FALSE(paused()) << path.name;
+        EXPECT_TRUE(notice->isVisible()) << path.name << " said nothing";
+        ASSERT_TRUE(runFrames(10)) << path.name;
+        EXPECT_EQ(m_online.frame(), before + 12) << path.name;
+        EXPECT_FALSE(paused()) << path.name;
+    }
+    EXPECT_TRUE(m_online.endMessage().empty()) << m_online.endMessage();
+}
+
+TEST_F(OnlineMatchTest, LosingTheWindowKeepsTheMatchRunningOnline) {
+    MatchAppOptions options;
+    options.online = true;
+    MatchApp online(options);
+    online.applicationDidEnterBackground();
+    EXPECT_TRUE(engine::Director::getInstance()->isAnimating());
+    const int before = m_online.frame();
+    ASSERT_TRUE(runFrames(30));
+    EXPECT_EQ(m_online.frame(), before + 30);
+    EXPECT_FALSE(paused());
+    online.applicationWillEnterForeground();
+    // Offline the same loss stops the frames, as it always did.
+    MatchApp local{MatchAppOptions()};
+    local.applicationDidEnterBackground();
+    EXPECT_FALSE(engine::Director::getInstance()->isAnimating());
+    local.applicationWillEnterForeground();
+    EXPECT_TRUE(engine::Director::getInstance()->isAnimating());
+}
+
+TEST_F(OnlineMatchTest, TheAutoModeToggleCannotBeTurnedOnOnline) {
+    auto* toggle = dynamic_cast<engine::MenuItemToggle*>(m_harness->findByTag(FyGameScene::kTagAutoToggle, m_match));
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_FALSE(toggle->isEnabled());
+    const engine::Vec2 at = toggle->convertToWorldSpace(engine::Vec2(toggle->getContentSize().width / 2,
+                                                                    toggle->getContentSize().height / 2));
+    m_harness->tap(at);
+    ASSERT_TRUE(runFrames(5));
+    EXPECT_FALSE(m_match->isAutoMode());
+}
+
+TEST_F(OnlineMatchTest, AWaitingMarkShowsWhileThePeersInputIsLateAndGoesWhenItComes) {
+    engine::Node* mark = labelSaying("waiting for the other player…");
+    ASSERT_NE(mark, nullptr);
+    EXPECT_FALSE(mark->isVisible());
+    // The peer goes quiet: its inputs run out D frames later, and the match stands.
+    for (int i = 0; i < 20 && m_online.frameReady(); ++i) {
+        m_harness->step(1);
+        m_online.afterFrame();
+    }
+    ASSERT_FALSE(m_online.frameReady());
+    EXPECT_FALSE(mark->isVisible()) << "shown before the input was late";
+    const int stood = m_online.frame();
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(OnlineMatch::kLateMs + 50)) {
+        EXPECT_FALSE(m_online.frameReady());
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(mark->isVisible());
+    EXPECT_TRUE(m_online.isWaitingShown());
+    EXPECT_EQ(m_online.frame(), stood);
+    // Its inputs come again: the match goes on without the mark.
+    ASSERT_TRUE(runFrames(3));
+    EXPECT_FALSE(mark->isVisible());
+    EXPECT_EQ(m_online.framesRunEarly(), 0);
+}
+
+}  // namespace
