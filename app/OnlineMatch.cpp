@@ -1,5 +1,6 @@
 #include "OnlineMatch.h"
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -118,6 +119,42 @@ bool OnlineMatch::connect(const Options& options, long seed, engine::TimeOfDay c
 }
 
 void OnlineMatch::applyLoadouts() {
+    applyLoadouts(start().side1, start().side2);
+}
+
+std::string OnlineMatch::loadoutsText() const {
+    std::string text;
+    for (const FyNetLoadout* loadout : {&start().side1, &start().side2}) {
+        if (!text.empty()) text += '/';
+        text += std::to_string(loadout->hero);
+        for (uint8_t item : loadout->items) text += '.' + std::to_string(item);
+    }
+    return text;
+}
+
+bool OnlineMatch::applyLoadoutsText(const std::string& text) {
+    FyNetLoadout sides[2];
+    size_t at = 0;
+    for (int side = 0; side < 2; ++side) {
+        for (int field = 0; field <= kFyNetItemKinds; ++field) {
+            const char separator = field == 0 ? (side == 0 ? '\0' : '/') : '.';
+            if (separator != '\0' && (at >= text.size() || text[at++] != separator)) return false;
+            int value = 0, digits = 0;
+            while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) && digits < 3) {
+                value = value * 10 + (text[at++] - '0');
+                ++digits;
+            }
+            if (digits == 0) return false;
+            if (field == 0 ? value >= kFyNetHeroCount : value > kFyNetMaxItemIndex) return false;
+            (field == 0 ? sides[side].hero : sides[side].items[field - 1]) = static_cast<uint8_t>(value);
+        }
+    }
+    if (at != text.size()) return false;
+    applyLoadouts(sides[0], sides[1]);
+    return true;
+}
+
+void OnlineMatch::applyLoadouts(const FyNetLoadout& side1, const FyNetLoadout& side2) {
     FyPublicData* data = FyPublicData::getInstance();
     for (int side = 0; side < 2; ++side) {
         m_saved[side][kFyNetItemKinds] = data->getCheckedEquip(side == 0, FyEquipTypeHero);
@@ -125,12 +162,11 @@ void OnlineMatch::applyLoadouts() {
             m_saved[side][kind] = data->getCheckedEquip(side == 0, kind);
     }
     m_bSaved = true;
-    const FyNetMatchStart& s = start();
-    data->setCheckedEquip(true, FyEquipTypeHero, s.side1.hero);
-    data->setCheckedEquip(false, FyEquipTypeHero, s.side2.hero);
+    data->setCheckedEquip(true, FyEquipTypeHero, side1.hero);
+    data->setCheckedEquip(false, FyEquipTypeHero, side2.hero);
     for (int kind = 0; kind < kFyNetItemKinds; ++kind) {
-        data->setCheckedEquip(true, kind, s.side1.items[kind]);
-        data->setCheckedEquip(false, kind, s.side2.items[kind]);
+        data->setCheckedEquip(true, kind, side1.items[kind]);
+        data->setCheckedEquip(false, kind, side2.items[kind]);
     }
 }
 
@@ -342,6 +378,16 @@ void OnlineMatch::rewrite(FyMatchInput& input, uint8_t before, uint8_t now) {
 }
 
 void OnlineMatch::writeInput(FyMatchInput& /*side2*/) {
+    if (m_pMatch && m_recorded) {
+        uint8_t one = 0, two = 0;
+        if (m_recorded(&one, &two)) {
+            // Only the bits a peer could send.
+            m_replayed[0] = one & FyNetInput::kAllBits;
+            m_replayed[1] = two & FyNetInput::kAllBits;
+        }
+        apply(m_replayed[0], m_replayed[1]);
+        return;
+    }
     FyLockstep* lockstep = m_session.lockstep();
     if (!m_pMatch || !lockstep) return;
     if (!lockstep->ready()) {
@@ -370,13 +416,20 @@ void OnlineMatch::writeInput(FyMatchInput& /*side2*/) {
     if (side1 && m_bLocalSkill) local |= FyNetInput::Skill;
     m_bLocalSkill = false;
     const FyNetInputPair pair = lockstep->advance(local);
-    rewrite(one, m_applied[0], pair.side1);
-    rewrite(two, m_applied[1], pair.side2);
+    apply(pair.side1, pair.side2);
     for (int c = 0; c < FyNetInput::kControlCount; ++c)
         m_heldAfterRewrite[c] = mine.isHeld(static_cast<FyMatchControl>(c));
-    const bool skillNow = (pair.side1 & FyNetInput::Skill) && !(m_applied[0] & FyNetInput::Skill);
-    m_applied[0] = pair.side1;
-    m_applied[1] = pair.side2;
+}
+
+void OnlineMatch::apply(uint8_t side1, uint8_t side2) {
+    if (m_inputsListener && (!m_bAppliedAny || side1 != m_applied[0] || side2 != m_applied[1]))
+        m_inputsListener(side1, side2);
+    m_bAppliedAny = true;
+    rewrite(m_pMatch->getInput(Side::Player1), m_applied[0], side1);
+    rewrite(m_pMatch->getInput(Side::Player2), m_applied[1], side2);
+    const bool skillNow = (side1 & FyNetInput::Skill) && !(m_applied[0] & FyNetInput::Skill);
+    m_applied[0] = side1;
+    m_applied[1] = side2;
     engine::MenuItem* skill = m_pMatch->getSkillButton();
     if (skillNow && skill && skill->isVisible()) {
         m_bApplyingSkill = true;
@@ -390,6 +443,7 @@ void OnlineMatch::finish(bool matchOver) {
     m_pAutoToggle = nullptr;
     m_pCorner = nullptr;
     m_pNotice = nullptr;
+    m_pWaiting = nullptr;
     if (!m_bEnded) {
         // The peer may still need this side's last inputs: keep answering for a moment.
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(matchOver ? 1000 : 0);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -54,6 +55,10 @@ public:
     // The players' own choices are put back by restoreLoadouts.
     void applyLoadouts();
     void restoreLoadouts() const;
+    // Both loadouts as one word for a recording's start ("H.I.I.I.I.I/H.I.I.I.I.I", side 1
+    // first), and back: false for anything else. Applied as applyLoadouts does.
+    std::string loadoutsText() const;
+    bool applyLoadoutsText(const std::string& text);
     // Hooks the match's read point, its skill press, pause and back, and takes every key and
     // controller button from the versus router.
     void attach(FyGameScene* match);
@@ -71,6 +76,15 @@ public:
     // The read point (registered on side 2, so polled after everything that writes side 1).
     void writeInput(FyMatchInput& input) override;
 
+    // Told of both sides' inputs of every frame run whose inputs differ from the frame before's
+    // (the first frame's always): a recording keeps them.
+    using InputsListener = std::function<void(uint8_t side1, uint8_t side2)>;
+    void setInputsListener(InputsListener listener) { m_inputsListener = std::move(listener); }
+    // Plays a recorded online match with no connection: each frame's inputs of both sides from
+    // `recorded` (false: as the frame before), applied as the lockstep's would be. Before attach.
+    using RecordedInputs = std::function<bool(uint8_t* side1, uint8_t* side2)>;
+    void replayFrom(RecordedInputs recorded) { m_recorded = std::move(recorded); }
+
     // After the run (the match is gone): lets the peer finish its frames, then says goodbye;
     // the end line on standard output.
     void finish(bool matchOver);
@@ -86,6 +100,13 @@ public:
 
 private:
     void rewrite(FyMatchInput& input, uint8_t before, uint8_t now);
+    void applyLoadouts(const FyNetLoadout& side1, const FyNetLoadout& side2);
+    // Both sides' inputs of the frame being run, into the match as both programs write them.
+    void apply(uint8_t side1, uint8_t side2);
+    InputsListener m_inputsListener;
+    RecordedInputs m_recorded;
+    uint8_t m_replayed[2] = {0, 0};
+    bool m_bAppliedAny = false;
     void showPauseRefused();
     void showWaiting(bool waiting);
     void printCounters() const;

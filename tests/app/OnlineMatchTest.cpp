@@ -40,8 +40,8 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             m_peer.join("127.0.0.1:" + std::to_string(port), id, FyNetLoadout());
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (m_peer.state() != FyNetSession::State::Running && m_peer.state() != FyNetSession::State::Ended &&
-                   std::chrono::steady_clock::now() < until) {
+            while (m_peer.state() != FyNetSession::State::Running &&
+                   m_peer.state() != FyNetSession::State::Ended && std::chrono::steady_clock::now() < until) {
                 m_peer.service();
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
@@ -72,7 +72,8 @@ protected:
     void peerTurn() {
         m_peer.service();
         FyLockstep* lockstep = m_peer.lockstep();
-        while (lockstep && lockstep->ready() && lockstep->frame() < m_online.frame() + 4) lockstep->advance(0);
+        while (lockstep && lockstep->ready() && lockstep->frame() < m_online.frame() + 4)
+            lockstep->advance(0);
     }
     // Runs `count` frames of the match, each only once both inputs are known, as the program's
     // loop does. False if the link stalls for seconds.
@@ -108,10 +109,11 @@ TEST_F(OnlineMatchTest, PauseIsRefusedOnEveryPathAndTheMatchRunsOn) {
     engine::Node* notice = pauseNotice();
     ASSERT_NE(notice, nullptr);
     EXPECT_FALSE(notice->isVisible());
-    auto* pause = dynamic_cast<engine::MenuItem*>(m_harness->findByTag(FyGameScene::kTagPauseButton, m_match));
+    auto* pause =
+        dynamic_cast<engine::MenuItem*>(m_harness->findByTag(FyGameScene::kTagPauseButton, m_match));
     ASSERT_NE(pause, nullptr);
-    const engine::Vec2 at = pause->convertToWorldSpace(engine::Vec2(pause->getContentSize().width / 2,
-                                                                   pause->getContentSize().height / 2));
+    const engine::Vec2 at = pause->convertToWorldSpace(
+        engine::Vec2(pause->getContentSize().width / 2, pause->getContentSize().height / 2));
     struct Path {
         const char* name;
         std::function<void()> press;
@@ -167,11 +169,12 @@ TEST_F(OnlineMatchTest, LosingTheWindowKeepsTheMatchRunningOnline) {
 }
 
 TEST_F(OnlineMatchTest, TheAutoModeToggleCannotBeTurnedOnOnline) {
-    auto* toggle = dynamic_cast<engine::MenuItemToggle*>(m_harness->findByTag(FyGameScene::kTagAutoToggle, m_match));
+    auto* toggle =
+        dynamic_cast<engine::MenuItemToggle*>(m_harness->findByTag(FyGameScene::kTagAutoToggle, m_match));
     ASSERT_NE(toggle, nullptr);
     EXPECT_FALSE(toggle->isEnabled());
-    const engine::Vec2 at = toggle->convertToWorldSpace(engine::Vec2(toggle->getContentSize().width / 2,
-                                                                    toggle->getContentSize().height / 2));
+    const engine::Vec2 at = toggle->convertToWorldSpace(
+        engine::Vec2(toggle->getContentSize().width / 2, toggle->getContentSize().height / 2));
     m_harness->tap(at);
     ASSERT_TRUE(runFrames(5));
     EXPECT_FALSE(m_match->isAutoMode());
@@ -201,6 +204,33 @@ TEST_F(OnlineMatchTest, AWaitingMarkShowsWhileThePeersInputIsLateAndGoesWhenItCo
     ASSERT_TRUE(runFrames(3));
     EXPECT_FALSE(mark->isVisible());
     EXPECT_EQ(m_online.framesRunEarly(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A recording of an online match names both sides' characters and equipment in its start: read
+// strictly, since a recording is a file from anywhere.
+class OnlineRecordingTest : public match_test::MatchTest {};
+
+TEST_F(OnlineRecordingTest, TheSidesOfARecordingAreReadStrictly) {
+    OnlineMatch replay;
+    ASSERT_TRUE(replay.applyLoadoutsText("3.1.2.0.4.63/9.0.0.1.2.3"));
+    FyPublicData* data = FyPublicData::getInstance();
+    EXPECT_EQ(data->getCheckedEquip(false, FyEquipTypeHero), 9);
+    EXPECT_EQ(data->getCheckedEquip(false, 0), 0);
+    EXPECT_EQ(data->getCheckedEquip(false, 4), 3);
+    const int hero = data->getCheckedEquip(true, FyEquipTypeHero);
+    for (const char* bad :
+         {"", "3.1.2.0.4.63", "3.1.2.0.4.63/9.0.0.1.2", "3.1.2.0.4.63/9.0.0.1.2.3/",
+          "10.0.0.0.0.0/0.0.0.0.0.0", "0.0.0.0.0.64/0.0.0.0.0.0", "0.0.0.0.0.0/0.0.0.0.0.0 ",
+          "-1.0.0.0.0.0/0.0.0.0.0.0", "0.0.0.0.0.0/0.0.0.0.0.0000", "a.0.0.0.0.0/0.0.0.0.0.0",
+          "0..0.0.0.0/0.0.0.0.0.0"}) {
+        EXPECT_FALSE(replay.applyLoadoutsText(bad)) << bad;
+    }
+    EXPECT_EQ(data->getCheckedEquip(true, FyEquipTypeHero), hero) << "a refused text changed a side";
+    replay.restoreLoadouts();
 }
 
 }  // namespace

@@ -44,9 +44,10 @@ struct Pair {
     e2e::ProgramRun host, joiner;
 };
 
-// `joinPort`: where the joiner sends (a relay's port); 0: the host's own.
-Pair playOnline(const std::string& hostArgs, const std::string& joinArgs, int port, int joinPort = 0) {
-    e2e::ScratchFolder hostScratch, joinScratch;
+// `joinPort`: where the joiner sends (a relay's port); 0: the host's own. Each program's data
+// folder is "data" in its scratch folder.
+Pair playOnline(const std::string& hostArgs, const std::string& joinArgs, int port, int joinPort,
+                const e2e::ScratchFolder& hostScratch, const e2e::ScratchFolder& joinScratch) {
     Pair pair;
     std::thread host([&] {
         pair.host = e2e::runProgram("--headless --data-dir " + hostScratch.path() + "/data --host " +
@@ -60,6 +61,11 @@ Pair playOnline(const std::string& hostArgs, const std::string& joinArgs, int po
                                   joinScratch.path());
     host.join();
     return pair;
+}
+
+Pair playOnline(const std::string& hostArgs, const std::string& joinArgs, int port, int joinPort = 0) {
+    e2e::ScratchFolder hostScratch, joinScratch;
+    return playOnline(hostArgs, joinArgs, port, joinPort, hostScratch, joinScratch);
 }
 
 }  // namespace
@@ -86,7 +92,10 @@ TEST(OnlineProgram, TwoProgramsOnLoopbackRunTheSameFramesToTheSameState) {
 // Each program's bot plays its own side (the joiner's side 2 on the mirrored court) to the
 // match's end by the rules; each program prints the summary it computed itself.
 TEST(OnlineProgram, TwoBotsPlayAWholeMatchAndBothProgramsPrintTheSameSummary) {
-    Pair pair = playOnline("--autoplay --seed 11", "--autoplay", freshPort(4));
+    e2e::ScratchFolder hostScratch, joinScratch;
+    const std::string hostRecording = hostScratch.path() + "/host.replay";
+    Pair pair = playOnline("--autoplay --seed 11 --record " + hostRecording, "--autoplay", freshPort(4), 0,
+                           hostScratch, joinScratch);
     EXPECT_EQ(pair.host.exitCode, 0) << pair.host.err;
     EXPECT_EQ(pair.joiner.exitCode, 0) << pair.joiner.err;
     const std::string hostSummary = summaryLine(pair.host.out);
@@ -102,6 +111,16 @@ TEST(OnlineProgram, TwoBotsPlayAWholeMatchAndBothProgramsPrintTheSameSummary) {
     EXPECT_EQ(endLine(pair.joiner.out), hostLine);
     EXPECT_EQ(framesRunEarly(pair.host.out), 0) << pair.host.out;
     EXPECT_EQ(framesRunEarly(pair.joiner.out), 0) << pair.joiner.out;
+
+    // Each side's recording (the host's where --record said, the joiner's the automatic one in
+    // its data folder) replays the online match here, both sides from the file, to the same end.
+    for (const std::string& recording : {hostRecording, joinScratch.path() + "/data/online-last.replay"}) {
+        e2e::ScratchFolder replayScratch;
+        e2e::ProgramRun replay = e2e::runProgram("--headless --replay " + recording, replayScratch.path());
+        EXPECT_EQ(replay.exitCode, 0) << recording << "\n" << replay.err;
+        EXPECT_NE(replay.err.find("frames played as recorded"), std::string::npos) << replay.err;
+        EXPECT_EQ(summaryLine(replay.out), hostSummary) << recording;
+    }
 }
 
 // Through a relay of ours that delays every datagram 50 +/- 10 ms (so they overtake one
