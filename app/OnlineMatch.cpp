@@ -353,8 +353,13 @@ void OnlineMatch::afterFrame() {
         }
         m_pCorner->setString(text);
     }
+    // The state's checksum costs more than the rest of the frame's online work: taken for the
+    // comparison every 60 frames, and at the match's end for the end line.
+    const bool compared = ran > m_nCheckedFrame && ran % kChecksumEvery == 0;
+    if (!compared && !(m_pMatch && m_pMatch->isMatchOver())) return;
     m_nLastState = FyStateChecksum::of(engine::Director::getInstance()->getRunningScene());
-    if (ran > m_nCheckedFrame && ran % kChecksumEvery == 0) {
+    m_nStateFrame = ran;
+    if (compared) {
         m_nCheckedFrame = ran;
         lockstep->setChecksum(static_cast<uint32_t>(ran), m_nLastState);
     }
@@ -452,8 +457,8 @@ void OnlineMatch::finish(bool matchOver) {
             m_session.service();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        std::printf("online: %s at frame %d, state %016llx\n", matchOver ? "finished" : "stopped", frame(),
-                    static_cast<unsigned long long>(m_nLastState));
+        std::printf("online: %s at frame %d, state at frame %d %016llx\n", matchOver ? "finished" : "stopped",
+                    frame(), m_nStateFrame, static_cast<unsigned long long>(m_nLastState));
         printCounters();
         std::fflush(stdout);
     }

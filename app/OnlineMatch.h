@@ -130,6 +130,7 @@ private:
     bool m_bApplyingSkill = false;
     bool m_bLocalSkill = false;
     uint64_t m_nLastState = 0;
+    int m_nStateFrame = 0;  // the frame m_nLastState was taken after
     int m_saved[2][kFyNetItemKinds + 1] = {};
     bool m_bSaved = false;
     bool m_bEnded = false;

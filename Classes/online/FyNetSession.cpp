@@ -8,14 +8,31 @@
 
 #include "FyNetAddress.h"
 #include "FyNetLink.h"
+#include "FyNetMemory.h"
 #include "engine/base/Log.h"
 
 namespace {
 
 enum Channel : uint8_t { kInputsChannel = 0, kHandshakeChannel = 1, kChannels = 2 };
 
+void* ENET_CALLBACK enetAllocate(size_t size) {
+    return FyNetMemory::allocate(size);
+}
+
+void ENET_CALLBACK enetRelease(void* block) {
+    FyNetMemory::release(block);
+}
+
 bool initialiseEnet() {
-    static const bool ok = enet_initialize() == 0;
+    // Its memory from our lists, so that steady frames allocate nothing (FyNetMemory).
+    static const bool ok = [] {
+        // A match has some dozens of packets and commands alive at once, more on a lossy link.
+        FyNetMemory::reserve(64);
+        ENetCallbacks callbacks{};
+        callbacks.malloc = enetAllocate;
+        callbacks.free = enetRelease;
+        return enet_initialize_with_callbacks(ENET_VERSION, &callbacks) == 0;
+    }();
     return ok;
 }
 
