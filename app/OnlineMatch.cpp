@@ -81,8 +81,7 @@ OnlineMatch::~OnlineMatch() {
     detach();
 }
 
-bool OnlineMatch::connect(const Options& options, long seed, engine::TimeOfDay clockStart, int waitSeconds,
-                          std::string* error) {
+bool OnlineMatch::begin(const Options& options, long seed, engine::TimeOfDay clockStart, std::string* error) {
     const FyNetSession::Identity id = identity();
     bool opened = false;
     if (options.host) {
@@ -96,26 +95,39 @@ bool OnlineMatch::connect(const Options& options, long seed, engine::TimeOfDay c
     } else {
         opened = m_session.join(options.address, id, ownLoadout());
     }
-    if (!opened) {
-        *error = m_session.message().empty() ? "can't open the connection" : m_session.message();
-        return false;
+    if (!opened) *error = m_session.message().empty() ? "can't open the connection" : m_session.message();
+    return opened;
+}
+
+OnlineMatch::Handshake OnlineMatch::poll(std::string* error) {
+    m_session.service();
+    switch (m_session.state()) {
+        case FyNetSession::State::Running:
+            return Handshake::Ready;
+        case FyNetSession::State::Ended:
+        case FyNetSession::State::Idle:
+            *error = m_session.message().empty() ? "the connection closed" : m_session.message();
+            return Handshake::Failed;
+        default:
+            return Handshake::Waiting;
     }
+}
+
+bool OnlineMatch::connect(const Options& options, long seed, engine::TimeOfDay clockStart, int waitSeconds,
+                          std::string* error) {
+    if (!begin(options, seed, clockStart, error)) return false;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds);
-    while (m_session.state() != FyNetSession::State::Running &&
-           m_session.state() != FyNetSession::State::Ended) {
+    for (;;) {
+        const Handshake handshake = poll(error);
+        if (handshake == Handshake::Ready) return true;
+        if (handshake == Handshake::Failed) return false;
         if (std::chrono::steady_clock::now() > until) {
             m_session.leave();
             *error = options.host ? "no one joined" : "no answer from " + options.address;
             return false;
         }
-        m_session.service();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    if (m_session.state() == FyNetSession::State::Ended) {
-        *error = m_session.message();
-        return false;
-    }
-    return true;
 }
 
 void OnlineMatch::applyLoadouts() {

@@ -48,6 +48,12 @@ public:
     // The host's start carries `seed`, `clockStart` and both loadouts (the joiner's from it).
     bool connect(const Options& options, long seed, engine::TimeOfDay clockStart, int waitSeconds,
                  std::string* error);
+    // The same without waiting, for a screen that keeps drawing: begin, then poll once a frame
+    // until it is no longer Waiting (Failed sets `*error`; leave() gives up).
+    enum class Handshake { Waiting, Ready, Failed };
+    bool begin(const Options& options, long seed, engine::TimeOfDay clockStart, std::string* error);
+    Handshake poll(std::string* error);
+    void leave() { m_session.leave(); }
     const FyNetMatchStart& start() const { return m_session.matchStart(); }
     bool isHost() const { return m_session.isHost(); }
 

@@ -103,8 +103,10 @@ void BM_VersusFrame(benchmark::State& state) {
         state.counters["D"] = net.session().lockstep() ? net.session().lockstep()->delay() : -1;
         state.counters["framesRunEarly"] = net.framesRunEarly();
         // ENet's memory while measured, both sessions (FyNetMemory): asked for, and from the system.
-        state.counters["enetAllocsPerS"] = static_cast<double>(FyNetMemory::requests() - requestsBefore) / seconds;
-        state.counters["enetSystemAllocs"] = static_cast<double>(FyNetMemory::systemAllocations() - systemBefore);
+        state.counters["enetAllocsPerS"] =
+            static_cast<double>(FyNetMemory::requests() - requestsBefore) / seconds;
+        state.counters["enetSystemAllocs"] =
+            static_cast<double>(FyNetMemory::systemAllocations() - systemBefore);
         net.detach();
     }
     FyVersusSetup::reset();

@@ -3,6 +3,7 @@
 #include <enet/enet.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <random>
 
@@ -72,6 +73,18 @@ FyNetSession::FyNetSession(FyNetClock clock) : m_clock(std::move(clock)) {}
 
 FyNetSession::~FyNetSession() {
     if (m_pHost) {
+        // An end on its way out (a refusal and its reason, a last Bye): given a moment to be
+        // taken, since a disconnect now would overtake it and the peer would hear only that.
+        if (m_pPeer && m_pPeer->state == ENET_PEER_STATE_DISCONNECT_LATER) {
+            // The system's clock, not the session's (a test's may stand still).
+            ENetEvent event;
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLingerMs);
+            while (m_pPeer && std::chrono::steady_clock::now() < until &&
+                   enet_host_service(m_pHost, &event, 5) >= 0) {
+                if (event.type == ENET_EVENT_TYPE_DISCONNECT && event.peer == m_pPeer) m_pPeer = nullptr;
+                if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+            }
+        }
         if (m_pPeer) enet_peer_disconnect_now(m_pPeer, 0);
         enet_host_flush(m_pHost);
         enet_host_destroy(m_pHost);
@@ -361,6 +374,8 @@ void FyNetSession::end(const std::string& message) {
     m_message = message;
     engine::log("online: %s", message.c_str());
     if (m_pPeer) enet_peer_disconnect_later(m_pPeer, 0);
+    // Out now: the program may close right after (a refusal's Refuse, an end's Bye).
+    if (m_pHost) enet_host_flush(m_pHost);
 }
 
 void FyNetSession::sendReliable(const FyNetPacket& packet) {

@@ -69,6 +69,8 @@ public:
     static constexpr int kHandshakePings = 5;
     static constexpr uint64_t kHandshakePingIntervalMs = 40;
     static constexpr uint64_t kHandshakeMeasureMs = 1500;
+    // How long going away waits for an end still being sent to be taken.
+    static constexpr uint64_t kLingerMs = 300;
 
 private:
     class Link;
