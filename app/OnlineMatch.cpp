@@ -322,10 +322,12 @@ void OnlineMatch::printCounters() const {
     const FyNetCounters& c = lockstep->counters();
     std::printf(
         "online: frames run before both inputs were known %d, datagrams in %llu out %llu, "
-        "malformed %llu, dropped %llu, delay %d\n",
+        "damaged or forged %llu, malformed %llu, dropped %llu, delay %d\n",
         m_nFramesRunEarly, static_cast<unsigned long long>(c.packetsIn),
-        static_cast<unsigned long long>(c.packetsOut), static_cast<unsigned long long>(c.malformed),
-        static_cast<unsigned long long>(c.dropped), lockstep->delay());
+        static_cast<unsigned long long>(c.packetsOut),
+        static_cast<unsigned long long>(m_session.refusedDatagrams()),
+        static_cast<unsigned long long>(c.malformed), static_cast<unsigned long long>(c.dropped),
+        lockstep->delay());
 }
 
 void OnlineMatch::showPauseRefused() {

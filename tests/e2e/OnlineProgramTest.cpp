@@ -33,6 +33,13 @@ std::string summaryLine(const std::string& out) {
     return std::regex_search(out, found, line) ? found.str() : std::string();
 }
 
+// A count the program's last line of counters names ("damaged or forged 12"); -1 when not said.
+long counted(const std::string& out, const std::string& name) {
+    std::smatch found;
+    const std::regex line(name + " (\\d+)");
+    return std::regex_search(out, found, line) ? std::stol(found[1].str()) : -1;
+}
+
 // The program's own count of frames it ran before both inputs were known; -1 when not said.
 int framesRunEarly(const std::string& out) {
     std::smatch found;
@@ -144,6 +151,14 @@ TEST(OnlineRelayProgram, ThroughADelayingReorderingLossyForgingRelayBothEndsStay
     EXPECT_EQ(framesRunEarly(pair.joiner.out), 0) << pair.joiner.out;
     EXPECT_GT(relay.lost(), 0u);
     EXPECT_GT(relay.forged(), 0u);
+    // Every forged datagram was dropped and counted by the side it was sent to: none acted on.
+    const long refused = counted(pair.host.out, "damaged or forged") +
+                         counted(pair.joiner.out, "damaged or forged") + counted(pair.host.out, "malformed") +
+                         counted(pair.joiner.out, "malformed");
+    EXPECT_GT(counted(pair.host.out, "damaged or forged"), 0) << pair.host.out;
+    EXPECT_GT(counted(pair.joiner.out, "damaged or forged"), 0) << pair.joiner.out;
+    // The relay forges during the handshake and after the match too, which no line counts.
+    EXPECT_LE(refused, static_cast<long>(relay.forged()));
 
     // The same seed without the relay: the link changes nothing of the match.
     Pair direct = playOnline("--autoplay --seed 13 --frames 1800 --input-delay 10",
