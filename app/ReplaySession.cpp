@@ -71,7 +71,11 @@ bool ReplaySession::startRecording(const std::string& path, engine::ReplayHeader
     m_header.dataFiles = readDataFolder(dataFolder);
     m_header.dataFresh = m_header.dataFiles.empty();
     m_recorder = std::make_unique<engine::ReplayRecorder>();
-    if (!m_recorder->open(path, error)) return false;
+    if (!m_recorder->open(path, error)) {
+        // Nothing recorded: the run may go on without (an online match's own recording).
+        m_recorder.reset();
+        return false;
+    }
     m_clock.set(m_header.clockStart);
     return true;
 }

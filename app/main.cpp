@@ -336,10 +336,15 @@ int main(int argc, char** argv) {
         if (!session.startRecording(options.record, header,
                                     engine::FileUtils::getInstance()->getWritablePath(), &error)) {
             std::fprintf(stderr, "record: %s\n", error.c_str());
-            AdsManager::releaseInstance();
-            return 2;
-        }
-        if (online) {
+            if (!autoRecording) {
+                AdsManager::releaseInstance();
+                return 2;
+            }
+            // A recording nobody asked for is not worth the match.
+            std::fprintf(stderr, "online: this match is not recorded\n");
+            options.record.clear();
+            autoRecording = false;
+        } else if (online) {
             onlineMatch.setInputsListener(
                 [&session](uint8_t side1, uint8_t side2) { session.recordNetInputs(side1, side2); });
         }
