@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "FyNetDataHash.h"
+#include "FyNetInput.h"
 #include "FyNetSession.h"
 #include "MatchApp.h"
 #include "OnlineMatch.h"
@@ -72,8 +73,11 @@ protected:
     void peerTurn() {
         m_peer.service();
         FyLockstep* lockstep = m_peer.lockstep();
-        while (lockstep && lockstep->ready() && lockstep->frame() < m_online.frame() + 4)
-            lockstep->advance(0);
+        while (lockstep && lockstep->ready() && lockstep->frame() < m_online.frame() + 4) {
+            const FyNetInputPair pair = lockstep->advance(0);
+            m_peerSawSide1 |= pair.side1;
+            m_peerSawSide2 |= pair.side2;
+        }
     }
     // Runs `count` frames of the match, each only once both inputs are known, as the program's
     // loop does. False if the link stalls for seconds.
@@ -103,7 +107,33 @@ protected:
 
     FyNetSession m_peer;
     OnlineMatch m_online;
+    uint8_t m_peerSawSide1 = 0;  // every bit the peer ran for each side
+    uint8_t m_peerSawSide2 = 0;
 };
+
+// This program's person plays this program's side (the host's: side 1) with either player's
+// keys, and only through the lockstep: the peer runs the same presses on the same frames.
+TEST_F(OnlineMatchTest, ThisSidesKeysGoThroughTheLockstepToThisSideOnly) {
+    ASSERT_TRUE(runFrames(60));
+    const float x1 = m_match->getPlayer1()->getVisualNode()->getPositionX();
+    const float x2 = m_match->getPlayer2()->getVisualNode()->getPositionX();
+    m_peerSawSide1 = m_peerSawSide2 = 0;
+    // Player 2's key on this keyboard: still this side's player.
+    m_harness->pressKey(engine::KeyCode::Left);
+    ASSERT_TRUE(runFrames(30));
+    m_harness->releaseKey(engine::KeyCode::Left);
+    ASSERT_TRUE(runFrames(10));
+    EXPECT_LT(m_match->getPlayer1()->getVisualNode()->getPositionX(), x1 - 20.0f);
+    EXPECT_NEAR(m_match->getPlayer2()->getVisualNode()->getPositionX(), x2, 1.0f);
+    EXPECT_EQ(m_peerSawSide1, FyNetInput::Left) << "the peer did not run this side's walk";
+    EXPECT_EQ(m_peerSawSide2, 0);
+    // Let go: sent as let go (nothing held stays held by the match's own echo).
+    const float stopped = m_match->getPlayer1()->getVisualNode()->getPositionX();
+    m_peerSawSide1 = 0;
+    ASSERT_TRUE(runFrames(30));
+    EXPECT_NEAR(m_match->getPlayer1()->getVisualNode()->getPositionX(), stopped, 1.0f);
+    EXPECT_EQ(m_peerSawSide1, 0);
+}
 
 TEST_F(OnlineMatchTest, PauseIsRefusedOnEveryPathAndTheMatchRunsOn) {
     engine::Node* notice = pauseNotice();
