@@ -457,12 +457,16 @@ void OnlineMatch::apply(uint8_t side1, uint8_t side2) {
     }
 }
 
-void OnlineMatch::finish(bool matchOver) {
-    m_pMatch = nullptr;  // gone with the director, and its labels with it
+void OnlineMatch::matchGone() {
+    m_pMatch = nullptr;
     m_pAutoToggle = nullptr;
     m_pCorner = nullptr;
     m_pNotice = nullptr;
     m_pWaiting = nullptr;
+}
+
+void OnlineMatch::finish(bool matchOver) {
+    matchGone();
     if (!m_bEnded) {
         // The peer may still need this side's last inputs: keep answering for a moment.
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(matchOver ? 1000 : 0);

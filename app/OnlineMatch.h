@@ -94,6 +94,8 @@ public:
     // After the run (the match is gone): lets the peer finish its frames, then says goodbye;
     // the end line on standard output.
     void finish(bool matchOver);
+    // The match screen went (with the director): forgets it and its labels, touching nothing.
+    void matchGone();
 
     int frame() const;
     const std::string& endMessage() const { return m_endMessage; }

@@ -421,6 +421,8 @@ int main(int argc, char** argv) {
         code = application.run();
     }
     engine::Director::getInstance()->setClock(nullptr);
+    // The match went with the director.
+    if (options.onlineReplay) onlineMatch.matchGone();
     if (online) {
         onlineMatch.finish(code == 0);
         onlineMatch.restoreLoadouts();
