@@ -37,6 +37,8 @@ struct ProgramOptions {
     int hostPort = 0;                // the port it listens on (UDP)
     std::string join;                // "HOST[:PORT]": join one (side 2)
     std::optional<int> inputDelay;   // the host's fixed input delay in frames (default: from the round trip)
+    bool onlineReplay = false;       // from a recording only: an online match, both sides' inputs recorded
+    std::string onlineLoadouts;      // and both sides' characters and equipment (OnlineMatch::loadoutsText)
 };
 
 // Parses argv; false with `*error` set for an unknown option, a missing or bad value.

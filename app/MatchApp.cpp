@@ -6,6 +6,7 @@
 #include "data/FyPreferenceKeys.h"
 #include "data/FyPublicData.h"
 #include "data/FyVersusSetup.h"
+#include "engine/base/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/Scene.h"
 #include "match/FyAutoplayBot.h"
@@ -21,7 +22,7 @@ engine::Scene* MatchApp::createFirstScene() {
     if (m_options.statistics) FyPrefs::write(FyPrefs::kIsNewerTutorial, false);
     // Read by the match's set-up: side 2 a person, and the real match at once.
     FyVersusSetup::next().versus = m_options.versus;
-    FyVersusSetup::next().autoplaySide1 = m_options.versus && m_options.autoplay;
+    FyVersusSetup::next().autoplaySide1 = m_options.versus && m_options.autoplay && !m_options.botOnSide2;
     // What the match loader would have loaded.
     FyGameScene::preloadResources();
     engine::Scene* scene = FyGameScene::createScene();
@@ -48,7 +49,8 @@ engine::Scene* MatchApp::createFirstScene() {
     });
     if (m_options.matchMade) m_options.matchMade(match);
     if (m_options.autoplay) {
-        if (FyAutoplayBot* bot = FyAutoplayBot::create(match)) {
+        if (FyAutoplayBot* bot =
+                FyAutoplayBot::create(match, m_options.botOnSide2 ? Side::Player2 : Side::Player1)) {
             if (m_options.skill) bot->setSkill(std::make_unique<FyBotSkill>(*m_options.skill));
             if (m_options.botReady) m_options.botReady(bot);
             match->addChild(bot);
@@ -58,4 +60,17 @@ engine::Scene* MatchApp::createFirstScene() {
         if (FyMatchWatcher* watcher = FyMatchWatcher::create(match, statistics)) match->addChild(watcher);
     }
     return scene;
+}
+
+// An online match runs on whatever the window does: the peer's frames wait for this one's.
+void MatchApp::applicationDidEnterBackground() {
+    if (!m_options.online) {
+        AppDelegate::applicationDidEnterBackground();
+        return;
+    }
+    engine::log("online: minimised, the match and the connection go on");
+}
+
+void MatchApp::applicationWillEnterForeground() {
+    if (!m_options.online) AppDelegate::applicationWillEnterForeground();
 }

@@ -14,7 +14,9 @@ struct FyMatchStatistics;
 // saved ones, and where a simulation wants its figures.
 struct MatchAppOptions {
     bool autoplay = false;
-    bool versus = false;  // side 2 a person (FyVersusSetup); the bot, if any, plays side 1
+    bool versus = false;      // side 2 a person (FyVersusSetup); the bot, if any, plays side 1
+    bool botOnSide2 = false;  // the bot plays side 2 instead (an online match's joiner)
+    bool online = false;      // keeps running when the window is minimised
     long seed = 0;
     int hero = -1;                                 // player 1's character; -1: the saved one
     int opponent = -1;                             // player 2's character; -1: the saved one
@@ -30,6 +32,9 @@ struct MatchAppOptions {
 class MatchApp : public AppDelegate {
 public:
     explicit MatchApp(MatchAppOptions options) : m_options(std::move(options)) {}
+
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
 
 protected:
     engine::Scene* createFirstScene() override;

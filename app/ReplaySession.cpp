@@ -2,11 +2,13 @@
 
 #include <stdlib.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "FyNetInput.h"
 #include "data/FyPublicData.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Application.h"
@@ -69,7 +71,11 @@ bool ReplaySession::startRecording(const std::string& path, engine::ReplayHeader
     m_header.dataFiles = readDataFolder(dataFolder);
     m_header.dataFresh = m_header.dataFiles.empty();
     m_recorder = std::make_unique<engine::ReplayRecorder>();
-    if (!m_recorder->open(path, error)) return false;
+    if (!m_recorder->open(path, error)) {
+        // Nothing recorded: the run may go on without (an online match's own recording).
+        m_recorder.reset();
+        return false;
+    }
     m_clock.set(m_header.clockStart);
     return true;
 }
@@ -85,8 +91,10 @@ bool ReplaySession::startReplay(const std::string& path, const std::string& prog
     }
     for (const engine::ReplayEvent& event : file.events) {
         FyMatchControl control;
+        uint8_t side1 = 0, side2 = 0;
         if (event.kind == engine::ReplayEvent::Kind::Control &&
-            !matchControlFromName(event.control.c_str(), &control)) {
+            !matchControlFromName(event.control.c_str(), &control) &&
+            !parseNetInputs(event.control, &side1, &side2)) {
             *error = path + ": the recording presses '" + event.control + "', which is no button of the game";
             return false;
         }
@@ -149,6 +157,37 @@ void ReplaySession::attachBot(FyAutoplayBot* bot) {
             return presses;
         });
     }
+}
+
+void ReplaySession::recordNetInputs(uint8_t side1, uint8_t side2) {
+    if (!m_recorder) return;
+    char name[16];
+    std::snprintf(name, sizeof name, "net:%02x:%02x", side1, side2);
+    m_recorder->recordControl(engine::Director::getInstance()->getTotalFrames(), name, true);
+}
+
+bool ReplaySession::parseNetInputs(const std::string& name, uint8_t* side1, uint8_t* side2) {
+    // Exactly "net:", two hex digits, ":", two hex digits; only the bits of a peer's input.
+    if (name.size() != 9 || name.compare(0, 4, "net:") != 0 || name[6] != ':') return false;
+    for (size_t i : {4, 5, 7, 8}) {
+        if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return false;
+    }
+    const unsigned long one = std::stoul(name.substr(4, 2), nullptr, 16);
+    const unsigned long two = std::stoul(name.substr(7, 2), nullptr, 16);
+    if ((one | two) & ~static_cast<unsigned long>(FyNetInput::kAllBits)) return false;
+    *side1 = static_cast<uint8_t>(one);
+    *side2 = static_cast<uint8_t>(two);
+    return true;
+}
+
+bool ReplaySession::netInputsNow(uint8_t* side1, uint8_t* side2) {
+    if (!m_player) return false;
+    bool found = false;
+    for (const auto& [name, pressed] :
+         m_player->controlsOf(engine::Director::getInstance()->getTotalFrames())) {
+        if (pressed && parseNetInputs(name, side1, side2)) found = true;
+    }
+    return found;
 }
 
 void ReplaySession::stop(const std::string& message) {

@@ -42,6 +42,14 @@ public:
     void install(engine::ApplicationConfig* config);
     // Hooks the bot: its presses are recorded, or come from the recording.
     void attachBot(FyAutoplayBot* bot);
+    // An online match's inputs of this frame, both sides as the lockstep confirmed them: the
+    // recording holds them where they change ("control down net:AA:BB", the sides' bits in hex),
+    // so that a replay plays the online match here, both sides from the file.
+    void recordNetInputs(uint8_t side1, uint8_t side2);
+    // Replaying: the inputs recorded for the frame being run; false when they did not change.
+    bool netInputsNow(uint8_t* side1, uint8_t* side2);
+    // "net:AA:BB" read strictly; false for anything else.
+    static bool parseNetInputs(const std::string& name, uint8_t* side1, uint8_t* side2);
     // After the run: writes the end (recording) or gives the verdict (replay) on standard
     // error. The program's exit code: `runCode` unless the replay failed.
     int finish(int runCode);

@@ -146,6 +146,13 @@ bool applyRecordedStart(const engine::ReplayHeader& header, ProgramOptions* opti
             options->autoplay = true;
         } else if (option == "--versus") {
             options->versus = true;
+        } else if (option == "--online") {
+            // An online match: a versus match with both sides' inputs in the recording.
+            options->match = true;
+            options->versus = true;
+            options->onlineReplay = true;
+        } else if (option.rfind("--online-sides=", 0) == 0) {
+            options->onlineLoadouts = option.substr(std::string("--online-sides=").size());
         } else {
             *error = "the recording starts with " + option + ", which this program does not know";
             return false;
@@ -155,6 +162,27 @@ bool applyRecordedStart(const engine::ReplayHeader& header, ProgramOptions* opti
     options->seedGiven = true;
     options->lang = header.language;
     return true;
+}
+
+// The last online match's recording when --record named none, in the data folder.
+constexpr const char* kLastOnlineRecording = "online-last.replay";
+
+// An online match that ended out of sync keeps this side's recording where it is said, under a
+// name of its own when it was the automatic one (the next match would write over that).
+void keepRecordingOutOfSync(const OnlineMatch& match, const std::string& recording, bool automatic,
+                            long seed) {
+    if (match.endMessage() != "out of sync") return;
+    std::string kept = recording;
+    if (automatic) {
+        const fs::path moved =
+            fs::path(recording).parent_path() /
+            ("online-out-of-sync-" + std::to_string(seed) + (match.isHost() ? "-host" : "-join") + ".replay");
+        std::error_code failed;
+        fs::rename(recording, moved, failed);
+        if (!failed) kept = moved.string();
+    }
+    std::printf("online: this side's recording of the match is kept in %s\n", kept.c_str());
+    std::fflush(stdout);
 }
 
 int simulate(const ProgramOptions& options) {
@@ -238,6 +266,7 @@ int main(int argc, char** argv) {
     // Online, the host's seed and clock start make both programs' match the same.
     const bool online = options.host || !options.join.empty();
     OnlineMatch onlineMatch;
+    bool autoRecording = false;
     engine::TimeOfDay clockStart = engine::ManualClock::startOfSeed(seed);
     if (online) {
         OnlineMatch::Options net;
@@ -256,11 +285,25 @@ int main(int argc, char** argv) {
         options.seedGiven = true;
         options.match = true;
         options.versus = true;
-        if (!options.host && options.autoplay) {
-            std::fprintf(stderr, "online: the bot plays side 1 only; the joiner's side 2 is its keys'\n");
-            options.autoplay = false;
-        }
         onlineMatch.applyLoadouts();
+        // Every online match is recorded, so that a match the two ends came to see differently
+        // can be looked into: where --record says, else over the last one in the data folder.
+        if (options.record.empty()) {
+            options.record =
+                (fs::path(engine::FileUtils::getInstance()->getWritablePath()) / kLastOnlineRecording)
+                    .string();
+            autoRecording = true;
+        }
+    }
+    if (options.onlineReplay) {
+        if (!onlineMatch.applyLoadoutsText(options.onlineLoadouts)) {
+            std::fprintf(stderr,
+                         "replay: the recording's online match names no sides' characters and equipment\n");
+            AdsManager::releaseInstance();
+            return 2;
+        }
+        onlineMatch.replayFrom(
+            [&session](uint8_t* side1, uint8_t* side2) { return session.netInputsNow(side1, side2); });
     }
     srand48(seed);
 
@@ -279,15 +322,31 @@ int main(int argc, char** argv) {
         header.clockStart =
             options.seedGiven ? clockStart : engine::Director::getInstance()->getClock().now();
         header.language = engine::getCurrentLanguage() == engine::LanguageType::Chinese ? "zh" : "en";
-        if (options.match) header.start.push_back("--match");
-        if (options.autoplay) header.start.push_back("--autoplay");
-        if (options.versus) header.start.push_back("--versus");
-        if (options.showcase) header.start.push_back("--showcase");
+        if (online) {
+            // Both sides' inputs are in the recording; no bot decides anything in its replay.
+            header.start.push_back("--online");
+            // Side 2's equipment lives only in the running program, not in the data folder.
+            header.start.push_back("--online-sides=" + onlineMatch.loadoutsText());
+        } else {
+            if (options.match) header.start.push_back("--match");
+            if (options.autoplay) header.start.push_back("--autoplay");
+            if (options.versus) header.start.push_back("--versus");
+            if (options.showcase) header.start.push_back("--showcase");
+        }
         if (!session.startRecording(options.record, header,
                                     engine::FileUtils::getInstance()->getWritablePath(), &error)) {
             std::fprintf(stderr, "record: %s\n", error.c_str());
-            AdsManager::releaseInstance();
-            return 2;
+            if (!autoRecording) {
+                AdsManager::releaseInstance();
+                return 2;
+            }
+            // A recording nobody asked for is not worth the match.
+            std::fprintf(stderr, "online: this match is not recorded\n");
+            options.record.clear();
+            autoRecording = false;
+        } else if (online) {
+            onlineMatch.setInputsListener(
+                [&session](uint8_t side1, uint8_t side2) { session.recordNetInputs(side1, side2); });
         }
     }
     const bool replaying = !options.record.empty() || !options.replay.empty();
@@ -331,10 +390,21 @@ int main(int argc, char** argv) {
                 // The seed in its summary repeats the run, given or not.
                 matchOptions.seed = seed;
                 matchOptions.skill = humanSkill;
-                if (online) {
+                if (options.onlineReplay) {
                     matchOptions.matchMade = [&onlineMatch](FyGameScene* match) {
                         onlineMatch.attach(match);
                     };
+                }
+                if (online) {
+                    // Each program's bot plays its own side: the joiner's is side 2.
+                    matchOptions.online = true;
+                    matchOptions.botOnSide2 = !options.host;
+                    if (humanSkill && !options.host) humanSkill->seed ^= 0x2ull;
+                    matchOptions.skill = humanSkill;
+                    matchOptions.matchMade = [&onlineMatch](FyGameScene* match) {
+                        onlineMatch.attach(match);
+                    };
+                    matchOptions.botReady = [&onlineMatch](FyAutoplayBot* bot) { onlineMatch.adoptBot(bot); };
                 }
                 game = std::make_unique<MatchApp>(matchOptions);
             } else {
@@ -351,11 +421,14 @@ int main(int argc, char** argv) {
         code = application.run();
     }
     engine::Director::getInstance()->setClock(nullptr);
+    // The match went with the director.
+    if (options.onlineReplay) onlineMatch.matchGone();
     if (online) {
         onlineMatch.finish(code == 0);
         onlineMatch.restoreLoadouts();
     }
     code = session.finish(code);
+    if (online) keepRecordingOutOfSync(onlineMatch, options.record, autoRecording, seed);
     shutDown();
     return code;
 }

@@ -34,10 +34,11 @@ set(ALLOWED_gbox2d engine gbox2d)
 set(ALLOWED_online engine online)
 set(ALLOWED_game engine gbox2d online game)
 set(ALLOWED_app engine gbox2d online game app)
-# Within the game, the match's model, its actors and its input sources stand below the match
-# screen and every view: none of them includes the screen, a dialog or another screen's view.
-set(MODEL_SIDE "^Classes/match/(actors/.*|FyMatch\\.(h|cpp)|FyMatchInput\\.(h|cpp)|FyCourt\\.h|FyPadInput\\.(h|cpp)|FyKeyBindings\\.(h|cpp))$")
-set(VIEWS "^Classes/(match/(FyGameScene[^/]*|FyGameButton\\.h|FyGameButtonPad\\.h|[^/]*Layer\\.h|FyAutoplayBot\\.h)|menus/.*|rewards/.*)$")
+# Within the game, the match's model, its actors and its input sources (the bot among them, which
+# sees the match through FyBotView) stand below the match screen and every view: none of them
+# includes the screen, a dialog or another screen's view.
+set(MODEL_SIDE "^Classes/match/(actors/.*|FyMatch\\.(h|cpp)|FyMatchInput\\.(h|cpp)|FyCourt\\.h|FyPadInput\\.(h|cpp)|FyKeyBindings\\.(h|cpp)|FyAutoplayBot\\.(h|cpp)|FyBotSkill\\.(h|cpp)|FyBotView\\.h)$")
+set(VIEWS "^Classes/(match/(FyGameScene[^/]*|FyGameButton\\.h|FyGameButtonPad\\.h|[^/]*Layer\\.h|FyBotScreen\\.h)|menus/.*|rewards/.*)$")
 # The game's data stands below every screen: it names no match, menu or reward.
 set(DATA_SIDE "^Classes/data/")
 set(ABOVE_DATA "^Classes/(match|menus|rewards)/")

@@ -3,17 +3,10 @@
 #include <cmath>
 
 #include "engine/runtime/Director.h"
-#include "engine/scene/MenuItem.h"
-#include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/Sprite.h"
 #include "match/FyCourt.h"
-#include "match/FyGameResultLayer.h"
-#include "match/FyGameScene.h"
-#include "match/FyMaskLayer.h"
-#include "match/FyRateLayer.h"
 #include "match/actors/FyGameBall.h"
 #include "match/actors/FyGamePlayer.h"
-#include "rewards/FyGiftBoxLayer.h"
 
 using gbox2d::PTM_RATIO;
 
@@ -26,10 +19,10 @@ constexpr float kGravity = FyCourt::kGravity * PTM_RATIO;
 constexpr float kFrame = 1.0f / 60.0f;
 }  // namespace
 
-FyAutoplayBot* FyAutoplayBot::create(FyGameScene* match) {
+FyAutoplayBot* FyAutoplayBot::create(std::unique_ptr<FyBotView> view, Side side) {
     auto* bot = new FyAutoplayBot();
     if (FyBotSkill::forEveryBot()) bot->setSkill(std::make_unique<FyBotSkill>(*FyBotSkill::forEveryBot()));
-    if (bot->initBot(match)) {
+    if (bot->initBot(std::move(view), side)) {
         bot->autorelease();
         if (s_createdHook) s_createdHook(bot);
         return bot;
@@ -38,37 +31,44 @@ FyAutoplayBot* FyAutoplayBot::create(FyGameScene* match) {
     return nullptr;
 }
 
-bool FyAutoplayBot::initBot(FyGameScene* match) {
-    if (!match || !Node::init()) return false;
-    m_pMatch = match;
+bool FyAutoplayBot::initBot(std::unique_ptr<FyBotView> view, Side side) {
+    if (!view || !Node::init()) return false;
+    m_pView = std::move(view);
+    m_side = side;
     return true;
-}
-
-void FyAutoplayBot::setPlaysEveryMatch(bool plays) {
-    s_bPlaysEveryMatch = plays;
-    if (!plays) {
-        FyGameScene::setMadeHook({});
-        return;
-    }
-    FyGameScene::setMadeHook([](FyGameScene* match) {
-        if (FyAutoplayBot* bot = FyAutoplayBot::create(match)) match->addChild(bot);
-    });
 }
 
 void FyAutoplayBot::onEnter() {
     Node::onEnter();
-    m_pMatch->addInputSource(Side::Player1, this);
+    m_pView->addInputSource(m_side, this);
 }
 
 void FyAutoplayBot::onExit() {
-    m_pMatch->removeInputSource(Side::Player1, this);
+    m_pView->removeInputSource(m_side, this);
     Node::onExit();
 }
 
 bool FyAutoplayBot::press(FyMatchControl control) {
+    // Side 2's presses count only while its person's would (as player 1's door says itself).
+    if (m_side == Side::Player2 && !m_pView->sideTwoPlays()) return false;
     if (m_pressListener) m_pressListener(control, true);
     if (m_pressRoute) return m_pressRoute(control, true);
-    return m_pMatch->pressControl(control);
+    return pressDoor(control);
+}
+
+bool FyAutoplayBot::pressDoor(FyMatchControl control) {
+    if (m_side == Side::Player1) return m_pView->pressControl(control);
+    if (!m_pWriting) return false;
+    m_pWriting->press(control);
+    return true;
+}
+
+void FyAutoplayBot::releaseDoor(FyMatchControl control) {
+    if (m_side == Side::Player1) {
+        m_pView->releaseControl(control);
+    } else if (m_pWriting) {
+        m_pWriting->release(control);
+    }
 }
 
 void FyAutoplayBot::release(FyMatchControl control) {
@@ -77,7 +77,7 @@ void FyAutoplayBot::release(FyMatchControl control) {
         m_pressRoute(control, false);
         return;
     }
-    m_pMatch->releaseControl(control);
+    releaseDoor(control);
 }
 
 void FyAutoplayBot::tap(FyMatchControl control) {
@@ -98,11 +98,14 @@ void FyAutoplayBot::releaseTaps() {
 void FyAutoplayBot::hold(int direction) {
     if (m_pSkill) direction = m_pSkill->steer(direction, m_nHeldDirection);
     if (direction == m_nHeldDirection) return;
-    if (m_nHeldDirection != 0) release(m_nHeldDirection < 0 ? FyMatchControl::Left : FyMatchControl::Right);
+    if (m_nHeldDirection != 0) release(directionControl(m_nHeldDirection));
     m_nHeldDirection = 0;
-    if (direction != 0 && press(direction < 0 ? FyMatchControl::Left : FyMatchControl::Right)) {
-        m_nHeldDirection = direction;
-    }
+    if (direction != 0 && press(directionControl(direction))) m_nHeldDirection = direction;
+}
+
+FyMatchControl FyAutoplayBot::directionControl(int direction) const {
+    const bool awayFromNet = direction < 0;
+    return awayFromNet == (m_side == Side::Player1) ? FyMatchControl::Left : FyMatchControl::Right;
 }
 
 void FyAutoplayBot::walkTowards(float targetX, float playerX) {
@@ -118,20 +121,25 @@ void FyAutoplayBot::walkTowards(float targetX, float playerX) {
 
 FyBotSkill::BallView FyAutoplayBot::ballView() const {
     FyBotSkill::BallView view;
-    FyGameBall* ball = m_pMatch->getBall();
+    FyGameBall* ball = m_pView->ball();
     if (!ball) return view;
-    view.x = ball->getLocationX();
+    view.x = seenX(ball->getLocationX());
     view.y = ball->getLocationY();
     const b2Body* head = ball->getHeadBody();
     if (!head) return view;
     view.known = true;
     view.vx = head->GetLinearVelocity().x * PTM_RATIO;
+    if (m_side == Side::Player2) view.vx = -view.vx;
     view.vy = head->GetLinearVelocity().y * PTM_RATIO;
     return view;
 }
 
 // Where the shuttlecock will come down to the height of the racket, by stepping a simple
 // flight with gravity and drag; the shuttlecock's own x when it is not coming down.
+float FyAutoplayBot::courtWidth() {
+    return engine::Director::getInstance()->getWinSize().width;
+}
+
 float FyAutoplayBot::predictedReachX(float playerY) const {
     const FyBotSkill::BallView view = m_pSkill ? m_pSkill->seen() : ballView();
     float x = view.x;
@@ -139,7 +147,7 @@ float FyAutoplayBot::predictedReachX(float playerY) const {
     if (!view.known) return x;
     float vx = view.vx;
     float vy = view.vy;
-    const float reachY = playerY + FyCourt::kHighSwingAbove1;
+    const float reachY = playerY + FyCourt::swing(m_side).highSwingAbove;
     for (int frame = 0; frame < 240; ++frame) {
         if (vy < 0.0f && y <= reachY) break;
         vy -= kGravity * kFrame;
@@ -158,55 +166,32 @@ bool FyAutoplayBot::waitedFor(int* counter) {
     return true;
 }
 
-namespace {
-bool shown(const engine::MenuItem* item) {
-    for (const engine::Node* node = item; node; node = node->getParent()) {
-        if (!node->isVisible()) return false;
-    }
-    return item && item->isEnabled();
-}
-}  // namespace
-
-void FyAutoplayBot::findDialogs() {
-    m_dialogs.version = m_pMatch->childListVersion();
-    m_dialogs.gift = dynamic_cast<FyGiftBoxLayer*>(m_pMatch->getChildByTag(FyGameScene::kTagGiftBoxLayer));
-    m_dialogs.waitsForPerson = false;
-    for (int tag : {FyGameScene::kTagPauseLayer, FyGameScene::kTagTaskLayer, FyGameScene::kTagTurntableLayer,
-                    FyGameScene::kTagUnlockLayer}) {
-        if (m_pMatch->getChildByTag(tag)) m_dialogs.waitsForPerson = true;
-    }
-    m_dialogs.rate = dynamic_cast<FyRateLayer*>(m_pMatch->getChildByTag(FyGameScene::kTagRateLayer));
-    m_dialogs.result =
-        dynamic_cast<FyGameResultLayer*>(m_pMatch->getChildByTag(FyGameScene::kTagResultLayer));
-}
-
 // The gift box is opened and closed; the rate prompt is closed and the result screen's play
 // button taken when the bot plays the whole game. The task list, the turntable and the pause
-// menu are a person's: the bot waits while they are open. The dialogs are children of the match,
-// looked up again only when its child list changed.
+// menu are a person's: the bot waits while they are open. Side 2 waits while any is open: the
+// dialogs are player 1's.
 bool FyAutoplayBot::handleDialogs() {
-    if (m_dialogs.version != m_pMatch->childListVersion()) findDialogs();
-    if (FyGiftBoxLayer* gift = m_dialogs.gift) {
-        if (!waitedFor(&m_nDialogWait)) return true;
-        if (shown(gift->getOpenButton())) {
-            gift->getOpenButton()->activate();
-        } else if (shown(gift->getPlayButton())) {
-            gift->getPlayButton()->activate();
-        }
-        return true;
-    }
-    if (m_dialogs.waitsForPerson) return true;
-    if (FyRateLayer* rate = m_dialogs.rate) {
-        if (s_bPlaysEveryMatch && waitedFor(&m_nDialogWait)) rate->onClickClose(nullptr);
-        return true;
-    }
-    if (FyGameResultLayer* result = m_dialogs.result) {
-        // Once: the screen goes 0.05 s later.
-        if (s_bPlaysEveryMatch && !m_bLeftMatch && result->getMenu() && waitedFor(&m_nDialogWait)) {
-            m_bLeftMatch = true;
-            result->onClickPlay(nullptr);
-        }
-        return true;
+    const FyBotView::Dialog dialog = m_pView->dialog();
+    if (dialog != FyBotView::Dialog::None && m_side == Side::Player2) return true;
+    switch (dialog) {
+        case FyBotView::Dialog::GiftBox:
+            if (waitedFor(&m_nDialogWait)) m_pView->openGiftBox();
+            return true;
+        case FyBotView::Dialog::Person:
+            return true;
+        case FyBotView::Dialog::Rate:
+            if (s_bPlaysEveryMatch && waitedFor(&m_nDialogWait)) m_pView->closeRate();
+            return true;
+        case FyBotView::Dialog::Result:
+            // Once: the screen goes 0.05 s later.
+            if (s_bPlaysEveryMatch && !m_bLeftMatch && m_pView->resultShowsMenu() &&
+                waitedFor(&m_nDialogWait)) {
+                m_bLeftMatch = true;
+                m_pView->playNextMatch();
+            }
+            return true;
+        case FyBotView::Dialog::None:
+            break;
     }
     m_nDialogWait = 0;
     return false;
@@ -216,13 +201,12 @@ bool FyAutoplayBot::handleDialogs() {
 // step is shown, and nothing while the overlay is hidden.
 void FyAutoplayBot::playTutorialStep() {
     hold(0);
-    FyMaskLayer* mask = m_pMatch->getMaskLayer();
-    if (!mask || !mask->isDimmed()) {
+    if (!m_pView->isTutorialStepShown()) {
         m_nStepWait = 0;
         return;
     }
     if (!waitedFor(&m_nStepWait)) return;
-    switch (m_pMatch->getTutorialStep()) {
+    switch (m_pView->tutorialStep()) {
         case 1:
             tap(FyMatchControl::Left);
             break;
@@ -237,16 +221,18 @@ void FyAutoplayBot::playTutorialStep() {
             break;
         case 4:
         case 6:
-            if (m_pMatch->getBallStatus() == 0 && !m_pMatch->isPointOver()) tap(FyMatchControl::Swing);
+            if (m_pView->ballPhase() == 0 && !m_pView->isPointOver()) tap(FyMatchControl::Swing);
             break;
         default:
             break;
     }
 }
 
-void FyAutoplayBot::writeInput(FyMatchInput& /*input*/) {
+void FyAutoplayBot::writeInput(FyMatchInput& input) {
+    m_pWriting = &input;
     if (!m_script) {
         decide();
+        m_pWriting = nullptr;
         return;
     }
     // Dialogs are not pad buttons, so a recording holds no presses for them: a replayed bot
@@ -254,25 +240,23 @@ void FyAutoplayBot::writeInput(FyMatchInput& /*input*/) {
     handleDialogs();
     for (const auto& [control, pressed] : m_script()) {
         if (pressed) {
-            m_pMatch->pressControl(control);
+            pressDoor(control);
         } else {
-            m_pMatch->releaseControl(control);
+            releaseDoor(control);
         }
     }
+    m_pWriting = nullptr;
 }
 
 void FyAutoplayBot::decide() {
-    if (m_pSkill) {
-        const FyMatchSummary& summary = m_pMatch->getSummary();
-        FyGamePlayer* player = m_pMatch->getPlayer1();
-        m_pSkill->observe(ballView(), summary.hits[0] + summary.hits[1], player && player->getHandReverse());
-    }
+    FyGamePlayer* player = m_pView->player(m_side);
+    if (m_pSkill) m_pSkill->observe(ballView(), m_pView->hits(), player && player->getHandReverse());
     releaseTaps();
     if (handleDialogs()) {
         hold(0);
         return;
     }
-    if (m_pMatch->isTutorial()) {
+    if (m_side == Side::Player1 && m_pView->isTutorial()) {
         playTutorialStep();
         return;
     }
@@ -280,19 +264,21 @@ void FyAutoplayBot::decide() {
 }
 
 void FyAutoplayBot::playRally() {
-    FyGamePlayer* player = m_pMatch->getPlayer1();
-    FyGameBall* ball = m_pMatch->getBall();
-    if (!player || !ball || !player->getVisualNode() || m_pMatch->isMatchOver()) {
+    FyGamePlayer* player = m_pView->player(m_side);
+    FyGameBall* ball = m_pView->ball();
+    if (!player || !ball || !player->getVisualNode() || m_pView->isMatchOver()) {
         hold(0);
         return;
     }
-    if (m_pMatch->getSkillButton() && m_pMatch->getSkillButton()->isVisible()) tap(FyMatchControl::Skill);
+    if (m_pView->mayArmSkill(m_side)) tap(FyMatchControl::Skill);
 
-    const engine::Vec2 p = player->getVisualNode()->getPosition();
-    const float half = engine::Director::getInstance()->getWinSize().width / 2;
-    if (m_pMatch->getBallStatus() == 0) {
+    const engine::Vec2 at = player->getVisualNode()->getPosition();
+    const engine::Vec2 p(seenX(at.x), at.y);
+    const float half = courtWidth() / 2;
+    const int ownServe = m_side == Side::Player1 ? 0 : 1;
+    if (m_pView->ballPhase() == ownServe) {
         hold(0);
-        if (m_pMatch->isPointOver() || m_pMatch->isRallyStopped()) return;
+        if (m_pView->isPointOver() || m_pView->isRallyStopped()) return;
         if (++m_nServeWait >= kServeDelay) {
             tap(FyMatchControl::Swing);
             m_nServeWait = 0;
@@ -300,7 +286,7 @@ void FyAutoplayBot::playRally() {
         return;
     }
     m_nServeWait = 0;
-    if (m_pMatch->getBallStatus() != 2 || m_pMatch->isPointOver() || !ball->active()) {
+    if (m_pView->ballPhase() != 2 || m_pView->isPointOver() || !ball->active()) {
         hold(0);
         return;
     }

@@ -7,27 +7,30 @@
 
 #include "engine/scene/Node.h"
 #include "match/FyBotSkill.h"
+#include "match/FyBotView.h"
 #include "match/FyMatchInput.h"
 
 class FyGameScene;
-class FyGameResultLayer;
-class FyGiftBoxLayer;
-class FyRateLayer;
 
-// Plays player 1 by pressing and releasing the match's buttons, one more input source beside
-// touches, keys and a controller: walks under the shuttlecock, jumps for high balls, swings
-// when it comes within reach, serves, and presses the skill button when it shows. It reads
-// what a player sees (where the shuttlecock and the players are) and never moves anything
-// itself. Added to the match layer, it is polled at the match's read point while it is on
-// the stage.
+// Plays one side, one more input source beside touches, keys and a controller: walks under
+// the shuttlecock, jumps for high balls, swings when it comes within reach, serves, and arms
+// the super hit when it may. It reads what a player sees (FyBotView: where the shuttlecock and
+// the players are) and never moves anything itself. Player 1 it plays by pressing and
+// releasing the match's buttons; side 2 (a person's side in a versus match) by writing into
+// side 2's input, on the mirrored court. Added to the match layer, it is polled at the match's
+// read point while it is on the stage.
 class FyAutoplayBot : public engine::Node, public FyMatchInputSource {
 public:
-    static FyAutoplayBot* create(FyGameScene* match);
-    bool initBot(FyGameScene* match);
+    // On a match screen (made beside the screen's view of it, FyBotScreen.cpp).
+    static FyAutoplayBot* create(FyGameScene* match, Side side = Side::Player1);
+    static FyAutoplayBot* create(std::unique_ptr<FyBotView> view, Side side);
+    bool initBot(std::unique_ptr<FyBotView> view, Side side);
+    Side side() const { return m_side; }
 
     void onEnter() override;
     void onExit() override;
-    // Decides, or plays the script's presses, through the match's door into player 1's input.
+    // Decides, or plays the script's presses: player 1's through the match's door, side 2's
+    // into `input` (side 2's).
     void writeInput(FyMatchInput& input) override;
 
     // Hears every press (true) and release (false) the bot makes: a recording keeps them.
@@ -68,14 +71,20 @@ private:
     void tap(FyMatchControl control);
     void releaseTaps();
     void walkTowards(float targetX, float playerX);
-    void hold(int direction);  // -1 left, 0 none, +1 right
+    // -1 away from the net, 0 none, +1 towards it (for player 1: left, none, right).
+    void hold(int direction);
+    FyMatchControl directionControl(int direction) const;
+    // Court x as the side sees it: player 1's as it is, side 2's mirrored about the net.
+    float seenX(float x) const { return m_side == Side::Player1 ? x : courtWidth() - x; }
+    static float courtWidth();
+    // Player 1's door or side 2's input, without the listener and the route.
+    bool pressDoor(FyMatchControl control);
+    void releaseDoor(FyMatchControl control);
     float predictedReachX(float playerY) const;
     // The shuttlecock as the bot knows it: exactly, or as its skill lets it see.
     FyBotSkill::BallView ballView() const;
     // What the match has raised over itself; true while the rally must wait for it.
     bool handleDialogs();
-    // Looks the dialogs up among the match's children again, only once they changed.
-    void findDialogs();
     bool waitedFor(int* counter);
     void playTutorialStep();
     void playRally();
@@ -83,7 +92,9 @@ private:
     static bool s_bPlaysEveryMatch;
     static std::function<void(FyAutoplayBot*)> s_createdHook;
 
-    FyGameScene* m_pMatch = nullptr;  // the parent; not retained
+    std::unique_ptr<FyBotView> m_pView;
+    Side m_side = Side::Player1;
+    FyMatchInput* m_pWriting = nullptr;  // side 2's input while the match polls the bot
     int m_nHeldDirection = 0;
     int m_nServeWait = 0;
     int m_nDialogWait = 0;
@@ -92,15 +103,6 @@ private:
     bool m_bTapped[kMatchControlCount] = {false, false, false, false, false, false, false};
     int m_nTapFrames[kMatchControlCount] = {0, 0, 0, 0, 0, 0, 0};
     std::unique_ptr<FyBotSkill> m_pSkill;
-    // The dialogs as last found, valid while the match's child list keeps this version.
-    struct Dialogs {
-        unsigned long version = ~0ul;
-        FyGiftBoxLayer* gift = nullptr;
-        bool waitsForPerson = false;  // task list, turntable, pause menu or unlock
-        FyRateLayer* rate = nullptr;
-        FyGameResultLayer* result = nullptr;
-    };
-    Dialogs m_dialogs;
     PressListener m_pressListener;
     PressRoute m_pressRoute;
     Script m_script;

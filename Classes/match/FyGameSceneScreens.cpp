@@ -474,6 +474,8 @@ void FyGameScene::onNotifyAdClicked(engine::Ref* /*obj*/) {
 
 void FyGameScene::keyBackClicked() {
     if (m_pModel->tutorial().on) return;
+    // Held back (an online match has no pause): the back key, Escape, the pause button.
+    if (m_controlHold && m_controlHold(FyMatchControl::Pause)) return;
     if (auto* turntable = dynamic_cast<FyGameTurntableLayer*>(getChildByTag(kTagTurntableLayer))) {
         if (turntable->isSpinning()) return;
         turntable->retain();

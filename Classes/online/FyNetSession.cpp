@@ -3,19 +3,42 @@
 #include <enet/enet.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
+#include <mutex>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "FyNetAddress.h"
 #include "FyNetLink.h"
+#include "FyNetMemory.h"
 #include "engine/base/Log.h"
 
 namespace {
 
 enum Channel : uint8_t { kInputsChannel = 0, kHandshakeChannel = 1, kChannels = 2 };
 
+void* ENET_CALLBACK enetAllocate(size_t size) {
+    return FyNetMemory::allocate(size);
+}
+
+void ENET_CALLBACK enetRelease(void* block) {
+    FyNetMemory::release(block);
+}
+
 bool initialiseEnet() {
-    static const bool ok = enet_initialize() == 0;
+    // Its memory from our lists, so that steady frames allocate nothing (FyNetMemory).
+    static const bool ok = [] {
+        // A match has some dozens of packets and commands alive at once, more on a lossy link.
+        FyNetMemory::reserve(64);
+        ENetCallbacks callbacks{};
+        callbacks.malloc = enetAllocate;
+        callbacks.free = enetRelease;
+        return enet_initialize_with_callbacks(ENET_VERSION, &callbacks) == 0;
+    }();
     return ok;
 }
 
@@ -31,6 +54,61 @@ uint64_t sessionToken(uint64_t hostNonce, uint64_t joinerNonce) {
     x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
     x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
     return x ^ (x >> 31);
+}
+
+// Each ENet host's session, for the datagrams ENet itself would drop (see linkRefuses).
+std::mutex g_sessionsLock;
+std::vector<std::pair<const ENetHost*, FyNetSession*>> g_sessions;
+
+// What ENet checks of a datagram before any of it is used, checked the same way beforehand so
+// that what fails is counted: the header's size, the peer it names (its address and session),
+// no compression (none is used), and the checksum. True when ENet would drop it.
+bool linkRefuses(ENetHost* host) {
+    const size_t size = host->receivedDataLength;
+    constexpr size_t kShortHeader = offsetof(ENetProtocolHeader, sentTime);
+    if (size < kShortHeader || size > ENET_PROTOCOL_MAXIMUM_MTU) return true;
+    const auto* header = reinterpret_cast<const ENetProtocolHeader*>(host->receivedData);
+    uint16_t peerId = ENET_NET_TO_HOST_16(header->peerID);
+    const uint16_t flags = peerId & ENET_PROTOCOL_HEADER_FLAG_MASK;
+    const uint8_t sessionId = static_cast<uint8_t>((peerId & ENET_PROTOCOL_HEADER_SESSION_MASK) >>
+                                                   ENET_PROTOCOL_HEADER_SESSION_SHIFT);
+    peerId &= ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
+    const size_t headerSize =
+        ((flags & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? sizeof(ENetProtocolHeader) : kShortHeader) +
+        sizeof(uint32_t);
+    if (size < headerSize || (flags & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED)) return true;
+    const ENetPeer* peer = nullptr;
+    if (peerId != ENET_PROTOCOL_MAXIMUM_PEER_ID) {
+        if (peerId >= host->peerCount) return true;
+        peer = &host->peers[peerId];
+        if (peer->state == ENET_PEER_STATE_DISCONNECTED || peer->state == ENET_PEER_STATE_ZOMBIE) return true;
+        if (host->receivedAddress.host != peer->address.host ||
+            host->receivedAddress.port != peer->address.port)
+            return true;
+        if (peer->outgoingPeerID < ENET_PROTOCOL_MAXIMUM_PEER_ID && sessionId != peer->incomingSessionID)
+            return true;
+    }
+    // The checksum over the datagram with the connection's number in its place, on a copy.
+    uint8_t copy[ENET_PROTOCOL_MAXIMUM_MTU];
+    std::memcpy(copy, host->receivedData, size);
+    uint32_t sent;
+    std::memcpy(&sent, copy + headerSize - sizeof(uint32_t), sizeof sent);
+    const uint32_t connectId = peer ? peer->connectID : 0;
+    std::memcpy(copy + headerSize - sizeof(uint32_t), &connectId, sizeof connectId);
+    ENetBuffer buffer;
+    buffer.data = copy;
+    buffer.dataLength = size;
+    return enet_crc32(&buffer, 1) != sent;
+}
+
+int ENET_CALLBACK interceptDatagram(ENetHost* host, ENetEvent* /*event*/) {
+    if (!linkRefuses(host)) return 0;
+    std::lock_guard<std::mutex> hold(g_sessionsLock);
+    for (const auto& [known, session] : g_sessions) {
+        if (known == host) session->countRefusedDatagram();
+    }
+    // Dropped here, as ENet would have.
+    return 1;
 }
 
 void sendOn(ENetPeer* peer, Channel channel, const uint8_t* data, size_t size, uint32_t flags) {
@@ -55,8 +133,26 @@ FyNetSession::FyNetSession(FyNetClock clock) : m_clock(std::move(clock)) {}
 
 FyNetSession::~FyNetSession() {
     if (m_pHost) {
+        // An end on its way out (a refusal and its reason, a last Bye): given a moment to be
+        // taken, since a disconnect now would overtake it and the peer would hear only that.
+        if (m_pPeer && m_pPeer->state == ENET_PEER_STATE_DISCONNECT_LATER) {
+            // The system's clock, not the session's (a test's may stand still).
+            ENetEvent event;
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLingerMs);
+            while (m_pPeer && std::chrono::steady_clock::now() < until &&
+                   enet_host_service(m_pHost, &event, 5) >= 0) {
+                if (event.type == ENET_EVENT_TYPE_DISCONNECT && event.peer == m_pPeer) m_pPeer = nullptr;
+                if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+            }
+        }
         if (m_pPeer) enet_peer_disconnect_now(m_pPeer, 0);
         enet_host_flush(m_pHost);
+        {
+            std::lock_guard<std::mutex> hold(g_sessionsLock);
+            g_sessions.erase(std::remove_if(g_sessions.begin(), g_sessions.end(),
+                                            [this](const auto& known) { return known.second == this; }),
+                             g_sessions.end());
+        }
         enet_host_destroy(m_pHost);
     }
 }
@@ -79,6 +175,9 @@ bool FyNetSession::open(const std::string& bindAddress, uint16_t port, bool list
         return false;
     }
     m_pHost->checksum = enet_crc32;
+    m_pHost->intercept = interceptDatagram;
+    std::lock_guard<std::mutex> hold(g_sessionsLock);
+    g_sessions.emplace_back(m_pHost, this);
     return true;
 }
 
@@ -344,6 +443,8 @@ void FyNetSession::end(const std::string& message) {
     m_message = message;
     engine::log("online: %s", message.c_str());
     if (m_pPeer) enet_peer_disconnect_later(m_pPeer, 0);
+    // Out now: the program may close right after (a refusal's Refuse, an end's Bye).
+    if (m_pHost) enet_host_flush(m_pHost);
 }
 
 void FyNetSession::sendReliable(const FyNetPacket& packet) {

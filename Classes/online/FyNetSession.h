@@ -55,6 +55,10 @@ public:
     const std::string& message() const { return m_message; }
     // Datagrams of the handshake; the match's are counted by the lockstep.
     const FyNetCounters& handshakeCounters() const { return m_counters; }
+    // Datagrams from the network that failed ENet's own checks (its checksum, the peer and
+    // session they name): damaged or forged, dropped before anything read them.
+    uint64_t refusedDatagrams() const { return m_nRefusedDatagrams; }
+    void countRefusedDatagram() { ++m_nRefusedDatagrams; }
     // What ENet sent and received on its socket, its own headers included (UDP payloads).
     uint64_t wireBytesSent() const;
     uint64_t wireBytesReceived() const;
@@ -69,6 +73,8 @@ public:
     static constexpr int kHandshakePings = 5;
     static constexpr uint64_t kHandshakePingIntervalMs = 40;
     static constexpr uint64_t kHandshakeMeasureMs = 1500;
+    // How long going away waits for an end still being sent to be taken.
+    static constexpr uint64_t kLingerMs = 300;
 
 private:
     class Link;
@@ -110,4 +116,5 @@ private:
     std::vector<int> m_roundTrips;
 
     FyNetCounters m_counters;
+    uint64_t m_nRefusedDatagrams = 0;
 };

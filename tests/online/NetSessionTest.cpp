@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "FyNetAddress.h"
+#include "FyNetMemory.h"
 #include "FyNetSession.h"
 #include "SimulatedLink.h"
 #include "UdpRelay.h"
@@ -264,6 +265,22 @@ TEST(NetSessionTest, APeerGoneSilentEndsTheMatchConnectionLostOnBothSides) {
     }
     EXPECT_EQ(joiner.state(), FyNetSession::State::Ended);
     EXPECT_EQ(joiner.message(), "connection lost");
+}
+
+// ENet's packets and commands come from the session's own lists: once a match has run a moment,
+// its frames take no memory from the system, though ENet asks for some with every datagram.
+TEST(NetSessionTest, SteadyFramesTakeNoMemoryFromTheSystem) {
+    FyNetSession host, joiner;
+    ASSERT_TRUE(host.host(0, kIdentity, hostStart(), 2, "127.0.0.1"));
+    ASSERT_TRUE(joiner.join("127.0.0.1:" + std::to_string(host.port()), kIdentity, kJoinerLoadout));
+    ASSERT_TRUE(shakeHands(host, joiner));
+    play(host, joiner, 300);
+    const uint64_t taken = FyNetMemory::systemAllocations();
+    const uint64_t asked = FyNetMemory::requests();
+    play(host, joiner, 600);
+    EXPECT_GT(FyNetMemory::requests() - asked, 600u) << "ENet asked for no memory: the lists were not used";
+    EXPECT_EQ(FyNetMemory::systemAllocations(), taken);
+    ASSERT_EQ(host.state(), FyNetSession::State::Running) << host.message();
 }
 
 TEST(NetSessionTest, AddressesAreParsedStrictly) {
