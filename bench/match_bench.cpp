@@ -55,6 +55,8 @@ public:
         engine::FileUtils::getInstance()->setSearchPaths({BADMINTON_RES_DIR});
         engine::FileUtils::getInstance()->setWritablePath(m_root + "/");
         engine::setLogSink([](const std::string&) {});
+        // The shipped program's level: its debug lines are not even formatted.
+        engine::setLogLevel(engine::LogLevel::Info);
         FyInterNational::instance()->setFileHead("en_");
         srand48(seed);
         m_harness = std::make_unique<engine::testing::Harness>(engine::Size(1136, 640));
@@ -78,6 +80,7 @@ public:
         AdsManager::releaseInstance();
         engine::UserDefault::destroyInstance();
         engine::setLogSink({});
+        engine::setLogLevel(engine::LogLevel::Debug);
         std::error_code ignored;
         std::filesystem::remove_all(m_root, ignored);
     }
