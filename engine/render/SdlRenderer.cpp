@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
+#include "engine/platform/ProcessMemory.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/runtime/Director.h"
 
@@ -22,6 +23,13 @@ float snapToSubpixel(float pixel) {
 }  // namespace
 
 namespace {
+
+// Rows `from` to `to` of a locked upload set to zeros, their whole pages given back.
+void zeroRowsAt(void* pixels, int pitch, int from, int to) {
+    if (from >= to) return;
+    zeroReleasingPages(static_cast<uint8_t*>(pixels) + static_cast<size_t>(from) * pitch,
+                       static_cast<size_t>(to - from) * pitch);
+}
 
 SDL_BlendMode sdlBlendMode(const BlendFunc& blend) {
     // Pictures hold straight alpha, so "one, one" on a premultiplied picture is exactly SDL's
@@ -199,10 +207,13 @@ SDL_Texture* SdlRenderer::uploadSharing(const Texture* texture) {
         return nullptr;
     }
     const size_t rowBytes = static_cast<size_t>(source->w) * 4;
-    for (int row = 0; row < source->h; ++row) {
+    const int zeroFrom = std::clamp(texture->zeroRowsFrom(), 0, source->h);
+    for (int row = 0; row < zeroFrom; ++row) {
         std::memcpy(static_cast<uint8_t*>(pixels) + row * pitch,
                     static_cast<const uint8_t*>(source->pixels) + row * source->pitch, rowBytes);
     }
+    // The rows of zeros at the end of an atlas page take no memory here either.
+    zeroRowsAt(pixels, pitch, zeroFrom, source->h);
     SDL_UnlockTexture(uploaded);
     const_cast<Texture*>(texture)->lendPixels(pixels, pitch, this);
     return uploaded;
@@ -222,10 +233,13 @@ SDL_Texture* SdlRenderer::uploadGreyDirectly(const Texture* texture) {
         SDL_DestroyTexture(uploaded);
         return nullptr;
     }
-    for (int row = 0; row < source->h; ++row) {
+    // Grey of transparent black is transparent black.
+    const int zeroFrom = std::clamp(texture->zeroRowsFrom(), 0, source->h);
+    for (int row = 0; row < zeroFrom; ++row) {
         greyRow(static_cast<const uint8_t*>(source->pixels) + row * source->pitch,
                 static_cast<uint8_t*>(pixels) + row * pitch, source->w);
     }
+    zeroRowsAt(pixels, pitch, zeroFrom, source->h);
     SDL_UnlockTexture(uploaded);
     return uploaded;
 }
