@@ -22,6 +22,7 @@
 #include "menus/FyMainScene.h"
 #include "shell/AdsManager.h"
 #include "shell/FyAppIdentity.h"
+#include "shell/FyLoadresScene.h"
 
 namespace bench {
 
@@ -38,10 +39,9 @@ public:
         FyInterNational::instance()->setFileHead("en_");
         srand48(1);
         m_harness = std::make_unique<engine::testing::Harness>(engine::Size(1136, 640));
-        for (const char* atlas : {"common/en_common.plist", "mainlayer/mainlayer.plist",
-                                  "exitlayer/exitlayer.plist", "settinglayer/settinglayer.plist",
-                                  "tasklayer/tasklayer.plist", "adtasklayer/adtasklayer.plist"}) {
-            engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(atlas);
+        // What the menu loader loads before the main menu opens.
+        for (const std::string& atlas : FyLoadresScene::menuAtlases()) {
+            engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(atlas + ".plist");
         }
         engine::AudioEngine::getInstance()->useSilentBackend("benchmark");
         FyPublicData::getInstance();

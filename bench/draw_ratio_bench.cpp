@@ -2,13 +2,16 @@
 // a full-screen background and 100 turned sprites from an atlas, the main menu and a match in
 // play. The engine's side
 // is a whole frame (clear, walk, draw); the raw side hands SDL the very vertices the engine
-// produced, captured once. The program ends by printing the ratio.
+// produced, captured once, placed and blended as the engine hands them to SDL. The program
+// ends by printing the ratios, and whether the two frames are the same to the pixel.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <time.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -48,15 +51,13 @@ public:
                        const engine::ShaderProgram* program) override {
         m_target.drawTriangles(texture, vertices, vertexCount, indices, indexCount, blend, program);
         SDL_Texture* uploaded = nullptr;
-        SDL_BlendMode mode = SDL_BLENDMODE_NONE;
-        if (texture) {
-            uploaded = uploadedFor(texture);
-            SDL_GetTextureBlendMode(uploaded, &mode);
-        }
-        RawDraw draw{uploaded, mode, {}, {}};
+        if (texture) uploaded = uploadedFor(texture);
+        RawDraw draw{uploaded, blendModeOf(texture, vertices, vertexCount, blend), {}, {}};
         for (int i = 0; i < vertexCount; ++i) {
             const engine::DrawVertex& v = vertices[i];
-            draw.vertices.push_back({{v.position.x, kHeight - v.position.y},
+            // Placed as the engine places them: to 1/256 of a pixel, so that edges that float
+            // error leaves a hair short of a pixel boundary are not missed by a whole column.
+            draw.vertices.push_back({{snap(v.position.x), snap(kHeight - v.position.y)},
                                      {v.color.r, v.color.g, v.color.b, v.color.a},
                                      {v.texCoord.x, v.texCoord.y}});
         }
@@ -66,6 +67,20 @@ public:
     void pushClipRect(const engine::Rect& r) override { m_target.pushClipRect(r); }
     void popClipRect() override { m_target.popClipRect(); }
     engine::Size designSize() const override { return m_target.designSize(); }
+
+    static float snap(float pixel) { return std::round(pixel * 256.0f) / 256.0f; }
+
+    // The blend a program would ask SDL for: pictures hold straight alpha ("one, one" is SDL's
+    // additive mode, both "over" variants its blend), and an opaque picture drawn opaque is a copy.
+    static SDL_BlendMode blendModeOf(const engine::Texture* texture, const engine::DrawVertex* vertices,
+                                     int vertexCount, const engine::BlendFunc& blend) {
+        if (blend.dst == engine::BlendFunc::ONE) return SDL_BLENDMODE_ADD;
+        if (blend.src == engine::BlendFunc::ONE && blend.dst == engine::BlendFunc::ZERO)
+            return SDL_BLENDMODE_NONE;
+        bool opaque = !texture || !texture->getSurface() || texture->isOpaque();
+        for (int i = 0; opaque && i < vertexCount; ++i) opaque = vertices[i].color.a == 255;
+        return opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    }
 
     // The raw side gets its own upload of each picture, as a program without the engine would.
     SDL_Texture* uploadedFor(const engine::Texture* texture) {
@@ -102,7 +117,11 @@ std::unique_ptr<engine::SdlRenderer> softwareTarget() {
 
 void drawRaw(SDL_Renderer* sdl, const std::vector<RawDraw>& raw) {
     for (const RawDraw& d : raw) {
-        if (d.texture) SDL_SetTextureBlendMode(d.texture, d.mode);
+        if (d.texture) {
+            SDL_SetTextureBlendMode(d.texture, d.mode);
+        } else {
+            SDL_SetRenderDrawBlendMode(sdl, d.mode);
+        }
         SDL_RenderGeometry(sdl, d.texture, d.vertices.data(), static_cast<int>(d.vertices.size()),
                            d.indices.empty() ? nullptr : d.indices.data(),
                            static_cast<int>(d.indices.size()));
@@ -204,6 +223,52 @@ double interleavedRatio() {
     return ratios[ratios.size() / 2];
 }
 
+// How many pixels of the engine's frame differ from raw SDL drawing the same quads, each drawn
+// over a target filled with a colour no screen shows: the raw side never clears, so this also
+// says that its quads cover the whole target, as the engine's frame does.
+long differingPixels() {
+    auto renderer = softwareTarget();
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    const std::vector<RawDraw> raw = captureFrame(*renderer, scene);
+    SDL_Renderer* sdl = renderer->sdlRenderer();
+    auto fill = [sdl] {
+        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(sdl, 255, 0, 255, 255);
+        SDL_RenderClear(sdl);
+        SDL_RenderFlush(sdl);
+    };
+    fill();
+    renderer->drawScene(scene);
+    SDL_Surface* ours = renderer->readPixels();
+    fill();
+    drawRaw(sdl, raw);
+    SDL_Surface* theirs = renderer->readPixels();
+    long differing = -1;
+    if (ours && theirs && ours->w == theirs->w && ours->h == theirs->h) {
+        differing = 0;
+        for (int y = 0; y < ours->h; ++y) {
+            const auto* a = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(ours->pixels) +
+                                                              y * ours->pitch);
+            const auto* b = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(theirs->pixels) +
+                                                              y * theirs->pitch);
+            for (int x = 0; x < ours->w; ++x) differing += a[x] != b[x];
+        }
+    }
+    if (ours) SDL_FreeSurface(ours);
+    if (theirs) SDL_FreeSurface(theirs);
+    return differing;
+}
+
+void printSameness(const char* what) {
+    const long differing = differingPixels();
+    if (differing < 0) {
+        std::printf("engine frame / raw SDL, %s: could not read the pixels back\n", what);
+    } else {
+        std::printf("engine frame / raw SDL, %s: %s (%ld of %d pixels differ)\n", what,
+                    differing == 0 ? "pixel-identical" : "NOT pixel-identical", differing, kWidth * kHeight);
+    }
+}
+
 void BM_MatchEngineFrame(benchmark::State& state) {
     bench::Match screen;
     engineFrames(state);
@@ -257,16 +322,19 @@ int main(int argc, char** argv) {
             "engine frame / raw SDL, background and 100 turned sprites, interleaved: %.2fx (target at most "
             "1.05x)\n",
             interleavedRatio());
+        printSameness("background and 100 turned sprites");
     }
     {
         bench::MainMenu screen;
         std::printf("engine frame / raw SDL, main menu, interleaved: %.2fx (target at most 1.05x)\n",
                     interleavedRatio());
+        printSameness("main menu");
     }
     {
         bench::Match screen;
         std::printf("engine frame / raw SDL, match in play, interleaved: %.2fx (target at most 1.05x)\n",
                     interleavedRatio());
+        printSameness("match in play");
     }
     benchmark::Shutdown();
     return 0;

@@ -55,6 +55,8 @@ public:
         engine::FileUtils::getInstance()->setSearchPaths({BADMINTON_RES_DIR});
         engine::FileUtils::getInstance()->setWritablePath(m_root + "/");
         engine::setLogSink([](const std::string&) {});
+        // The shipped program's level: its debug lines are not even formatted.
+        engine::setLogLevel(engine::LogLevel::Info);
         FyInterNational::instance()->setFileHead("en_");
         srand48(seed);
         m_harness = std::make_unique<engine::testing::Harness>(engine::Size(1136, 640));
@@ -78,6 +80,7 @@ public:
         AdsManager::releaseInstance();
         engine::UserDefault::destroyInstance();
         engine::setLogSink({});
+        engine::setLogLevel(engine::LogLevel::Debug);
         std::error_code ignored;
         std::filesystem::remove_all(m_root, ignored);
     }
@@ -109,9 +112,10 @@ constexpr int kStretchFrames = 30;
 // Whole frames of the real match with its bot (actors, match logic, HUD, the physics engine's
 // step with the game's contact callbacks, no drawing) against the bare Box2D step plus the air
 // drag of the same world: at the start of each stretch of half a second the match's world is
-// copied into a world of its own, which no callback of the game is attached to; the match then
-// plays the stretch, and the copy steps as many frames. The clock is read only between
-// stretches. The ratio is the frame's cost in units of the bare step.
+// copied into a world of its own, which no callback of the game is attached to, and stepped once
+// to build its contacts; the match then plays the stretch, and the copy steps as many frames.
+// The clock is read only between stretches. The ratio is the frame's cost in units of the bare
+// step.
 void BM_RallyFrame(benchmark::State& state) {
     auto match = std::make_unique<Match>(1);
     warmUp(*match);
@@ -121,6 +125,10 @@ void BM_RallyFrame(benchmark::State& state) {
     for (auto _ : state) {
         gbox2d::GB2Engine* physics = gbox2d::GB2Engine::sharedInstance();
         bench::BareWorld copy(physics->getworld(), physics->getControllers());
+        // A fresh copy's first step finds and builds every contact anew, with nothing to warm
+        // start from (twice a later step's cost): it is taken before the clock, so that the copy
+        // steps as a world in play does.
+        copy.step();
         const double t0 = cpuNow();
         for (int i = 0; i < kStretchFrames; ++i) match->frame();
         const double t1 = cpuNow();

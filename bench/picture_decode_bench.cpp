@@ -14,26 +14,21 @@
 #include <string>
 #include <vector>
 
+#include "FyInterNational.h"
 #include "engine/platform/FileUtils.h"
+#include "shell/FyLoadresScene.h"
 
 namespace {
 
-// The atlases and pictures of a match's loader list and of the match screen's backgrounds.
-const char* const kPictures[] = {"skillanims/skillanim0",
-                                 "halo0",
-                                 "halo1",
-                                 "common/en_common",
-                                 "gamelayer/gamelayer",
-                                 "gamelayer/gamepause",
-                                 "gamelayer/gameresult",
-                                 "gamelayer/smallanims",
-                                 "gamelayer/bodyitems",
-                                 "rolelayer/roleitems",
-                                 "tasklayer/tasklayer",
-                                 "equiplayer/equipitems",
-                                 "turntablelayer/turntablelayer",
-                                 "gamelayer/gamelayerbg0",
-                                 "rolelayer/rolelayerbg"};
+// The match loader's atlases (one hero's skill animations, English), and the pictures behind
+// the loader and the match: the match screen's first background, the loader's own.
+std::vector<std::string> matchPictures() {
+    FyInterNational::instance()->setFileHead("en_");
+    std::vector<std::string> names = FyLoadresScene::matchAtlases(0, 0);
+    names.push_back("gamelayer/gamelayerbg0");
+    names.push_back("rolelayer/rolelayerbg");
+    return names;
+}
 
 struct Stored {
     std::vector<uint8_t> qoi;  // what the game decodes
@@ -49,11 +44,11 @@ std::vector<Stored>& pictures() {
     static std::vector<Stored> all = [] {
         std::vector<Stored> list;
         engine::FileUtils::getInstance()->setSearchPaths({BADMINTON_RES_DIR});
-        for (const char* base : kPictures) {
+        for (const std::string& base : matchPictures()) {
             Stored stored;
             bool qoi = false, png = false;
-            stored.qoi = engine::FileUtils::getInstance()->getFileData(std::string(base) + ".qoi", &qoi);
-            stored.png = engine::FileUtils::getInstance()->getFileData(std::string(base) + ".png", &png);
+            stored.qoi = engine::FileUtils::getInstance()->getFileData(base + ".qoi", &qoi);
+            stored.png = engine::FileUtils::getInstance()->getFileData(base + ".png", &png);
             if (!qoi || !png) continue;
             SDL_Surface* surface = decode(stored.qoi);
             if (!surface) continue;

@@ -195,20 +195,28 @@ void FyLoadresScene::addTip() {
 }
 
 std::vector<std::string> FyLoadresScene::atlasesFor(int loadingType) {
+    if (loadingType != FyLoadingMatch) return menuAtlases();
+    FyPublicData* data = FyPublicData::getInstance();
+    const int playerHero = data->getCheckedEquip(true, FyEquipTypeHero);
+    const int aiHero = data->getCheckedEquip(false, FyEquipTypeHero);
+    data->playerSkillAnim = playerHero;
+    data->aiSkillAnim = aiHero;
+    return matchAtlases(playerHero, aiHero);
+}
+
+std::vector<std::string> FyLoadresScene::matchAtlases(int playerHero, int aiHero) {
     const std::string common = commonAtlas();
     std::vector<std::string> atlases;
-    if (loadingType == FyLoadingMatch) {
-        FyPublicData* data = FyPublicData::getInstance();
-        const int playerHero = data->getCheckedEquip(true, FyEquipTypeHero);
-        const int aiHero = data->getCheckedEquip(false, FyEquipTypeHero);
-        data->playerSkillAnim = playerHero;
-        data->aiSkillAnim = aiHero;
-        atlases.push_back(skillAtlas(playerHero));
-        if (aiHero != playerHero) atlases.push_back(skillAtlas(aiHero));
-        for (const std::string& atlas : kMatchAtlases) atlases.push_back(atlas.empty() ? common : atlas);
-    } else {
-        for (const std::string& atlas : kMenuAtlases) atlases.push_back(atlas.empty() ? common : atlas);
-    }
+    atlases.push_back(skillAtlas(playerHero));
+    if (aiHero != playerHero) atlases.push_back(skillAtlas(aiHero));
+    for (const std::string& atlas : kMatchAtlases) atlases.push_back(atlas.empty() ? common : atlas);
+    return atlases;
+}
+
+std::vector<std::string> FyLoadresScene::menuAtlases() {
+    const std::string common = commonAtlas();
+    std::vector<std::string> atlases;
+    for (const std::string& atlas : kMenuAtlases) atlases.push_back(atlas.empty() ? common : atlas);
     return atlases;
 }
 

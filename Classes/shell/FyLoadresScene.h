@@ -34,6 +34,10 @@ public:
     // The atlases (base names) a loader of this kind loads, in order; for a match it also notes
     // whose skill animations they are (FyPublicData's playerSkillAnim and aiSkillAnim).
     static std::vector<std::string> atlasesFor(int loadingType);
+    // The same lists for given heroes, in the current language, touching no stored data: the
+    // one list of each that everything preloading a screen's atlases reads.
+    static std::vector<std::string> matchAtlases(int playerHero, int aiHero);
+    static std::vector<std::string> menuAtlases();
     // Every sound the game plays, in the order the loader preloads them.
     static const std::vector<std::string>& backgroundMusic();
     static const std::vector<std::string>& soundEffects();

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
+#include "engine/platform/ProcessMemory.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/runtime/Director.h"
 
@@ -22,6 +23,13 @@ float snapToSubpixel(float pixel) {
 }  // namespace
 
 namespace {
+
+// Rows `from` to `to` of a locked upload set to zeros, their whole pages given back.
+void zeroRowsAt(void* pixels, int pitch, int from, int to) {
+    if (from >= to) return;
+    zeroReleasingPages(static_cast<uint8_t*>(pixels) + static_cast<size_t>(from) * pitch,
+                       static_cast<size_t>(to - from) * pitch);
+}
 
 SDL_BlendMode sdlBlendMode(const BlendFunc& blend) {
     // Pictures hold straight alpha, so "one, one" on a premultiplied picture is exactly SDL's
@@ -67,17 +75,25 @@ void unscaleByAlpha(SDL_Surface* surface) {
 
 }  // namespace
 
+namespace {
+// One row of RGBA pixels in grey, alpha kept.
+void greyRow(const uint8_t* from, uint8_t* to, int width) {
+    for (int x = 0; x < width; ++x, from += 4, to += 4) {
+        float value = 0.299f * from[0] + 0.587f * from[1] + 0.114f * from[2];
+        auto level = static_cast<uint8_t>(std::min(255.0f, value + 0.5f));
+        to[0] = to[1] = to[2] = level;
+        to[3] = from[3];
+    }
+}
+}  // namespace
+
 SDL_Surface* makeGreySurface(SDL_Surface* source) {
     if (!source) return nullptr;
     SDL_Surface* grey = SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_RGBA32, 0);
     if (!grey) return nullptr;
     for (int y = 0; y < grey->h; ++y) {
         uint8_t* p = static_cast<uint8_t*>(grey->pixels) + y * grey->pitch;
-        for (int x = 0; x < grey->w; ++x, p += 4) {
-            float value = 0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2];
-            auto level = static_cast<uint8_t>(std::min(255.0f, value + 0.5f));
-            p[0] = p[1] = p[2] = level;
-        }
+        greyRow(p, p, grey->w);
     }
     return grey;
 }
@@ -191,12 +207,40 @@ SDL_Texture* SdlRenderer::uploadSharing(const Texture* texture) {
         return nullptr;
     }
     const size_t rowBytes = static_cast<size_t>(source->w) * 4;
-    for (int row = 0; row < source->h; ++row) {
+    const int zeroFrom = std::clamp(texture->zeroRowsFrom(), 0, source->h);
+    for (int row = 0; row < zeroFrom; ++row) {
         std::memcpy(static_cast<uint8_t*>(pixels) + row * pitch,
                     static_cast<const uint8_t*>(source->pixels) + row * source->pitch, rowBytes);
     }
+    // The rows of zeros at the end of an atlas page take no memory here either.
+    zeroRowsAt(pixels, pitch, zeroFrom, source->h);
     SDL_UnlockTexture(uploaded);
     const_cast<Texture*>(texture)->lendPixels(pixels, pitch, this);
+    return uploaded;
+}
+
+// On the software target a grey copy is written straight into its upload: a whole atlas
+// greyed for a few locked items would otherwise be held three times while it is made.
+SDL_Texture* SdlRenderer::uploadGreyDirectly(const Texture* texture) {
+    SDL_Surface* source = texture->getSurface();
+    if (!m_surface || source->format->format != SDL_PIXELFORMAT_RGBA32) return nullptr;
+    SDL_Texture* uploaded = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                              source->w, source->h);
+    if (!uploaded) return nullptr;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(uploaded, nullptr, &pixels, &pitch) != 0) {
+        SDL_DestroyTexture(uploaded);
+        return nullptr;
+    }
+    // Grey of transparent black is transparent black.
+    const int zeroFrom = std::clamp(texture->zeroRowsFrom(), 0, source->h);
+    for (int row = 0; row < zeroFrom; ++row) {
+        greyRow(static_cast<const uint8_t*>(source->pixels) + row * source->pitch,
+                static_cast<uint8_t*>(pixels) + row * pitch, source->w);
+    }
+    zeroRowsAt(pixels, pitch, zeroFrom, source->h);
+    SDL_UnlockTexture(uploaded);
     return uploaded;
 }
 
@@ -227,8 +271,8 @@ SDL_Texture* SdlRenderer::uploadFor(const Texture* texture, bool grey) {
         m_uploads.erase(it);
     }
     SDL_Surface* source = texture->getSurface();
-    SDL_Texture* uploaded = grey ? nullptr : uploadSharing(texture);
-    const bool lent = uploaded != nullptr;
+    SDL_Texture* uploaded = grey ? uploadGreyDirectly(texture) : uploadSharing(texture);
+    const bool lent = uploaded != nullptr && !grey;
     if (!uploaded) {
         SDL_Surface* greyCopy = grey ? makeGreySurface(source) : nullptr;
         uploaded = SDL_CreateTextureFromSurface(m_renderer, grey ? greyCopy : source);
@@ -737,7 +781,14 @@ void SdlRenderer::finishFrame() {
 }
 
 void SdlRenderer::dropAllUploads() {
-    for (auto& entry : m_uploads) destroyUpload(entry.first.first, entry.second);
+    // Copies of SDL's own (grey ones, text) go first: each lent picture is copied back before
+    // its upload goes, and that copy should not come on top of them.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (auto& entry : m_uploads) {
+            if (entry.second.texture && entry.second.lent == (pass == 1))
+                destroyUpload(entry.first.first, entry.second);
+        }
+    }
     m_uploads.clear();
 }
 

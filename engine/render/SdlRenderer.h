@@ -116,6 +116,7 @@ private:
         bool lent = false;
     };
     SDL_Texture* uploadSharing(const Texture* texture);
+    SDL_Texture* uploadGreyDirectly(const Texture* texture);
     void destroyUpload(const Texture* texture, Upload& upload);
     SDL_Texture* uploadFor(const Texture* texture, bool grey);
     void applyClip();

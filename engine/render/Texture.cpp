@@ -8,6 +8,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/ProcessMemory.h"
 
 namespace engine {
 
@@ -81,8 +82,26 @@ Texture* Texture::createWithFile(const std::string& name) {
     auto* texture = new Texture();
     texture->m_key = name;
     texture->adoptSurface(surface);
+    texture->releaseZeroRows();
     texture->autorelease();
     return texture;
+}
+
+void Texture::releaseZeroRows() {
+    m_zeroRowsFrom = m_height;
+    if (!m_surface || m_lentTo || m_width <= 0) return;
+    const size_t rowBytes = static_cast<size_t>(m_width) * 4;
+    const auto* pixels = static_cast<const uint8_t*>(m_surface->pixels);
+    int from = m_height;
+    while (from > 0) {
+        const uint8_t* row = pixels + static_cast<size_t>(from - 1) * m_surface->pitch;
+        if (row[0] != 0 || std::memcmp(row, row + 1, rowBytes - 1) != 0) break;
+        --from;
+    }
+    m_zeroRowsFrom = from;
+    const size_t start = static_cast<size_t>(from) * m_surface->pitch;
+    const size_t total = static_cast<size_t>(m_height) * m_surface->pitch;
+    if (start < total) zeroReleasingPages(static_cast<uint8_t*>(m_surface->pixels) + start, total - start);
 }
 
 Texture* Texture::createWithSurface(SDL_Surface* surface, const std::string& key) {
@@ -124,6 +143,7 @@ bool Texture::adoptSurface(SDL_Surface* surface) {
     m_surface = surface;
     m_width = surface->w;
     m_height = surface->h;
+    m_zeroRowsFrom = m_height;
     ++m_generation;
     return true;
 }
@@ -132,7 +152,9 @@ bool Texture::reload() {
     if (m_key.empty()) return false;
     SDL_Surface* surface = decodeNamedFile(m_key);
     if (!surface) return false;
-    return adoptSurface(surface);
+    adoptSurface(surface);
+    releaseZeroRows();
+    return true;
 }
 
 void Texture::replaceSurface(SDL_Surface* surface) {
@@ -162,6 +184,7 @@ void Texture::updatePixels(SDL_Surface* surface) {
         std::memcpy(static_cast<uint8_t*>(m_surface->pixels) + row * m_surface->pitch,
                     static_cast<const uint8_t*>(surface->pixels) + row * surface->pitch, rowBytes);
     }
+    m_zeroRowsFrom = m_height;
     ++m_contentVersion;
 }
 
@@ -182,6 +205,11 @@ void Texture::takePixelsBack(const void* owner) {
     SDL_Surface* own = m_dying ? nullptr : SDL_ConvertSurfaceFormat(m_surface, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(m_surface);
     m_surface = own;
+    if (own && m_zeroRowsFrom < m_height) {
+        const size_t start = static_cast<size_t>(m_zeroRowsFrom) * own->pitch;
+        zeroReleasingPages(static_cast<uint8_t*>(own->pixels) + start,
+                           static_cast<size_t>(m_height) * own->pitch - start);
+    }
     if (!own && !m_dying) {
         log("Texture: no memory to take back the pixels of %s", m_key.c_str());
         m_width = m_height = 0;

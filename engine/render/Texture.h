@@ -69,6 +69,11 @@ public:
     bool pixelsLentTo(const void* owner) const { return m_lentTo && m_lentTo == owner; }
     bool pixelsLent() const { return m_lentTo != nullptr; }
 
+    // The rows from this one to the bottom hold nothing but zeros (transparent black), as the
+    // unused end of an atlas page does; the height when not known of any. Such rows take no
+    // memory in a decoded picture (see zeroReleasingPages), nor in a software target's upload.
+    int zeroRowsFrom() const { return m_zeroRowsFrom; }
+
     // The RGBA of one pixel (x to the right, y down from the top); zero outside.
     uint32_t pixelAt(int x, int y) const;
 
@@ -79,6 +84,8 @@ private:
     Texture() = default;
     bool adoptSurface(SDL_Surface* surface);
     void notifyDestroyed();
+    // Finds the rows of zeros at the bottom of a decoded picture and gives their pages back.
+    void releaseZeroRows();
 
     SDL_Surface* m_surface = nullptr;
     int m_width = 0;
@@ -91,6 +98,7 @@ private:
     mutable unsigned m_opaqueFor[2] = {~0u, ~0u};
     const void* m_lentTo = nullptr;
     bool m_dying = false;
+    int m_zeroRowsFrom = 0;
 };
 
 // Decodes a picture from memory into an RGBA32 surface the caller owns; null when corrupt.

@@ -273,6 +273,9 @@ void LabelBMFont::layout() {
             pen += static_cast<float>(glyph.xAdvance);
         }
     }
+    // Drawing's scratch sized with the text, not at the frame it first shows.
+    m_drawVertices.reserve(m_quads.size() * 4);
+    m_drawIndices.reserve(m_quads.size() * 6);
 }
 
 void LabelBMFont::draw(Renderer& renderer, const AffineTransform& transform, uint8_t opacity,

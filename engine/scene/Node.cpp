@@ -303,6 +303,9 @@ void Node::reorderChild(Node* child, int zOrder) {
 
 const std::vector<Node*>& Node::sortedChildren() const {
     if (m_drawOrderDirty || m_drawOrder.size() != getChildren().size()) {
+        // As much room as the list of children has: a copy would take only the exact size, and
+        // grow again with each child more than ever drawn, not only when the list itself grows.
+        if (m_drawOrder.capacity() < getChildren().capacity()) m_drawOrder.reserve(getChildren().capacity());
         m_drawOrder = getChildren();
         std::sort(m_drawOrder.begin(), m_drawOrder.end(), [](const Node* a, const Node* b) {
             if (a->m_zOrder != b->m_zOrder) return a->m_zOrder < b->m_zOrder;

@@ -251,6 +251,31 @@ TEST(StageChanges, ANestedPanelLeavesAndComesBackWithoutAllocating) {
     panel->release();
 }
 
+// A node drawn after each child it gains keeps its draw order in as much room as its list of
+// children: the order grows when the list grows, not with every child more than ever drawn.
+TEST(DrawOrder, GrowsOnlyWhenTheListOfChildrenGrows) {
+    engine::testing::Harness harness;
+    auto renderer = engine::SdlRenderer::createOffscreen(64, 64);
+    engine::Scene* scene = engine::Scene::create();
+    engine::Director::getInstance()->runWithScene(scene);
+    engine::Node* parent = engine::Node::create();
+    scene->addChild(parent);
+    renderer->drawScene(scene);
+    long growths = 0;
+    int listGrowths = 0;
+    for (int i = 0; i < 40; ++i) {
+        engine::Node* child = engine::Node::create();
+        const size_t room = parent->getChildren().capacity();
+        alloc_test::start();
+        parent->addChild(child, i % 3);  // out of order: the draw order is sorted again
+        renderer->drawScene(scene);
+        growths += alloc_test::stop().childListGrowths;
+        listGrowths += parent->getChildren().capacity() != room;
+    }
+    EXPECT_GT(listGrowths, 0);
+    EXPECT_LE(growths, 2 * listGrowths) << "the list of children grew " << listGrowths << " times";
+}
+
 // A line the log writes takes nothing from the heap once a line as long was written, whether a
 // sink reads it or it goes to standard error; a line below the level is not even formatted.
 TEST(LogLines, AreWrittenWithoutTheHeapOnceWarm) {

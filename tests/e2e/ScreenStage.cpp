@@ -27,6 +27,7 @@
 #include "match/actors/FyGameWall.h"
 #include "shell/AdsManager.h"
 #include "shell/FyAppIdentity.h"
+#include "shell/FyLoadresScene.h"
 #include "shell/Host.h"
 
 namespace screens {
@@ -44,36 +45,13 @@ public:
     void showExitAd() override { AdsManager::onShowExitLayer(); }
 };
 
-std::vector<std::string> atlasList(ScreenStage::Atlases atlases, bool chinese) {
-    const std::string common = chinese ? "common/cn_common" : "common/en_common";
-    if (atlases == ScreenStage::Atlases::Menus) {
-        return {common,
-                "mainlayer/mainlayer",
-                "exitlayer/exitlayer",
-                "settinglayer/settinglayer",
-                "tasklayer/tasklayer",
-                "rolelayer/rolelayer",
-                "rolelayer/roleitems",
-                "equiplayer/equiplayer",
-                "equiplayer/equipitems",
-                "equiplayer/showitems",
-                "adtasklayer/adtasklayer"};
-    }
-    return {"skillanims/skillanim0",
-            "skillanims/skillanim1",
-            "halo0",
-            "halo1",
-            common,
-            "gamelayer/gamelayer",
-            "gamelayer/gamepause",
-            "gamelayer/gameresult",
-            "gamelayer/smallanims",
-            "gamelayer/bodyitems",
-            "rolelayer/roleitems",
-            "tasklayer/tasklayer",
-            "equiplayer/equipitems",
-            "turntablelayer/turntablelayer",
-            "giftbox/giftbox"};
+// The loaders' own lists (in the stage's language, set before this is asked): the menus', or
+// the match's for heroes 0 and 1 and the gift box's atlas, which the match preloads with it.
+std::vector<std::string> atlasList(ScreenStage::Atlases atlases) {
+    if (atlases == ScreenStage::Atlases::Menus) return FyLoadresScene::menuAtlases();
+    std::vector<std::string> list = FyLoadresScene::matchAtlases(0, 1);
+    list.push_back("giftbox/giftbox");
+    return list;
 }
 
 // The stage's atlas pictures as first decoded in this process, kept from one stage to the next:
@@ -106,7 +84,7 @@ ScreenStage::ScreenStage(const engine::Size& designSize, bool chinese, Atlases a
     m_harness = std::make_unique<engine::testing::Harness>(designSize);
     engine::AudioEngine::getInstance()->setBackend(
         std::make_unique<engine::AudioSilentBackend>([] { return 0.0; }));
-    for (const std::string& atlas : atlasList(atlases, chinese)) {
+    for (const std::string& atlas : atlasList(atlases)) {
         const std::string picture = atlas + ".png";
         engine::Texture*& kept = keptPicture(picture);
         if (kept) engine::TextureCache::getInstance()->addTexture(kept, picture);

@@ -1,15 +1,23 @@
 #include <SDL.h>
+#include <SDL_image.h>
+#include <stdlib.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "RenderTestSupport.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/LabelBMFont.h"
@@ -634,6 +642,95 @@ TEST_F(RenderTest, DirectCopiesDrawTheSameBytesAsSdlsCopy) {
 // On the software target a drawn picture keeps its pixels in the renderer's upload: one copy,
 // not two. It reads the same, shows changes made in place, and gets its pixels back, intact,
 // when the renderer goes; a second renderer draws it from a copy of its own.
+namespace {
+// How many of the whole pages inside [from, from + bytes) are in memory.
+int residentPages(const void* from, size_t bytes) {
+    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t first = (reinterpret_cast<uintptr_t>(from) + page - 1) / page * page;
+    const uintptr_t last = (reinterpret_cast<uintptr_t>(from) + bytes) / page * page;
+    if (first >= last) return 0;
+    std::vector<unsigned char> in((last - first) / page);
+    if (mincore(reinterpret_cast<void*>(first), last - first, in.data()) != 0) return -1;
+    int resident = 0;
+    for (unsigned char flag : in) resident += flag & 1;
+    return resident;
+}
+
+int residentTailPages(const engine::Texture* texture, int fromRow) {
+    const SDL_Surface* s = texture->getSurface();
+    const size_t start = static_cast<size_t>(fromRow) * s->pitch;
+    return residentPages(static_cast<const uint8_t*>(s->pixels) + start,
+                         static_cast<size_t>(s->h) * s->pitch - start);
+}
+}  // namespace
+
+// An atlas page's unused end is rows of transparent black: decoded, uploaded to a software
+// target and taken back, they take no memory, and the picture draws as the same pixels do.
+TEST_F(RenderTest, RowsOfZerosAtAPicturesEndTakeNoMemoryAndDrawTheSame) {
+    constexpr int kWide = 256, kHigh = 512, kInk = 100;
+    SDL_Surface* page = SDL_CreateRGBSurfaceWithFormat(0, kWide, kHigh, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(page, nullptr);
+    for (int y = 0; y < kInk; ++y) {
+        auto* row = static_cast<uint8_t*>(page->pixels) + y * page->pitch;
+        for (int x = 0; x < kWide; ++x) {
+            const uint8_t p[4] = {static_cast<uint8_t>(x), static_cast<uint8_t>(y * 2), 90,
+                                  static_cast<uint8_t>(x % 3 ? 255 : 128)};
+            std::memcpy(row + x * 4, p, 4);
+        }
+    }
+    char pattern[] = "/tmp/badminton-zero-rows-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    ASSERT_EQ(IMG_SavePNG(page, (folder + "/page.png").c_str()), 0);
+    std::vector<uint8_t> rgba(static_cast<size_t>(kWide) * kHigh * 4);
+    for (int y = 0; y < kHigh; ++y)
+        std::memcpy(rgba.data() + y * kWide * 4, static_cast<uint8_t*>(page->pixels) + y * page->pitch,
+                    kWide * 4);
+    SDL_FreeSurface(page);
+    engine::FileUtils::getInstance()->setSearchPaths({folder});
+
+    engine::Texture* decoded = engine::TextureCache::getInstance()->addImage("page.png");
+    ASSERT_NE(decoded, nullptr);
+    decoded->retain();
+    engine::Texture* plain = engine::Texture::createWithPixels(rgba.data(), kWide, kHigh, "plain");
+    plain->retain();
+    EXPECT_EQ(decoded->zeroRowsFrom(), kInk);
+    EXPECT_EQ(plain->zeroRowsFrom(), kHigh);  // not looked for: made in place
+    EXPECT_EQ(residentTailPages(decoded, kInk + 1), 0);
+    EXPECT_GT(residentTailPages(plain, kInk + 1), 0);
+    EXPECT_EQ(decoded->pixelAt(7, 50), plain->pixelAt(7, 50));
+    EXPECT_EQ(decoded->pixelAt(7, 300), 0u);
+
+    // Their inked rows drawn scaled, so that SDL draws them from their uploads (and reads no
+    // row below), each over half the target.
+    target(64, 64, Size(64, 64), Color4B(20, 40, 60, 255));
+    for (engine::Texture* texture : {decoded, plain}) {
+        Sprite* sprite = Sprite::createWithTexture(texture, engine::Rect(0, 0, kWide, kInk));
+        sprite->setAnchorPoint(Vec2(0, 0));
+        sprite->setScale(0.125f);
+        sprite->setPosition(texture == decoded ? 0.0f : 32.0f, 0.0f);
+        m_root->addChild(sprite);
+    }
+    drawFrame();
+    ASSERT_TRUE(decoded->pixelsLentTo(m_renderer.get()));
+    EXPECT_EQ(residentTailPages(decoded, kInk + 1), 0);
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            const Rgba a = pixelOf(m_frame, x, y), b = pixelOf(m_frame, x + 32, y);
+            ASSERT_TRUE(a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a) << x << ", " << y;
+        }
+    }
+    m_renderer.reset();
+    EXPECT_FALSE(decoded->pixelsLent());
+    EXPECT_EQ(residentTailPages(decoded, kInk + 1), 0);
+    EXPECT_EQ(decoded->pixelAt(7, 50), plain->pixelAt(7, 50));
+    EXPECT_EQ(decoded->pixelAt(7, 300), 0u);
+    decoded->release();
+    plain->release();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
 TEST_F(RenderTest, APictureSharesItsPixelsWithItsUploadAndGetsThemBack) {
     engine::Texture* texture = engine::TextureCache::getInstance()->addImage("quad.png");
     ASSERT_NE(texture, nullptr);

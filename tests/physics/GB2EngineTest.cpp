@@ -37,6 +37,26 @@ TEST_F(GB2EngineTest, ReportsItsVersionAndStartsWithTheDefaultGravity) {
     EXPECT_EQ(GB2Engine::sharedInstance(), m_engine);
 }
 
+// The world's profile is what Box2D's own timer measured: with the program's timer in its
+// place, a step of a few hundred piled boxes (far longer than a microsecond) reads no clock.
+TEST(Box2DStepTimers, AreNotRunByAnyWorld) {
+    b2World world(b2Vec2(0.0f, -10.0f));
+    b2PolygonShape box;
+    box.SetAsBox(0.5f, 0.5f);
+    for (int i = 0; i < 400; ++i) {
+        b2BodyDef def;
+        def.type = b2_dynamicBody;
+        def.position.Set(static_cast<float>(i % 20) * 0.6f, static_cast<float>(i / 20) * 0.6f);
+        world.CreateBody(&def)->CreateFixture(&box, 1.0f);
+    }
+    world.Step(1.0f / 60.0f, GB2Engine::kVelocityIterations, GB2Engine::kPositionIterations);
+    const b2Profile& profile = world.GetProfile();
+    EXPECT_EQ(profile.step, 0.0f);
+    EXPECT_EQ(profile.collide, 0.0f);
+    EXPECT_EQ(profile.solve, 0.0f);
+    EXPECT_GT(world.GetContactCount(), 0);  // it did step
+}
+
 TEST_F(GB2EngineTest, EachFrameStepsTheWorldByTheFrameTimeAndSyncsVisuals) {
     auto* visual = RecordingSprite::create(nullptr, "ball");
     TestBall* ball = fallingBall(visual);

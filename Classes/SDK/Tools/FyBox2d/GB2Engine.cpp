@@ -154,3 +154,15 @@ void GB2Engine::deleteME() {
 }
 
 }  // namespace gbox2d
+
+// Box2D times every part of every step for b2World::GetProfile, which nothing here reads: some
+// thirty reads of the system clock a frame, a third of a bare step where the clock is slow to
+// read. The library calls its timer through the dynamic linker, so these definitions take the
+// place of its own in the program and no step reads the clock; what the world does is the same.
+b2Timer::b2Timer() = default;
+
+void b2Timer::Reset() {}
+
+float b2Timer::GetMilliseconds() const {
+    return 0.0f;
+}
