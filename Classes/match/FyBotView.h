@@ -1,7 +1,7 @@
 #pragma once
 
-#include "match/FyCourt.h"
 #include "data/FyMatchControl.h"
+#include "match/FyCourt.h"
 #include "match/FyMatchInput.h"
 
 class FyGameBall;
