@@ -230,7 +230,10 @@ void OnlineMatch::attach(FyGameScene* match) {
         addBacking(m_pWaiting);
         match->addChild(m_pWaiting, FyGameScene::kDialogZ);
     }
-    if (FyVersusPlayer2* versus = match->getVersus()) versus->router().setSink(this);
+    if (FyVersusPlayer2* versus = match->getVersus()) {
+        versus->router().setSink(this);
+        versus->setRemoteSide(isHost() ? Side::Player2 : Side::Player1);
+    }
 }
 
 void OnlineMatch::detach() {

@@ -54,6 +54,7 @@ engine::MenuItem* FyGameButtonPad::itemOfSide(const engine::Vec2& point, int sid
     for (engine::Node* child : getChildren()) {
         auto* item = dynamic_cast<engine::MenuItem*>(child);
         if (!item || !item->isVisible()) continue;
+        if (m_nRemoteSide >= 0 && isSecondSide(item) == (m_nRemoteSide == 1)) continue;
         if (side >= 0 && isSecondSide(item) != (side == 1)) continue;
         const engine::Vec2 local = item->convertToNodeSpace(point);
         const engine::Size& size = item->getContentSize();
@@ -68,6 +69,7 @@ engine::MenuItem* FyGameButtonPad::itemForTouch(const engine::Touch* touch) cons
 
 int FyGameButtonPad::sideOf(const engine::Touch* touch) const {
     if (m_secondSide.empty()) return -1;
+    if (m_nRemoteSide >= 0) return 1 - m_nRemoteSide;
     // Where the finger came down, wherever it has slid since.
     const float half = engine::Director::getInstance()->getWinSize().width / 2.0f;
     return touch->getStartLocation().x < half ? 0 : 1;
@@ -173,7 +175,21 @@ bool FyGameButtonPad::allows(ButtonType type) const {
 void FyGameButtonPad::visit(engine::Renderer& renderer, const engine::AffineTransform& parentTransform,
                             uint8_t parentOpacity, const engine::Color3B& parentColor) {
     if (m_bHiddenForKeys) return;
+    if (m_nRemoteSide < 0) {
+        Layer::visit(renderer, parentTransform, parentOpacity, parentColor);
+        return;
+    }
+    // The remote side's buttons are left out of this drawing only; what they show is theirs.
+    engine::Node* shown[kMaxButtons] = {};
+    size_t count = 0;
+    for (engine::Node* child : getChildren()) {
+        if (count < kMaxButtons && child->isVisible() && isSecondSide(child) == (m_nRemoteSide == 1)) {
+            shown[count++] = child;
+            child->setVisible(false);
+        }
+    }
     Layer::visit(renderer, parentTransform, parentOpacity, parentColor);
+    for (size_t i = 0; i < count; ++i) shown[i]->setVisible(true);
 }
 
 bool FyGameButtonPad::releaseButton(ButtonType type) {

@@ -48,6 +48,11 @@ public:
     // pressButton door stay player 1's.
     void addSecondSide(const std::vector<FyGameButton*>& buttons, FyGameButtonPadDelegate* delegate);
     bool isSecondSide(const engine::Node* item) const;
+    // Online, the other program's side (0 or 1; -1 none) is played there: its buttons are not
+    // drawn and take no touch, and every finger plays this side's. Its buttons keep their
+    // state, so the rules read for that side's input are unchanged.
+    void setRemoteSide(int side) { m_nRemoteSide = side; }
+    int getRemoteSide() const { return m_nRemoteSide; }
 
     // A finger that is not a finger: the button of `type` is pressed or released as a touch
     // beginning or ending on it would be (pad shown and enabled, button visible and enabled).
@@ -91,4 +96,6 @@ private:
     FyGameButtonPadDelegate* m_pDelegate = nullptr;
     std::vector<FyGameButton*> m_secondSide;
     FyGameButtonPadDelegate* m_pSecondDelegate = nullptr;
+    int m_nRemoteSide = -1;
+    static constexpr size_t kMaxButtons = 10;  // both sides' buttons
 };

@@ -108,6 +108,25 @@ void FyVersusPlayer2::addTouchPad() {
         });
     }
     controls->addChild(menu, 1002);
+    m_pSkillMenu = menu;
+    applyRemoteSide();
+}
+
+void FyVersusPlayer2::setRemoteSide(Side side) {
+    m_nRemoteSide = sideIndex(side);
+    applyRemoteSide();
+}
+
+void FyVersusPlayer2::applyRemoteSide() {
+    if (m_nRemoteSide < 0) return;
+    if (FyGameButtonPad* pad = m_pMatch->getButtonPad()) pad->setRemoteSide(m_nRemoteSide);
+    // Player 2's skill is its input's alone, so its button can go; player 1's is pressed by the
+    // rules when its input asks, so it stays where it is, not drawn.
+    if (m_nRemoteSide == 1 && m_pSkillMenu) m_pSkillMenu->setVisible(false);
+    if (m_nRemoteSide == 0) {
+        if (auto* skill = dynamic_cast<engine::MenuItemSprite*>(m_pMatch->getSkillButton()))
+            skill->setOpacity(0);
+    }
 }
 
 void FyVersusPlayer2::onPressedLR(ButtonType type) {

@@ -45,6 +45,10 @@ public:
     // skill button. Once, after the match built its pad.
     void addTouchPad();
     engine::MenuItem* getSkillButton() const { return m_pSkillButton; }
+    // Online: the side the other program plays shows no buttons here and takes no touch (its
+    // input comes from there); this program's player touches only its own side's. Before or
+    // after addTouchPad.
+    void setRemoteSide(Side side);
     engine::Node* getJumpButton() const { return m_pJumpButton; }
     // Player 2's buttons, heard from the pad.
     void onPressedLR(ButtonType type) override;
@@ -64,4 +68,7 @@ private:
     // In the match's control layer, which outlives this.
     engine::Node* m_pJumpButton = nullptr;
     engine::MenuItem* m_pSkillButton = nullptr;
+    engine::Node* m_pSkillMenu = nullptr;
+    int m_nRemoteSide = -1;
+    void applyRemoteSide();
 };

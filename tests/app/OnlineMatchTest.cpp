@@ -11,10 +11,13 @@
 #include "MatchApp.h"
 #include "OnlineMatch.h"
 #include "data/FyVersusSetup.h"
+#include "engine/render/Renderer.h"
+#include "engine/runtime/Director.h"
 #include "engine/runtime/KeyCode.h"
 #include "engine/scene/LabelTTF.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/MenuItemToggle.h"
+#include "match/FyGameButton.h"
 #include "match/FyMatch.h"
 #include "match/FyVersusPlayer2.h"
 #include "match/MatchTestSupport.h"
@@ -133,6 +136,68 @@ TEST_F(OnlineMatchTest, ThisSidesKeysGoThroughTheLockstepToThisSideOnly) {
     ASSERT_TRUE(runFrames(30));
     EXPECT_NEAR(m_match->getPlayer1()->getVisualNode()->getPositionX(), stopped, 1.0f);
     EXPECT_EQ(m_peerSawSide1, 0);
+}
+
+// What the pad draws, by where: the right half is player 2's.
+class PadRenderer : public engine::Renderer {
+public:
+    void drawTriangles(const engine::Texture*, const engine::DrawVertex* vertices, int vertexCount,
+                       const int*, int, const engine::BlendFunc&, const engine::ShaderProgram*) override {
+        for (int i = 0; i < vertexCount; ++i) (vertices[i].position.x < kHalf ? left : right) += 1;
+    }
+    void pushClipRect(const engine::Rect&) override {}
+    void popClipRect() override {}
+    engine::Size designSize() const override { return engine::Director::getInstance()->getWinSize(); }
+    int left = 0;
+    int right = 0;
+    float kHalf = engine::Director::getInstance()->getWinSize().width / 2;
+
+protected:
+    void clear(const engine::Color4B&) override {}
+};
+
+// On a touch screen this program's player sees and touches only its own side's buttons; the
+// other side's, played in the other program, are neither drawn nor touched here.
+TEST_F(OnlineMatchTest, TouchesPlayThisSidesButtonsOnly) {
+    {
+        PadRenderer drawn;
+        m_harness->tap(engine::Vec2(1, 1));  // the pad shows for touch
+        ASSERT_TRUE(runFrames(60));
+        drawn.drawScene(m_match->getButtonPad());
+        EXPECT_GT(drawn.left, 0) << "player 1's buttons";
+        EXPECT_EQ(drawn.right, 0) << "player 2's buttons";
+    }
+    FyGameButtonPad* pad = m_match->getButtonPad();
+    ASSERT_NE(pad, nullptr);
+    ASSERT_TRUE(runFrames(60));
+    m_harness->tap(engine::Vec2(1, 1));  // the pad shows for touch
+    const auto placeOf = [pad](engine::Node* button) { return button->getPosition() + pad->getPosition(); };
+    engine::Node* left2 = nullptr;
+    for (engine::Node* child : pad->getChildren()) {
+        auto* button = dynamic_cast<FyGameButton*>(child);
+        if (!left2 && button && pad->isSecondSide(button) && button->getButtonType() == BTN_LEFT)
+            left2 = button;
+    }
+    const struct {
+        const char* name;
+        engine::Node* button;
+        uint8_t side1;  // what the peer runs for this side
+    } cases[] = {
+        {"player 2's left button", left2, 0},
+        {"player 2's jump button", m_match->getVersus()->getJumpButton(), 0},
+        {"player 1's left button", pad->getChildByTag(FyGameScene::kTagLeftButton), FyNetInput::Left},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.button, nullptr);
+        m_peerSawSide1 = m_peerSawSide2 = 0;
+        m_harness->touchDown(placeOf(c.button));
+        ASSERT_TRUE(runFrames(20));
+        m_harness->touchUp(placeOf(c.button));
+        ASSERT_TRUE(runFrames(10));
+        EXPECT_EQ(m_peerSawSide1, c.side1);
+        EXPECT_EQ(m_peerSawSide2, 0);
+    }
 }
 
 TEST_F(OnlineMatchTest, PauseIsRefusedOnEveryPathAndTheMatchRunsOn) {
