@@ -179,7 +179,11 @@ bool OnlineMatch::frameReady() {
                                                                             : m_session.message();
         std::printf("online: %s at frame %d\n", m_endMessage.c_str(), frame());
         std::fflush(stdout);
-        if (engine::Application* application = engine::Application::getInstance()) application->quit(1);
+        if (m_endHandler) {
+            m_endHandler(m_endMessage);
+        } else if (engine::Application* application = engine::Application::getInstance()) {
+            application->quit(1);
+        }
     }
     return !m_bEnded && lockstep && lockstep->ready();
 }
@@ -271,4 +275,34 @@ void OnlineMatch::finish(bool matchOver) {
         std::fflush(stdout);
     }
     m_session.leave();
+}
+
+// --- from the menus -------------------------------------------------------------------------
+
+bool OnlineMatch::open(const Options& options, long seed, engine::TimeOfDay clockStart, std::string* error) {
+    const FyNetSession::Identity id = identity();
+    bool opened = false;
+    if (options.host) {
+        FyNetMatchStart start;
+        start.seed = seed;
+        start.clockSeconds = static_cast<uint64_t>(clockStart.seconds);
+        start.clockMicroseconds = static_cast<uint32_t>(clockStart.microseconds);
+        start.side1 = ownLoadout();
+        opened = m_session.host(options.port, id, start, options.inputDelay);
+    } else {
+        opened = m_session.join(options.address, id, ownLoadout());
+    }
+    if (!opened) {
+        *error = m_session.message().empty()
+                     ? (options.host ? "can't listen on port " + std::to_string(options.port)
+                                     : "could not reach " + options.address)
+                     : m_session.message();
+    }
+    return opened;
+}
+
+FyNetSession::State OnlineMatch::pollConnect(std::string* error) {
+    m_session.service();
+    if (m_session.state() == FyNetSession::State::Ended) *error = m_session.message();
+    return m_session.state();
 }

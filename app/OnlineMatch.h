@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -60,6 +61,14 @@ public:
     int frame() const;
     const std::string& endMessage() const { return m_endMessage; }
 
+    // --- from the menus (OnlineMenuStart): the same connection, never blocking -------------
+    // Opens the host or the join; the handshake goes on in pollConnect, once a frame.
+    bool open(const Options& options, long seed, engine::TimeOfDay clockStart, std::string* error);
+    // Running once the match can start; Ended with `*error`; else still waiting.
+    FyNetSession::State pollConnect(std::string* error);
+    // An ended connection calls this instead of ending the program.
+    void setEndHandler(std::function<void(const std::string&)> handler) { m_endHandler = std::move(handler); }
+
 private:
     void rewrite(FyMatchInput& input, uint8_t before, uint8_t now);
     void showPauseRefused();
@@ -78,4 +87,5 @@ private:
     engine::LabelTTF* m_pCorner = nullptr;  // children of the match; not retained
     engine::LabelTTF* m_pNotice = nullptr;
     int m_nNoticeFrames = 0;
+    std::function<void(const std::string&)> m_endHandler;
 };

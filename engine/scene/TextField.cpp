@@ -141,7 +141,8 @@ void TextField::beginEditing() {
     KeypadDispatcher* keys = director->getKeypadDispatcher();
     if (!keys) return;
     // Another field editing gives way.
-    if (auto* other = dynamic_cast<TextField*>(keys->keyHolder()); other && other != this) other->endEditing();
+    if (auto* other = dynamic_cast<TextField*>(keys->keyHolder()); other && other != this)
+        other->endEditing();
     m_editing = true;
     m_ctrl = false;
     m_before = m_text;
@@ -311,7 +312,8 @@ void TextField::drawBox() {
     if (!m_box) return;
     const Size& size = getContentSize();
     m_box->clear();
-    const Vec2 corners[4] = {Vec2(0, 0), Vec2(size.width, 0), Vec2(size.width, size.height), Vec2(0, size.height)};
+    const Vec2 corners[4] = {Vec2(0, 0), Vec2(size.width, 0), Vec2(size.width, size.height),
+                             Vec2(0, size.height)};
     m_box->drawPolygon(corners, 4, kBoxFill, 2.0f, m_editing ? kBoxBorderEditing : kBoxBorder);
 }
 

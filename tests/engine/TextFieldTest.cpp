@@ -104,7 +104,8 @@ TEST_F(TextFieldTest, TypedTextGoesInAtTheCaretAndBackspaceDeleteAndArrowsEditIt
 
 TEST_F(TextFieldTest, TheLengthLimitAndTheFilterHoldForTypingPastingAndSetText) {
     m_field->setFilter([](char32_t c) { return c != ' '; });
-    Director::getInstance()->setTextInputPlatform({nullptr, [] { return std::string("10.0.0.7:4000 and more text"); }});
+    Director::getInstance()->setTextInputPlatform(
+        {nullptr, [] { return std::string("10.0.0.7:4000 and more text"); }});
     m_harness.tap(Vec2(568, 400));
     m_harness.typeText("255.255.255.255:65535");
     EXPECT_EQ(m_field->length(), 21u);
