@@ -97,8 +97,8 @@ FyOnlineStarter::Progress OnlineMenuStart::poll(std::string* message) {
     }
     std::string error;
     const FyNetSession::State state = m_match->pollConnect(&error);
-    if (state == FyNetSession::State::Ended ||
-        (m_bJoining && state != FyNetSession::State::Running && std::chrono::steady_clock::now() > m_giveUpAt)) {
+    if (state == FyNetSession::State::Ended || (m_bJoining && state != FyNetSession::State::Running &&
+                                                std::chrono::steady_clock::now() > m_giveUpAt)) {
         if (state != FyNetSession::State::Ended) error = "no answer from " + m_address;
         engine::log("online: %s", error.c_str());
         m_match.reset();

@@ -62,8 +62,8 @@ bool FyOnlineHostLayer::initWithAddresses(const std::vector<std::string>& addres
     std::string list;
     for (const std::string& a : shown) list += (list.empty() ? "" : "     ") + a;
 
-    addText(FyInterNational::getLocalizedString(network ? "online_host_addresses" : "online_host_none"), kLineSize,
-            ps.width / 2, 0.80f * ps.height, width, 2.2f * kLineSize);
+    addText(FyInterNational::getLocalizedString(network ? "online_host_addresses" : "online_host_none"),
+            kLineSize, ps.width / 2, 0.80f * ps.height, width, 2.2f * kLineSize);
     m_pAddresses = addText(list, kAddressSize, ps.width / 2, 0.655f * ps.height, width, 2.6f * kAddressSize);
     if (m_pAddresses) m_pAddresses->setColor(kAddressColour);
     addText(filled(FyInterNational::getLocalizedString("online_host_port"), "{port}",
@@ -77,11 +77,12 @@ bool FyOnlineHostLayer::initWithAddresses(const std::vector<std::string>& addres
         caption->setAnchorPoint(engine::Vec2(1.0f, 0.5f));
         caption->setPositionX(ps.width / 2 - 20);
     }
-    m_pDelayDown = FyGameUtils::createMenuItemSprite("btn_minus.png", "btn_minus_clicked.png", this,
-                                                     menu_selector(FyOnlineHostLayer::onClickDelayDown), m_pMenu,
-                                                     1.0f);
-    m_pDelayUp = FyGameUtils::createMenuItemSprite("btn_plus.png", "btn_plus_clicked.png", this,
-                                                   menu_selector(FyOnlineHostLayer::onClickDelayUp), m_pMenu, 1.0f);
+    m_pDelayDown =
+        FyGameUtils::createMenuItemSprite("btn_minus.png", "btn_minus_clicked.png", this,
+                                          menu_selector(FyOnlineHostLayer::onClickDelayDown), m_pMenu, 1.0f);
+    m_pDelayUp =
+        FyGameUtils::createMenuItemSprite("btn_plus.png", "btn_plus_clicked.png", this,
+                                          menu_selector(FyOnlineHostLayer::onClickDelayUp), m_pMenu, 1.0f);
     if (!m_pDelayDown || !m_pDelayUp) return false;
     m_pDelayDown->setPosition(ps.width / 2 + 20, row);
     m_pDelayValue = addText("", 26.0f, ps.width / 2 + 105, row);
@@ -98,9 +99,10 @@ bool FyOnlineHostLayer::initWithAddresses(const std::vector<std::string>& addres
 
 void FyOnlineHostLayer::showDelay() {
     if (!m_pDelayValue) return;
-    m_pDelayValue->setString(m_nDelay == 0 ? FyInterNational::getLocalizedString("online_delay_auto")
-                                           : filled(FyInterNational::getLocalizedString("online_delay_frames"),
-                                                    "{frames}", std::to_string(m_nDelay)));
+    m_pDelayValue->setString(m_nDelay == 0
+                                 ? FyInterNational::getLocalizedString("online_delay_auto")
+                                 : filled(FyInterNational::getLocalizedString("online_delay_frames"),
+                                          "{frames}", std::to_string(m_nDelay)));
 }
 
 void FyOnlineHostLayer::changeDelay(int delta) {

@@ -55,8 +55,8 @@ std::string FyOnlineJoinLayer::rememberedAddress() {
     const std::string stored = store->getStringForKey(FyPrefs::kOnlineAddress, "");
     if (stored.empty()) return {};
     if (stored.size() > kMaxAddressLength || !isAddress(stored)) {
-        engine::log("Settings: %s = \"%.80s\" is no address; the join screen starts empty", FyPrefs::kOnlineAddress,
-                    stored.c_str());
+        engine::log("Settings: %s = \"%.80s\" is no address; the join screen starts empty",
+                    FyPrefs::kOnlineAddress, stored.c_str());
         store->setStringForKey(FyPrefs::kOnlineAddress, "");
         FyPrefs::flush();
         return {};
@@ -73,8 +73,8 @@ bool FyOnlineJoinLayer::init() {
     if (!initWithTitle("online_join_title")) return false;
     const engine::Size ps = m_pPanel->getContentSize();
     const float width = ps.width - 2 * kSideMargin;
-    addText(FyInterNational::getLocalizedString("online_join_prompt"), kLineSize, ps.width / 2, 0.78f * ps.height,
-            width, 2.2f * kLineSize);
+    addText(FyInterNational::getLocalizedString("online_join_prompt"), kLineSize, ps.width / 2,
+            0.78f * ps.height, width, 2.2f * kLineSize);
 
     m_pField = engine::TextField::create(engine::Size(440, 60), "", kFieldSize, kMaxAddressLength);
     if (!m_pField) return false;
@@ -92,9 +92,9 @@ bool FyOnlineJoinLayer::init() {
     m_pMenu->addChild(m_pField);
 
     m_pStatus = addText("", 22.0f, ps.width / 2 + 20, 0.40f * ps.height, width - 60, 4.4f * 22.0f);
-    m_pConnectItem = FyGameUtils::createMenuItemSprite("btn_connect.png", "btn_connect_clicked.png", this,
-                                                       menu_selector(FyOnlineJoinLayer::onClickConnect), m_pMenu,
-                                                       1.0f);
+    m_pConnectItem =
+        FyGameUtils::createMenuItemSprite("btn_connect.png", "btn_connect_clicked.png", this,
+                                          menu_selector(FyOnlineJoinLayer::onClickConnect), m_pMenu, 1.0f);
     if (!m_pConnectItem) return false;
     m_pConnectItem->setFocusOrder(1);
     m_pConnectItem->setPosition(ps.width / 2 + 120, 50.0f);
@@ -117,7 +117,8 @@ void FyOnlineJoinLayer::connect() {
         return;
     }
     if (!isAddress(address)) {
-        showStatus(filled(FyInterNational::getLocalizedString("online_join_bad"), "{address}", address), true);
+        showStatus(filled(FyInterNational::getLocalizedString("online_join_bad"), "{address}", address),
+                   true);
         return;
     }
     FyOnlineStarter* starter = FyOnlineStarter::get();

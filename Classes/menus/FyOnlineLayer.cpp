@@ -71,8 +71,9 @@ bool FyOnlineLayer::initWithTitle(const char* titleKey) {
     m_pMenu->setPosition(0, 0);
     m_pMenu->setTouchPriority(getModalPriority());
     m_pPanel->addChild(m_pMenu);
-    m_pCancelItem = FyGameUtils::createMenuItemSprite("btn_cancle.png", "btn_cancle_clicked.png", this,
-                                                      menu_selector(FyOnlineLayer::onClickCancel), m_pMenu, 1.0f);
+    m_pCancelItem =
+        FyGameUtils::createMenuItemSprite("btn_cancle.png", "btn_cancle_clicked.png", this,
+                                          menu_selector(FyOnlineLayer::onClickCancel), m_pMenu, 1.0f);
     if (!m_pCancelItem) return false;
     m_pCancelItem->setFocusOrder(2);
 
@@ -114,8 +115,9 @@ void FyOnlineLayer::startWaiting(const std::string& text) {
     showStatus(text, false);
     if (m_pWaitingMark && m_pStatus) {
         m_pWaitingMark->setVisible(true);
-        m_pWaitingMark->setPosition(m_pStatus->getPositionX() - m_pStatus->getContentSize().width / 2 - 2 * kMarkRadius - 10,
-                                    m_pStatus->getPositionY());
+        m_pWaitingMark->setPosition(
+            m_pStatus->getPositionX() - m_pStatus->getContentSize().width / 2 - 2 * kMarkRadius - 10,
+            m_pStatus->getPositionY());
     }
 }
 
