@@ -15,7 +15,8 @@
 namespace {
 
 constexpr float kLineSize = 22.0f;
-constexpr float kAddressSize = 30.0f;
+constexpr float kAddressSize = 26.0f;
+constexpr int kAddressRows = 3;
 constexpr float kSideMargin = 30.0f;
 const engine::Color3B kAddressColour(31, 86, 160);
 
@@ -63,15 +64,16 @@ bool FyOnlineHostLayer::initWithAddresses(const std::vector<std::string>& addres
     for (const std::string& a : shown) list += (list.empty() ? "" : "     ") + a;
 
     addText(FyInterNational::getLocalizedString(network ? "online_host_addresses" : "online_host_none"),
-            kLineSize, ps.width / 2, 0.80f * ps.height, width, 2.2f * kLineSize);
-    m_pAddresses = addText(list, kAddressSize, ps.width / 2, 0.655f * ps.height, width, 2.6f * kAddressSize);
+            kLineSize, ps.width / 2, ps.height - 85, width, 2.2f * kLineSize);
+    m_pAddresses = addText(list, kAddressSize, ps.width / 2, ps.height - 165, width,
+                           kAddressRows * 1.25f * kAddressSize);
     if (m_pAddresses) m_pAddresses->setColor(kAddressColour);
     addText(filled(FyInterNational::getLocalizedString("online_host_port"), "{port}",
                    std::to_string(FyNetAddress::kDefaultPort)),
-            26.0f, ps.width / 2, 0.525f * ps.height);
+            26.0f, ps.width / 2, ps.height - 238);
 
     // The input delay: its caption, then − value +.
-    const float row = 0.405f * ps.height;
+    const float row = ps.height - 290;
     if (engine::LabelTTF* caption =
             addText(FyInterNational::getLocalizedString("online_delay"), 26.0f, 0, row)) {
         caption->setAnchorPoint(engine::Vec2(1.0f, 0.5f));
@@ -90,7 +92,7 @@ bool FyOnlineHostLayer::initWithAddresses(const std::vector<std::string>& addres
     m_pDelayDown->setFocusOrder(1);
     m_pDelayUp->setFocusOrder(1);
 
-    m_pStatus = addText("", kLineSize, ps.width / 2 + 20, 0.27f * ps.height, width - 80, 2.2f * kLineSize);
+    m_pStatus = addText("", kLineSize, ps.width / 2 + 20, ps.height - 350, width - 80, 2.2f * kLineSize);
     m_pCancelItem->setPosition(ps.width / 2, 50.0f);
     showDelay();
     listen();

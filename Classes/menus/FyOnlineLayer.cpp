@@ -1,6 +1,9 @@
 #include "menus/FyOnlineLayer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <utility>
 
 #include "FyAudioManager.h"
 #include "FyGameUtils.h"
@@ -23,6 +26,12 @@ constexpr float kMarkDegreesPerFrame = 6.0f;
 const engine::Color3B kTextColour(75, 21, 41);
 const engine::Color3B kFailureColour(190, 30, 30);
 
+std::string filled(std::string text, const char* field, const std::string& value) {
+    const size_t at = text.find(field);
+    if (at != std::string::npos) text.replace(at, std::char_traits<char>::length(field), value);
+    return text;
+}
+
 bool startsWith(const std::string& text, const char* prefix) {
     return text.rfind(prefix, 0) == 0;
 }
@@ -30,32 +39,34 @@ bool startsWith(const std::string& text, const char* prefix) {
 }  // namespace
 
 std::string FyOnlineLayer::reasonText(const std::string& reason) {
-    struct Known {
-        const char* prefix;
-        const char* key;
-        bool keepsWords;  // the session's words say more than ours
+    // Another version: its two numbers, in this language's sentence.
+    unsigned mine = 0, theirs = 0;
+    if (std::sscanf(reason.c_str(), "version mismatch: this program is version %u, the other side's is %u",
+                    &mine, &theirs) == 2 ||
+        std::sscanf(reason.c_str(),
+                    "protocol mismatch: this program speaks protocol %u, the other side's protocol %u", &mine,
+                    &theirs) == 2) {
+        std::string text = FyInterNational::getLocalizedString("online_reason_version");
+        if (!text.empty())
+            return filled(filled(text, "{mine}", std::to_string(mine)), "{theirs}", std::to_string(theirs));
+    }
+    static const std::pair<const char*, const char*> known[] = {
+        {"game data mismatch", "online_reason_data"},
+        {"connection lost", "online_reason_lost"},
+        {"out of sync", "online_reason_sync"},
+        {"the other side left", "online_reason_left"},
+        {"left", "online_reason_left"},
     };
-    static const Known known[] = {
-        {"version mismatch", "online_reason_version", true},
-        {"protocol mismatch", "online_reason_version", true},
-        {"game data mismatch", "online_reason_data", false},
-        {"connection lost", "online_reason_lost", false},
-        {"out of sync", "online_reason_sync", false},
-        {"the other side left", "online_reason_left", false},
-        {"left", "online_reason_left", false},
-    };
-    for (const Known& k : known) {
-        if (!startsWith(reason, k.prefix)) continue;
-        std::string text = FyInterNational::getLocalizedString(k.key);
-        if (text.empty()) break;
-        return k.keepsWords ? text + " (" + reason + ")" : text;
+    for (const auto& [prefix, key] : known) {
+        if (!startsWith(reason, prefix)) continue;
+        const std::string text = FyInterNational::getLocalizedString(key);
+        if (!text.empty()) return text;
     }
     for (const char* prefix : {"could not reach ", "no answer from "}) {
         if (!startsWith(reason, prefix)) continue;
-        std::string text = FyInterNational::getLocalizedString("online_reason_answer");
-        const size_t at = text.find("{address}");
-        if (at == std::string::npos) break;
-        return text.replace(at, 9, reason.substr(std::char_traits<char>::length(prefix)));
+        const std::string text = FyInterNational::getLocalizedString("online_reason_answer");
+        if (!text.empty())
+            return filled(text, "{address}", reason.substr(std::char_traits<char>::length(prefix)));
     }
     return reason;
 }
@@ -114,10 +125,13 @@ void FyOnlineLayer::startWaiting(const std::string& text) {
     m_bWaiting = true;
     showStatus(text, false);
     if (m_pWaitingMark && m_pStatus) {
+        // Just before the text's first line, which is centred in the status box.
+        float width = m_pStatus->getContentSize().width;
+        if (engine::LabelTTF* line = engine::LabelTTF::create(text, "", m_pStatus->getFontSize()))
+            width = std::min(width, line->getContentSize().width);
         m_pWaitingMark->setVisible(true);
-        m_pWaitingMark->setPosition(
-            m_pStatus->getPositionX() - m_pStatus->getContentSize().width / 2 - 2 * kMarkRadius - 10,
-            m_pStatus->getPositionY());
+        m_pWaitingMark->setPosition(m_pStatus->getPositionX() - width / 2 - kMarkRadius - 16,
+                                    m_pStatus->getPositionY());
     }
 }
 

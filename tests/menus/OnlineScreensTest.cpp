@@ -90,7 +90,6 @@ public:
     RecordingStarter m_starter;
 };
 
-
 TEST_F(OnlineScreensTest, TheJoinScreenRefusesWhatIsNoAddressAndSendsNothing) {
     FyOnlineJoinLayer* join = openJoin();
     ASSERT_NE(join, nullptr);
@@ -170,11 +169,18 @@ TEST_F(OnlineScreensTest, AFailedConnectionIsToldInTheScreensLanguageAndTheScree
     } cases[] = {
         {false,
          "version mismatch: this program is version 10200, the other side's is 10300",
-         {"Could not start the match: the other program is another version", "10300"}},
-        {true, "version mismatch: this program is version 10200, the other side's is 10300", {"对方的程序版本不同", "10300"}},
+         {"Could not start the match: the other program is another version (this one 10200, the other "
+          "10300)"}},
+        {true,
+         "version mismatch: this program is version 10200, the other side's is 10300",
+         {"无法开始比赛：对方的程序版本不同（本机 10200，对方 10300）"}},
         {false, "game data mismatch: the two programs' packaged game data differ", {"game data differ"}},
         {true, "could not reach 10.0.0.9", {"10.0.0.9 没有回应"}},
         {false, "no answer from 10.0.0.9", {"no answer from 10.0.0.9"}},
+        {true,
+         "protocol mismatch: this program speaks protocol 1, the other side's protocol 2",
+         {"本机 1，对方 2"}},
+        {false, "something new", {"Could not start the match: something new"}},
     };
     for (const auto& c : cases) {
         restart(engine::Size(1136, 640), c.chinese);
