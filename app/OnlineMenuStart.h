@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "FyNetAddress.h"
 #include "OnlineMatch.h"
 #include "engine/runtime/Clock.h"
 #include "shell/FyOnlineStarter.h"
@@ -34,6 +35,9 @@ public:
     bool join(const std::string& address, std::string* message) override;
     Progress poll(std::string* message) override;
     void cancel() override;
+    uint16_t hostPort() const override { return m_nHostPort; }
+    // Another port for the host screen than the game's default (tests that run side by side).
+    void setHostPort(uint16_t port) { m_nHostPort = port; }
 
     bool isPlaying() const { return m_phase == Phase::Playing; }
 
@@ -54,6 +58,7 @@ private:
     void finishOver();
 
     std::unique_ptr<OnlineMatch> m_match;
+    uint16_t m_nHostPort = FyNetAddress::kDefaultPort;
     Phase m_phase = Phase::Idle;
     bool m_bJoining = false;
     std::string m_address;

@@ -68,8 +68,7 @@ bool FyOnlineHostLayer::initWithAddresses(const std::vector<std::string>& addres
     m_pAddresses = addText(list, kAddressSize, ps.width / 2, ps.height - 165, width,
                            kAddressRows * 1.25f * kAddressSize);
     if (m_pAddresses) m_pAddresses->setColor(kAddressColour);
-    addText(filled(FyInterNational::getLocalizedString("online_host_port"), "{port}",
-                   std::to_string(FyNetAddress::kDefaultPort)),
+    addText(filled(FyInterNational::getLocalizedString("online_host_port"), "{port}", std::to_string(port())),
             26.0f, ps.width / 2, ps.height - 238);
 
     // The input delay: its caption, then − value +.
@@ -97,6 +96,11 @@ bool FyOnlineHostLayer::initWithAddresses(const std::vector<std::string>& addres
     showDelay();
     listen();
     return true;
+}
+
+uint16_t FyOnlineHostLayer::port() const {
+    const FyOnlineStarter* starter = FyOnlineStarter::get();
+    return starter ? starter->hostPort() : FyNetAddress::kDefaultPort;
 }
 
 void FyOnlineHostLayer::showDelay() {
@@ -136,7 +140,7 @@ void FyOnlineHostLayer::listen() {
         return;
     }
     std::string message;
-    if (!starter->host(FyNetAddress::kDefaultPort, m_nDelay, &message)) {
+    if (!starter->host(port(), m_nDelay, &message)) {
         showFailure(message);
         return;
     }
@@ -147,7 +151,7 @@ void FyOnlineHostLayer::showFailure(const std::string& reason) {
     // Before anyone joined, the trouble is the port; later, what the joiner's program said.
     if (reason.rfind("can't listen", 0) == 0 || reason.empty()) {
         std::string text = FyInterNational::getLocalizedString("online_host_failed");
-        text = filled(text, "{port}", std::to_string(FyNetAddress::kDefaultPort));
+        text = filled(text, "{port}", std::to_string(port()));
         showStatus(filled(text, "{reason}", reason.empty() ? "?" : reason), true);
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@ protected:
     void changeDelay(int delta);
     void showDelay();
     void listen();
+    uint16_t port() const;
     void showFailure(const std::string& reason) override;
 
     int m_nDelay = 0;

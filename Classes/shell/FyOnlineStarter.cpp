@@ -1,5 +1,7 @@
 #include "shell/FyOnlineStarter.h"
 
+#include "FyNetAddress.h"
+
 namespace {
 FyOnlineStarter* g_starter = nullptr;
 }
@@ -10,4 +12,8 @@ FyOnlineStarter* FyOnlineStarter::get() {
 
 void FyOnlineStarter::install(FyOnlineStarter* starter) {
     g_starter = starter;
+}
+
+uint16_t FyOnlineStarter::hostPort() const {
+    return FyNetAddress::kDefaultPort;
 }

@@ -23,6 +23,8 @@ public:
     virtual Progress poll(std::string* message) = 0;
     // Drops a connection still waiting for its match (a screen closed meanwhile).
     virtual void cancel() = 0;
+    // The port the host screen listens on and shows (the game's default unless told).
+    virtual uint16_t hostPort() const;
 
     static FyOnlineStarter* get();
     // Not owned; null takes it away.
