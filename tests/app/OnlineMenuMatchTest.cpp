@@ -73,9 +73,10 @@ int playSide(const Side& side) {
     AdsManager::setHost(std::make_unique<Host>());
     engine::setLogSink([&report](const std::string& line) { report << "log " << line << "\n"; });
     engine::testing::Harness harness;
-    for (const char* atlas : {"common/en_common.plist", "rolelayer/rolelayer.plist", "rolelayer/roleitems.plist",
-                              "tasklayer/tasklayer.plist", "mainlayer/mainlayer.plist", "exitlayer/exitlayer.plist",
-                              "settinglayer/settinglayer.plist"})
+    for (const char* atlas :
+         {"common/en_common.plist", "rolelayer/rolelayer.plist", "rolelayer/roleitems.plist",
+          "tasklayer/tasklayer.plist", "mainlayer/mainlayer.plist", "exitlayer/exitlayer.plist",
+          "settinglayer/settinglayer.plist"})
         engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(atlas);
     FyPrefs::write(FyPrefs::kUnlock1, 9);
     FyPublicData::getInstance()->setCheckedEquip(true, FyEquipTypeHero, side.character);
@@ -126,10 +127,12 @@ int playSide(const Side& side) {
             reported = true;
             FyGameScene* match = harness.findByType<FyGameScene>();
             report << "match " << (match ? "running" : "missing") << "\n";
-            report << "state " << std::hex << FyStateChecksum::of(director->getRunningScene()) << std::dec << "\n";
+            report << "state " << std::hex << FyStateChecksum::of(director->getRunningScene()) << std::dec
+                   << "\n";
             report << "own character " << FyPublicData::getInstance()->getCheckedEquip(true, FyEquipTypeHero)
                    << "\n";
-            report << "rival " << FyPublicData::getInstance()->getCheckedEquip(false, FyEquipTypeHero) << "\n";
+            report << "rival " << FyPublicData::getInstance()->getCheckedEquip(false, FyEquipTypeHero)
+                   << "\n";
             report.flush();
             // The joiner goes without a word, as a program killed or cut off would.
             if (!side.host) _exit(0);
@@ -137,9 +140,10 @@ int playSide(const Side& side) {
         if (reported && side.host && !starter.isPlaying() && harness.findByType<FyMainScene>()) {
             harness.step(2);
             FyMsgDialog* message = harness.findByType<FyMsgDialog>();
-            report << "back to the main menu, told: " << (message && message->getLabel() ? message->getLabel()->getString() : "nothing") << "\n";
-            report << "own character after " << FyPublicData::getInstance()->getCheckedEquip(true, FyEquipTypeHero)
-                   << "\n";
+            report << "back to the main menu, told: "
+                   << (message && message->getLabel() ? message->getLabel()->getString() : "nothing") << "\n";
+            report << "own character after "
+                   << FyPublicData::getInstance()->getCheckedEquip(true, FyEquipTypeHero) << "\n";
             report.flush();
             _exit(0);
         }
@@ -156,7 +160,8 @@ std::string readFile(const std::string& path) {
 
 std::string lineStarting(const std::string& text, const std::string& prefix) {
     const size_t at = text.find("\n" + prefix);
-    const size_t start = text.rfind(prefix, 0) == 0 ? 0 : (at == std::string::npos ? std::string::npos : at + 1);
+    const size_t start =
+        text.rfind(prefix, 0) == 0 ? 0 : (at == std::string::npos ? std::string::npos : at + 1);
     if (start == std::string::npos) return {};
     return text.substr(start, text.find('\n', start) - start);
 }
