@@ -24,6 +24,7 @@
 #include "data/FyPublicData.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
+#include "engine/base/Value.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
@@ -38,6 +39,7 @@
 #include "engine/testing/Harness.h"
 #include "match/FyGameScene.h"
 #include "match/FyStateChecksum.h"
+#include "match/FyVersusResultLayer.h"
 #include "menus/FyMainScene.h"
 #include "menus/FyOnlineHostLayer.h"
 #include "menus/FyOnlineJoinLayer.h"
@@ -54,8 +56,12 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kMatchFrames = 600;
 
+// How the match ends: the joiner vanishes mid-match, or both sides come to its end together.
+enum class Ending { JoinerGone, MatchOver };
+
 struct Side {
     bool host = false;
+    Ending ending = Ending::JoinerGone;
     int character = 0;
     uint16_t port = 0;
     std::string folder;
@@ -135,9 +141,27 @@ int playSide(const Side& side) {
                    << "\n";
             report.flush();
             // The joiner goes without a word, as a program killed or cut off would.
-            if (!side.host) _exit(0);
+            if (side.ending == Ending::JoinerGone && !side.host) _exit(0);
+            // Both sides end the match on the same frame, as its last point would.
+            if (side.ending == Ending::MatchOver && match) match->setGameOver(engine::Bool::create(true));
         }
-        if (reported && side.host && !starter.isPlaying() && harness.findByType<FyMainScene>()) {
+        if (reported && side.ending == Ending::MatchOver && !starter.isPlaying()) {
+            FyVersusResultLayer* result = harness.findByType<FyVersusResultLayer>();
+            if (!result) continue;
+            report << "result, rematch "
+                   << (result->getRematchItem()->isVisible() ? "offered" : "not offered") << "\n";
+            tap(result->getBackItem());
+            harness.stepSeconds(2.5f);
+            report << (harness.findByType<FyMainScene>() ? "back to the main menu"
+                                                         : "still not on the main menu")
+                   << "\n";
+            report << "own character after "
+                   << FyPublicData::getInstance()->getCheckedEquip(true, FyEquipTypeHero) << "\n";
+            report.flush();
+            _exit(0);
+        }
+        if (reported && side.ending == Ending::JoinerGone && side.host && !starter.isPlaying() &&
+            harness.findByType<FyMainScene>()) {
             harness.step(2);
             FyMsgDialog* message = harness.findByType<FyMsgDialog>();
             report << "back to the main menu, told: "
@@ -184,12 +208,21 @@ int waitFor(pid_t pid, Clock::time_point until) {
     return -1;
 }
 
-TEST(OnlineMenuMatchTest, AHostAndAJoinerStartOneMatchFromTheirMenusAndTheHostComesBackWhenTheJoinerIsGone) {
+struct Played {
+    int hostCode = 0, joinCode = 0;
+    std::string hostSaw, joinerSaw;
+    uint16_t port = 0;
+};
+
+// Host with character 2, joiner with 5, each in a fresh data folder of its own.
+Played playBoth(Ending ending) {
+    Played played;
     char pattern[] = "/tmp/badminton-online-menus-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    if (!mkdtemp(pattern)) return played;
     const std::string root = pattern;
-    Side host{true, 2, static_cast<uint16_t>(20000 + getpid() % 10000), root + "/host", root + "/host.txt"};
-    Side joiner{false, 5, host.port, root + "/join", root + "/join.txt"};
+    played.port = static_cast<uint16_t>(20000 + (getpid() * 2 + static_cast<int>(ending)) % 10000);
+    Side host{true, ending, 2, played.port, root + "/host", root + "/host.txt"};
+    Side joiner{false, ending, 5, played.port, root + "/join", root + "/join.txt"};
     fs::create_directories(host.folder);
     fs::create_directories(joiner.folder);
     std::fflush(nullptr);
@@ -197,35 +230,54 @@ TEST(OnlineMenuMatchTest, AHostAndAJoinerStartOneMatchFromTheirMenusAndTheHostCo
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const pid_t joinPid = startSide(joiner);
     const auto until = Clock::now() + std::chrono::seconds(40);
-    const int joinCode = waitFor(joinPid, until);
-    const int hostCode = waitFor(hostPid, until);
-    const std::string hostSaw = readFile(host.report);
-    const std::string joinerSaw = readFile(joiner.report);
-    EXPECT_EQ(joinCode, 0) << joinerSaw;
-    EXPECT_EQ(hostCode, 0) << hostSaw;
-
-    EXPECT_NE(hostSaw.find("host screen"), std::string::npos) << hostSaw;
-    EXPECT_NE(joinerSaw.find("join screen, status Connecting to 127.0.0.1:" + std::to_string(host.port)),
-              std::string::npos)
-        << joinerSaw;
-    // The same match on both sides, frame for frame.
-    EXPECT_EQ(lineStarting(hostSaw, "match "), "match running") << hostSaw;
-    EXPECT_EQ(lineStarting(joinerSaw, "match "), "match running") << joinerSaw;
-    const std::string state = lineStarting(hostSaw, "state ");
-    EXPECT_FALSE(state.empty()) << hostSaw;
-    EXPECT_EQ(state, lineStarting(joinerSaw, "state ")) << hostSaw << "\n---\n" << joinerSaw;
-    // The joiner gone, the host says why, back on the main menu, its own choices untouched.
-    EXPECT_EQ(lineStarting(hostSaw, "back to the main menu, told: "),
-              "back to the main menu, told: The online match ended: the connection was lost")
-        << hostSaw;
-    // Each plays its own character: the joiner's match dresses side 1 as the host's.
-    EXPECT_EQ(lineStarting(hostSaw, "own character "), "own character 2") << hostSaw;
-    EXPECT_EQ(lineStarting(joinerSaw, "own character "), "own character 2") << joinerSaw;
-    EXPECT_EQ(lineStarting(hostSaw, "rival "), "rival 5") << hostSaw;
-    EXPECT_EQ(lineStarting(joinerSaw, "rival "), "rival 5") << joinerSaw;
-    EXPECT_EQ(lineStarting(hostSaw, "own character after "), "own character after 2") << hostSaw;
+    played.joinCode = waitFor(joinPid, until);
+    played.hostCode = waitFor(hostPid, until);
+    played.hostSaw = readFile(host.report);
+    played.joinerSaw = readFile(joiner.report);
     std::error_code ignored;
     fs::remove_all(root, ignored);
+    return played;
+}
+
+// What both endings share: the screens, one match frame for frame, each side its own character.
+void expectOneMatch(const Played& p) {
+    EXPECT_EQ(p.joinCode, 0) << p.joinerSaw;
+    EXPECT_EQ(p.hostCode, 0) << p.hostSaw;
+    EXPECT_NE(p.hostSaw.find("host screen"), std::string::npos) << p.hostSaw;
+    EXPECT_NE(p.joinerSaw.find("join screen, status Connecting to 127.0.0.1:" + std::to_string(p.port)),
+              std::string::npos)
+        << p.joinerSaw;
+    EXPECT_EQ(lineStarting(p.hostSaw, "match "), "match running") << p.hostSaw;
+    EXPECT_EQ(lineStarting(p.joinerSaw, "match "), "match running") << p.joinerSaw;
+    const std::string state = lineStarting(p.hostSaw, "state ");
+    EXPECT_FALSE(state.empty()) << p.hostSaw;
+    EXPECT_EQ(state, lineStarting(p.joinerSaw, "state ")) << p.hostSaw << "\n---\n" << p.joinerSaw;
+    // The host's character on side 1, the joiner's on side 2, on both machines.
+    EXPECT_EQ(lineStarting(p.hostSaw, "own character "), "own character 2") << p.hostSaw;
+    EXPECT_EQ(lineStarting(p.joinerSaw, "own character "), "own character 2") << p.joinerSaw;
+    EXPECT_EQ(lineStarting(p.hostSaw, "rival "), "rival 5") << p.hostSaw;
+    EXPECT_EQ(lineStarting(p.joinerSaw, "rival "), "rival 5") << p.joinerSaw;
+}
+
+TEST(OnlineMenuMatchTest, AMatchStartedFromBothMenusEndsOnTheResultAndGoesBackToTheMenuWithTheChoicesKept) {
+    const Played p = playBoth(Ending::MatchOver);
+    expectOneMatch(p);
+    for (const std::string& saw : {p.hostSaw, p.joinerSaw}) {
+        // Both must agree to play again, so only Back is offered.
+        EXPECT_EQ(lineStarting(saw, "result, rematch "), "result, rematch not offered") << saw;
+        EXPECT_EQ(lineStarting(saw, "back to "), "back to the main menu") << saw;
+    }
+    EXPECT_EQ(lineStarting(p.hostSaw, "own character after "), "own character after 2") << p.hostSaw;
+    EXPECT_EQ(lineStarting(p.joinerSaw, "own character after "), "own character after 5") << p.joinerSaw;
+}
+
+TEST(OnlineMenuMatchTest, WhenTheJoinerIsGoneMidMatchTheHostGoesBackToTheMainMenuToldWhy) {
+    const Played p = playBoth(Ending::JoinerGone);
+    expectOneMatch(p);
+    EXPECT_EQ(lineStarting(p.hostSaw, "back to the main menu, told: "),
+              "back to the main menu, told: The online match ended: the connection was lost")
+        << p.hostSaw;
+    EXPECT_EQ(lineStarting(p.hostSaw, "own character after "), "own character after 2") << p.hostSaw;
 }
 
 }  // namespace
