@@ -5,8 +5,6 @@
 #include <ctime>
 #include <functional>
 
-#include "FyInterNational.h"
-#include "FyMsgDialog.h"
 #include "data/FyVersusSetup.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Application.h"
@@ -20,8 +18,6 @@
 #include "menus/FyOnlineLayer.h"
 
 namespace {
-
-constexpr int kMessageZ = 1000;
 
 FyVersusResultLayer* findVersusResult(engine::Node* node) {
     if (!node) return nullptr;
@@ -229,12 +225,8 @@ void OnlineMenuStart::endOnline(const std::string& reason) {
     FyVersusSetup::reset();
     if (!wasPlaying) return;
     engine::log("online: the match ended: %s", reason.c_str());
-    std::string text = FyInterNational::getLocalizedString("online_ended");
-    const size_t at = text.find("{reason}");
-    if (at != std::string::npos) text.replace(at, 8, FyOnlineLayer::reasonText(reason));
     engine::Scene* menu = FyMainScene::createScene();
     if (!menu) return;
-    if (FyMsgDialog* message = FyMsgDialog::create("btn_versus_back", text, -129))
-        menu->addChild(message, kMessageZ);
+    FyOnlineLayer::tellEnded(menu, reason);
     engine::Director::getInstance()->replaceScene(menu);
 }

@@ -8,6 +8,7 @@
 #include "FyAudioManager.h"
 #include "FyGameUtils.h"
 #include "FyInterNational.h"
+#include "FyMsgDialog.h"
 #include "engine/scene/DrawNode.h"
 #include "engine/scene/LabelTTF.h"
 #include "engine/scene/Menu.h"
@@ -18,6 +19,7 @@
 namespace {
 
 constexpr const char* kPanel = "common/onlinebg.png";
+constexpr int kEndedMessageZ = 1000;
 constexpr float kTitleSize = 34.0f;
 constexpr float kTitleTop = 40.0f;
 constexpr float kButtonRow = 50.0f;
@@ -69,6 +71,13 @@ std::string FyOnlineLayer::reasonText(const std::string& reason) {
             return filled(text, "{address}", reason.substr(std::char_traits<char>::length(prefix)));
     }
     return reason;
+}
+
+void FyOnlineLayer::tellEnded(engine::Node* screen, const std::string& reason) {
+    const std::string text =
+        filled(FyInterNational::getLocalizedString("online_ended"), "{reason}", reasonText(reason));
+    if (FyMsgDialog* message = FyMsgDialog::create("btn_versus_back", text, kDialogPriority))
+        screen->addChild(message, kEndedMessageZ);
 }
 
 bool FyOnlineLayer::initWithTitle(const char* titleKey) {

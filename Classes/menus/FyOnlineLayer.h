@@ -22,6 +22,8 @@ public:
     // The session's English reason as this language's sentence, with the session's own words
     // in brackets where they say more (a version number).
     static std::string reasonText(const std::string& reason);
+    // An online match ended before its end: says so over `screen` (the main menu it went back to).
+    static void tellEnded(engine::Node* screen, const std::string& reason);
 
     void close();
     void onExit() override;

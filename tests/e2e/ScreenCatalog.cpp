@@ -380,6 +380,14 @@ std::vector<ScreenCase> buildCatalog() {
                            stage, false, "255.255.255.255:65535", true,
                            "version mismatch: this program is version 10200, the other side's is 10300");
                    }});
+    all.push_back({"online_ended", A::Menus, [](ScreenStage& stage) {
+                       engine::Scene* menu = FyMainScene::createScene();
+                       FyOnlineLayer::tellEnded(menu,
+                                                "version mismatch: this program is version 10200, the other "
+                                                "side's is 10300");
+                       stage.run(menu);
+                       stage.harness().stepSeconds(0.5f);
+                   }});
     all.push_back({"role_versus", A::Menus, [](ScreenStage& stage) {
                        longTimePlayer();
                        FyVersusSetup::next().versus = true;
