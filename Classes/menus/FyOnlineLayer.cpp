@@ -22,7 +22,6 @@ constexpr const char* kPanel = "common/onlinebg.png";
 constexpr int kEndedMessageZ = 1000;
 constexpr float kTitleSize = 34.0f;
 constexpr float kTitleTop = 40.0f;
-constexpr float kButtonRow = 50.0f;
 constexpr float kMarkRadius = 15.0f;
 constexpr float kMarkDegreesPerFrame = 6.0f;
 const engine::Color3B kTextColour(75, 21, 41);
