@@ -33,7 +33,27 @@ FyVersusResultLayer* findVersusResult(engine::Node* node) {
 OnlineMenuStart::OnlineMenuStart() = default;
 
 OnlineMenuStart::~OnlineMenuStart() {
-    if (m_pPlaceholder) m_pPlaceholder->release();
+    programEnded();
+}
+
+void OnlineMenuStart::programEnded() {
+    if (m_match) {
+        if (m_phase == Phase::Starting || m_phase == Phase::Playing) {
+            // The match went with the director: nothing of it may be touched now.
+            m_match->finish(false);
+            m_match->restoreLoadouts();
+        }
+        m_match.reset();
+    }
+    m_phase = Phase::Idle;
+    m_clock.reset();
+    dropPlaceholder();
+}
+
+void OnlineMenuStart::dropPlaceholder() {
+    if (!m_pPlaceholder) return;
+    m_pPlaceholder->release();
+    m_pPlaceholder = nullptr;
 }
 
 void OnlineMenuStart::install(engine::ApplicationConfig* config) {
@@ -178,6 +198,9 @@ void OnlineMenuStart::beginMatch() {
 
 void OnlineMenuStart::afterFrame() {
     if (m_phase != Phase::Playing) return;
+    // The match took the bare scene's place this frame.
+    if (m_pPlaceholder && engine::Director::getInstance()->getRunningScene() != m_pPlaceholder)
+        dropPlaceholder();
     m_match->afterFrame();
     if (m_bEndPending) {
         endOnline(m_endReason);
@@ -197,10 +220,7 @@ void OnlineMenuStart::putBack(bool matchOver) {
     m_phase = Phase::Idle;
     m_bEndPending = false;
     m_bMatchOver = false;
-    if (m_pPlaceholder) {
-        m_pPlaceholder->release();
-        m_pPlaceholder = nullptr;
-    }
+    dropPlaceholder();
 }
 
 // The versus result stays; a rematch would need both players to agree, so only Back is offered.

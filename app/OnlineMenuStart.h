@@ -40,6 +40,9 @@ public:
     void setHostPort(uint16_t port) { m_nHostPort = port; }
 
     bool isPlaying() const { return m_phase == Phase::Playing; }
+    // The program's loop is over and its scenes are gone (the window closed mid-match): the
+    // connection says goodbye and the players' own choices are put back.
+    void programEnded();
 
     // A joiner gives up after this long without the host's answer.
     static constexpr int kJoinWaitSeconds = 15;
@@ -56,6 +59,7 @@ private:
     void putBack(bool matchOver);
     void endOnline(const std::string& reason);
     void finishOver();
+    void dropPlaceholder();
 
     std::unique_ptr<OnlineMatch> m_match;
     uint16_t m_nHostPort = FyNetAddress::kDefaultPort;

@@ -360,6 +360,7 @@ int main(int argc, char** argv) {
         engine::Application application(*delegate, config);
         code = application.run();
         FyOnlineStarter::install(nullptr);
+        menuOnline.programEnded();
     }
     engine::Director::getInstance()->setClock(nullptr);
     if (online) {
