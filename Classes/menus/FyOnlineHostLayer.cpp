@@ -91,7 +91,7 @@ bool FyOnlineHostLayer::initWithAddresses(const std::vector<std::string>& addres
     m_pDelayDown->setFocusOrder(1);
     m_pDelayUp->setFocusOrder(1);
 
-    m_pStatus = addText("", kLineSize, ps.width / 2 + 20, ps.height - 350, width - 80, 2.2f * kLineSize);
+    m_pStatus = addText("", kLineSize, ps.width / 2, ps.height - 350, width - 80, 2.2f * kLineSize);
     m_pCancelItem->setPosition(ps.width / 2, 50.0f);
     showDelay();
     listen();

@@ -91,7 +91,7 @@ bool FyOnlineJoinLayer::init() {
     });
     m_pMenu->addChild(m_pField);
 
-    m_pStatus = addText("", 22.0f, ps.width / 2 + 20, 0.40f * ps.height, width - 60, 4.4f * 22.0f);
+    m_pStatus = addText("", 22.0f, ps.width / 2, 0.40f * ps.height, width - 60, 4.4f * 22.0f);
     m_pConnectItem =
         FyGameUtils::createMenuItemSprite("btn_connect.png", "btn_connect_clicked.png", this,
                                           menu_selector(FyOnlineJoinLayer::onClickConnect), m_pMenu, 1.0f);
