@@ -95,7 +95,12 @@ bool OnlineMatch::begin(const Options& options, long seed, engine::TimeOfDay clo
     } else {
         opened = m_session.join(options.address, id, ownLoadout());
     }
-    if (!opened) *error = m_session.message().empty() ? "can't open the connection" : m_session.message();
+    if (!opened) {
+        *error = m_session.message().empty()
+                     ? (options.host ? "can't listen on port " + std::to_string(options.port)
+                                     : "could not reach " + options.address)
+                     : m_session.message();
+    }
     return opened;
 }
 
@@ -308,7 +313,11 @@ bool OnlineMatch::frameReady() {
         std::printf("online: ended %lld ms after the last frame ran\n", quietMs);
         printCounters();
         std::fflush(stdout);
-        if (engine::Application* application = engine::Application::getInstance()) application->quit(1);
+        if (m_endHandler) {
+            m_endHandler(m_endMessage);
+        } else if (engine::Application* application = engine::Application::getInstance()) {
+            application->quit(1);
+        }
     }
     const bool ready = !m_bEnded && lockstep && lockstep->ready();
     const auto now = std::chrono::steady_clock::now();
@@ -485,3 +494,5 @@ void OnlineMatch::finish(bool matchOver) {
     }
     m_session.leave();
 }
+
+// --- from the menus -------------------------------------------------------------------------

@@ -106,6 +106,10 @@ public:
     bool isWaitingShown() const;
     const FyNetSession& session() const { return m_session; }
 
+    // From the menus (OnlineMenuStart, which connects with begin and poll): an ended connection
+    // calls this instead of ending the program.
+    void setEndHandler(std::function<void(const std::string&)> handler) { m_endHandler = std::move(handler); }
+
 private:
     void rewrite(FyMatchInput& input, uint8_t before, uint8_t now);
     void applyLoadouts(const FyNetLoadout& side1, const FyNetLoadout& side2);
@@ -147,4 +151,5 @@ private:
     engine::LabelTTF* m_pCorner = nullptr;  // children of the match; not retained
     engine::LabelTTF* m_pNotice = nullptr;
     int m_nNoticeFrames = 0;
+    std::function<void(const std::string&)> m_endHandler;
 };

@@ -14,6 +14,7 @@
 #include "CommandLine.h"
 #include "MatchApp.h"
 #include "OnlineMatch.h"
+#include "OnlineMenuStart.h"
 #include "ReplaySession.h"
 #include "ShowcaseApp.h"
 #include "Simulation.h"
@@ -32,6 +33,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/DesktopHost.h"
 #include "shell/FyAppIdentity.h"
+#include "shell/FyOnlineStarter.h"
 
 namespace fs = std::filesystem;
 
@@ -369,6 +371,14 @@ int main(int argc, char** argv) {
         };
     }
 
+    // The menus' host and join screens start online matches through this (not while a run is
+    // recorded or replayed: the peer's inputs are in neither).
+    OnlineMenuStart menuOnline;
+    if (!online && !options.match && !options.showcase && !replaying) {
+        menuOnline.install(&config);
+        FyOnlineStarter::install(&menuOnline);
+    }
+
     // --bot human: a person's reaction, judgement and fingers between the bot and the match.
     std::optional<FyBotSkill::Settings> humanSkill;
     if (options.bot == "human") {
@@ -419,6 +429,8 @@ int main(int argc, char** argv) {
         }
         engine::Application application(*delegate, config);
         code = application.run();
+        FyOnlineStarter::install(nullptr);
+        menuOnline.programEnded();
     }
     engine::Director::getInstance()->setClock(nullptr);
     // The match went with the director.

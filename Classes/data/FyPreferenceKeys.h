@@ -76,6 +76,8 @@ inline constexpr IntKey kLoseBallCount{"LoseBallCount", 0, 0, kCounterMax};     
 inline constexpr IntKey kVersusWins1{"VersusWins1", 0, 0, kCounterMax};
 inline constexpr IntKey kVersusWins2{"VersusWins2", 0, 0, kCounterMax};
 
+// Online versus: the address last joined ("HOST" or "HOST:PORT"), offered again next time.
+inline constexpr const char* kOnlineAddress = "OnlineAddress";
 // The version code of the program that last prepared the database.
 inline constexpr IntKey kVersionCode{"VersionCode", 10000, 0, 2147483647};
 

@@ -39,15 +39,9 @@ FyHelpLayer* FyHelpLayer::create() {
 
 bool FyHelpLayer::init() {
     if (!FyModalLayer::initWithColor(engine::Color4B(0, 0, 0, 0))) return false;
-    const engine::Size win = engine::Director::getInstance()->getWinSize();
-    m_pShade = engine::LayerColor::create(engine::Color4B(0, 0, 0, kShadeOpacity));
-    addChild(m_pShade);
-
-    m_pPicture = FyGameUtils::createSprite("helpbg.png");
+    m_pPicture = FyGameUtils::addDialogPanel(this, "helpbg.png", kShadeOpacity, &m_pShade);
     if (!m_pPicture) return false;
-    m_pPicture->setPosition(win.width / 2, win.height / 2);
     m_pPicture->setScale(0.0f);
-    addChild(m_pPicture);
     const engine::Size size = m_pPicture->getContentSize();
 
     // The controls of the device in use: a key press or a controller's button changes them.

@@ -24,6 +24,8 @@
 #include "engine/scene/MenuItemToggle.h"
 #include "engine/scene/Sprite.h"
 #include "menus/FyMainScene.h"
+#include "menus/FyOnlineHostLayer.h"
+#include "menus/FyOnlineJoinLayer.h"
 #include "rewards/FyTaskLayer.h"
 #include "shell/AdsManager.h"
 
@@ -222,6 +224,7 @@ void FyRoleLayer::addMenu() {
         const float panelBottom =
             0.5f * win.height - (m_pAiPanel ? m_pAiPanel->getContentSize().height / 2 : 220.0f);
         m_pRivalToggle->setPosition(win.width / 2, panelBottom / 2);
+        addOnlineButtons(panelBottom / 2);
     }
     showRival();
 
@@ -349,6 +352,40 @@ void FyRoleLayer::showRival() {
     // Two people: "you" would mean either.
     showFrame(m_pPlayerTitle,
               versus ? (chinese ? "p1_cn.png" : "p1.png") : (chinese ? "you_cn.png" : "you.png"));
+}
+
+// Left of the rival switch, the way a finger reads them: host, then join.
+void FyRoleLayer::addOnlineButtons(float y) {
+    m_pHostItem = FyGameUtils::createMenuItemSprite("btn_host.png", "btn_host_clicked.png", this,
+                                                    menu_selector(FyRoleLayer::onClickHost), m_pMenu, 1.0f);
+    m_pJoinItem = FyGameUtils::createMenuItemSprite("btn_join.png", "btn_join_clicked.png", this,
+                                                    menu_selector(FyRoleLayer::onClickJoin), m_pMenu, 1.0f);
+    if (!m_pHostItem || !m_pJoinItem) return;
+    const float rivalLeft = m_pRivalToggle->getPositionX() - m_pRivalToggle->getContentSize().width / 2;
+    const float width = m_pJoinItem->getContentSize().width;
+    m_pJoinItem->setPosition(rivalLeft - 20 - width / 2, y);
+    m_pHostItem->setPosition(rivalLeft - 20 - width - 15 - m_pHostItem->getContentSize().width / 2, y);
+}
+
+// The other side brings its own character; only this machine's must be unlocked.
+void FyRoleLayer::onClickHost(engine::Ref*) {
+    playClick();
+    if (m_nUnlock1 < m_nCharacter) {
+        showLockMessage("lockme");
+        return;
+    }
+    if (getChildByTag(kChildTag)) removeChildByTag(kChildTag, true);
+    if (FyOnlineHostLayer* host = FyOnlineHostLayer::create()) addChild(host, kChildZ, kChildTag);
+}
+
+void FyRoleLayer::onClickJoin(engine::Ref*) {
+    playClick();
+    if (m_nUnlock1 < m_nCharacter) {
+        showLockMessage("lockme");
+        return;
+    }
+    if (getChildByTag(kChildTag)) removeChildByTag(kChildTag, true);
+    if (FyOnlineJoinLayer* join = FyOnlineJoinLayer::create()) addChild(join, kChildZ, kChildTag);
 }
 
 void FyRoleLayer::onClickArrowR1(engine::Ref*) {

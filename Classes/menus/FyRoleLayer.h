@@ -53,6 +53,8 @@ public:
     engine::MenuItemSprite* getTaskItem() const { return m_pTaskItem; }
     engine::MenuItemSprite* getNextItem() const { return m_pNextItem; }
     engine::MenuItemToggle* getRivalToggle() const { return m_pRivalToggle; }
+    engine::MenuItemSprite* getHostItem() const { return m_pHostItem; }
+    engine::MenuItemSprite* getJoinItem() const { return m_pJoinItem; }
     engine::Sprite* getRivalTitle() const { return m_pRivalTitle; }
     engine::Sprite* getPlayerTitle() const { return m_pPlayerTitle; }
     bool isVersus() const;
@@ -71,6 +73,10 @@ protected:
     void onClickTask(engine::Ref* sender);
     void onClickBack(engine::Ref* sender);
     void onClickRival(engine::Ref* sender);
+    // Online versus, beside the rival switch: this machine's character against the other's.
+    void onClickHost(engine::Ref* sender);
+    void onClickJoin(engine::Ref* sender);
+    void addOnlineButtons(float y);
     void showRival();
 
     // The tasks screen, over this one (tag 1000).
@@ -107,6 +113,8 @@ protected:
     engine::MenuItemSprite* m_pNextItem = nullptr;
     engine::MenuItem* m_pArrows[4] = {};
     engine::MenuItemToggle* m_pRivalToggle = nullptr;
+    engine::MenuItemSprite* m_pHostItem = nullptr;
+    engine::MenuItemSprite* m_pJoinItem = nullptr;
     engine::Sprite* m_pRivalTitle = nullptr;
     engine::Sprite* m_pPlayerTitle = nullptr;
 };

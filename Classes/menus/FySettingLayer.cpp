@@ -57,16 +57,10 @@ FySettingLayer* FySettingLayer::create() {
 
 bool FySettingLayer::init() {
     if (!FyModalLayer::initWithColor(engine::Color4B(0, 0, 0, 0))) return false;
-    const engine::Size win = engine::Director::getInstance()->getWinSize();
     engine::TextureCache::getInstance()->addImage(kBackground);
 
-    engine::LayerColor* shade = engine::LayerColor::create(engine::Color4B(0, 0, 0, kShadeOpacity));
-    addChild(shade);
-
-    engine::Sprite* bg = FyGameUtils::createSprite(kBackground);
+    engine::Sprite* bg = FyGameUtils::addDialogPanel(this, kBackground, kShadeOpacity);
     if (!bg) return false;
-    bg->setPosition(win.width / 2, win.height / 2);
-    addChild(bg);
     const engine::Size bs = bg->getContentSize();
 
     const bool chinese = isChinese();

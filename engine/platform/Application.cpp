@@ -147,6 +147,23 @@ int Application::run() {
         AudioEngine::getInstance()->backendName();
     }
     director->setFrameSize(frame);
+    // SDL starts with text input on; it is only wanted while a text field is edited.
+    if (m_window) SDL_StopTextInput();
+    director->setTextInputPlatform({[this](bool active) {
+                                        if (!m_window) return;
+                                        if (active) {
+                                            SDL_StartTextInput();
+                                        } else {
+                                            SDL_StopTextInput();
+                                        }
+                                    },
+                                    [this]() -> std::string {
+                                        if (!m_window || !SDL_HasClipboardText()) return {};
+                                        char* text = SDL_GetClipboardText();
+                                        std::string copy = text ? text : "";
+                                        SDL_free(text);
+                                        return copy;
+                                    }});
 
     if (!m_delegate.applicationDidFinishLaunching()) {
         log("Application: launching failed");

@@ -207,6 +207,14 @@ bool SdlInput::handleEvent(const SDL_Event& event) {
         case SDL_KEYUP:
             key(event.key);
             return true;
+        case SDL_TEXTINPUT:
+            if (KeypadDispatcher* dispatcher = Director::getInstance()->getKeypadDispatcher())
+                dispatcher->dispatchTextInput(event.text.text);
+            return true;
+        case SDL_TEXTEDITING:
+            if (KeypadDispatcher* dispatcher = Director::getInstance()->getKeypadDispatcher())
+                dispatcher->dispatchTextComposing(event.edit.text, event.edit.start);
+            return true;
         default:
             return m_controllers.handleEvent(event);
     }
@@ -333,12 +341,15 @@ void SdlInput::dispatch(Phase phase, Touch* touch) {
 // --- keys -------------------------------------------------------------------------------------
 
 void SdlInput::key(const SDL_KeyboardEvent& event) {
-    // Held keys repeat; the game wants one press and one release.
-    if (event.repeat) return;
     KeyCode code = keyCodeFromSdl(event.keysym.sym);
     if (code == KeyCode::Unknown) return;
     KeypadDispatcher* dispatcher = Director::getInstance()->getKeypadDispatcher();
     if (!dispatcher) return;
+    // Held keys repeat; the game wants one press and one release, a text field every repeat.
+    if (event.repeat) {
+        if (event.type == SDL_KEYDOWN) dispatcher->dispatchKeyRepeated(code);
+        return;
+    }
     if (event.type == SDL_KEYDOWN) {
         dispatcher->dispatchKeyPressed(code);
     } else {

@@ -265,6 +265,12 @@ void Director::setClock(Clock* clock) {
     m_clock = clock;
 }
 
+void Director::setTextInputActive(bool active) {
+    if (active == m_textInputActive) return;
+    m_textInputActive = active;
+    if (m_textInput.setActive) m_textInput.setActive(active);
+}
+
 const Clock& Director::getClock() const {
     return m_clock ? *m_clock : *m_systemClock;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/base/Color.h"
@@ -118,6 +120,22 @@ public:
     // Time of day; a manual clock makes runs repeatable. The director does not own it.
     void setClock(Clock* clock);
     const Clock& getClock() const;
+    // The clock set with setClock, or null while the system's keeps the time.
+    Clock* getClockOverride() const { return m_clock; }
+
+    // The platform's text input: on while a text field is being edited (an input method may
+    // then show), and its clipboard. Without one (headless, tests) text still arrives through
+    // the keypad dispatcher, and the clipboard is empty.
+    struct TextInputPlatform {
+        std::function<void(bool active)> setActive;
+        std::function<std::string()> clipboard;
+    };
+    void setTextInputPlatform(TextInputPlatform platform) { m_textInput = std::move(platform); }
+    void setTextInputActive(bool active);
+    bool isTextInputActive() const { return m_textInputActive; }
+    std::string clipboardText() const {
+        return m_textInput.clipboard ? m_textInput.clipboard() : std::string();
+    }
 
 private:
     Director();
@@ -134,6 +152,8 @@ private:
     std::unique_ptr<Clock> m_systemClock;
     std::unique_ptr<MenuFocus> m_menuFocus;
     InputDevice m_lastInputDevice = InputDevice::Touch;
+    TextInputPlatform m_textInput;
+    bool m_textInputActive = false;
 
     Scene* m_runningScene = nullptr;
     Scene* m_nextScene = nullptr;

@@ -106,6 +106,10 @@ void KeypadDispatcher::dispatchKeyPressed(KeyCode key, int controller) {
     KeySourceScope source(m_keyController, controller);
     if (m_observer) m_observer->keyDispatched(key, true);
     if (m_keyPressed) m_keyPressed(key);
+    if (m_holder) {
+        m_holder->onKeyPressed(key);
+        return;
+    }
     const std::vector<EntryPtr> snapshot = m_impl->entries;
     Impl::dispatch(snapshot, [key](KeypadDelegate* d) { d->onKeyPressed(key); });
     if (key == KeyCode::Escape || key == KeyCode::Back || key == KeyCode::GamepadB) {
@@ -119,9 +123,25 @@ void KeypadDispatcher::dispatchKeyPressed(KeyCode key, int controller) {
 void KeypadDispatcher::dispatchKeyReleased(KeyCode key, int controller) {
     KeySourceScope source(m_keyController, controller);
     if (m_observer) m_observer->keyDispatched(key, false);
+    if (m_holder) {
+        m_holder->onKeyReleased(key);
+        return;
+    }
     const std::vector<EntryPtr> snapshot = m_impl->entries;
     Impl::dispatch(snapshot, [key](KeypadDelegate* d) { d->onKeyReleased(key); });
     if (m_navigator) m_navigator->onKeyReleased(key);
+}
+
+void KeypadDispatcher::dispatchKeyRepeated(KeyCode key) {
+    if (m_holder) m_holder->onKeyPressed(key);
+}
+
+void KeypadDispatcher::dispatchTextInput(const std::string& utf8) {
+    if (m_holder && !utf8.empty()) m_holder->onTextInput(utf8);
+}
+
+void KeypadDispatcher::dispatchTextComposing(const std::string& utf8, int cursor) {
+    if (m_holder) m_holder->onTextComposing(utf8, cursor);
 }
 
 void KeypadDispatcher::dispatchControllerConnected(int controller, bool connected) {

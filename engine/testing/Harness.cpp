@@ -157,6 +157,18 @@ void Harness::releaseKey(KeyCode key) {
     Director::getInstance()->getKeypadDispatcher()->dispatchKeyReleased(key);
 }
 
+void Harness::repeatKey(KeyCode key) {
+    Director::getInstance()->getKeypadDispatcher()->dispatchKeyRepeated(key);
+}
+
+void Harness::typeText(const std::string& utf8) {
+    Director::getInstance()->getKeypadDispatcher()->dispatchTextInput(utf8);
+}
+
+void Harness::composeText(const std::string& utf8, int cursor) {
+    Director::getInstance()->getKeypadDispatcher()->dispatchTextComposing(utf8, cursor);
+}
+
 void Harness::pressBack() {
     pressKey(KeyCode::Escape);
     releaseKey(KeyCode::Escape);

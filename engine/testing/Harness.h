@@ -53,6 +53,12 @@ public:
     void pressKey(KeyCode key);
     void releaseKey(KeyCode key);
     void pressBack();
+    // A held key's repeat, as the keyboard sends it.
+    void repeatKey(KeyCode key);
+    // Text as the keyboard's text events bring it (UTF-8), and an input method's text not yet
+    // committed (empty ends it).
+    void typeText(const std::string& utf8);
+    void composeText(const std::string& utf8, int cursor = 0);
 
     // Draws the running scene offscreen at the design size (or `pixels`) and saves it as PNG.
     bool screenshot(const std::string& path, const Size& pixels = Size()) const;

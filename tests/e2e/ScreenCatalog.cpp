@@ -15,6 +15,7 @@
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/TextField.h"
 #include "engine/scene/armature/Armature.h"
 #include "match/FyGameButtonPad.h"
 #include "match/FyGamePauseLayer.h"
@@ -28,6 +29,8 @@
 #include "menus/FyControlsLayer.h"
 #include "menus/FyEquipLayer.h"
 #include "menus/FyMainScene.h"
+#include "menus/FyOnlineHostLayer.h"
+#include "menus/FyOnlineJoinLayer.h"
 #include "menus/FyPlayerScene.h"
 #include "menus/FyRoleLayer.h"
 #include "menus/FySettingLayer.h"
@@ -39,6 +42,7 @@
 #include "shell/FyLoadingScene.h"
 #include "shell/FyLoadingType.h"
 #include "shell/FyLoadresScene.h"
+#include "shell/FyOnlineStarter.h"
 #include "shell/FyStartLayer.h"
 
 namespace screens {
@@ -71,6 +75,49 @@ void openControls(ScreenStage& stage) {
     if (auto* settings = stage.harness().findByType<FySettingLayer>())
         tapNode(stage, settings->getControlsItem());
     stage.harness().stepSeconds(0.2f);
+}
+
+// A connection that waits for ever, or fails once with `failure`: the online screens as they wait
+// or as they tell why not.
+class ShownStarter : public FyOnlineStarter {
+public:
+    explicit ShownStarter(std::string failure = {}) : m_failure(std::move(failure)) {}
+    bool host(uint16_t, int, std::string*) override { return true; }
+    bool join(const std::string&, std::string*) override { return true; }
+    Progress poll(std::string* message) override {
+        if (m_failure.empty()) return Progress::Waiting;
+        *message = m_failure;
+        m_failure.clear();
+        return Progress::Failed;
+    }
+    void cancel() override {}
+
+private:
+    std::string m_failure;
+};
+
+// The role screen with an online screen over it, its field holding `address` (joining), and
+// Connect pressed when asked.
+void onlineScreen(ScreenStage& stage, bool hosting, const std::string& address, bool connect,
+                  const std::string& failure = {}) {
+    ShownStarter starter(failure);
+    FyOnlineStarter::install(&starter);
+    stage.run(FyPlayerScene::createScene());
+    FyRoleLayer* role = stage.harness().findByType<FyRoleLayer>();
+    if (hosting) {
+        // A machine with many networks, each address as long as they come.
+        role->addChild(FyOnlineHostLayer::createWithAddresses(
+                           {"192.168.178.254", "172.31.255.254", "10.255.255.254", "192.168.100.201",
+                            "169.254.255.254", "100.127.255.254", "127.0.0.1"}),
+                       1000, 1000);
+    } else {
+        FyOnlineJoinLayer* join = FyOnlineJoinLayer::create();
+        role->addChild(join, 1000, 1000);
+        join->getAddressField()->setText(address);
+        if (connect) join->connect();
+    }
+    stage.harness().step(20);
+    FyOnlineStarter::install(nullptr);
 }
 
 // A plain screen to open a dialog over, so that its dimming shows.
@@ -356,6 +403,27 @@ std::vector<ScreenCase> buildCatalog() {
     all.push_back({"role", A::Menus, [](ScreenStage& stage) {
                        longTimePlayer();
                        stage.run(FyPlayerScene::createScene());
+                       stage.harness().stepSeconds(0.5f);
+                   }});
+    all.push_back(
+        {"online_host", A::Menus, [](ScreenStage& stage) { onlineScreen(stage, true, "", false); }});
+    all.push_back({"online_join", A::Menus,
+                   [](ScreenStage& stage) { onlineScreen(stage, false, "255.255.255.255:65535", true); }});
+    all.push_back(
+        {"online_join_empty", A::Menus, [](ScreenStage& stage) { onlineScreen(stage, false, "", false); }});
+    all.push_back({"online_join_bad", A::Menus,
+                   [](ScreenStage& stage) { onlineScreen(stage, false, "255.255.255.255:65536", true); }});
+    all.push_back({"online_join_refused", A::Menus, [](ScreenStage& stage) {
+                       onlineScreen(
+                           stage, false, "255.255.255.255:65535", true,
+                           "version mismatch: this program is version 10200, the other side's is 10300");
+                   }});
+    all.push_back({"online_ended", A::Menus, [](ScreenStage& stage) {
+                       engine::Scene* menu = FyMainScene::createScene();
+                       FyOnlineLayer::tellEnded(menu,
+                                                "version mismatch: this program is version 10200, the other "
+                                                "side's is 10300");
+                       stage.run(menu);
                        stage.harness().stepSeconds(0.5f);
                    }});
     all.push_back({"role_versus", A::Menus, [](ScreenStage& stage) {

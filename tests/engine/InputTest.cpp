@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -330,3 +331,46 @@ TEST_F(InputTest, HeldKeyPressesOnceAndUnusedKeysAreDropped) {
 }
 
 }  // namespace
+
+// The keyboard's text events reach only a delegate that holds the keys, as does a held key's
+// repeat; without a holder text is dropped and a repeat is no second press.
+TEST_F(InputTest, TextAndRepeatsFromSdlReachOnlyTheKeyHolder) {
+    class Holder : public RecordingKeys {
+    public:
+        void onTextInput(const std::string& utf8) override { text += utf8; }
+        void onTextComposing(const std::string& utf8, int cursor) override {
+            composing = utf8 + "@" + std::to_string(cursor);
+        }
+        std::string text;
+        std::string composing;
+    } holder;
+    auto textEvent = [](const char* utf8) {
+        SDL_Event event{};
+        event.text.type = SDL_TEXTINPUT;
+        std::snprintf(event.text.text, sizeof event.text.text, "%s", utf8);
+        return event;
+    };
+    input.handleEvent(textEvent("lost"));
+    input.handleEvent(keyEvent(SDL_KEYDOWN, SDLK_BACKSPACE));
+    input.handleEvent(keyEvent(SDL_KEYDOWN, SDLK_BACKSPACE, true));
+    EXPECT_EQ(keys.pressed, (std::vector<KeyCode>{KeyCode::Backspace}));
+
+    engine::KeypadDispatcher* dispatcher = engine::Director::getInstance()->getKeypadDispatcher();
+    dispatcher->setKeyHolder(&holder);
+    input.handleEvent(textEvent("10.0"));
+    input.handleEvent(textEvent("中"));
+    SDL_Event editing{};
+    editing.edit.type = SDL_TEXTEDITING;
+    std::snprintf(editing.edit.text, sizeof editing.edit.text, "%s", "zh");
+    editing.edit.start = 2;
+    input.handleEvent(editing);
+    input.handleEvent(keyEvent(SDL_KEYDOWN, SDLK_BACKSPACE, true));
+    input.handleEvent(keyEvent(SDL_KEYDOWN, SDLK_ESCAPE));
+    dispatcher->setKeyHolder(nullptr);
+    EXPECT_EQ(holder.text, "10.0中");
+    EXPECT_EQ(holder.composing, "zh@2");
+    EXPECT_EQ(holder.pressed, (std::vector<KeyCode>{KeyCode::Backspace, KeyCode::Escape}));
+    EXPECT_EQ(holder.backs, 0);  // the holder's Escape is a key, not the screen's back
+    EXPECT_EQ(keys.pressed, (std::vector<KeyCode>{KeyCode::Backspace}));
+    EXPECT_EQ(keys.backs, 0);
+}

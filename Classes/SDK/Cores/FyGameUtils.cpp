@@ -13,6 +13,8 @@
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/LayerColor.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/MenuItemToggle.h"
@@ -322,3 +324,16 @@ void deleteFile(const std::string& name) {
 }
 
 }  // namespace FyGameUtils
+
+engine::Sprite* FyGameUtils::addDialogPanel(engine::Node* dialog, const std::string& picture,
+                                            uint8_t shadeOpacity, engine::LayerColor** shade) {
+    engine::LayerColor* layer = engine::LayerColor::create(engine::Color4B(0, 0, 0, shadeOpacity));
+    dialog->addChild(layer);
+    if (shade) *shade = layer;
+    engine::Sprite* panel = createSprite(picture);
+    if (!panel) return nullptr;
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    panel->setPosition(win.width / 2, win.height / 2);
+    dialog->addChild(panel);
+    return panel;
+}

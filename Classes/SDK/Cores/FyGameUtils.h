@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/base/Ref.h"
 
 namespace engine {
 class Animate;
+class LayerColor;
 class Menu;
 class MenuItemSprite;
 class MenuItemToggle;
@@ -33,6 +35,12 @@ void fitCountOnBadge(engine::Node* label, const engine::Node* badge);
 // picture file; null when none has it (the missing file is logged) or the name is null.
 engine::Sprite* createSprite(const char* name);
 engine::Sprite* createSprite(const std::string& name);
+
+// A dialog's panel: the whole window shaded black at `shadeOpacity`, and `picture` centred over
+// it, both added to `dialog` in that order; the shade goes to `*shade` when asked (a dialog that
+// lifts it before it closes). Null when the picture is missing (logged), with the shade added.
+engine::Sprite* addDialogPanel(engine::Node* dialog, const std::string& picture, uint8_t shadeOpacity,
+                               engine::LayerColor** shade = nullptr);
 
 // A sprite item with up to three pictures, scaled by `scale` and added to `menu` (when given).
 // Null pictures: selected and disabled fall back to the normal one; no normal, no item.

@@ -10,6 +10,7 @@
 
 namespace {
 constexpr float kFontSize = 27.0f;
+constexpr uint8_t kShadeOpacity = 200;
 // The text box is this much smaller than the background, and sits this much above its middle.
 constexpr float kTextInsetWidth = 50.0f;
 constexpr float kTextInsetHeight = 100.0f;
@@ -35,12 +36,8 @@ bool FyMsgDialog::initWithMessage(const std::string& buttonImage, const std::str
     if (!FyBasicLayer::init()) return false;
     setTouchPriority(priority);
 
-    addChild(engine::LayerColor::create(engine::Color4B(0, 0, 0, 200)));
-
-    m_pBackground = FyGameUtils::createSprite("common/confirmbg.png");
+    m_pBackground = FyGameUtils::addDialogPanel(this, "common/confirmbg.png", kShadeOpacity);
     if (!m_pBackground) return false;
-    m_pBackground->setPosition(m_winCenter);
-    addChild(m_pBackground);
     const engine::Size bgSize = m_pBackground->getContentSize();
     const float bgBottom = m_winCenter.y - bgSize.height / 2;
 
