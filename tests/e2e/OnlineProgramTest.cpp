@@ -132,20 +132,22 @@ TEST(OnlineProgram, TwoBotsPlayAWholeMatchAndBothProgramsPrintTheSameSummary) {
 
 // Through a relay of ours that delays every datagram 50 +/- 10 ms (so they overtake one
 // another), loses 5 % and forges more from its own port (the peer's address and port as each
-// side sees it): the same frames to the same state on both ends, and no frame ran before both
-// inputs for it were known. A whole match at this round trip takes minutes, so a part of one.
-TEST(OnlineRelayProgram, ThroughADelayingReorderingLossyForgingRelayBothEndsStayTheSame) {
+// side sees it), a whole match: both ends print the same summary, the one the same seed gives
+// with no relay between them, and no frame ran before both inputs for it were known.
+TEST(OnlineRelayProgram, ThroughADelayingReorderingLossyForgingRelayBothEndsPlayTheSameMatch) {
     const int port = freshPort(5);
     online_test::UdpRelay::Settings settings;
     settings.forgeShare = 0.1;
     online_test::UdpRelay relay(static_cast<uint16_t>(port), settings);
-    Pair pair = playOnline("--autoplay --seed 13 --frames 1800 --input-delay 10", "--autoplay --frames 1800",
-                           port, relay.port());
+    // The longest input delay: at this round trip a shorter one would wait on most frames.
+    Pair pair = playOnline("--autoplay --seed 13 --input-delay 10", "--autoplay", port, relay.port());
     EXPECT_EQ(pair.host.exitCode, 0) << pair.host.err;
     EXPECT_EQ(pair.joiner.exitCode, 0) << pair.joiner.err;
+    const std::string hostSummary = summaryLine(pair.host.out);
+    ASSERT_FALSE(hostSummary.empty()) << pair.host.out << pair.host.err;
+    EXPECT_EQ(summaryLine(pair.joiner.out), hostSummary) << pair.joiner.out << pair.joiner.err;
     const std::string hostLine = endLine(pair.host.out);
-    ASSERT_NE(hostLine.find("finished at frame 1800, state "), std::string::npos)
-        << pair.host.out << pair.host.err;
+    EXPECT_NE(hostLine.find("finished at frame"), std::string::npos) << pair.host.out;
     EXPECT_EQ(endLine(pair.joiner.out), hostLine) << pair.joiner.out << pair.joiner.err;
     EXPECT_EQ(framesRunEarly(pair.host.out), 0) << pair.host.out;
     EXPECT_EQ(framesRunEarly(pair.joiner.out), 0) << pair.joiner.out;
@@ -161,8 +163,8 @@ TEST(OnlineRelayProgram, ThroughADelayingReorderingLossyForgingRelayBothEndsStay
     EXPECT_LE(refused, static_cast<long>(relay.forged()));
 
     // The same seed without the relay: the link changes nothing of the match.
-    Pair direct = playOnline("--autoplay --seed 13 --frames 1800 --input-delay 10",
-                             "--autoplay --frames 1800", freshPort(6));
+    Pair direct = playOnline("--autoplay --seed 13 --input-delay 10", "--autoplay", freshPort(6));
+    EXPECT_EQ(summaryLine(direct.host.out), hostSummary);
     EXPECT_EQ(endLine(direct.host.out), hostLine);
 }
 
