@@ -4,9 +4,12 @@
 
 #include "FyNetAddress.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <memory>
+#include <sstream>
+#include <vector>
 
 namespace {
 
@@ -41,11 +44,44 @@ CLI::Validator notEmpty(const char* name) {
         name);
 }
 
+// CLI11 lists an option's needs and excludes in the order of the options' addresses, which
+// differs from process to process; the usage text lists them by name, the same every time.
+class UsageFormatter : public CLI::Formatter {
+public:
+    std::string make_option_opts(const CLI::Option* opt) const override {
+        const std::string text = CLI::Formatter::make_option_opts(opt);
+        std::string sorted;
+        std::vector<std::string> names;
+        const auto flush = [&] {
+            std::sort(names.begin(), names.end());
+            for (const std::string& name : names) sorted += " " + name;
+            names.clear();
+        };
+        std::istringstream words(text);
+        bool listing = false;
+        for (std::string word; words >> word;) {
+            const bool label = word == get_label("Needs") + ":" || word == get_label("Excludes") + ":";
+            if (label) {
+                flush();
+                listing = true;
+                sorted += " " + word;
+            } else if (listing) {
+                names.push_back(word);
+            } else {
+                sorted += " " + word;
+            }
+        }
+        flush();
+        return text.empty() ? text : sorted;
+    }
+};
+
 // The one table of options: the parser and the usage text both come from it.
 std::unique_ptr<CLI::App> makeParser(const std::string& program, ProgramOptions* options) {
     auto app = std::make_unique<CLI::App>("A side-view badminton game.", program);
     app->set_help_flag("-h,--help", "show this text");
     app->option_defaults()->disable_flag_override();
+    app->formatter(std::make_shared<UsageFormatter>());
     app->get_formatter()->column_width(24);
 
     app->add_flag("--headless", options->headless, "run without a window (also when there is no display)");
