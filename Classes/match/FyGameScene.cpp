@@ -33,6 +33,7 @@
 #include "match/FyGameButtonPad.h"
 #include "match/FyGameStands.h"
 #include "match/FyMatch.h"
+#include "match/FyOpponentRules.h"
 #include "match/FyShuttleMarker.h"
 #include "match/actors/FyGameBall.h"
 #include "match/actors/FyGameNet.h"
@@ -108,6 +109,8 @@ void FyGameScene::preloadResources() {
 
 FyGameScene::FyGameScene() : m_pModel(std::make_unique<FyMatch>()) {
     m_pModel->setViewHandler([this](const FyMatchEvent& event) { onMatchEvent(event); });
+    for (Side side : {Side::Player1, Side::Player2})
+        m_pRules[sideIndex(side)] = std::make_unique<FyOpponentRules>(*m_pModel, side);
     m_winSize = engine::Director::getInstance()->getWinSize();
     initCurrScore();
     initTurntableTime();
@@ -134,6 +137,9 @@ void FyGameScene::initCurrScore() {
 bool FyGameScene::init() {
     if (!Layer::init()) return false;
     if (FyVersusSetup::isVersus()) m_pVersus = std::make_unique<FyVersusPlayer2>(this);
+    // Against the computer its rules play side 2; auto mode's walk is player 1's own.
+    setRulesSource(Side::Player1, m_pRules[sideIndex(Side::Player1)].get());
+    if (!m_pVersus) setRulesSource(Side::Player2, m_pRules[sideIndex(Side::Player2)].get());
     m_pControlLayer = engine::Layer::create();
     addChild(m_pControlLayer, 2000);
 
@@ -391,14 +397,11 @@ void FyGameScene::update(float dt) {
     const float x = m_pGameBall->getLocationX();
     const float half = m_winSize.width / 2;
     if (!m_pModel->tutorial().on && x > half) {
-        if (!m_pVersus) {
-            updatePlayer2AutoHit();
-            updatePlayer2AutoMove(dt);
-        }
+        readRules(Side::Player2, dt);
         addPlayer2Power(FyCourt::kPowerPerFrameHome);
     }
     if (x < half) addPlayer1Power(FyCourt::kPowerPerFrameHome);
-    if (m_bAutoMode && x < half) updatePlayer1AutoMove(dt);
+    if (m_bAutoMode && x < half) readRules(Side::Player1, dt);
 }
 
 // --- small helpers ---------------------------------------------------------------------------

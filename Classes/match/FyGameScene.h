@@ -35,6 +35,7 @@ class FyGameRacket;
 class FyMatch;
 struct FyMatchEvent;
 class FyMaskLayer;
+class FyOpponentRules;
 class FyVersusPlayer2;
 class FyGameStands;
 class SuperBall;
@@ -166,6 +167,11 @@ public:
     void initProgressBar();
 
     // --- opponent -----------------------------------------------------------------------------
+    // The computer's rules for a side, read where the frame's rules run (the opponent's when the
+    // shuttlecock is on its half, auto mode's on player 1's): set up with the match (player 2's
+    // against the computer, none in versus; player 1's read only in auto mode). Not retained.
+    void setRulesSource(Side side, FyMatchInputSource* source);
+    // The Part's names for the rules, each writing and applying its own half.
     void updatePlayer2AutoHit();
     void updatePlayer2AutoMove(float dt);
     void updatePlayer1AutoMove(float dt);
@@ -379,6 +385,8 @@ private:
     engine::Vec2 ballPosition() const;
 
     void applyInput(FyMatchInput& input);
+    void readRules(Side side, float dt);
+    void applyRulesInput(Side side, float dt);
     // Player 1's held keys and controller buttons, acted on where the pad's rules allow them.
     void applyKeys();
     // The pad's buttons hide while keys or a controller play and show again at a touch.
@@ -409,6 +417,8 @@ private:
     bool m_bKeyActed[2] = {};
     bool m_bKeySkillPending = false;
     std::vector<FyMatchInputSource*> m_sources[kSideCount];
+    std::unique_ptr<FyOpponentRules> m_pRules[kSideCount];
+    FyMatchInputSource* m_pRulesSource[kSideCount] = {nullptr, nullptr};
     engine::Node* m_pInputPoint = nullptr;
     FyGamePlayer* m_pGamePlayer1 = nullptr;
     FyGamePlayer* m_pGamePlayer2 = nullptr;

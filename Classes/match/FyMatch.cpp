@@ -42,6 +42,17 @@ void FyMatch::addPower(Side side, float value) {
     if (!m_rally.powerFrozen && player) player->m_fPowerValue += value;
 }
 
+void FyMatch::walk(Side side, const FySteer& steer, float dt) {
+    FyGamePlayer* player = m_pPlayers[sideIndex(side)];
+    if (!player || steer.walk == FyWalk::Keep) return;
+    if (steer.walk == FyWalk::Stand) {
+        player->setType(PlayerStand);
+        return;
+    }
+    const bool left = (steer.walk == FyWalk::Left) != (steer.reversible && player->getHandReverse());
+    left ? player->moveLeft(dt, steer.speedLimit, true) : player->moveRight(dt, steer.speedLimit, true);
+}
+
 bool FyMatch::roundWinner(Side* winner) const {
     for (Side side : {Side::Player1, Side::Player2}) {
         if (points(side) == FyCourt::kPointsPerRound) {

@@ -107,6 +107,11 @@ public:
     // holds them, and they go no later than the match).
     void setBall(FyGameBall* ball);
     void setPlayer(Side side, FyGamePlayer* player) { m_pPlayers[sideIndex(side)] = player; }
+    FyGamePlayer* player(Side side) const { return m_pPlayers[sideIndex(side)]; }
+    FyGameBall* ball() const { return m_pBall; }
+    // One frame of a walk the computer steers (FySteer): the player's automatic step, held to
+    // the steer's speed, turned round by a reversal skill where the steer says so.
+    void walk(Side side, const FySteer& steer, float dt);
     // The court's air on the shuttlecock's skirt.
     void addAir(FyGameBall* ball);
 
