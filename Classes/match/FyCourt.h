@@ -10,6 +10,9 @@ constexpr int kSideCount = 2;
 constexpr int sideIndex(Side side) {
     return static_cast<int>(side);
 }
+constexpr Side otherSide(Side side) {
+    return side == Side::Player1 ? Side::Player2 : Side::Player1;
+}
 
 // Every number of the court and of the rules, in one place, with its unit. Pixels are design
 // units (32 to the metre); x is measured from the net (the window's middle) unless a name
@@ -105,6 +108,16 @@ struct FyCourt {
          kHitWindow2},
     };
     static constexpr const SideSwing& swing(Side side) { return kSwing[sideIndex(side)]; }
+
+    // How each side's reach test and the acceptance of its hit differ.
+    struct SideHit {
+        float facing;          // +1 player 1 faces right, -1 player 2 left; behind is the other way
+        bool ownHalfOnly;      // the shuttlecock must be on the hitter's half, but for a serve
+        bool oneTestPerSwing;  // an accepted reach test closes the swing's window
+        bool countsTries;      // the computer's side: tries counted, later ones may miss
+    };
+    static constexpr SideHit kHit[kSideCount] = {{1.0f, true, false, false}, {-1.0f, false, true, true}};
+    static constexpr const SideHit& hit(Side side) { return kHit[sideIndex(side)]; }
 
     // --- shots (velocities in m/s) ----------------------------------------------------------
     // The ordinary shot of a player standing fromNet px behind the net, with a draw in

@@ -112,6 +112,9 @@ FyGameScene::FyGameScene() : m_pModel(std::make_unique<FyMatch>()) {
     for (Side side : {Side::Player1, Side::Player2})
         m_pRules[sideIndex(side)] = std::make_unique<FyOpponentRules>(*m_pModel, side);
     m_winSize = engine::Director::getInstance()->getWinSize();
+    m_pModel->setCourtWidth(m_winSize.width);
+    // The rules' delays run on the screen, pausing with it for a dialog.
+    m_pModel->setClock(this);
     initCurrScore();
     initTurntableTime();
     for (int i = 0; i < 7; ++i) {
@@ -140,6 +143,8 @@ bool FyGameScene::init() {
     // Against the computer its rules play side 2; auto mode's walk is player 1's own.
     setRulesSource(Side::Player1, m_pRules[sideIndex(Side::Player1)].get());
     if (!m_pVersus) setRulesSource(Side::Player2, m_pRules[sideIndex(Side::Player2)].get());
+    // A person's reachable swing always returns.
+    m_pModel->setMayMiss(Side::Player2, !m_pVersus);
     m_pControlLayer = engine::Layer::create();
     addChild(m_pControlLayer, 2000);
 

@@ -148,6 +148,8 @@ public:
     void player1HitOk();
     void player2HitOk();
     void setHitFinish();
+    // The model's HitAccepted: counted, and carried out (player1HitOk/player2HitOk).
+    void onHitAccepted(Side side);
     void updateRacket1Swing(float dt);
     void updateRacket2Swing(float dt);
     // Either side's swing, by its rules in FyCourt::kSwing.
@@ -425,9 +427,8 @@ private:
     FyGameBall* m_pGameBall = nullptr;
     std::vector<HitEffect> m_hitFlashes;
     std::vector<HitEffect> m_hitSparks;
-    engine::Animation* m_pSparkAnimation = nullptr;    // shared by every spark's Animate
-    engine::Action* m_pHitOk[2] = {nullptr, nullptr};  // player 1's and player 2's
-    engine::Action* m_pHitFinish = nullptr;
+    engine::Animation* m_pSparkAnimation = nullptr;        // shared by every spark's Animate
+    engine::Action* m_pHitOk[2] = {nullptr, nullptr};      // player 1's and player 2's
     engine::Ref* m_pBoxed[2] = {nullptr, nullptr};         // false and true, for the handlers taking a Ref
     engine::Action* m_pNextPoint[2] = {nullptr, nullptr};  // after player 1's, player 2's point
     engine::Action* m_pPlayer2KickOff = nullptr;

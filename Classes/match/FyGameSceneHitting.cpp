@@ -70,68 +70,28 @@ void FyGameScene::swing(bool isPlayer1) {
     state.hitWindow = rules.hitWindow;
 }
 
-// --- reach tests -----------------------------------------------------------------------------
+// --- reach tests and acceptance: the model's rules, under the Part's names ------------------
 
 bool FyGameScene::isPlayer1HitSuccess(float dt) {
-    if (!m_pGamePlayer1 || !m_pGameBall || m_pGamePlayer1->m_bHitDone) return false;
-    m_pModel->swing(Side::Player1).hitWindow -= dt;
-    if (m_pModel->swing(Side::Player1).hitWindow <= 0.0f) return false;
-    if (!m_pGameBall->active()) return false;
-    const Vec2 ball =
-        m_pGameBall->getVisualNode() ? m_pGameBall->getVisualNode()->getPosition() : ballPosition();
-    if (!m_pModel->rally().serving && ball.x > m_winSize.width / 2) return false;
-    const Vec2 p = playerPosition(m_pGamePlayer1);
-    const float reach = ball.x < p.x ? FyCourt::kReachBehind : FyCourt::kReachAhead;
-    return ball.distance(p) < reach;
+    return m_pModel->reachTest(Side::Player1, dt);
 }
 
 bool FyGameScene::isPlayer2HitSuccess(float dt) {
-    if (!m_pGamePlayer2 || !m_pGameBall || m_pGamePlayer2->m_bHitDone) return false;
-    m_pModel->swing(Side::Player2).hitWindow -= dt;
-    if (m_pModel->swing(Side::Player2).hitWindow <= 0.0f) return false;
-    if (!m_pGameBall->active()) return false;
-    const Vec2 ball =
-        m_pGameBall->getVisualNode() ? m_pGameBall->getVisualNode()->getPosition() : ballPosition();
-    const Vec2 p = playerPosition(m_pGamePlayer2);
-    const float reach = ball.x > p.x ? FyCourt::kReachBehind : FyCourt::kReachAhead;
-    if (ball.distance(p) >= reach) return false;
-    // One accepted test per swing.
-    m_pModel->swing(Side::Player2).hitWindow = 0.0f;
-    return true;
+    return m_pModel->reachTest(Side::Player2, dt);
 }
 
-// --- acceptance ------------------------------------------------------------------------------
-
 void FyGameScene::updatePlayer1Hit(engine::Ref* /*obj*/) {
-    if (!m_pGamePlayer1 || !m_pGamePlayer2 || !m_pGameBall) return;
-    FyPublicData* data = FyPublicData::getInstance();
-    if (m_pModel->rally().pointOver || data->ballLanded || data->hitLocked || !m_pGamePlayer1->m_bSwinging)
-        return;
-    m_pGamePlayer1->setKickoff(false);
-    m_pGamePlayer1->m_bSwinging = false;
-    m_pGamePlayer1->m_bHitDone = true;
-    m_pGamePlayer2->m_bHitDone = false;
-    data->hitLocked = true;
-    m_summary.hits[0] += 1;
-    runKept(m_pGamePlayer1, m_pHitOk[0]);
+    m_pModel->acceptHit(Side::Player1);
 }
 
 void FyGameScene::updatePlayer2Hit(engine::Ref* /*obj*/) {
-    if (!m_pGamePlayer1 || !m_pGamePlayer2 || !m_pGameBall) return;
-    FyPublicData* data = FyPublicData::getInstance();
-    // A person's reachable swing always returns; the computer's may miss.
-    const bool success = (m_pModel->rally().serving || m_pVersus) ? true : m_pGamePlayer2->isHitSuccess();
-    m_pModel->rally().aiHitTries += 1;
-    if (!(m_pModel->rally().aiHitTries <= FyCourt::kOpponentSureHits || success) || data->hitLocked ||
-        data->ballLanded || !m_pGamePlayer2->m_bSwinging) {
-        return;
-    }
-    m_pGamePlayer2->m_bSwinging = false;
-    m_pGamePlayer2->m_bHitDone = true;
-    m_pGamePlayer1->m_bHitDone = false;
-    data->hitLocked = true;
-    m_summary.hits[1] += 1;
-    runKept(m_pGamePlayer2, m_pHitOk[1]);
+    m_pModel->acceptHit(Side::Player2);
+}
+
+// The model took the hit: it is carried out on the hitter's next action step.
+void FyGameScene::onHitAccepted(Side side) {
+    m_summary.hits[sideIndex(side)] += 1;
+    runKept(side == Side::Player1 ? m_pGamePlayer1 : m_pGamePlayer2, m_pHitOk[sideIndex(side)]);
 }
 
 void FyGameScene::setHitFinish() {
@@ -142,7 +102,7 @@ void FyGameScene::setHitFinish() {
 
 void FyGameScene::player1HitOk() {
     if (!m_pGamePlayer1 || !m_pGamePlayer2 || !m_pGameBall) return;
-    runKept(this, m_pHitFinish);
+    m_pModel->startHitLock();
     if (m_pModel->tutorial().on && m_pGamePlayer1->getSuperHit()) {
         player1SuperHit();
         runAction(engine::Sequence::create(engine::DelayTime::create(4.0f),
@@ -217,7 +177,7 @@ void FyGameScene::player1HitOk() {
 
 void FyGameScene::player2HitOk() {
     if (!m_pGamePlayer1 || !m_pGamePlayer2 || !m_pGameBall) return;
-    runKept(this, m_pHitFinish);
+    m_pModel->startHitLock();
     addPlayer2Power(FyCourt::kPowerPerHit);
     if (!m_pModel->rally().serving && m_pGamePlayer2->getSuperHit()) {
         player2SuperHit();
@@ -335,8 +295,6 @@ FyGameScene::HitEffect* FyGameScene::addHitEffect(std::vector<HitEffect>& pool, 
 void FyGameScene::prepareHitEffects() {
     m_pHitOk[0] = engine::CallFunc::create([this] { player1HitOk(); });
     m_pHitOk[1] = engine::CallFunc::create([this] { player2HitOk(); });
-    m_pHitFinish = engine::Sequence::create(engine::DelayTime::create(FyCourt::kHitLock),
-                                            engine::CallFunc::create([this] { setHitFinish(); }));
     m_pNextPoint[0] = engine::Sequence::create(engine::DelayTime::create(FyCourt::kNextPointDelay),
                                                engine::CallFunc::create([this] { player1WinReay(); }));
     m_pNextPoint[1] = engine::Sequence::create(engine::DelayTime::create(FyCourt::kNextPointDelay),
@@ -346,8 +304,7 @@ void FyGameScene::prepareHitEffects() {
                                  engine::CallFunc::create([this] { player2KickOff(nullptr); }));
     m_pBoxed[0] = engine::Bool::create(false);
     m_pBoxed[1] = engine::Bool::create(true);
-    for (engine::Ref* kept :
-         {m_pHitOk[0], m_pHitOk[1], m_pHitFinish, m_pNextPoint[0], m_pNextPoint[1], m_pPlayer2KickOff})
+    for (engine::Ref* kept : {m_pHitOk[0], m_pHitOk[1], m_pNextPoint[0], m_pNextPoint[1], m_pPlayer2KickOff})
         kept->retain();
     for (engine::Ref* kept : m_pBoxed) kept->retain();
     for (int i = 0; i < 2; ++i) {
@@ -394,7 +351,6 @@ void FyGameScene::releaseHitEffects() {
     };
     drop(m_pHitOk[0]);
     drop(m_pHitOk[1]);
-    drop(m_pHitFinish);
     drop(m_pBoxed[0]);
     drop(m_pBoxed[1]);
     drop(m_pSparkAnimation);

@@ -227,6 +227,9 @@ void FyGameScene::onMatchEvent(const FyMatchEvent& event) {
     switch (event.kind) {
         case FyMatchEventKind::PointWon:
             break;  // handled through its notification
+        case FyMatchEventKind::HitAccepted:
+            onHitAccepted(event.side);
+            break;
         case FyMatchEventKind::RoundWon:
             if (!m_pVersus) recordRoundStatistics();  // a versus match counts no task
             m_summary.points.push_back({getPoints1(), getPoints2()});

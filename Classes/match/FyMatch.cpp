@@ -4,7 +4,11 @@
 #include "GB2Node.h"
 #include "GB2ShapeCache.h"
 #include "b2BuoyancyController.h"
+#include "data/FyPublicData.h"
+#include "engine/actions/Actions.h"
 #include "engine/runtime/NotificationCenter.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
 #include "match/FyCourt.h"
 #include "match/actors/FyGameBall.h"
 #include "match/actors/FyGamePlayer.h"
@@ -21,9 +25,24 @@ void FyMatch::createWorld() {
 
 FyMatch::FyMatch() {
     FyMatchFlag::bind(&m_flags);
+    m_pClock = engine::Node::create();
+    if (m_pClock) {
+        m_pClock->retain();
+        m_pClock->onEnter();
+    }
+    m_pHitLock = engine::Sequence::create(
+        engine::DelayTime::create(FyCourt::kHitLock),
+        engine::CallFunc::create([] { FyPublicData::getInstance()->hitLocked = false; }));
+    m_pHitLock->retain();
 }
 
 FyMatch::~FyMatch() {
+    if (m_pClock) {
+        m_pClock->onExit();
+        m_pClock->cleanup();
+        m_pClock->release();
+    }
+    m_pHitLock->release();
     FyMatchFlag::unbind(&m_flags);
     if (!m_bOwnsWorld) return;
     // The world goes with the match: every body and the air's controller; the next match
@@ -40,6 +59,68 @@ b2World* FyMatch::world() const {
 void FyMatch::addPower(Side side, float value) {
     FyGamePlayer* player = m_pPlayers[sideIndex(side)];
     if (!m_rally.powerFrozen && player) player->m_fPowerValue += value;
+}
+
+// --- hitting ----------------------------------------------------------------------------------
+
+namespace {
+engine::Vec2 visualPosition(const FyGamePlayer* player) {
+    return player->getVisualNode() ? player->getVisualNode()->getPosition() : engine::Vec2();
+}
+}  // namespace
+
+bool FyMatch::reachTest(Side side, float dt) {
+    const FyGamePlayer* hitter = player(side);
+    if (!hitter || !m_pBall || hitter->m_bHitDone) return false;
+    const FyCourt::SideHit& rules = FyCourt::hit(side);
+    FySwingState& state = swing(side);
+    state.hitWindow -= dt;
+    if (state.hitWindow <= 0.0f) return false;
+    if (!m_pBall->active()) return false;
+    const engine::Vec2 ball = m_pBall->getVisualNode()
+                                  ? m_pBall->getVisualNode()->getPosition()
+                                  : engine::Vec2(m_pBall->getLocationX(), m_pBall->getLocationY());
+    if (rules.ownHalfOnly && !m_rally.serving && ball.x > m_fHalfWidth) return false;
+    const engine::Vec2 at = visualPosition(hitter);
+    const float reach = (ball.x - at.x) * rules.facing < 0.0f ? FyCourt::kReachBehind : FyCourt::kReachAhead;
+    if (ball.distance(at) >= reach) return false;
+    if (rules.oneTestPerSwing) state.hitWindow = 0.0f;
+    return true;
+}
+
+bool FyMatch::acceptHit(Side side) {
+    FyGamePlayer* hitter = player(side);
+    FyGamePlayer* other = player(otherSide(side));
+    if (!hitter || !other || !m_pBall) return false;
+    // The flags as the game reads them (the newest match's).
+    FyPublicData* data = FyPublicData::getInstance();
+    if (FyCourt::hit(side).countsTries) {
+        // The computer's first tries after a kick-off always return; later ones by its chance,
+        // drawn at every try.
+        const bool success =
+            (m_rally.serving || !m_bMayMiss[sideIndex(side)]) ? true : hitter->isHitSuccess();
+        m_rally.aiHitTries += 1;
+        if (!(m_rally.aiHitTries <= FyCourt::kOpponentSureHits || success)) return false;
+    }
+    if (m_rally.pointOver || data->ballLanded || data->hitLocked || !hitter->m_bSwinging) return false;
+    hitter->setKickoff(false);  // a server's shuttlecock in hand goes
+    hitter->m_bSwinging = false;
+    hitter->m_bHitDone = true;
+    other->m_bHitDone = false;
+    data->hitLocked = true;
+    raise(FyMatchEventKind::HitAccepted, side);
+    return true;
+}
+
+void FyMatch::startHitLock() {
+    runKept(clock(), m_pHitLock);
+}
+
+// The kept action when nothing but the match holds it; a fresh copy while it still runs, so
+// that an overlap behaves as two separate actions.
+void FyMatch::runKept(engine::Node* node, engine::Action* kept) {
+    if (!node || !kept) return;
+    node->runAction(kept->getReferenceCount() == 1 ? kept : kept->clone());
 }
 
 void FyMatch::walk(Side side, const FySteer& steer, float dt) {

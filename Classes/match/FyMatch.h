@@ -6,6 +6,10 @@
 #include "match/FyMatchInput.h"
 
 class b2World;
+namespace engine {
+class Action;
+class Node;
+}  // namespace engine
 
 // The shuttlecock's phase in a rally (the screen's getBallStatus): held by player 1 for its
 // serve, held by player 2 for its serve, in play.
@@ -45,7 +49,7 @@ class FyGamePlayer;
 //              match 1.5 s later (an action on the screen);
 //   NextRound  instead, when the match goes on: the round is counted; the screen clears the
 //              round and shows the round's flag 2.5 s later (an action on the screen).
-enum class FyMatchEventKind { PointWon, RoundWon, MatchOver, NextRound };
+enum class FyMatchEventKind { PointWon, RoundWon, MatchOver, NextRound, HitAccepted };
 struct FyMatchEvent {
     FyMatchEventKind kind;
     Side side;  // who won it (the point, the round, the match; for NextRound the last round)
@@ -132,6 +136,32 @@ public:
     // raises MatchOver or NextRound (see above); false while the round goes on.
     bool decideRound();
 
+    // --- hitting ----------------------------------------------------------------------------
+    // The court's width in px (the net stands in its middle).
+    void setCourtWidth(float width) { m_fHalfWidth = width / 2; }
+    float halfWidth() const { return m_fHalfWidth; }
+    // Whether the side's reachable swing may miss (the computer's: once its sure hits are
+    // spent, its character's chance decides); a person's never does.
+    void setMayMiss(Side side, bool mayMiss) { m_bMayMiss[sideIndex(side)] = mayMiss; }
+    // The reach test of the side's swing this frame: its window runs down by dt, and while it is
+    // open the shuttlecock in play must be within reach (nearer behind the player than in front).
+    // The sides differ as FyCourt::kHit says.
+    bool reachTest(Side side, float dt);
+    // Takes the side's hit when the rules allow it (the point not decided, no hit being carried
+    // out, the side swinging; the computer's roll): the hitter may not hit again before the
+    // other side, the hit lock is set and HitAccepted is raised, whose handler carries the hit
+    // out. False when refused.
+    bool acceptHit(Side side);
+    // The hit lock's FyCourt::kHitLock, from the hit's execution; then the lock is cleared.
+    void startHitLock();
+
+    // The rules' clock: the node whose actions time the rules' delays. The match's own node,
+    // running though it is on no screen (its actions run each frame in the engine's action
+    // step); while a screen shows the match, the screen (`setClock`), whose timers pause with it
+    // for a dialog as they always did. Not retained; null goes back to the match's own.
+    engine::Node* clock() const { return m_pViewClock ? m_pViewClock : m_pClock; }
+    void setClock(engine::Node* node) { m_pViewClock = node; }
+
     // Fills the side's power meter (the player's m_fPowerValue) unless the meters are frozen.
     void addPower(Side side, float value);
 
@@ -159,7 +189,14 @@ private:
     bool mayLandNow() const;
     void raise(FyMatchEventKind kind, Side side);
 
+    void runKept(engine::Node* node, engine::Action* kept);
+
     FyGameBall* m_pBall = nullptr;
+    engine::Node* m_pClock = nullptr;
+    engine::Node* m_pViewClock = nullptr;
+    engine::Action* m_pHitLock = nullptr;
+    float m_fHalfWidth = 0.0f;
+    bool m_bMayMiss[kSideCount] = {false, true};
     EventHandler m_eventHandler;
     EventHandler m_viewHandler;
     FyGamePlayer* m_pPlayers[kSideCount] = {nullptr, nullptr};

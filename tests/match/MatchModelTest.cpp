@@ -59,6 +59,8 @@ TEST_F(MatchTest, TheModelRaisesRoundsAndTheMatchInOrder) {
                 return std::string("match") + side;
             case FyMatchEventKind::NextRound:
                 return std::string("next") + side;
+            case FyMatchEventKind::HitAccepted:
+                return std::string("hit") + side;
         }
         return std::string("?");
     };
@@ -129,6 +131,47 @@ TEST_F(MatchTest, TheMatchFlagsAreTheLivingMatchs) {
     FyMatch fresh;
     EXPECT_FALSE(fresh.flags().ballLanded);
     EXPECT_FALSE(fresh.flags().hitLocked);
+}
+
+// With no screen the match's own clock times the rules' delays: the hit lock holds for
+// FyCourt::kHitLock (six frames) and then lets go.
+TEST_F(MatchTest, TheModelsOwnClockTimesTheHitLockWithNoScreen) {
+    FyMatch model;
+    ASSERT_NE(model.clock(), nullptr);
+    EXPECT_EQ(model.clock()->getParent(), nullptr) << "on no screen";
+    model.flags().hitLocked = true;
+    model.startHitLock();
+    m_harness->step(5);
+    EXPECT_TRUE(model.flags().hitLocked);
+    m_harness->step(2);
+    EXPECT_FALSE(model.flags().hitLocked);
+}
+
+// The hit is the rules' decision: the model raises HitAccepted once per hit taken, for the
+// side that took it, and refuses the other side's swing while the hit lock holds.
+TEST_F(MatchTest, TheModelRaisesEachAcceptedHitAndRefusesOneUnderTheLock) {
+    startMatch();
+    std::vector<Side> hits;
+    m_match->getModel()->setEventHandler([&](const FyMatchEvent& event) {
+        if (event.kind == FyMatchEventKind::HitAccepted) hits.push_back(event.side);
+    });
+    serveByPlayer1();
+    ASSERT_EQ(hits.size(), 1u) << "the serve";
+    EXPECT_EQ(hits[0], Side::Player1);
+    EXPECT_TRUE(FyPublicData::getInstance()->hitLocked);
+    // Player 2 swings inside the lock: refused, and nothing raised.
+    player2()->m_bSwinging = true;
+    EXPECT_FALSE(m_match->getModel()->acceptHit(Side::Player2));
+    EXPECT_EQ(hits.size(), 1u);
+    EXPECT_TRUE(player2()->m_bSwinging);
+    m_harness->step(6);
+    ASSERT_FALSE(FyPublicData::getInstance()->hitLocked);
+    player2()->m_bSwinging = true;
+    EXPECT_TRUE(m_match->getModel()->acceptHit(Side::Player2));
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[1], Side::Player2);
+    EXPECT_TRUE(player2()->m_bHitDone);
+    EXPECT_FALSE(player1()->m_bHitDone);
 }
 
 }  // namespace
