@@ -144,7 +144,7 @@ bool FyGameScene::init() {
     setRulesSource(Side::Player1, m_pRules[sideIndex(Side::Player1)].get());
     if (!m_pVersus) setRulesSource(Side::Player2, m_pRules[sideIndex(Side::Player2)].get());
     // A person's reachable swing always returns.
-    m_pModel->setMayMiss(Side::Player2, !m_pVersus);
+    m_pModel->setComputer(Side::Player2, !m_pVersus);
     m_pControlLayer = engine::Layer::create();
     addChild(m_pControlLayer, 2000);
 

@@ -336,7 +336,8 @@ private:
     bool isMenuItemShown(engine::MenuItem* item) const;
     void addTaunt(bool isPlayer1);
     void setFlameVisible(bool isPlayer1, bool visible);
-    void movePlayer2ToServe();
+    void showBallStatus();
+    void showPoint(Side winner);
     void recordRoundStatistics();
     void addToCounter(const char* key, int added, void (*report)(int total));
     void runUnlockLadder(bool* unlocked, int* character);
@@ -427,11 +428,9 @@ private:
     FyGameBall* m_pGameBall = nullptr;
     std::vector<HitEffect> m_hitFlashes;
     std::vector<HitEffect> m_hitSparks;
-    engine::Animation* m_pSparkAnimation = nullptr;        // shared by every spark's Animate
-    engine::Action* m_pHitOk[2] = {nullptr, nullptr};      // player 1's and player 2's
-    engine::Ref* m_pBoxed[2] = {nullptr, nullptr};         // false and true, for the handlers taking a Ref
-    engine::Action* m_pNextPoint[2] = {nullptr, nullptr};  // after player 1's, player 2's point
-    engine::Action* m_pPlayer2KickOff = nullptr;
+    engine::Animation* m_pSparkAnimation = nullptr;    // shared by every spark's Animate
+    engine::Action* m_pHitOk[2] = {nullptr, nullptr};  // player 1's and player 2's
+    engine::Ref* m_pBoxed[2] = {nullptr, nullptr};     // false and true, for the handlers taking a Ref
     struct WinLoseBanner {
         engine::Sprite* picture = nullptr;
         engine::Action* action = nullptr;

@@ -45,29 +45,7 @@ float netDepth(float value) {
 // --- the swing -------------------------------------------------------------------------------
 
 void FyGameScene::swing(bool isPlayer1) {
-    FyGamePlayer* player = isPlayer1 ? m_pGamePlayer1 : m_pGamePlayer2;
-    if (!player || !m_pGameBall) return;
-    const FyCourt::SideSwing& rules = FyCourt::swing(isPlayer1 ? Side::Player1 : Side::Player2);
-    playEffect("sound/swing_spike.ogg");
-    player->m_bSwinging = true;
-    const Vec2 p = playerPosition(player);
-    if (isPlayer1) {
-        engine::logDebug("m_pGamePlayer1 swing,shuttlecock %.2f,player y %.2f", m_pGameBall->getLocationX(),
-                         p.y);
-    }
-    // The server's swing puts the shuttlecock in play, in front of and above it.
-    if (ballPhase() == (isPlayer1 ? FyBallHeldBy1 : FyBallHeldBy2)) {
-        setBallPhase(FyBallInPlay);
-        changeBallStatus();
-        m_pGameBall->setTransform(
-            b2Vec2((p.x + rules.serveAhead) / PTM_RATIO, (p.y + rules.serveAbove) / PTM_RATIO), 0.0f);
-    }
-    const bool high = m_pGameBall->getLocationY() > p.y + rules.highSwingAbove;
-    player->setType(high ? PlayerSwingHigh : PlayerSwingLow);
-    player->m_bHighSwing = high;
-    FySwingState& state = m_pModel->swing(isPlayer1 ? Side::Player1 : Side::Player2);
-    state.racketAngle = high ? rules.highStart : rules.lowStart;
-    state.hitWindow = rules.hitWindow;
+    m_pModel->startSwing(isPlayer1 ? Side::Player1 : Side::Player2);
 }
 
 // --- reach tests and acceptance: the model's rules, under the Part's names ------------------
@@ -295,17 +273,9 @@ FyGameScene::HitEffect* FyGameScene::addHitEffect(std::vector<HitEffect>& pool, 
 void FyGameScene::prepareHitEffects() {
     m_pHitOk[0] = engine::CallFunc::create([this] { player1HitOk(); });
     m_pHitOk[1] = engine::CallFunc::create([this] { player2HitOk(); });
-    m_pNextPoint[0] = engine::Sequence::create(engine::DelayTime::create(FyCourt::kNextPointDelay),
-                                               engine::CallFunc::create([this] { player1WinReay(); }));
-    m_pNextPoint[1] = engine::Sequence::create(engine::DelayTime::create(FyCourt::kNextPointDelay),
-                                               engine::CallFunc::create([this] { player2WinReay(); }));
-    m_pPlayer2KickOff =
-        engine::Sequence::create(engine::DelayTime::create(FyCourt::kPlayer2ServeDelay),
-                                 engine::CallFunc::create([this] { player2KickOff(nullptr); }));
     m_pBoxed[0] = engine::Bool::create(false);
     m_pBoxed[1] = engine::Bool::create(true);
-    for (engine::Ref* kept : {m_pHitOk[0], m_pHitOk[1], m_pNextPoint[0], m_pNextPoint[1], m_pPlayer2KickOff})
-        kept->retain();
+    for (engine::Ref* kept : {m_pHitOk[0], m_pHitOk[1]}) kept->retain();
     for (engine::Ref* kept : m_pBoxed) kept->retain();
     for (int i = 0; i < 2; ++i) {
         for (bool spark : {false, true}) {
@@ -354,9 +324,6 @@ void FyGameScene::releaseHitEffects() {
     drop(m_pBoxed[0]);
     drop(m_pBoxed[1]);
     drop(m_pSparkAnimation);
-    drop(m_pNextPoint[0]);
-    drop(m_pNextPoint[1]);
-    drop(m_pPlayer2KickOff);
     for (WinLoseBanner& banner : m_winLose) {
         drop(banner.picture);
         drop(banner.action);

@@ -54,62 +54,21 @@ bool boxedBool(engine::Ref* value) {
 // --- serve preparation -----------------------------------------------------------------------
 
 void FyGameScene::kickOff() {
-    m_pModel->rally().stopped = false;
-    m_pModel->rally().aiHitTries = 0;
-    changeBallStatus();
-    FyPublicData::getInstance()->ballLanded = false;
-    const float half = m_winSize.width / 2;
-    for (FyGamePlayer* player : {m_pGamePlayer1, m_pGamePlayer2}) {
-        if (!player) continue;
-        const float x =
-            player == m_pGamePlayer1 ? half - FyCourt::kStartDistance : half + FyCourt::kStartDistance;
-        player->setPhysicsPosition(b2Vec2(x / PTM_RATIO, FyCourt::kKickOffY / PTM_RATIO));
-        player->awake();
-        player->setKickOffReady();
-    }
-    if (m_pGameBall) {
-        m_pGameBall->setKickOffReady();
-        m_pGameBall->setVisible(false);
-        m_pGameBall->setTransform(b2Vec2(0.0f, 0.0f), 0.0f);
-    }
-    if (m_pSkillButton) m_pSkillButton->setVisible(false);
+    m_pModel->kickOff();
 }
 
 void FyGameScene::changeBallStatus() {
+    m_pModel->applyPhase();
+}
+
+// The jump button (the pad's tag 3) as the phase wants it: hidden while player 1 holds the
+// shuttlecock, shown in play.
+void FyGameScene::showBallStatus() {
     FyGameButtonPad* pad = getButtonPad();
     engine::Node* jumpButton = pad ? pad->getChildByTag(kTagJumpButton) : nullptr;
-    switch (ballPhase()) {
-        case FyBallHeldBy1:
-        case FyBallHeldBy2: {
-            const bool player1Serves = ballPhase() == FyBallHeldBy1;
-            if (m_pGameBall) {
-                m_pGameBall->setActive(false);
-                m_pGameBall->setVisible(false);
-            }
-            if (m_pGamePlayer1) {
-                m_pGamePlayer1->setKickoff(player1Serves);
-                m_pGamePlayer1->m_bHitDone = !player1Serves;
-            }
-            if (m_pGamePlayer2) {
-                m_pGamePlayer2->setKickoff(!player1Serves);
-                m_pGamePlayer2->m_bHitDone = player1Serves;
-            }
-            m_pModel->rally().serving = true;
-            if (player1Serves && jumpButton) jumpButton->setVisible(false);
-            break;
-        }
-        case FyBallInPlay:
-            if (m_pGameBall) {
-                m_pGameBall->setActive(true);
-                m_pGameBall->setVisible(true);
-            }
-            if (m_pGamePlayer1) m_pGamePlayer1->setKickoff(false);
-            if (m_pGamePlayer2) m_pGamePlayer2->setKickoff(false);
-            if (jumpButton) jumpButton->setVisible(true);
-            break;
-        default:
-            break;
-    }
+    if (!jumpButton) return;
+    if (ballPhase() == FyBallHeldBy1) jumpButton->setVisible(false);
+    if (ballPhase() == FyBallInPlay) jumpButton->setVisible(true);
 }
 
 void FyGameScene::player1KickOff(engine::Ref* /*obj*/) {
@@ -120,77 +79,33 @@ void FyGameScene::player2KickOff(engine::Ref* /*obj*/) {
     swing(false);
 }
 
-void FyGameScene::movePlayer2ToServe() {
-    if (!m_pGamePlayer2) return;
-    const float x = m_winSize.width / 2 + FyCourt::kServeDistance2 +
-                    static_cast<float>(lrand48() % FyCourt::kServeSpread2);
-    m_pGamePlayer2->setTransform(b2Vec2(x / PTM_RATIO, m_pGamePlayer2->physicsPosition().y), 0.0f);
-}
-
 // --- points ----------------------------------------------------------------------------------
 
 void FyGameScene::player1Win(engine::Ref* /*obj*/) {
-    if (m_pModel->rally().pointOver) return;
-    m_pModel->rally().stopped = true;
-    playEffect("sound/score.ogg");
-    m_pModel->addPoint(Side::Player1);
-    if (m_pPointsLabel1) m_pPointsLabel1->setString(twoDigits(getPoints1()));
-    showSkillAnimation(boxed(true));
-    showWinLose(true);
-    if (m_pStands) m_pStands->cheer(true);
-    m_pModel->rally().pointOver = true;
-    if (!compareResult() && m_pGameBall) {
-        runKept(m_pGameBall, m_pNextPoint[0]);
-    }
+    m_pModel->countPoint(Side::Player1);
 }
 
 void FyGameScene::player2Win(engine::Ref* /*obj*/) {
-    if (m_pModel->rally().pointOver) return;
-    m_pModel->rally().stopped = true;
-    if (m_pModel->tutorial().on) {
-        if (m_pGameBall) {
-            runKept(m_pGameBall, m_pNextPoint[0]);
-        }
-        return;
-    }
-    addPlayer1Power(FyCourt::kPowerForLostPoint);
+    m_pModel->countPoint(Side::Player2);
+}
+
+// What a counted point shows and releases.
+void FyGameScene::showPoint(Side winner) {
+    const bool player1 = winner == Side::Player1;
     playEffect("sound/score.ogg");
-    showSkillAnimation(boxed(false));
-    showWinLose(false);
-    if (m_pStands) m_pStands->cheer(false);
-    m_pModel->rally().pointOver = true;
-    m_pModel->addPoint(Side::Player2);
-    if (m_pPointsLabel2) m_pPointsLabel2->setString(twoDigits(getPoints2()));
-    if (!compareResult() && m_pGameBall) {
-        runKept(m_pGameBall, m_pNextPoint[1]);
-    }
+    if (engine::LabelAtlas* label = player1 ? m_pPointsLabel1 : m_pPointsLabel2)
+        label->setString(twoDigits(player1 ? getPoints1() : getPoints2()));
+    showSkillAnimation(boxed(player1));
+    showWinLose(player1);
+    if (m_pStands) m_pStands->cheer(player1);
 }
 
 void FyGameScene::player1WinReay() {
-    m_pModel->rally().pointOver = false;
-    m_pModel->rally().serving = true;
-    kickOff();
-    setBallPhase(FyBallHeldBy1);
-    changeBallStatus();
-    FyPublicData::getInstance()->ballLanded = false;
-    if (m_pModel->tutorial().on) {
-        tutorial5();
-        return;
-    }
-    addPlayer2Power(FyCourt::kPowerForLostPoint);
-    playEffect("sound/E_LEVELUP.ogg");
+    m_pModel->prepareServe(Side::Player1);
 }
 
 void FyGameScene::player2WinReay() {
-    kickOff();
-    setBallPhase(FyBallHeldBy2);
-    changeBallStatus();
-    m_pModel->rally().pointOver = false;
-    FyPublicData::getInstance()->ballLanded = false;
-    // A person serves when it swings, from where it walks to.
-    if (m_pVersus) return;
-    movePlayer2ToServe();
-    runKept(this, m_pPlayer2KickOff);
+    m_pModel->prepareServe(Side::Player2);
 }
 
 // --- rounds ----------------------------------------------------------------------------------
@@ -229,6 +144,26 @@ void FyGameScene::onMatchEvent(const FyMatchEvent& event) {
             break;  // handled through its notification
         case FyMatchEventKind::HitAccepted:
             onHitAccepted(event.side);
+            break;
+        case FyMatchEventKind::Swing:
+            playEffect("sound/swing_spike.ogg");
+            break;
+        case FyMatchEventKind::PhaseApplied:
+            showBallStatus();
+            break;
+        case FyMatchEventKind::KickOff:
+            if (m_pSkillButton) m_pSkillButton->setVisible(false);
+            break;
+        case FyMatchEventKind::PointCounted:
+            showPoint(event.side);
+            break;
+        case FyMatchEventKind::ServeReady:
+            if (event.side != Side::Player1) break;
+            if (m_pModel->tutorial().on) {
+                tutorial5();
+            } else {
+                playEffect("sound/E_LEVELUP.ogg");
+            }
             break;
         case FyMatchEventKind::RoundWon:
             if (!m_pVersus) recordRoundStatistics();  // a versus match counts no task
@@ -417,12 +352,7 @@ void FyGameScene::showRoundEnd() {
     removeTutorialOverlay();
     if (m_pAutoToggle) m_pAutoToggle->setEnabled(true);
     if (m_pGamePlayer2) m_pGamePlayer2->setVisible(true);
-    if (ballPhase() == FyBallHeldBy2 && !m_pVersus) {
-        movePlayer2ToServe();
-        FyPublicData::getInstance()->ballLanded = false;
-        runAction(engine::Sequence::create(engine::DelayTime::create(FyCourt::kPlayer2ServeDelay),
-                                           engine::CallFunc::create([this] { player2KickOff(nullptr); })));
-    }
+    if (ballPhase() == FyBallHeldBy2 && m_pModel->isComputer(Side::Player2)) m_pModel->startComputerServe();
 }
 
 // --- display ---------------------------------------------------------------------------------

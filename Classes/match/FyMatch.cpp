@@ -1,11 +1,14 @@
 #include "match/FyMatch.h"
 
+#include <stdlib.h>
+
 #include "GB2Engine.h"
 #include "GB2Node.h"
 #include "GB2ShapeCache.h"
 #include "b2BuoyancyController.h"
 #include "data/FyPublicData.h"
 #include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
 #include "engine/runtime/NotificationCenter.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
@@ -34,6 +37,16 @@ FyMatch::FyMatch() {
         engine::DelayTime::create(FyCourt::kHitLock),
         engine::CallFunc::create([] { FyPublicData::getInstance()->hitLocked = false; }));
     m_pHitLock->retain();
+    for (Side side : {Side::Player1, Side::Player2}) {
+        m_pNextServe[sideIndex(side)] =
+            engine::Sequence::create(engine::DelayTime::create(FyCourt::kNextPointDelay),
+                                     engine::CallFunc::create([this, side] { prepareServe(side); }));
+        m_pNextServe[sideIndex(side)]->retain();
+    }
+    m_pComputerServe =
+        engine::Sequence::create(engine::DelayTime::create(FyCourt::kPlayer2ServeDelay),
+                                 engine::CallFunc::create([this] { startSwing(Side::Player2); }));
+    m_pComputerServe->retain();
 }
 
 FyMatch::~FyMatch() {
@@ -43,6 +56,8 @@ FyMatch::~FyMatch() {
         m_pClock->release();
     }
     m_pHitLock->release();
+    for (engine::Action* kept : m_pNextServe) kept->release();
+    m_pComputerServe->release();
     FyMatchFlag::unbind(&m_flags);
     if (!m_bOwnsWorld) return;
     // The world goes with the match: every body and the air's controller; the next match
@@ -61,13 +76,156 @@ void FyMatch::addPower(Side side, float value) {
     if (!m_rally.powerFrozen && player) player->m_fPowerValue += value;
 }
 
-// --- hitting ----------------------------------------------------------------------------------
-
 namespace {
 engine::Vec2 visualPosition(const FyGamePlayer* player) {
-    return player->getVisualNode() ? player->getVisualNode()->getPosition() : engine::Vec2();
+    return player && player->getVisualNode() ? player->getVisualNode()->getPosition() : engine::Vec2();
 }
 }  // namespace
+
+// --- the rally ---------------------------------------------------------------------------------
+
+void FyMatch::kickOff() {
+    m_rally.stopped = false;
+    m_rally.aiHitTries = 0;
+    applyPhase();
+    FyPublicData::getInstance()->ballLanded = false;
+    for (Side side : {Side::Player1, Side::Player2}) {
+        FyGamePlayer* p = player(side);
+        if (!p) continue;
+        const float x = side == Side::Player1 ? m_fHalfWidth - FyCourt::kStartDistance
+                                              : m_fHalfWidth + FyCourt::kStartDistance;
+        p->setPhysicsPosition(b2Vec2(x / gbox2d::PTM_RATIO, FyCourt::kKickOffY / gbox2d::PTM_RATIO));
+        p->awake();
+        p->setKickOffReady();
+    }
+    if (m_pBall) {
+        m_pBall->setKickOffReady();
+        m_pBall->setVisible(false);
+        m_pBall->setTransform(b2Vec2(0.0f, 0.0f), 0.0f);
+    }
+    raise(FyMatchEventKind::KickOff, Side::Player1);
+}
+
+void FyMatch::applyPhase() {
+    FyGamePlayer* one = player(Side::Player1);
+    FyGamePlayer* two = player(Side::Player2);
+    switch (m_ePhase) {
+        case FyBallHeldBy1:
+        case FyBallHeldBy2: {
+            const bool player1Serves = m_ePhase == FyBallHeldBy1;
+            if (m_pBall) {
+                m_pBall->setActive(false);
+                m_pBall->setVisible(false);
+            }
+            if (one) {
+                one->setKickoff(player1Serves);
+                one->m_bHitDone = !player1Serves;
+            }
+            if (two) {
+                two->setKickoff(!player1Serves);
+                two->m_bHitDone = player1Serves;
+            }
+            m_rally.serving = true;
+            break;
+        }
+        case FyBallInPlay:
+            if (m_pBall) {
+                m_pBall->setActive(true);
+                m_pBall->setVisible(true);
+            }
+            if (one) one->setKickoff(false);
+            if (two) two->setKickoff(false);
+            break;
+    }
+    raise(FyMatchEventKind::PhaseApplied, m_ePhase == FyBallHeldBy2 ? Side::Player2 : Side::Player1);
+}
+
+void FyMatch::startSwing(Side side) {
+    FyGamePlayer* p = player(side);
+    if (!p || !m_pBall) return;
+    const FyCourt::SideSwing& rules = FyCourt::swing(side);
+    raise(FyMatchEventKind::Swing, side);
+    p->m_bSwinging = true;
+    const engine::Vec2 at = visualPosition(p);
+    if (side == Side::Player1) {
+        engine::logDebug("m_pGamePlayer1 swing,shuttlecock %.2f,player y %.2f", m_pBall->getLocationX(),
+                         at.y);
+    }
+    // The server's swing puts the shuttlecock in play, in front of and above it.
+    if (m_ePhase == (side == Side::Player1 ? FyBallHeldBy1 : FyBallHeldBy2)) {
+        m_ePhase = FyBallInPlay;
+        applyPhase();
+        m_pBall->setTransform(b2Vec2((at.x + rules.serveAhead) / gbox2d::PTM_RATIO,
+                                     (at.y + rules.serveAbove) / gbox2d::PTM_RATIO),
+                              0.0f);
+    }
+    const bool high = m_pBall->getLocationY() > at.y + rules.highSwingAbove;
+    p->setType(high ? PlayerSwingHigh : PlayerSwingLow);
+    p->m_bHighSwing = high;
+    FySwingState& state = swing(side);
+    state.racketAngle = high ? rules.highStart : rules.lowStart;
+    state.hitWindow = rules.hitWindow;
+}
+
+void FyMatch::countPoint(Side winner) {
+    if (m_rally.pointOver) return;
+    m_rally.stopped = true;
+    if (winner == Side::Player2 && m_tutorial.on) {
+        if (m_pBall) runKept(m_pBall, m_pNextServe[sideIndex(Side::Player1)]);
+        return;
+    }
+    // The side that lost the point gets power: player 1 at once, player 2 at player 1's next
+    // serve.
+    if (winner == Side::Player2) addPower(Side::Player1, FyCourt::kPowerForLostPoint);
+    addPoint(winner);
+    raise(FyMatchEventKind::PointCounted, winner);
+    m_rally.pointOver = true;
+    if (!decideRound() && m_pBall) runKept(m_pBall, m_pNextServe[sideIndex(winner)]);
+}
+
+void FyMatch::prepareServe(Side server) {
+    FyPublicData* data = FyPublicData::getInstance();
+    if (server == Side::Player1) {
+        m_rally.pointOver = false;
+        m_rally.serving = true;
+        kickOff();
+        m_ePhase = FyBallHeldBy1;
+        applyPhase();
+        data->ballLanded = false;
+        if (!m_tutorial.on) addPower(Side::Player2, FyCourt::kPowerForLostPoint);
+    } else {
+        kickOff();
+        m_ePhase = FyBallHeldBy2;
+        applyPhase();
+        m_rally.pointOver = false;
+        data->ballLanded = false;
+        // A person serves when it swings, from where it walks to.
+        if (m_bComputer[sideIndex(server)]) {
+            moveToServe(server);
+            runKept(clock(), m_pComputerServe);
+        }
+    }
+    raise(FyMatchEventKind::ServeReady, server);
+}
+
+void FyMatch::startComputerServe() {
+    moveToServe(Side::Player2);
+    FyPublicData::getInstance()->ballLanded = false;
+    if (engine::Node* node = clock())
+        node->runAction(
+            engine::Sequence::create(engine::DelayTime::create(FyCourt::kPlayer2ServeDelay),
+                                     engine::CallFunc::create([this] { startSwing(Side::Player2); })));
+}
+
+void FyMatch::moveToServe(Side side) {
+    FyGamePlayer* p = player(side);
+    if (!p || side != Side::Player2) return;
+    const float x =
+        m_fHalfWidth + FyCourt::kServeDistance2 + static_cast<float>(lrand48() % FyCourt::kServeSpread2);
+    p->setTransform(b2Vec2(x / gbox2d::PTM_RATIO, p->physicsPosition().y), 0.0f);
+}
+
+// --- hitting ----------------------------------------------------------------------------------
 
 bool FyMatch::reachTest(Side side, float dt) {
     const FyGamePlayer* hitter = player(side);
@@ -98,7 +256,7 @@ bool FyMatch::acceptHit(Side side) {
         // The computer's first tries after a kick-off always return; later ones by its chance,
         // drawn at every try.
         const bool success =
-            (m_rally.serving || !m_bMayMiss[sideIndex(side)]) ? true : hitter->isHitSuccess();
+            (m_rally.serving || !m_bComputer[sideIndex(side)]) ? true : hitter->isHitSuccess();
         m_rally.aiHitTries += 1;
         if (!(m_rally.aiHitTries <= FyCourt::kOpponentSureHits || success)) return false;
     }

@@ -49,7 +49,22 @@ class FyGamePlayer;
 //              match 1.5 s later (an action on the screen);
 //   NextRound  instead, when the match goes on: the round is counted; the screen clears the
 //              round and shows the round's flag 2.5 s later (an action on the screen).
-enum class FyMatchEventKind { PointWon, RoundWon, MatchOver, NextRound, HitAccepted };
+enum class FyMatchEventKind {
+    PointWon,
+    RoundWon,
+    MatchOver,
+    NextRound,
+    HitAccepted,
+    // For the view, as the rules do it: a swing begins (its sound), the shuttlecock's phase
+    // was applied (the jump button), a kick-off (the skill button goes), a point was counted
+    // (its sound, the points, the carried skill's release, the banner, the crowd), the next
+    // serve is prepared (player 1's: the tutorial's step or the level-up sound).
+    Swing,
+    PhaseApplied,
+    KickOff,
+    PointCounted,
+    ServeReady,
+};
 struct FyMatchEvent {
     FyMatchEventKind kind;
     Side side;  // who won it (the point, the round, the match; for NextRound the last round)
@@ -136,13 +151,39 @@ public:
     // raises MatchOver or NextRound (see above); false while the round goes on.
     bool decideRound();
 
+    // --- the rally's rules ------------------------------------------------------------------
+    // Both players to their serve places and the shuttlecock ready and hidden; the phase
+    // applied; the opponent's tries and the landing cleared; raises KickOff.
+    void kickOff();
+    // Puts the phase into effect: a held shuttlecock is inactive and hidden, shown in the
+    // server's hand, and the receiver may not hit first; in play it is active and shown. Raises
+    // PhaseApplied.
+    void applyPhase();
+    // The side's swing: raises Swing; the server's swing puts the shuttlecock in play in front of
+    // it; high or low by where the shuttlecock is; the racket's start and the hit window.
+    void startSwing(Side side);
+    // Counts a point decided for `winner`: ignored once the point is decided; in the tutorial
+    // player 2's point is not counted and player 1 serves again. Raises PointCounted, then the
+    // round's events (decideRound), or, while the round goes on, prepares the next serve by the
+    // winner FyCourt::kNextPointDelay later (an action on the shuttlecock). Called by whoever
+    // hears the point: the screen's observers of "PLAYER1WIN"/"PLAYER2WIN", or, with no screen,
+    // the handler of PointWon.
+    void countPoint(Side winner);
+    // The next serve by `server` (kicked off, the phase, the loser's 20 power when player 1
+    // serves); a computer server walks to its place and swings FyCourt::kPlayer2ServeDelay
+    // later (on the rules' clock). Raises ServeReady.
+    void prepareServe(Side server);
+    // The computer's serve at a round's start: to its place, then its swing after the delay.
+    void startComputerServe();
+    // Side 2 played by the computer's rules (its serve, its misses, its jump draws): true but in
+    // versus.
+    void setComputer(Side side, bool computer) { m_bComputer[sideIndex(side)] = computer; }
+    bool isComputer(Side side) const { return m_bComputer[sideIndex(side)]; }
+
     // --- hitting ----------------------------------------------------------------------------
     // The court's width in px (the net stands in its middle).
     void setCourtWidth(float width) { m_fHalfWidth = width / 2; }
     float halfWidth() const { return m_fHalfWidth; }
-    // Whether the side's reachable swing may miss (the computer's: once its sure hits are
-    // spent, its character's chance decides); a person's never does.
-    void setMayMiss(Side side, bool mayMiss) { m_bMayMiss[sideIndex(side)] = mayMiss; }
     // The reach test of the side's swing this frame: its window runs down by dt, and while it is
     // open the shuttlecock in play must be within reach (nearer behind the player than in front).
     // The sides differ as FyCourt::kHit says.
@@ -190,13 +231,16 @@ private:
     void raise(FyMatchEventKind kind, Side side);
 
     void runKept(engine::Node* node, engine::Action* kept);
+    void moveToServe(Side side);
 
     FyGameBall* m_pBall = nullptr;
     engine::Node* m_pClock = nullptr;
     engine::Node* m_pViewClock = nullptr;
     engine::Action* m_pHitLock = nullptr;
     float m_fHalfWidth = 0.0f;
-    bool m_bMayMiss[kSideCount] = {false, true};
+    bool m_bComputer[kSideCount] = {false, true};
+    engine::Action* m_pNextServe[kSideCount] = {nullptr, nullptr};  // after each side's point
+    engine::Action* m_pComputerServe = nullptr;
     EventHandler m_eventHandler;
     EventHandler m_viewHandler;
     FyGamePlayer* m_pPlayers[kSideCount] = {nullptr, nullptr};

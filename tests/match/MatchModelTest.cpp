@@ -59,8 +59,8 @@ TEST_F(MatchTest, TheModelRaisesRoundsAndTheMatchInOrder) {
                 return std::string("match") + side;
             case FyMatchEventKind::NextRound:
                 return std::string("next") + side;
-            case FyMatchEventKind::HitAccepted:
-                return std::string("hit") + side;
+            default:
+                return std::string("other") + side;
         }
         return std::string("?");
     };
