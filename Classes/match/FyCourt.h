@@ -176,4 +176,21 @@ struct FyCourt {
     static constexpr int kRoundsToWin = 2;
     static constexpr float kNextPointDelay = 2.0f;     // s from the landing to the next serve
     static constexpr float kPlayer2ServeDelay = 0.3f;  // s from the serve's set-up to its swing
+    static constexpr float kMatchEndDelay = 1.5f;      // s from the last round's point to the end
+    static constexpr float kRoundFlagDelay = 2.5f;     // s from a round's point to its flag's flight
+    // The round's flag flies from the court's middle to the winner's marker at this speed, px/s,
+    // and rests a second before the next round's banner.
+    static constexpr float kRoundFlagSpeed = 500.0f;
+    static constexpr float kRoundFlagRest = 1.0f;
+    // The round markers: two per side at kRoundMarkerY of the height, the first kRoundMarkerGap px
+    // outside the second, at kRoundMarkerX1 and kRoundMarkerX2 of the width.
+    static constexpr float kRoundMarkerX1 = 0.3f;
+    static constexpr float kRoundMarkerX2 = 0.7f;
+    static constexpr float kRoundMarkerGap = 40.0f;
+    static constexpr float kRoundMarkerY = 0.8f;
+    // The round's banner: opens, stays, closes (s), the whistle, then the round starts.
+    static constexpr float kBannerOpen = 0.3f;
+    static constexpr float kBannerStay = 1.0f;
+    static constexpr float kBannerClose = 0.3f;
+    static constexpr float kBannerWhistle = 0.2f;
 };

@@ -112,7 +112,7 @@ FyGameScene::FyGameScene() : m_pModel(std::make_unique<FyMatch>()) {
     for (Side side : {Side::Player1, Side::Player2})
         m_pRules[sideIndex(side)] = std::make_unique<FyOpponentRules>(*m_pModel, side);
     m_winSize = engine::Director::getInstance()->getWinSize();
-    m_pModel->setCourtWidth(m_winSize.width);
+    m_pModel->setCourtSize(m_winSize.width, m_winSize.height);
     // The rules' delays run on the screen, pausing with it for a dialog.
     m_pModel->setClock(this);
     initCurrScore();

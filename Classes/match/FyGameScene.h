@@ -173,7 +173,7 @@ public:
     // shuttlecock is on its half, auto mode's on player 1's): set up with the match (player 2's
     // against the computer, none in versus; player 1's read only in auto mode). Not retained.
     void setRulesSource(Side side, FyMatchInputSource* source);
-    // The Part's names for the rules, each writing and applying its own half.
+    // The opponent's and auto mode's rules by their old names, each writing and applying its half.
     void updatePlayer2AutoHit();
     void updatePlayer2AutoMove(float dt);
     void updatePlayer1AutoMove(float dt);
@@ -338,6 +338,9 @@ private:
     void setFlameVisible(bool isPlayer1, bool visible);
     void showBallStatus();
     void showPoint(Side winner);
+    void showRoundReset();
+    void showRoundBanner();
+    void showRoundReady();
     void recordRoundStatistics();
     void addToCounter(const char* key, int added, void (*report)(int total));
     void runUnlockLadder(bool* unlocked, int* character);

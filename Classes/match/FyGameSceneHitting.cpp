@@ -48,7 +48,7 @@ void FyGameScene::swing(bool isPlayer1) {
     m_pModel->startSwing(isPlayer1 ? Side::Player1 : Side::Player2);
 }
 
-// --- reach tests and acceptance: the model's rules, under the Part's names ------------------
+// --- reach tests and acceptance: the model's rules, under the screen's names -----------------
 
 bool FyGameScene::isPlayer1HitSuccess(float dt) {
     return m_pModel->reachTest(Side::Player1, dt);

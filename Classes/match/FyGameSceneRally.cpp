@@ -178,44 +178,49 @@ void FyGameScene::onMatchEvent(const FyMatchEvent& event) {
                 face->setPosition(Vec2(80.0f, 160.0f));
                 loser->getVisualNode()->addChild(face);
             }
-            // The boxed value is made when the callback runs: nothing is held if it never does.
-            runAction(engine::Sequence::create(engine::DelayTime::create(1.5f),
-                                               engine::CallFunc::create([this, player1Won] {
-                                                   setGameOver(engine::Bool::create(player1Won));
-                                               })));
             break;
         }
+        case FyMatchEventKind::MatchEnded:
+            setGameOver(engine::Bool::create(player1Won));
+            break;
         case FyMatchEventKind::NextRound:
-            reset();
-            // Player 1 serves the odd rounds, player 2 the even.
-            setBallPhase(m_pModel->roundsPlayed() % 2 == 0 ? FyBallHeldBy1 : FyBallHeldBy2);
-            runAction(engine::Sequence::create(
-                engine::DelayTime::create(2.5f),
-                engine::CallFunc::create([this, player1Won] { showWinBallFlag(boxed(player1Won)); })));
+            break;  // the model clears the round (RoundReset) and times the flag
+        case FyMatchEventKind::RoundReset:
+            showRoundReset();
+            break;
+        case FyMatchEventKind::RoundFlag:
+            showWinBallFlag(boxed(player1Won));
+            break;
+        case FyMatchEventKind::RoundFlagLanded:
+            intiWinBallFlag();
+            break;
+        case FyMatchEventKind::RoundBanner:
+            showRoundBanner();
+            break;
+        case FyMatchEventKind::RoundStart:
+            setGameButtonPadEnable(true);
+            unscheduleUpdate();
+            scheduleUpdate();
+            break;
+        case FyMatchEventKind::RoundReady:
+            showRoundReady();
             break;
     }
 }
 
 void FyGameScene::reset() {
+    m_pModel->resetRound();
+}
+
+// The round cleared: the walk, the flames, bars and points, and the pad off until the next round.
+void FyGameScene::showRoundReset() {
     m_nMoveDir = 0;
-    if (m_pModel) m_pModel->clearPoints();
-    m_pModel->round().jumpHits = m_pModel->round().superHits = 0;
-    for (FyGamePlayer* player : {m_pGamePlayer1, m_pGamePlayer2}) {
-        if (!player) continue;
-        player->m_fPowerValue = 0.0f;
-        player->removeHalo();
-        player->setSuperHit(false);
-        player->setKickoff(false);
-    }
     setFlameVisible(true, false);
     setFlameVisible(false, false);
     if (m_pPowerBar1) m_pPowerBar1->setPercentage(0.0f);
     if (m_pPowerBar2) m_pPowerBar2->setPercentage(0.0f);
     if (m_pPointsLabel1) m_pPointsLabel1->setString("00");
     if (m_pPointsLabel2) m_pPointsLabel2->setString("00");
-    m_pModel->rally().pointOver = false;
-    FyPublicData::getInstance()->hitLocked = false;
-    if (m_pGamePlayer2) m_pGamePlayer2->m_bHitDone = false;
     setGameButtonPadEnable(false);
 }
 
@@ -254,9 +259,11 @@ void FyGameScene::initScoreBoard() {
 
 void FyGameScene::intiWinBallFlag() {
     if (!m_pWinFlags1[0]) {
-        const float y = m_winSize.height * 0.8f;
-        const Vec2 places1[2] = {Vec2(m_winSize.width * 0.3f - 40.0f, y), Vec2(m_winSize.width * 0.3f, y)};
-        const Vec2 places2[2] = {Vec2(m_winSize.width * 0.7f + 40.0f, y), Vec2(m_winSize.width * 0.7f, y)};
+        const float y = m_winSize.height * FyCourt::kRoundMarkerY;
+        const float x1 = m_winSize.width * FyCourt::kRoundMarkerX1;
+        const float x2 = m_winSize.width * FyCourt::kRoundMarkerX2;
+        const Vec2 places1[2] = {Vec2(x1 - FyCourt::kRoundMarkerGap, y), Vec2(x1, y)};
+        const Vec2 places2[2] = {Vec2(x2 + FyCourt::kRoundMarkerGap, y), Vec2(x2, y)};
         for (int i = 0; i < 2; ++i) {
             m_pWinFlags1[i] = FyGameUtils::createSprite("shuttlecock3.png");
             m_pWinFlags2[i] = FyGameUtils::createSprite("shuttlecock3.png");
@@ -277,6 +284,7 @@ void FyGameScene::intiWinBallFlag() {
     }
 }
 
+// The flight itself; the model times its landing and the banner after it.
 void FyGameScene::showWinBallFlag(engine::Ref* isPlayer1) {
     if (m_pGameBall) m_pGameBall->setVisible(false);
     const bool first = boxedBool(isPlayer1);
@@ -287,25 +295,24 @@ void FyGameScene::showWinBallFlag(engine::Ref* isPlayer1) {
     const Vec2 end = target ? target->getPosition() : centre;
     engine::logDebug("end position %f,%f", end.x, end.y);
     engine::Sprite* flying = FyGameUtils::createSprite("shuttlecock3.png");
-    if (!flying) {
-        intiWinBallFlag();
-        showRound();
-        return;
-    }
+    if (!flying) return;
     flying->setPosition(centre);
     flying->setScale(3.0f);
     addChild(flying);
-    const float d = std::hypot(end.x - centre.x, end.y - centre.y) / 500.0f;
-    flying->runAction(engine::Sequence::create(
-        engine::Spawn::create(engine::EaseOut::create(engine::MoveTo::create(d, end), d),
-                              engine::EaseOut::create(engine::ScaleTo::create(d, 0.6f), d)),
-        engine::CallFunc::create([this] { intiWinBallFlag(); }), engine::DelayTime::create(1.0f),
-        engine::CallFunc::create([this] { showRound(); })));
+    const float d = m_pModel->roundFlagSeconds(first ? Side::Player1 : Side::Player2);
+    flying->runAction(engine::Spawn::create(engine::EaseOut::create(engine::MoveTo::create(d, end), d),
+                                            engine::EaseOut::create(engine::ScaleTo::create(d, 0.6f), d)));
 }
 
 // --- the banner ------------------------------------------------------------------------------
 
 void FyGameScene::showRound() {
+    m_pModel->announceRound();
+}
+
+// The banner's animation beside the model's timer of the same steps (the round starts at its
+// whistle's end).
+void FyGameScene::showRoundBanner() {
     engine::LayerColor* banner =
         engine::LayerColor::create(engine::Color4B(0, 0, 0, 210), m_winSize.width, 128.0f);
     if (!banner) return;
@@ -322,11 +329,11 @@ void FyGameScene::showRound() {
         banner->addChild(label);
     }
     banner->runAction(engine::Sequence::create(
-        engine::EaseIn::create(engine::ScaleTo::create(0.3f, 1.0f, 1.0f), 0.3f),
-        engine::DelayTime::create(1.0f),
-        engine::EaseIn::create(engine::ScaleTo::create(0.3f, 1.0f, 0.05f), 0.3f),
-        engine::CallFunc::create([this] { playWhistleSound(); }), engine::DelayTime::create(0.2f),
-        engine::CallFunc::create([this] { showRoundEnd(); }), engine::RemoveSelf::create()));
+        engine::EaseIn::create(engine::ScaleTo::create(FyCourt::kBannerOpen, 1.0f, 1.0f), 0.3f),
+        engine::DelayTime::create(FyCourt::kBannerStay),
+        engine::EaseIn::create(engine::ScaleTo::create(FyCourt::kBannerClose, 1.0f, 0.05f), 0.3f),
+        engine::CallFunc::create([this] { playWhistleSound(); }),
+        engine::DelayTime::create(FyCourt::kBannerWhistle), engine::RemoveSelf::create()));
 }
 
 void FyGameScene::playWhistleSound() {
@@ -334,11 +341,11 @@ void FyGameScene::playWhistleSound() {
 }
 
 void FyGameScene::showRoundEnd() {
-    setGameButtonPadEnable(true);
-    unscheduleUpdate();
-    scheduleUpdate();
-    m_pModel->rally().stopped = false;
-    kickOff();
+    m_pModel->startRound();
+}
+
+// Kicked off: the tutorial, or the real match with the opponent shown.
+void FyGameScene::showRoundReady() {
     m_pModel->tutorial().on = readTutorialPending();
     if (m_pModel->tutorial().on) {
         FyPrefs::write(FyPrefs::kIsNewerTutorial, false);
@@ -352,7 +359,6 @@ void FyGameScene::showRoundEnd() {
     removeTutorialOverlay();
     if (m_pAutoToggle) m_pAutoToggle->setEnabled(true);
     if (m_pGamePlayer2) m_pGamePlayer2->setVisible(true);
-    if (ballPhase() == FyBallHeldBy2 && m_pModel->isComputer(Side::Player2)) m_pModel->startComputerServe();
 }
 
 // --- display ---------------------------------------------------------------------------------

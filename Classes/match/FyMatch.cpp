@@ -2,6 +2,8 @@
 
 #include <stdlib.h>
 
+#include <cmath>
+
 #include "GB2Engine.h"
 #include "GB2Node.h"
 #include "GB2ShapeCache.h"
@@ -367,7 +369,87 @@ bool FyMatch::decideRound() {
     raise(FyMatchEventKind::RoundWon, winner);
     const bool over = winRound(winner) == FyCourt::kRoundsToWin;
     raise(over ? FyMatchEventKind::MatchOver : FyMatchEventKind::NextRound, winner);
+    if (over) {
+        after(clock(), FyCourt::kMatchEndDelay,
+              [this, winner] { raise(FyMatchEventKind::MatchEnded, winner); });
+        return true;
+    }
+    resetRound();
+    // Player 1 serves the odd rounds, player 2 the even.
+    m_ePhase = roundsPlayed() % 2 == 0 ? FyBallHeldBy1 : FyBallHeldBy2;
+    after(clock(), FyCourt::kRoundFlagDelay, [this, winner] { flyRoundFlag(winner); });
     return true;
+}
+
+void FyMatch::after(engine::Node* node, float seconds, std::function<void()> then) {
+    if (!node) return;
+    node->runAction(engine::Sequence::create(engine::DelayTime::create(seconds),
+                                             engine::CallFunc::create(std::move(then))));
+}
+
+float FyMatch::roundFlagSeconds(Side winner) const {
+    // As the view places the markers: first and second of each side.
+    const float y = m_fHeight * FyCourt::kRoundMarkerY;
+    const float width = m_fHalfWidth * 2;
+    const engine::Vec2 places1[2] = {
+        engine::Vec2(width * FyCourt::kRoundMarkerX1 - FyCourt::kRoundMarkerGap, y),
+        engine::Vec2(width * FyCourt::kRoundMarkerX1, y)};
+    const engine::Vec2 places2[2] = {
+        engine::Vec2(width * FyCourt::kRoundMarkerX2 + FyCourt::kRoundMarkerGap, y),
+        engine::Vec2(width * FyCourt::kRoundMarkerX2, y)};
+    const engine::Vec2 centre(width / 2, m_fHeight / 2);
+    const int index = roundsWon(winner) - 1;
+    const engine::Vec2 end =
+        (index >= 0 && index < 2) ? (winner == Side::Player1 ? places1 : places2)[index] : centre;
+    return std::hypot(end.x - centre.x, end.y - centre.y) / FyCourt::kRoundFlagSpeed;
+}
+
+// The flag's flight and the banner were timed by their animations, which a dialog does not
+// pause: their delays run on the match's own node, which a dialog does not pause either.
+void FyMatch::flyRoundFlag(Side winner) {
+    raise(FyMatchEventKind::RoundFlag, winner);
+    if (!m_pClock) return;
+    m_pClock->runAction(engine::Sequence::create(
+        engine::DelayTime::create(roundFlagSeconds(winner)),
+        engine::CallFunc::create([this, winner] { raise(FyMatchEventKind::RoundFlagLanded, winner); }),
+        engine::DelayTime::create(FyCourt::kRoundFlagRest),
+        engine::CallFunc::create([this] { announceRound(); })));
+}
+
+void FyMatch::announceRound() {
+    raise(FyMatchEventKind::RoundBanner, Side::Player1);
+    if (!m_pClock) return;
+    // The same steps as the banner's own (its whistle, and its going at the end, are the view's).
+    m_pClock->runAction(engine::Sequence::create(
+        engine::DelayTime::create(FyCourt::kBannerOpen), engine::DelayTime::create(FyCourt::kBannerStay),
+        engine::DelayTime::create(FyCourt::kBannerClose), engine::CallFunc::create([] {}),
+        engine::DelayTime::create(FyCourt::kBannerWhistle),
+        engine::CallFunc::create([this] { startRound(); }), engine::CallFunc::create([] {})));
+}
+
+void FyMatch::startRound() {
+    raise(FyMatchEventKind::RoundStart, Side::Player1);
+    m_rally.stopped = false;
+    kickOff();
+    raise(FyMatchEventKind::RoundReady, Side::Player1);
+    if (!m_tutorial.on && m_ePhase == FyBallHeldBy2 && m_bComputer[sideIndex(Side::Player2)])
+        startComputerServe();
+}
+
+void FyMatch::resetRound() {
+    clearPoints();
+    m_round = FyRoundCounts();
+    for (FyGamePlayer* p : m_pPlayers) {
+        if (!p) continue;
+        p->m_fPowerValue = 0.0f;
+        p->removeHalo();
+        p->setSuperHit(false);
+        p->setKickoff(false);
+    }
+    m_rally.pointOver = false;
+    FyPublicData::getInstance()->hitLocked = false;
+    if (FyGamePlayer* two = player(Side::Player2)) two->m_bHitDone = false;
+    raise(FyMatchEventKind::RoundReset, Side::Player1);
 }
 
 void FyMatch::pointWon(Side winner) {

@@ -34,21 +34,41 @@ class FyGamePlayer;
 //      continuous collision) are handled as in 2 right after it;
 //   4. the visual sync and the deletions the nodes asked for.
 //
-// It keeps the score (points and rounds); the hits and the next serve still run in the
-// screen's update and in its timed actions after the physics, as before.
+// It keeps the score, the rally's state, each side's swing, and the rules: the kick-off and
+// the serve, the swing, the reach test and the acceptance of a hit, counting the point, the
+// next serve, the round's end and the way to the next round, the match's end. The computer's
+// rules for a side are an input source (FyOpponentRules). The screen's per-frame update still
+// calls the rules in their fixed order (the hit tests, the rackets, the meters, the
+// computer's rules); the shots themselves, super hits and skills are still carried out by the
+// screen for the events raised here.
+//
+// Where each delay runs (all are engine actions, so they keep the frames they always had):
+//   the hit lock, kHitLock           from the hit's execution, on the rules' clock
+//   the computer's serve, 0.3 s      from its serve's set-up, on the rules' clock
+//   the next serve, kNextPointDelay  from the point, on the shuttlecock (as it always was)
+//   the match's end, kMatchEndDelay  from the last round's point, on the rules' clock
+//   the round's flag, 2.5 s          from the round's point, on the rules' clock
+//   the flag's flight, then 1 s      on the match's own node (the animation beside it)
+//   the banner's steps and whistle   on the match's own node (the animation beside it)
+// The rules' clock is the screen while one shows the match, so that those delays pause with it
+// for a dialog as they always did; the flag's and the banner's delays were timed by their
+// animations, which no dialog pauses, and run on the match's own node, which none pauses
+// either. With no screen every delay runs on the match's own node.
 //
 // What the rules decided, raised by the match as it is decided: the event handler hears it
 // first, then the view (the screen). In the order they come:
 //   PointWon   inside step() at the stage that decides it (2 or 3 above, or the shuttlecock's
 //              own rest on the floor or the net); after the handlers its notification
-//              "PLAYER1WIN"/"PLAYER2WIN" is posted, which the screen observes and handles at
-//              once by counting the point and calling decideRound();
+//              "PLAYER1WIN"/"PLAYER2WIN" is posted, which the screen observes and counts at
+//              once (countPoint), raising PointCounted and then, when a round is won:
 //   RoundWon   from decideRound(), when the side's points made a round, before the round is
 //              counted (the round's points and counts are still there to record);
-//   MatchOver  right after, when that round was the side's last one needed; the screen ends the
-//              match 1.5 s later (an action on the screen);
-//   NextRound  instead, when the match goes on: the round is counted; the screen clears the
-//              round and shows the round's flag 2.5 s later (an action on the screen).
+//   MatchOver  right after, when that round was the side's last one needed; MatchEnded
+//              follows kMatchEndDelay later;
+//   NextRound  instead, when the match goes on: the round is counted and cleared (RoundReset);
+//              RoundFlag, RoundFlagLanded, RoundBanner, RoundStart and RoundReady follow on
+//              their timers above.
+// HitAccepted is raised by acceptHit() in the rules' frame, the others as their rule runs.
 enum class FyMatchEventKind {
     PointWon,
     RoundWon,
@@ -64,6 +84,18 @@ enum class FyMatchEventKind {
     KickOff,
     PointCounted,
     ServeReady,
+    // The round's way between rounds, for the view's animations beside the rules' timers: the
+    // round's points and meters cleared (the bars, the labels, the pad off), the round's flag
+    // flies (side: the round's winner), it lands (the markers), the next round's banner, the
+    // round starts (the pad on, the rules' frame restarted; then RoundReady after the kick-off:
+    // the tutorial or the opponent shown), and the match ends (the records and the result).
+    RoundReset,
+    RoundFlag,
+    RoundFlagLanded,
+    RoundBanner,
+    RoundStart,
+    RoundReady,
+    MatchEnded,
 };
 struct FyMatchEvent {
     FyMatchEventKind kind;
@@ -175,14 +207,29 @@ public:
     void prepareServe(Side server);
     // The computer's serve at a round's start: to its place, then its swing after the delay.
     void startComputerServe();
+    // --- rounds -------------------------------------------------------------------------------
+    // Between rounds (decideRound, and a whole match replayed): the round's points and counts,
+    // both meters and armed super hits, the point and the hit lock cleared. Raises RoundReset.
+    void resetRound();
+    // The round's banner (raises RoundBanner); the round starts when it has closed.
+    void announceRound();
+    // The round's start: raises RoundStart, kicks off, raises RoundReady (where the view decides
+    // the tutorial), and, outside the tutorial, the computer serves when it is its round.
+    void startRound();
+    // The court's size in px: the net in the middle, the round markers the flag flies to.
+    void setCourtSize(float width, float height) {
+        m_fHalfWidth = width / 2;
+        m_fHeight = height;
+    }
+    // How long the round's flag flies to the winner's marker just earned, s.
+    float roundFlagSeconds(Side winner) const;
+
     // Side 2 played by the computer's rules (its serve, its misses, its jump draws): true but in
     // versus.
     void setComputer(Side side, bool computer) { m_bComputer[sideIndex(side)] = computer; }
     bool isComputer(Side side) const { return m_bComputer[sideIndex(side)]; }
 
     // --- hitting ----------------------------------------------------------------------------
-    // The court's width in px (the net stands in its middle).
-    void setCourtWidth(float width) { m_fHalfWidth = width / 2; }
     float halfWidth() const { return m_fHalfWidth; }
     // The reach test of the side's swing this frame: its window runs down by dt, and while it is
     // open the shuttlecock in play must be within reach (nearer behind the player than in front).
@@ -232,12 +279,16 @@ private:
 
     void runKept(engine::Node* node, engine::Action* kept);
     void moveToServe(Side side);
+    void flyRoundFlag(Side winner);
+    // Runs a fresh sequence of the delays and calls on the node.
+    static void after(engine::Node* node, float seconds, std::function<void()> then);
 
     FyGameBall* m_pBall = nullptr;
     engine::Node* m_pClock = nullptr;
     engine::Node* m_pViewClock = nullptr;
     engine::Action* m_pHitLock = nullptr;
     float m_fHalfWidth = 0.0f;
+    float m_fHeight = 0.0f;
     bool m_bComputer[kSideCount] = {false, true};
     engine::Action* m_pNextServe[kSideCount] = {nullptr, nullptr};  // after each side's point
     engine::Action* m_pComputerServe = nullptr;

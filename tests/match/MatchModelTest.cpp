@@ -60,19 +60,18 @@ TEST_F(MatchTest, TheModelRaisesRoundsAndTheMatchInOrder) {
             case FyMatchEventKind::NextRound:
                 return std::string("next") + side;
             default:
-                return std::string("other") + side;
+                return std::string();  // the view's events between them
         }
         return std::string("?");
     };
     int roundsWhenRoundWon = -1;
     model.setEventHandler([&](const FyMatchEvent& event) {
-        events.push_back(name(event));
+        if (!name(event).empty()) events.push_back(name(event));
         if (event.kind == FyMatchEventKind::RoundWon) roundsWhenRoundWon = model.roundsPlayed();
     });
     std::vector<std::string> view;
     model.setViewHandler([&](const FyMatchEvent& event) {
-        view.push_back(name(event));
-        if (event.kind == FyMatchEventKind::NextRound) model.clearPoints();  // as the screen's reset
+        if (!name(event).empty()) view.push_back(name(event));
     });
     // Player 2 takes the first round, player 1 the next ones until the match is over.
     const Side rounds[] = {Side::Player2, Side::Player1, Side::Player1, Side::Player1};
@@ -172,6 +171,37 @@ TEST_F(MatchTest, TheModelRaisesEachAcceptedHitAndRefusesOneUnderTheLock) {
     EXPECT_EQ(hits[1], Side::Player2);
     EXPECT_TRUE(player2()->m_bHitDone);
     EXPECT_FALSE(player1()->m_bHitDone);
+}
+
+// Between rounds the model alone times the way to the next round: the flag 2.5 s after the
+// round's point, its flight, a second's rest, the banner's 1.8 s, then the round starts with
+// the next round's server holding the shuttlecock.
+TEST_F(MatchTest, TheModelTimesTheWayToTheNextRoundWithNoScreen) {
+    FyMatch model;
+    model.setCourtSize(kWidth, kHeight);
+    std::vector<std::pair<FyMatchEventKind, int>> seen;
+    int frame = 0;
+    model.setEventHandler([&](const FyMatchEvent& event) { seen.push_back({event.kind, frame}); });
+    for (int i = 0; i < FyCourt::kPointsPerRound; ++i) model.addPoint(Side::Player1);
+    ASSERT_TRUE(model.decideRound());
+    EXPECT_EQ(model.points(Side::Player1), 0) << "the round is cleared";
+    EXPECT_EQ(model.phase(), FyBallHeldBy2) << "player 2 serves the second round";
+    const float flight = model.roundFlagSeconds(Side::Player1);
+    EXPECT_GT(flight, 0.5f);
+    for (frame = 1; frame <= 600; ++frame) m_harness->step(1);
+    auto at = [&](FyMatchEventKind kind) {
+        for (const auto& [k, f] : seen)
+            if (k == kind) return f;
+        return -1;
+    };
+    const int flag = at(FyMatchEventKind::RoundFlag);
+    EXPECT_NEAR(flag, 150, 1);
+    EXPECT_NEAR(at(FyMatchEventKind::RoundFlagLanded) - flag, flight * 60.0f, 1.5f);
+    EXPECT_NEAR(at(FyMatchEventKind::RoundBanner) - at(FyMatchEventKind::RoundFlagLanded), 60, 1);
+    EXPECT_NEAR(at(FyMatchEventKind::RoundStart) - at(FyMatchEventKind::RoundBanner), 108, 1);
+    EXPECT_EQ(at(FyMatchEventKind::RoundReady), at(FyMatchEventKind::RoundStart));
+    EXPECT_EQ(model.phase(), FyBallHeldBy2);
+    EXPECT_TRUE(model.rally().serving);
 }
 
 }  // namespace
