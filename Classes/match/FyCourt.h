@@ -151,7 +151,30 @@ struct FyCourt {
     static constexpr float kPowerPerFrame = 0.1f;       // both sides, each frame in play
     static constexpr float kPowerPerFrameHome = 0.02f;  // and the side the shuttlecock is over
     static constexpr float kPowerForLostPoint = 20.0f;  // the side that lost the point
-    static constexpr int kSuperHitScore = 300;          // plus a draw below kSuperHitScoreSpread
+    // A super hit: the player's visual rises to this height (px) in kSuperRise s after
+    // kSuperRiseWait, holds its pose kSuperPoseHold s, then the beam leaves from kBeamAhead px
+    // in front of and kBeamAbove px above it: it waits kBeamWait, flies to the target in
+    // kBeamFlight (the shot leaving kBeamLaunch into it) and fades in kBeamFade. The target is
+    // on the other half, kSuperTarget1 (player 1's) or kSuperTarget2 (player 2's) px from the
+    // net plus up to kSuperTargetSpread, at kSuperTargetY; the shot starts kSuperShotBack px
+    // short of it and flies down at kSuperShotSpeed m/s each way.
+    static constexpr float kSuperHitHeight = 400.0f;
+    static constexpr float kSuperRiseWait = 0.1f;
+    static constexpr float kSuperRise = 0.3f;
+    static constexpr float kSuperPoseHold = 1.0f;
+    static constexpr float kBeamAhead = 80.0f;
+    static constexpr float kBeamAbove = 80.0f;
+    static constexpr float kBeamWait = 0.1f;
+    static constexpr float kBeamFlight = 0.5f;
+    static constexpr float kBeamLaunch = 0.45f;
+    static constexpr float kBeamFade = 0.2f;
+    static constexpr float kSuperTarget1 = 260.0f;
+    static constexpr float kSuperTarget2 = 250.0f;
+    static constexpr float kSuperTargetSpread = 200.0f;
+    static constexpr float kSuperTargetY = 160.0f;
+    static constexpr float kSuperShotBack = 100.0f;
+    static constexpr float kSuperShotSpeed = 20.0f;
+    static constexpr int kSuperHitScore = 300;  // plus a draw below kSuperHitScoreSpread
     static constexpr long kSuperHitScoreSpread = 100;
 
     // --- the opponent's rules ---------------------------------------------------------------

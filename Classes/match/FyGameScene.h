@@ -362,26 +362,20 @@ private:
     engine::Ref* boxed(bool value) const;
     int heroOf(bool isPlayer1);
     void playJumpHitSound(bool isPlayer1);
-    void startSuperHit(bool isPlayer1);
-    // A side's super hit: the rise on the player's visual and the beam, kept for the match and
-    // run again at the side's later super hits, so that those allocate nothing.
+    void showSuperHitStart(Side side);
+    void showSuperBeam(Side side);
+    // A side's beam, kept for the match and shown again at the side's later super hits, so that
+    // those allocate nothing.
     struct SuperHitShow {
-        engine::Action* rise = nullptr;  // up, the pose, then the beam
-        engine::MoveTo* riseMove = nullptr;
         engine::Sprite* beam = nullptr;  // made at the side's first super hit
         engine::Action* beamAction = nullptr;
         engine::MoveTo* beamMove = nullptr;
-        SuperBall* record = nullptr;  // what the kept beam's launch hands on
     };
     void prepareSuperHits();
     void releaseSuperHits();
     void dimCourt();
-    engine::Action* riseFor(bool isPlayer1, const engine::Vec2& top);
-    engine::Action* makeRise(bool isPlayer1, const engine::Vec2& top, engine::MoveTo** move);
-    engine::Action* makeBeamAction(bool isPlayer1, const engine::Vec2& target, float alpha, SuperBall* kept,
-                                   engine::MoveTo** move);
+    engine::Action* makeBeamAction(const engine::Vec2& target, engine::MoveTo** move);
     engine::Sprite* makeBeam(int skill);
-    engine::CallFunc* makeLaunch(bool isPlayer1, const engine::Vec2& target, float alpha, SuperBall* kept);
     void finishMatch(bool won);
     void pointTutorialAt(const engine::Vec2& at, const char* textKey);
     void addResultLayer();

@@ -95,7 +95,6 @@ void FyGameScene::showPoint(Side winner) {
     playEffect("sound/score.ogg");
     if (engine::LabelAtlas* label = player1 ? m_pPointsLabel1 : m_pPointsLabel2)
         label->setString(twoDigits(player1 ? getPoints1() : getPoints2()));
-    showSkillAnimation(boxed(player1));
     showWinLose(player1);
     if (m_pStands) m_pStands->cheer(player1);
 }
@@ -185,6 +184,18 @@ void FyGameScene::onMatchEvent(const FyMatchEvent& event) {
             break;
         case FyMatchEventKind::NextRound:
             break;  // the model clears the round (RoundReset) and times the flag
+        case FyMatchEventKind::SuperHitStarted:
+            showSuperHitStart(event.side);
+            break;
+        case FyMatchEventKind::SuperPose:
+            playEffect("sound/superHit.ogg");
+            break;
+        case FyMatchEventKind::SuperBeam:
+            showSuperBeam(event.side);
+            break;
+        case FyMatchEventKind::SuperShot:
+            removeChildByTag(kTagDimLayer);
+            break;
         case FyMatchEventKind::RoundReset:
             showRoundReset();
             break;

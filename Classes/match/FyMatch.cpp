@@ -49,6 +49,13 @@ FyMatch::FyMatch() {
         engine::Sequence::create(engine::DelayTime::create(FyCourt::kPlayer2ServeDelay),
                                  engine::CallFunc::create([this] { startSwing(Side::Player2); }));
     m_pComputerServe->retain();
+    for (Side side : {Side::Player1, Side::Player2}) {
+        SuperHit& superHit = m_superHits[sideIndex(side)];
+        superHit.rise = makeRise(side, &superHit.riseMove);
+        superHit.rise->retain();
+        superHit.beamTimer = makeBeamTimer(side);
+        superHit.beamTimer->retain();
+    }
 }
 
 FyMatch::~FyMatch() {
@@ -60,6 +67,10 @@ FyMatch::~FyMatch() {
     m_pHitLock->release();
     for (engine::Action* kept : m_pNextServe) kept->release();
     m_pComputerServe->release();
+    for (SuperHit& superHit : m_superHits) {
+        superHit.rise->release();
+        superHit.beamTimer->release();
+    }
     FyMatchFlag::unbind(&m_flags);
     if (!m_bOwnsWorld) return;
     // The world goes with the match: every body and the air's controller; the next match
@@ -180,6 +191,8 @@ void FyMatch::countPoint(Side winner) {
     // serve.
     if (winner == Side::Player2) addPower(Side::Player1, FyCourt::kPowerForLostPoint);
     addPoint(winner);
+    // A skill the shuttlecock carried strikes the side that lost the point.
+    releaseSkill(otherSide(winner));
     raise(FyMatchEventKind::PointCounted, winner);
     m_rally.pointOver = true;
     if (!decideRound() && m_pBall) runKept(m_pBall, m_pNextServe[sideIndex(winner)]);
@@ -225,6 +238,178 @@ void FyMatch::moveToServe(Side side) {
     const float x =
         m_fHalfWidth + FyCourt::kServeDistance2 + static_cast<float>(lrand48() % FyCourt::kServeSpread2);
     p->setTransform(b2Vec2(x / gbox2d::PTM_RATIO, p->physicsPosition().y), 0.0f);
+}
+
+// --- skills and super hits ---------------------------------------------------------------------
+
+void FyMatch::startSuperHit(Side side) {
+    FyGamePlayer* p = player(side);
+    if (!p || !m_pBall) return;
+    m_pBall->setVisible(false);
+    m_pBall->setActive(false);
+    m_rally.powerFrozen = true;
+    m_pBall->setInactive(true);
+    p->setSuperHit(false);
+    p->setActive(false);
+    p->m_fPowerValue = 0.0f;
+    p->stopUpdatePhysics();
+    p->setSuperHitReady();
+    p->removeHalo();
+    m_pBall->setFySkillType(p->getFySkillType());
+    raise(FyMatchEventKind::SuperHitStarted, side);
+    engine::Sprite* visual = p->getVisualNode();
+    if (!visual) return;
+    const engine::Vec2 top(visual->getPositionX(), FyCourt::kSuperHitHeight);
+    SuperHit& superHit = m_superHits[sideIndex(side)];
+    // The kept rise unless it still runs (two at once): then a new one.
+    if (superHit.rise->getReferenceCount() == 1) {
+        superHit.riseMove->setDestination(top);
+        visual->runAction(superHit.rise);
+    } else {
+        engine::MoveTo* move = nullptr;
+        engine::Action* rise = makeRise(side, &move);
+        move->setDestination(top);
+        visual->runAction(rise);
+    }
+}
+
+// Up to the super height, the pose, and a second later the beam.
+engine::Action* FyMatch::makeRise(Side side, engine::MoveTo** move) {
+    engine::MoveTo* up = engine::MoveTo::create(FyCourt::kSuperRise, engine::Vec2());
+    *move = up;
+    return engine::Sequence::create(engine::DelayTime::create(FyCourt::kSuperRiseWait), up,
+                                    engine::CallFunc::create([this, side] { strikeSuperPose(side); }),
+                                    engine::DelayTime::create(FyCourt::kSuperPoseHold),
+                                    engine::CallFunc::create([this, side] { sendSuperBeam(side); }));
+}
+
+// The beam's own steps: it waits, grows and flies to the target (the shot leaves just before it
+// gets there), and fades.
+engine::Action* FyMatch::makeBeamTimer(Side side) {
+    engine::CallFunc* launch = engine::CallFunc::create([this, side] {
+        const SuperBeamPath& path = m_superHits[sideIndex(side)].path;
+        launchSuperShot(side, path.target, path.alpha);
+    });
+    return engine::Sequence::create(
+        engine::DelayTime::create(FyCourt::kBeamWait),
+        engine::Spawn::create(
+            engine::DelayTime::create(FyCourt::kBeamFlight), engine::DelayTime::create(FyCourt::kBeamFlight),
+            engine::Sequence::create(engine::DelayTime::create(FyCourt::kBeamLaunch), launch)),
+        engine::DelayTime::create(FyCourt::kBeamFade));
+}
+
+void FyMatch::strikeSuperPose(Side side) {
+    FyGamePlayer* p = player(side);
+    if (!p) return;
+    raise(FyMatchEventKind::SuperPose, side);
+    p->setType(PlayerSuperPose);
+    p->setHalo2();
+}
+
+void FyMatch::sendSuperBeam(Side side) {
+    FyGamePlayer* p = player(side);
+    if (!p) return;
+    p->setSuperHitFinish();
+    p->setType(PlayerSwingHigh);
+    const float s = FyCourt::hit(side).facing;
+    const engine::Vec2 at = visualPosition(p);
+    SuperHit& superHit = m_superHits[sideIndex(side)];
+    SuperBeamPath& path = superHit.path;
+    path.from = engine::Vec2(at.x + s * FyCourt::kBeamAhead, at.y + FyCourt::kBeamAbove);
+    const float u = static_cast<float>(static_cast<double>(lrand48()) * (1.0 / 2147483648.0));
+    path.target = side == Side::Player1
+                      ? engine::Vec2(m_fHalfWidth + FyCourt::kSuperTarget1 + u * FyCourt::kSuperTargetSpread,
+                                     FyCourt::kSuperTargetY)
+                      : engine::Vec2(m_fHalfWidth - FyCourt::kSuperTarget2 - u * FyCourt::kSuperTargetSpread,
+                                     FyCourt::kSuperTargetY);
+    path.alpha = std::atan2(path.from.y - path.target.y, path.from.x - path.target.x);
+    raise(FyMatchEventKind::SuperBeam, side);
+    if (!m_pClock) return;
+    if (superHit.beamTimer->getReferenceCount() == 1) {
+        m_pClock->runAction(superHit.beamTimer);
+    } else {
+        // Two beams of a side at once: this one launches where it was sent.
+        const engine::Vec2 target = path.target;
+        const float alpha = path.alpha;
+        m_pClock->runAction(engine::Sequence::create(
+            engine::DelayTime::create(FyCourt::kBeamWait),
+            engine::Spawn::create(
+                engine::DelayTime::create(FyCourt::kBeamFlight),
+                engine::DelayTime::create(FyCourt::kBeamFlight),
+                engine::Sequence::create(engine::DelayTime::create(FyCourt::kBeamLaunch),
+                                         engine::CallFunc::create([this, side, target, alpha] {
+                                             launchSuperShot(side, target, alpha);
+                                         }))),
+            engine::DelayTime::create(FyCourt::kBeamFade)));
+    }
+}
+
+void FyMatch::launchSuperShot(Side side, const engine::Vec2& target, float alpha) {
+    if (!m_pBall) return;
+    FyGamePlayer* p = player(side);
+    const float s = FyCourt::hit(side).facing;
+    m_rally.powerFrozen = false;
+    m_pBall->setInactive(false);
+    raise(FyMatchEventKind::SuperShot, side);
+    if (p) {
+        p->removeHalo();
+        const engine::Vec2 at = visualPosition(p);
+        p->setTransform(b2Vec2(at.x / gbox2d::PTM_RATIO, at.y / gbox2d::PTM_RATIO), 0.0f);
+        p->setActive(true);
+        p->awake();
+        p->resumeUpdatePhysics();
+    }
+    const engine::Vec2 from(target.x - s * FyCourt::kSuperShotBack,
+                            target.y + std::fabs(std::tan(alpha) * FyCourt::kSuperShotBack));
+    // The launch angle reads the beam's radians as degrees, as the shot has always done.
+    constexpr float kPi = 3.14159265358979f;
+    m_pBall->setTransform(b2Vec2(from.x / gbox2d::PTM_RATIO, from.y / gbox2d::PTM_RATIO),
+                          alpha * kPi / 180.0f);
+    m_pBall->setActive(true);
+    m_pBall->setVisible(true);
+    m_pBall->setLinearVelocity(b2Vec2(s * FyCourt::kSuperShotSpeed, -FyCourt::kSuperShotSpeed));
+}
+
+void FyMatch::releaseSkill(Side targetSide) {
+    FyGamePlayer* target = player(targetSide);
+    FyGamePlayer* owner = player(otherSide(targetSide));
+    m_rally.powerFrozen = false;
+    if (!m_pBall || !target || !owner) return;
+    switch (m_pBall->getFySkillType()) {
+        case SkillFist:
+            target->fist();
+            break;
+        case SkillAccelerate:
+            owner->accelerate();
+            break;
+        case SkillMonkey:
+            target->monkey();
+            break;
+        case SkillFog:
+            target->fog();
+            break;
+        case SkillMagic:
+            target->magic();
+            break;
+        case SkillVampire:
+            target->vampire();
+            break;
+        case SkillScientist:
+            target->scientist();
+            break;
+        case SkillAmazon:
+            target->amazon();
+            break;
+        case SkillAssassin:
+            target->assassin();
+            break;
+        case SkillIce:
+            target->ice();
+            break;
+        default:
+            break;
+    }
+    m_pBall->setFySkillType(SkillNone);
 }
 
 // --- hitting ----------------------------------------------------------------------------------

@@ -3,11 +3,13 @@
 #include <functional>
 
 #include "data/FyMatchFlag.h"
+#include "engine/base/Geometry.h"
 #include "match/FyMatchInput.h"
 
 class b2World;
 namespace engine {
 class Action;
+class MoveTo;
 class Node;
 }  // namespace engine
 
@@ -89,6 +91,14 @@ enum class FyMatchEventKind {
     // flies (side: the round's winner), it lands (the markers), the next round's banner, the
     // round starts (the pad on, the rules' frame restarted; then RoundReady after the kick-off:
     // the tutorial or the opponent shown), and the match ends (the records and the result).
+    // A super hit, for the view: it starts (the dimming, the crowd's flash, the flame out;
+    // player 1's pad off and its walk locked), the player strikes its pose (the sound), the
+    // beam leaves for the target (the shout, the pad on, the beam's animation), the shot flies
+    // (the dimming goes).
+    SuperHitStarted,
+    SuperPose,
+    SuperBeam,
+    SuperShot,
     RoundReset,
     RoundFlag,
     RoundFlagLanded,
@@ -207,6 +217,29 @@ public:
     void prepareServe(Side server);
     // The computer's serve at a round's start: to its place, then its swing after the delay.
     void startComputerServe();
+    // --- skills and super hits -----------------------------------------------------------------
+    // The side's super hit instead of its shot: the shuttlecock hidden and carrying the side's
+    // skill, the meters frozen, the player lifted off its body (its visual rises to the super
+    // height, strikes its pose, and a second later the beam leaves for the target on the other
+    // half; the shot flies from the beam's end). The rise runs on the player's visual, the beam's
+    // time on the match's own node.
+    void startSuperHit(Side side);
+    // The rise's two steps and the launch (the screen's showPlayerEffect, showSuperBall and
+    // setBallSpeedFaster).
+    void strikeSuperPose(Side side);
+    void sendSuperBeam(Side side);
+    void launchSuperShot(Side side, const engine::Vec2& target, float alpha);
+    // Where the side's last beam left from, and for: its target and angle (radians).
+    struct SuperBeamPath {
+        engine::Vec2 from;
+        engine::Vec2 target;
+        float alpha = 0.0f;
+    };
+    const SuperBeamPath& superBeam(Side side) const { return m_superHits[sideIndex(side)].path; }
+    // The skill the shuttlecock carries strikes (`target` the side struck, the skill's owner the
+    // other; the speed boost is the owner's own); the meters thaw.
+    void releaseSkill(Side target);
+
     // --- rounds -------------------------------------------------------------------------------
     // Between rounds (decideRound, and a whole match replayed): the round's points and counts,
     // both meters and armed super hits, the point and the hit lock cleared. Raises RoundReset.
@@ -279,6 +312,8 @@ private:
 
     void runKept(engine::Node* node, engine::Action* kept);
     void moveToServe(Side side);
+    engine::Action* makeRise(Side side, engine::MoveTo** move);
+    engine::Action* makeBeamTimer(Side side);
     void flyRoundFlag(Side winner);
     // Runs a fresh sequence of the delays and calls on the node.
     static void after(engine::Node* node, float seconds, std::function<void()> then);
@@ -292,6 +327,14 @@ private:
     bool m_bComputer[kSideCount] = {false, true};
     engine::Action* m_pNextServe[kSideCount] = {nullptr, nullptr};  // after each side's point
     engine::Action* m_pComputerServe = nullptr;
+    // Each side's super hit: its kept rise and beam timer, and the beam's path.
+    struct SuperHit {
+        engine::Action* rise = nullptr;
+        engine::MoveTo* riseMove = nullptr;
+        engine::Action* beamTimer = nullptr;
+        SuperBeamPath path;
+    };
+    SuperHit m_superHits[kSideCount];
     EventHandler m_eventHandler;
     EventHandler m_viewHandler;
     FyGamePlayer* m_pPlayers[kSideCount] = {nullptr, nullptr};
