@@ -197,10 +197,11 @@ struct FyCourt {
     // --- points and rounds ------------------------------------------------------------------
     static constexpr int kPointsPerRound = 5;
     static constexpr int kRoundsToWin = 2;
-    static constexpr float kNextPointDelay = 2.0f;     // s from the landing to the next serve
-    static constexpr float kPlayer2ServeDelay = 0.3f;  // s from the serve's set-up to its swing
-    static constexpr float kMatchEndDelay = 1.5f;      // s from the last round's point to the end
-    static constexpr float kRoundFlagDelay = 2.5f;     // s from a round's point to its flag's flight
+    static constexpr float kNextPointDelay = 2.0f;       // s from the landing to the next serve
+    static constexpr float kPlayer2ServeDelay = 0.3f;    // s from the serve's set-up to its swing
+    static constexpr float kTutorialReplayDelay = 4.0f;  // s from the tutorial's super hit to the match
+    static constexpr float kMatchEndDelay = 1.5f;        // s from the last round's point to the end
+    static constexpr float kRoundFlagDelay = 2.5f;       // s from a round's point to its flag's flight
     // The round's flag flies from the court's middle to the winner's marker at this speed, px/s,
     // and rests a second before the next round's banner.
     static constexpr float kRoundFlagSpeed = 500.0f;

@@ -83,8 +83,7 @@ void FyGameScene::player1HitOk() {
     m_pModel->startHitLock();
     if (m_pModel->tutorial().on && m_pGamePlayer1->getSuperHit()) {
         player1SuperHit();
-        runAction(engine::Sequence::create(engine::DelayTime::create(4.0f),
-                                           engine::CallFunc::create([this] { replay(); })));
+        m_pModel->scheduleReplay();
         setGameButtonPadEnable(false);
         return;
     }

@@ -196,6 +196,11 @@ void FyGameScene::onMatchEvent(const FyMatchEvent& event) {
         case FyMatchEventKind::SuperShot:
             removeChildByTag(kTagDimLayer);
             break;
+        case FyMatchEventKind::MatchReplayed:
+            m_score1.reset(0);
+            m_score2.reset(0);
+            m_summary = FyMatchSummary();
+            break;
         case FyMatchEventKind::RoundReset:
             showRoundReset();
             break;
@@ -236,13 +241,7 @@ void FyGameScene::showRoundReset() {
 }
 
 void FyGameScene::replay() {
-    m_score1.reset(0);
-    m_score2.reset(0);
-    if (m_pModel) m_pModel->clearRounds();
-    setBallPhase(FyBallHeldBy1);
-    m_summary = FyMatchSummary();
-    reset();
-    showRound();
+    m_pModel->replayMatch();
 }
 
 // --- scoreboard and round markers ------------------------------------------------------------

@@ -621,6 +621,39 @@ void FyMatch::startRound() {
         startComputerServe();
 }
 
+int FyMatch::advanceTutorial(FyTutorialCue cue, bool powerStepDue) {
+    if (cue == FyTutorialCue::RoundStart) return m_tutorial.step = 1;
+    if (m_tutorial.step == 0) return -1;
+    switch (cue) {
+        case FyTutorialCue::LeftReleased:
+            return m_tutorial.step = 2;
+        case FyTutorialCue::RightReleased:
+            return m_tutorial.step = 3;
+        case FyTutorialCue::JumpReleased:
+            if (FyGamePlayer* one = player(Side::Player1)) one->m_fPowerValue = FyCourt::kFullPower;
+            return m_tutorial.step = 4;
+        case FyTutorialCue::Point:
+            return m_tutorial.step = powerStepDue ? 5 : 0;
+        case FyTutorialCue::SkillPressed:
+            return m_tutorial.step = 6;
+        case FyTutorialCue::RoundStart:
+            break;
+    }
+    return -1;
+}
+
+void FyMatch::scheduleReplay() {
+    after(clock(), FyCourt::kTutorialReplayDelay, [this] { replayMatch(); });
+}
+
+void FyMatch::replayMatch() {
+    raise(FyMatchEventKind::MatchReplayed, Side::Player1);
+    clearRounds();
+    m_ePhase = FyBallHeldBy1;
+    resetRound();
+    announceRound();
+}
+
 void FyMatch::resetRound() {
     clearPoints();
     m_round = FyRoundCounts();

@@ -106,6 +106,7 @@ enum class FyMatchEventKind {
     RoundStart,
     RoundReady,
     MatchEnded,
+    MatchReplayed,  // the scores and the match's report start again
 };
 struct FyMatchEvent {
     FyMatchEventKind kind;
@@ -135,11 +136,15 @@ struct FyRoundCounts {
 };
 
 // The tutorial's state: whether this round runs it, and the step last shown (1 left ... 4
-// swing, 5 power, 6 super hit).
+// swing, 5 power, 6 super hit; 0 while no step is shown).
 struct FyTutorialState {
     bool on = false;
     int step = 0;
 };
+
+// What moves the tutorial on: its round's start, the player letting go of left, right or jump,
+// a point, the skill button.
+enum class FyTutorialCue { RoundStart, LeftReleased, RightReleased, JumpReleased, Point, SkillPressed };
 
 class FyMatch {
 public:
@@ -239,6 +244,20 @@ public:
     // The skill the shuttlecock carries strikes (`target` the side struck, the skill's owner the
     // other; the speed boost is the owner's own); the meters thaw.
     void releaseSkill(Side target);
+
+    // --- the tutorial ---------------------------------------------------------------------------
+    // The tutorial's next step for the cue, which the screen then shows: its round's start
+    // shows the left button (1); while a step is shown, letting go of left shows right (2), of
+    // right the jump (3), of jump the swing (4, player 1's meter full, so that the skill button
+    // is offered after the first point), a point the skill button (5) if `powerStepDue`, else
+    // it ends the steps (0), and the skill button the super hit (6). -1 when no step is shown
+    // (nothing changes).
+    int advanceTutorial(FyTutorialCue cue, bool powerStepDue = false);
+    // The whole match again from 0:0 (the tutorial's end), FyCourt::kTutorialReplayDelay after its
+    // super hit on the rules' clock: raises MatchReplayed, clears the rounds and the round, and
+    // announces the first round.
+    void scheduleReplay();
+    void replayMatch();
 
     // --- rounds -------------------------------------------------------------------------------
     // Between rounds (decideRound, and a whole match replayed): the round's points and counts,

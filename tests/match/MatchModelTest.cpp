@@ -204,5 +204,29 @@ TEST_F(MatchTest, TheModelTimesTheWayToTheNextRoundWithNoScreen) {
     EXPECT_TRUE(model.rally().serving);
 }
 
+// The tutorial's steps are the model's: each cue moves them on only while a step is shown.
+TEST_F(MatchTest, TheModelMovesTheTutorialOnByItsCues) {
+    FyMatch model;
+    struct Cue {
+        FyTutorialCue cue;
+        bool powerStepDue;
+        int step;
+    };
+    const Cue cues[] = {
+        {FyTutorialCue::Point, true, -1},         {FyTutorialCue::LeftReleased, false, -1},
+        {FyTutorialCue::RoundStart, false, 1},    {FyTutorialCue::LeftReleased, false, 2},
+        {FyTutorialCue::LeftReleased, false, 2},  {FyTutorialCue::RightReleased, false, 3},
+        {FyTutorialCue::JumpReleased, false, 4},  {FyTutorialCue::Point, true, 5},
+        {FyTutorialCue::SkillPressed, false, 6},  {FyTutorialCue::Point, false, 0},
+        {FyTutorialCue::SkillPressed, false, -1},
+    };
+    int i = 0;
+    for (const Cue& c : cues) {
+        EXPECT_EQ(model.advanceTutorial(c.cue, c.powerStepDue), c.step) << "cue " << i;
+        EXPECT_EQ(model.tutorial().step, c.step < 0 ? 0 : c.step) << "cue " << i;
+        ++i;
+    }
+}
+
 }  // namespace
 }  // namespace match_test
