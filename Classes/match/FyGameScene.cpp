@@ -135,6 +135,9 @@ void FyGameScene::initCurrScore() {
     } else {
         m_score2.reset(0);
     }
+    // The model counts from the same scores.
+    m_pModel->setScore(Side::Player1, m_score1.getCurrentValue());
+    m_pModel->setScore(Side::Player2, m_score2.getCurrentValue());
 }
 
 bool FyGameScene::init() {

@@ -150,6 +150,7 @@ public:
     void setHitFinish();
     // The model's HitAccepted: counted, and carried out (player1HitOk/player2HitOk).
     void onHitAccepted(Side side);
+    void showShot(Side side);
     void updateRacket1Swing(float dt);
     void updateRacket2Swing(float dt);
     // Either side's swing, by its rules in FyCourt::kSwing.
@@ -425,9 +426,8 @@ private:
     FyGameBall* m_pGameBall = nullptr;
     std::vector<HitEffect> m_hitFlashes;
     std::vector<HitEffect> m_hitSparks;
-    engine::Animation* m_pSparkAnimation = nullptr;    // shared by every spark's Animate
-    engine::Action* m_pHitOk[2] = {nullptr, nullptr};  // player 1's and player 2's
-    engine::Ref* m_pBoxed[2] = {nullptr, nullptr};     // false and true, for the handlers taking a Ref
+    engine::Animation* m_pSparkAnimation = nullptr;  // shared by every spark's Animate
+    engine::Ref* m_pBoxed[2] = {nullptr, nullptr};   // false and true, for the handlers taking a Ref
     struct WinLoseBanner {
         engine::Sprite* picture = nullptr;
         engine::Action* action = nullptr;

@@ -25,21 +25,7 @@ using engine::Vec2;
 using gbox2d::PTM_RATIO;
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
-constexpr float kRadiansPerDegree = kPi / 180.0f;
-
-double uniform() {
-    return static_cast<double>(lrand48()) * (1.0 / 2147483648.0);
-}
-float randomMod(long n) {
-    return static_cast<float>(lrand48() % n);
-}
-
-// Closer than the drive zone to the net the jump hit turns into a drive, no deeper than the
-// drive's depth.
-float netDepth(float value) {
-    return std::clamp(value, -FyCourt::kDriveDepth, 0.0f);
-}
+constexpr float kRadiansPerDegree = 3.14159265358979f / 180.0f;
 }  // namespace
 
 // --- the swing -------------------------------------------------------------------------------
@@ -66,10 +52,9 @@ void FyGameScene::updatePlayer2Hit(engine::Ref* /*obj*/) {
     m_pModel->acceptHit(Side::Player2);
 }
 
-// The model took the hit: it is carried out on the hitter's next action step.
+// The model took the hit, and carries it out on the hitter's next action step.
 void FyGameScene::onHitAccepted(Side side) {
     m_summary.hits[sideIndex(side)] += 1;
-    runKept(side == Side::Player1 ? m_pGamePlayer1 : m_pGamePlayer2, m_pHitOk[sideIndex(side)]);
 }
 
 void FyGameScene::setHitFinish() {
@@ -79,125 +64,19 @@ void FyGameScene::setHitFinish() {
 // --- the shots -------------------------------------------------------------------------------
 
 void FyGameScene::player1HitOk() {
-    if (!m_pGamePlayer1 || !m_pGamePlayer2 || !m_pGameBall) return;
-    m_pModel->startHitLock();
-    if (m_pModel->tutorial().on && m_pGamePlayer1->getSuperHit()) {
-        player1SuperHit();
-        m_pModel->scheduleReplay();
-        setGameButtonPadEnable(false);
-        return;
-    }
-    if (!m_pModel->rally().serving && m_pGamePlayer1->getSuperHit()) {
-        m_score1.add(FyCourt::kSuperHitScore + static_cast<int>(lrand48() % FyCourt::kSuperHitScoreSpread));
-        m_pModel->round().superHits += 1;
-        player1SuperHit();
-        return;
-    }
-    m_pModel->rally().serving = false;
-    showSkillAnimation(boxed(false));
-    playEffect("sound/sound_shot_clear.ogg");
-    const b2Vec2 at = m_pGameBall->physicsPosition();
-    m_pGameBall->setLinearVelocity(b2Vec2(0.0f, 0.0f));
-
-    const float half = m_winSize.width / 2;
-    const float px = playerPosition(m_pGamePlayer1).x;
-    const bool jumping = m_pGamePlayer1->m_bInAir;
-    float vx = 0.0f;
-    float vy = 0.0f;
-    if (!jumping) {
-        const b2Vec2 clear = FyCourt::clear1(half - px, randomMod(FyCourt::kClearSpread));
-        vx = clear.x;
-        vy = clear.y;
-        if (!m_pVersus) m_pGamePlayer2->checkJump();  // a person may always jump
-    } else {
-        playJumpHitSound(true);
-        const float X = at.x * PTM_RATIO;
-        const float Y = at.y * PTM_RATIO;
-        const float S =
-            m_pGamePlayer1->getPower() +
-            (static_cast<float>(m_pGamePlayer1->getFySkillType()) + 1.0f) * FyCourt::kJumpHitSpeedPerSkill;
-        float d = netDepth(half - FyCourt::kDriveZone - X);
-        // The angle comes out of atan2f in radians and is read as degrees, as the shot has
-        // always been tuned: jump hits fly nearly flat, spread by the racket's handing.
-        const float v = static_cast<float>(uniform() * 2.0 - 1.0);
-        const float theta =
-            std::atan2(Y - FyCourt::kJumpHitAimY, half - X) + v * (50.0f - m_pGamePlayer1->m_fHanding) * 0.1f;
-        if (uniform() > 0.6) d = 0.0f;
-        const float a = theta * kRadiansPerDegree;
-        const float vx0 = S * std::cos(a);
-        const float vy0 = S * std::sin(a);
-        const double clear = uniform();
-        if (std::fabs(d) <= 0.0001f) {
-            if (clear < 0.2) {
-                vx = FyCourt::kClearSpeedX + FyCourt::kClearSpeedXPerPixel * (half - px);
-                vy = FyCourt::kLobSpeedY + randomMod(FyCourt::kClearSpread);
-            } else {
-                vx = vx0 + 10.0f + randomMod(20) - d / 5.0f;
-                vy = vy0 + 20.0f + randomMod(10);
-            }
-        } else if (clear < 0.1) {
-            vx = FyCourt::kClearSpeedX + FyCourt::kClearSpeedXPerPixel * (half - px);
-            vy = FyCourt::kLobSpeedY + randomMod(FyCourt::kClearSpread);
-        } else {
-            vx = vx0 + randomMod(25) - d / 4.4f;
-            vy = vy0 - randomMod(10) + d * 0.5f;
-        }
-        m_pModel->round().jumpHits += 1;
-    }
-    engine::logDebug("m_pGamePlayer1 vx = %.2f, vy = %.2f", vx, vy);
-    m_pGameBall->setTransform(at, std::atan2(vy, vx) + kPi / 2);
-    m_pGameBall->setLinearVelocity(b2Vec2(vx, vy));
-    showHitEffects(Vec2(at.x * PTM_RATIO, at.y * PTM_RATIO), vx, vy);
-    addPlayer1Power(FyCourt::kPowerPerHit);
-    addCurrScore1(jumping);
+    m_pModel->executeHit(Side::Player1);
 }
 
 void FyGameScene::player2HitOk() {
-    if (!m_pGamePlayer1 || !m_pGamePlayer2 || !m_pGameBall) return;
-    m_pModel->startHitLock();
-    addPlayer2Power(FyCourt::kPowerPerHit);
-    if (!m_pModel->rally().serving && m_pGamePlayer2->getSuperHit()) {
-        player2SuperHit();
-        return;
-    }
-    playEffect("sound/sound_shot_clear.ogg");
-    m_pModel->rally().serving = false;
-    showSkillAnimation(boxed(true));
-    m_pGameBall->setLinearVelocity(b2Vec2(0.0f, 0.0f));
-    const b2Vec2 at = m_pGameBall->physicsPosition();
+    m_pModel->executeHit(Side::Player2);
+}
 
-    const float half = m_winSize.width / 2;
-    const float px = playerPosition(m_pGamePlayer2).x;
-    float vx = 0.0f;
-    float vy = 0.0f;
-    if (!m_pGamePlayer2->m_bInAir) {
-        addCurrScore2(false);
-        const b2Vec2 clear = FyCourt::clear2(px - half, randomMod(FyCourt::kClearSpread));
-        vx = clear.x;
-        vy = clear.y;
-    } else {
-        addCurrScore2(true);
-        playJumpHitSound(false);
-        const float X = at.x * PTM_RATIO;
-        const float S =
-            m_pGamePlayer2->getPower() +
-            (static_cast<float>(m_pGamePlayer2->getFySkillType()) + 1.0f) * FyCourt::kJumpHitSpeedPerSkill;
-        const float d = netDepth(X - (half + FyCourt::kDriveZone));
-        const float v = static_cast<float>(uniform() * 2.0 - 1.0);
-        const float theta = std::atan2(at.y * PTM_RATIO - FyCourt::kJumpHitAimY, X - half) +
-                            v * (50.0f - m_pGamePlayer2->m_fHanding) * 0.1f;
-        const float a = theta * kRadiansPerDegree;
-        if (std::fabs(d) <= 0.0001f) {
-            vx = -(S * std::cos(a) + 10.0f + randomMod(20) - d / 5.0f);
-            vy = S * std::sin(a) + 20.0f + randomMod(10);
-        } else {
-            vx = -(S * std::cos(a) + randomMod(20) - d / 5.0f);
-            vy = 0.0f;
-        }
-    }
-    m_pGameBall->setTransform(at, std::atan2(vy, vx) + kPi / 2);
-    m_pGameBall->setLinearVelocity(b2Vec2(vx, vy));
-    showHitEffects(Vec2(at.x * PTM_RATIO, at.y * PTM_RATIO), vx, vy);
+// The shot the model carried out: its sound, a jump hit's shout, and its flash and spark.
+void FyGameScene::showShot(Side side) {
+    const FyMatch::ShotPath& shot = m_pModel->lastShot();
+    playEffect("sound/sound_shot_clear.ogg");
+    if (shot.jump) playJumpHitSound(side == Side::Player1);
+    showHitEffects(Vec2(shot.at.x * PTM_RATIO, shot.at.y * PTM_RATIO), shot.velocity.x, shot.velocity.y);
 }
 
 void FyGameScene::playJumpHitSound(bool isPlayer1) {
@@ -270,11 +149,8 @@ FyGameScene::HitEffect* FyGameScene::addHitEffect(std::vector<HitEffect>& pool, 
 // Made when the match is: the actions every hit and every point runs, and two flashes and two sparks (hidden
 // until a hit shows them), enough for the hits of a rally to allocate nothing.
 void FyGameScene::prepareHitEffects() {
-    m_pHitOk[0] = engine::CallFunc::create([this] { player1HitOk(); });
-    m_pHitOk[1] = engine::CallFunc::create([this] { player2HitOk(); });
     m_pBoxed[0] = engine::Bool::create(false);
     m_pBoxed[1] = engine::Bool::create(true);
-    for (engine::Ref* kept : {m_pHitOk[0], m_pHitOk[1]}) kept->retain();
     for (engine::Ref* kept : m_pBoxed) kept->retain();
     for (int i = 0; i < 2; ++i) {
         for (bool spark : {false, true}) {
@@ -318,8 +194,6 @@ void FyGameScene::releaseHitEffects() {
         if (kept) kept->release();
         kept = nullptr;
     };
-    drop(m_pHitOk[0]);
-    drop(m_pHitOk[1]);
     drop(m_pBoxed[0]);
     drop(m_pBoxed[1]);
     drop(m_pSparkAnimation);

@@ -184,6 +184,12 @@ void FyGameScene::onMatchEvent(const FyMatchEvent& event) {
             break;
         case FyMatchEventKind::NextRound:
             break;  // the model clears the round (RoundReset) and times the flag
+        case FyMatchEventKind::Shot:
+            showShot(event.side);
+            break;
+        case FyMatchEventKind::ScoreAdded:
+            (event.side == Side::Player1 ? m_score1 : m_score2).add(event.value);
+            break;
         case FyMatchEventKind::SuperHitStarted:
             showSuperHitStart(event.side);
             break;
@@ -402,11 +408,11 @@ FyGameScene::WinLoseBanner FyGameScene::makeWinLose(bool won) {
 }
 
 void FyGameScene::addCurrScore1(bool jump) {
-    m_score1.add(jump ? 300 + static_cast<int>(lrand48() % 100) : 150 + static_cast<int>(lrand48() % 50));
+    m_pModel->addHitScore(Side::Player1, jump);
 }
 
 void FyGameScene::addCurrScore2(bool jump) {
-    m_score2.add(jump ? 300 + static_cast<int>(lrand48() % 100) : 150 + static_cast<int>(lrand48() % 50));
+    m_pModel->addHitScore(Side::Player2, jump);
 }
 
 void FyGameScene::updateScore() {

@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "GB2Engine.h"
@@ -50,6 +51,8 @@ FyMatch::FyMatch() {
                                  engine::CallFunc::create([this] { startSwing(Side::Player2); }));
     m_pComputerServe->retain();
     for (Side side : {Side::Player1, Side::Player2}) {
+        m_pHitExecution[sideIndex(side)] = engine::CallFunc::create([this, side] { executeHit(side); });
+        m_pHitExecution[sideIndex(side)]->retain();
         SuperHit& superHit = m_superHits[sideIndex(side)];
         superHit.rise = makeRise(side, &superHit.riseMove);
         superHit.rise->retain();
@@ -67,6 +70,7 @@ FyMatch::~FyMatch() {
     m_pHitLock->release();
     for (engine::Action* kept : m_pNextServe) kept->release();
     m_pComputerServe->release();
+    for (engine::Action* kept : m_pHitExecution) kept->release();
     for (SuperHit& superHit : m_superHits) {
         superHit.rise->release();
         superHit.beamTimer->release();
@@ -90,6 +94,20 @@ void FyMatch::addPower(Side side, float value) {
 }
 
 namespace {
+constexpr float kPi = 3.14159265358979f;
+constexpr float kRadiansPerDegree = kPi / 180.0f;
+
+double uniform() {
+    return static_cast<double>(lrand48()) * (1.0 / 2147483648.0);
+}
+float randomMod(long n) {
+    return static_cast<float>(lrand48() % n);
+}
+// Closer than the drive zone to the net the jump hit turns into a drive, no deeper than the
+// drive's depth.
+float netDepth(float value) {
+    return std::clamp(value, -FyCourt::kDriveDepth, 0.0f);
+}
 engine::Vec2 visualPosition(const FyGamePlayer* player) {
     return player && player->getVisualNode() ? player->getVisualNode()->getPosition() : engine::Vec2();
 }
@@ -316,7 +334,7 @@ void FyMatch::sendSuperBeam(Side side) {
     SuperHit& superHit = m_superHits[sideIndex(side)];
     SuperBeamPath& path = superHit.path;
     path.from = engine::Vec2(at.x + s * FyCourt::kBeamAhead, at.y + FyCourt::kBeamAbove);
-    const float u = static_cast<float>(static_cast<double>(lrand48()) * (1.0 / 2147483648.0));
+    const float u = static_cast<float>(uniform());
     path.target = side == Side::Player1
                       ? engine::Vec2(m_fHalfWidth + FyCourt::kSuperTarget1 + u * FyCourt::kSuperTargetSpread,
                                      FyCourt::kSuperTargetY)
@@ -362,7 +380,6 @@ void FyMatch::launchSuperShot(Side side, const engine::Vec2& target, float alpha
     const engine::Vec2 from(target.x - s * FyCourt::kSuperShotBack,
                             target.y + std::fabs(std::tan(alpha) * FyCourt::kSuperShotBack));
     // The launch angle reads the beam's radians as degrees, as the shot has always done.
-    constexpr float kPi = 3.14159265358979f;
     m_pBall->setTransform(b2Vec2(from.x / gbox2d::PTM_RATIO, from.y / gbox2d::PTM_RATIO),
                           alpha * kPi / 180.0f);
     m_pBall->setActive(true);
@@ -454,7 +471,134 @@ bool FyMatch::acceptHit(Side side) {
     other->m_bHitDone = false;
     data->hitLocked = true;
     raise(FyMatchEventKind::HitAccepted, side);
+    runKept(hitter, m_pHitExecution[sideIndex(side)]);
     return true;
+}
+
+void FyMatch::addScore(Side side, int value) {
+    m_nScore[sideIndex(side)] += value;
+    const FyMatchEvent event{FyMatchEventKind::ScoreAdded, side, value};
+    if (m_eventHandler) m_eventHandler(event);
+    if (m_viewHandler) m_viewHandler(event);
+}
+
+void FyMatch::addHitScore(Side side, bool jump) {
+    addScore(side, jump ? 300 + static_cast<int>(lrand48() % 100) : 150 + static_cast<int>(lrand48() % 50));
+}
+
+void FyMatch::executeHit(Side side) {
+    FyGamePlayer* hitter = player(side);
+    if (!player(Side::Player1) || !player(Side::Player2) || !m_pBall) return;
+    startHitLock();
+    if (side == Side::Player1) {
+        if (m_tutorial.on && hitter->getSuperHit()) {
+            startSuperHit(side);
+            scheduleReplay();
+            return;
+        }
+        if (!m_rally.serving && hitter->getSuperHit()) {
+            addScore(side,
+                     FyCourt::kSuperHitScore + static_cast<int>(lrand48() % FyCourt::kSuperHitScoreSpread));
+            m_round.superHits += 1;
+            startSuperHit(side);
+            return;
+        }
+    } else {
+        // The computer's power for its hit comes first, super hits and serves included.
+        addPower(side, FyCourt::kPowerPerHit);
+        if (!m_rally.serving && hitter->getSuperHit()) {
+            startSuperHit(side);
+            return;
+        }
+    }
+    m_rally.serving = false;
+    // A skill the shuttlecock carried strikes the side that touched it.
+    releaseSkill(side);
+    const b2Vec2 at = m_pBall->physicsPosition();
+    m_pBall->setLinearVelocity(b2Vec2(0.0f, 0.0f));
+    const bool jumping = hitter->m_bInAir;
+    const b2Vec2 v = side == Side::Player1 ? shotOfPlayer1(at, jumping) : shotOfPlayer2(at, jumping);
+    if (side == Side::Player1) engine::logDebug("m_pGamePlayer1 vx = %.2f, vy = %.2f", v.x, v.y);
+    m_pBall->setTransform(at, std::atan2(v.y, v.x) + kPi / 2);
+    m_pBall->setLinearVelocity(v);
+    m_lastShot = ShotPath{at, v, jumping};
+    raise(FyMatchEventKind::Shot, side);
+    if (side == Side::Player1) {
+        addPower(side, FyCourt::kPowerPerHit);
+        addHitScore(side, jumping);
+    }
+}
+
+// Player 1's shots: the ordinary clear, farther and flatter from farther back; a jump hit aimed
+// by the hitter's power, character and handing, a drive near the net.
+b2Vec2 FyMatch::shotOfPlayer1(const b2Vec2& at, bool jumping) {
+    FyGamePlayer* one = player(Side::Player1);
+    const float half = m_fHalfWidth;
+    const float px = visualPosition(one).x;
+    if (!jumping) {
+        const b2Vec2 clear = FyCourt::clear1(half - px, randomMod(FyCourt::kClearSpread));
+        // The computer may jump for its return by its chance; a person always may.
+        if (m_bComputer[sideIndex(Side::Player2)]) player(Side::Player2)->checkJump();
+        return clear;
+    }
+    const float X = at.x * gbox2d::PTM_RATIO;
+    const float Y = at.y * gbox2d::PTM_RATIO;
+    const float S =
+        one->getPower() + (static_cast<float>(one->getFySkillType()) + 1.0f) * FyCourt::kJumpHitSpeedPerSkill;
+    float d = netDepth(half - FyCourt::kDriveZone - X);
+    // The angle comes out of atan2f in radians and is read as degrees, as the shot has always
+    // been tuned: jump hits fly nearly flat, spread by the racket's handing.
+    const float v = static_cast<float>(uniform() * 2.0 - 1.0);
+    const float theta =
+        std::atan2(Y - FyCourt::kJumpHitAimY, half - X) + v * (50.0f - one->m_fHanding) * 0.1f;
+    if (uniform() > 0.6) d = 0.0f;
+    const float a = theta * kRadiansPerDegree;
+    const float vx0 = S * std::cos(a);
+    const float vy0 = S * std::sin(a);
+    const double clear = uniform();
+    b2Vec2 shot;
+    if (std::fabs(d) <= 0.0001f) {
+        if (clear < 0.2) {
+            shot.x = FyCourt::kClearSpeedX + FyCourt::kClearSpeedXPerPixel * (half - px);
+            shot.y = FyCourt::kLobSpeedY + randomMod(FyCourt::kClearSpread);
+        } else {
+            shot.x = vx0 + 10.0f + randomMod(20) - d / 5.0f;
+            shot.y = vy0 + 20.0f + randomMod(10);
+        }
+    } else if (clear < 0.1) {
+        shot.x = FyCourt::kClearSpeedX + FyCourt::kClearSpeedXPerPixel * (half - px);
+        shot.y = FyCourt::kLobSpeedY + randomMod(FyCourt::kClearSpread);
+    } else {
+        shot.x = vx0 + randomMod(25) - d / 4.4f;
+        shot.y = vy0 - randomMod(10) + d * 0.5f;
+    }
+    m_round.jumpHits += 1;
+    return shot;
+}
+
+// Player 2's shots: the ordinary clear without player 1's factors, and a jump hit that is a flat
+// drive near the net; its score is drawn before its shot.
+b2Vec2 FyMatch::shotOfPlayer2(const b2Vec2& at, bool jumping) {
+    FyGamePlayer* two = player(Side::Player2);
+    const float half = m_fHalfWidth;
+    const float px = visualPosition(two).x;
+    addHitScore(Side::Player2, jumping);
+    if (!jumping) return FyCourt::clear2(px - half, randomMod(FyCourt::kClearSpread));
+    const float X = at.x * gbox2d::PTM_RATIO;
+    const float S =
+        two->getPower() + (static_cast<float>(two->getFySkillType()) + 1.0f) * FyCourt::kJumpHitSpeedPerSkill;
+    const float d = netDepth(X - (half + FyCourt::kDriveZone));
+    const float v = static_cast<float>(uniform() * 2.0 - 1.0);
+    const float theta = std::atan2(at.y * gbox2d::PTM_RATIO - FyCourt::kJumpHitAimY, X - half) +
+                        v * (50.0f - two->m_fHanding) * 0.1f;
+    const float a = theta * kRadiansPerDegree;
+    // The draws in their order: across, then up.
+    if (std::fabs(d) <= 0.0001f) {
+        const float vx = -(S * std::cos(a) + 10.0f + randomMod(20) - d / 5.0f);
+        const float vy = S * std::sin(a) + 20.0f + randomMod(10);
+        return b2Vec2(vx, vy);
+    }
+    return b2Vec2(-(S * std::cos(a) + randomMod(20) - d / 5.0f), 0.0f);
 }
 
 void FyMatch::startHitLock() {
@@ -647,6 +791,7 @@ void FyMatch::scheduleReplay() {
 }
 
 void FyMatch::replayMatch() {
+    m_nScore[0] = m_nScore[1] = 0;
     raise(FyMatchEventKind::MatchReplayed, Side::Player1);
     clearRounds();
     m_ePhase = FyBallHeldBy1;

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "box2d/box2d.h"
 #include "data/FyMatchFlag.h"
 #include "engine/base/Geometry.h"
 #include "match/FyMatchInput.h"
@@ -95,6 +96,10 @@ enum class FyMatchEventKind {
     // player 1's pad off and its walk locked), the player strikes its pose (the sound), the
     // beam leaves for the target (the shout, the pad on, the beam's animation), the shot flies
     // (the dimming goes).
+    // A hit carried out (the shot's sound, its effects where it left, a jump hit's shout), the
+    // hitter's score raised (value: by how much).
+    Shot,
+    ScoreAdded,
     SuperHitStarted,
     SuperPose,
     SuperBeam,
@@ -110,7 +115,8 @@ enum class FyMatchEventKind {
 };
 struct FyMatchEvent {
     FyMatchEventKind kind;
-    Side side;  // who won it (the point, the round, the match; for NextRound the last round)
+    Side side;      // who won it (the point, the round, the match; for NextRound the last round)
+    int value = 0;  // ScoreAdded: the points added
 };
 
 // The state of the rally the rules keep between frames.
@@ -294,6 +300,26 @@ public:
     bool acceptHit(Side side);
     // The hit lock's FyCourt::kHitLock, from the hit's execution; then the lock is cleared.
     void startHitLock();
+    // Carries out the side's accepted hit, on the hitter's action step after the acceptance: the
+    // hit lock, then a super hit if one is armed (never on a serve; in the tutorial the match
+    // is replayed after it), else the shot by the side's formula (an ordinary shot, or a jump
+    // hit in the air), a skill carried released on the hitter, the power and the score. Raises
+    // Shot.
+    void executeHit(Side side);
+    // Where the last shot left (m) and its velocity (m/s), and whether it was a jump hit.
+    struct ShotPath {
+        b2Vec2 at;
+        b2Vec2 velocity;
+        bool jump = false;
+    };
+    const ShotPath& lastShot() const { return m_lastShot; }
+
+    // The match scores: hits and super hits add to the hitter's. Raises ScoreAdded.
+    int score(Side side) const { return m_nScore[sideIndex(side)]; }
+    void setScore(Side side, int value) { m_nScore[sideIndex(side)] = value; }
+    void addScore(Side side, int value);
+    // A hit's score: 300 + a draw below 100 for a jump hit, else 150 + a draw below 50.
+    void addHitScore(Side side, bool jump);
 
     // The rules' clock: the node whose actions time the rules' delays. The match's own node,
     // running though it is on no screen (its actions run each frame in the engine's action
@@ -331,6 +357,8 @@ private:
 
     void runKept(engine::Node* node, engine::Action* kept);
     void moveToServe(Side side);
+    b2Vec2 shotOfPlayer1(const b2Vec2& at, bool jumping);
+    b2Vec2 shotOfPlayer2(const b2Vec2& at, bool jumping);
     engine::Action* makeRise(Side side, engine::MoveTo** move);
     engine::Action* makeBeamTimer(Side side);
     void flyRoundFlag(Side winner);
@@ -354,6 +382,9 @@ private:
         SuperBeamPath path;
     };
     SuperHit m_superHits[kSideCount];
+    engine::Action* m_pHitExecution[kSideCount] = {nullptr, nullptr};
+    ShotPath m_lastShot;
+    int m_nScore[kSideCount] = {0, 0};
     EventHandler m_eventHandler;
     EventHandler m_viewHandler;
     FyGamePlayer* m_pPlayers[kSideCount] = {nullptr, nullptr};
