@@ -295,6 +295,8 @@ void FyGameScene::initWorld() {
     createBuoyance();
     m_pModel->setPlayer(Side::Player1, m_pGamePlayer1);
     m_pModel->setPlayer(Side::Player2, m_pGamePlayer2);
+    m_pModel->setRacket(Side::Player1, m_pRacket1);
+    m_pModel->setRacket(Side::Player2, m_pRacket2);
     m_pModel->setBall(m_pGameBall);
 }
 
@@ -393,23 +395,7 @@ void FyGameScene::update(float dt) {
     updateScore();
     updatePlayer1Move(dt);
     if (m_pVersus) m_pVersus->updateMove(dt);
-    if (m_pModel->rally().pointOver || m_pModel->rally().stopped) return;
-    if (isPlayer1HitSuccess(dt)) updatePlayer1Hit(nullptr);
-    if (isPlayer2HitSuccess(dt)) updatePlayer2Hit(nullptr);
-    updateRacket1Swing(dt);
-    updateRacket2Swing(dt);
-    if (ballPhase() != FyBallInPlay || !m_pGameBall) return;
-    if (m_pGameBall->landIfAtRest()) return;
-    addPlayer1Power(FyCourt::kPowerPerFrame);
-    addPlayer2Power(FyCourt::kPowerPerFrame);
-    const float x = m_pGameBall->getLocationX();
-    const float half = m_winSize.width / 2;
-    if (!m_pModel->tutorial().on && x > half) {
-        readRules(Side::Player2, dt);
-        addPlayer2Power(FyCourt::kPowerPerFrameHome);
-    }
-    if (x < half) addPlayer1Power(FyCourt::kPowerPerFrameHome);
-    if (m_bAutoMode && x < half) readRules(Side::Player1, dt);
+    m_pModel->playFrame(dt);
 }
 
 // --- small helpers ---------------------------------------------------------------------------

@@ -364,6 +364,7 @@ private:
     int heroOf(bool isPlayer1);
     void playJumpHitSound(bool isPlayer1);
     void showSuperHitStart(Side side);
+    void showMeterFull(Side side);
     void showSuperBeam(Side side);
     // A side's beam, kept for the match and shown again at the side's later super hits, so that
     // those allocate nothing.
@@ -386,7 +387,6 @@ private:
     engine::Vec2 ballPosition() const;
 
     void applyInput(FyMatchInput& input);
-    void readRules(Side side, float dt);
     void applyRulesInput(Side side, float dt);
     // Player 1's held keys and controller buttons, acted on where the pad's rules allow them.
     void applyKeys();
@@ -419,7 +419,6 @@ private:
     bool m_bKeySkillPending = false;
     std::vector<FyMatchInputSource*> m_sources[kSideCount];
     std::unique_ptr<FyOpponentRules> m_pRules[kSideCount];
-    FyMatchInputSource* m_pRulesSource[kSideCount] = {nullptr, nullptr};
     engine::Node* m_pInputPoint = nullptr;
     FyGamePlayer* m_pGamePlayer1 = nullptr;
     FyGamePlayer* m_pGamePlayer2 = nullptr;

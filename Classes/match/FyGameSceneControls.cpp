@@ -193,6 +193,7 @@ void FyGameScene::menuCallback(engine::Ref* sender) {
 void FyGameScene::changeOptionMode() {
     if (!m_pControlLayer) return;
     m_bAutoMode = !m_bAutoMode;
+    m_pModel->setAutoWalk(m_bAutoMode);
     FyGameButtonPad* pad = getButtonPad();
     if (!pad) return;
     for (int tag : {kTagLeftButton, kTagRightButton}) {

@@ -203,31 +203,10 @@ void FyGameScene::releaseHitEffects() {
     }
 }
 
-// --- rackets ---------------------------------------------------------------------------------
-
-namespace {
-// A frame of the swing: the racket turns by its step until it reaches the swing's end, where
-// the swing is over.
-void turnRacket(float* angle, float step, float end, bool* swinging) {
-    if (step < 0.0f ? *angle > end : *angle < end) *angle += step;
-    if (step < 0.0f ? *angle <= end : *angle >= end) *swinging = false;
-}
-}  // namespace
+// --- rackets: the model turns them --------------------------------------------------------
 
 void FyGameScene::updateRacketSwing(bool isPlayer1) {
-    FyGamePlayer* player = isPlayer1 ? m_pGamePlayer1 : m_pGamePlayer2;
-    FyGameRacket* racket = isPlayer1 ? m_pRacket1 : m_pRacket2;
-    if (!player || !racket) return;
-    const FyCourt::SideSwing& rules = FyCourt::swing(isPlayer1 ? Side::Player1 : Side::Player2);
-    float& angle = m_pModel->swing(isPlayer1 ? Side::Player1 : Side::Player2).racketAngle;
-    if (player->m_bHighSwing) {
-        turnRacket(&angle, rules.highStep, rules.highEnd, &player->m_bSwinging);
-    } else {
-        turnRacket(&angle, rules.lowStep, rules.lowEnd, &player->m_bSwinging);
-    }
-    const Vec2 p = playerPosition(player);
-    racket->setTransform(b2Vec2(p.x / PTM_RATIO, (p.y + FyCourt::kRacketAbove) / PTM_RATIO),
-                         angle * kRadiansPerDegree);
+    m_pModel->turnRacket(isPlayer1 ? Side::Player1 : Side::Player2);
 }
 
 void FyGameScene::updateRacket1Swing(float /*dt*/) {

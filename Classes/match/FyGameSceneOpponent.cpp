@@ -7,31 +7,11 @@
 #include "match/actors/FyGamePlayer.h"
 
 void FyGameScene::setRulesSource(Side side, FyMatchInputSource* source) {
-    m_pRulesSource[sideIndex(side)] = source;
+    m_pModel->setRulesSource(side, source, &m_input[sideIndex(side)]);
 }
 
-void FyGameScene::readRules(Side side, float dt) {
-    FyMatchInputSource* source = m_pRulesSource[sideIndex(side)];
-    if (!source) return;
-    source->writeInput(m_input[sideIndex(side)]);
-    applyRulesInput(side, dt);
-}
-
-// The rules' taps (player 2's only: player 1's presses are the user's, read at the read point),
-// then the steered walk.
 void FyGameScene::applyRulesInput(Side side, float dt) {
-    FyMatchInput& input = m_input[sideIndex(side)];
-    if (side == Side::Player2) {
-        for (int i = 0; i < input.edgeCount(); ++i) {
-            const FyMatchInput::Edge& edge = input.edge(i);
-            if (!edge.pressed) continue;
-            if (edge.control == FyMatchControl::Jump && m_pGamePlayer2) m_pGamePlayer2->jump();
-            if (edge.control == FyMatchControl::Swing) swing(false);
-        }
-        input.clearEdges();
-    }
-    m_pModel->walk(side, input.steering(), dt);
-    input.clearSteer();
+    m_pModel->applyRulesInput(side, m_input[sideIndex(side)], dt);
 }
 
 void FyGameScene::updatePlayer2AutoHit() {

@@ -60,28 +60,25 @@ void FyGameScene::setFlameVisible(bool isPlayer1, bool visible) {
 }
 
 void FyGameScene::updateProgressBar() {
-    if (m_pGamePlayer1 && m_pGamePlayer1->m_fPowerValue > FyCourt::kFullPower) {
-        m_pGamePlayer1->m_fPowerValue = FyCourt::kFullPower;
-        if (!m_pGamePlayer1->getSuperHit()) {
-            if (m_pSkillButton) m_pSkillButton->setVisible(true);
-            setFlameVisible(true, true);
-            if (!m_bFullPowerSounded) {
-                m_bFullPowerSounded = true;
-                playEffect("sound/full.ogg");
-            }
-        }
-    }
-    if (m_pGamePlayer2 && m_pGamePlayer2->m_fPowerValue > FyCourt::kFullPower) {
-        m_pGamePlayer2->m_fPowerValue = FyCourt::kFullPower;
-        // The computer arms its super hit at once; a person with its skill control.
-        if (!m_pVersus) {
-            m_pGamePlayer2->setHalo1();
-            m_pGamePlayer2->setSuperHit(true);
-        }
-        setFlameVisible(false, true);
-    }
+    m_pModel->fillMeters();
     if (m_pPowerBar1 && m_pGamePlayer1) m_pPowerBar1->setPercentage(m_pGamePlayer1->m_fPowerValue);
     if (m_pPowerBar2 && m_pGamePlayer2) m_pPowerBar2->setPercentage(m_pGamePlayer2->m_fPowerValue);
+}
+
+// A full meter: player 1's offers the skill button (with its sound, once per full meter) unless
+// its super hit is armed; both light their flame.
+void FyGameScene::showMeterFull(Side side) {
+    if (side == Side::Player2) {
+        setFlameVisible(false, true);
+        return;
+    }
+    if (!m_pGamePlayer1 || m_pGamePlayer1->getSuperHit()) return;
+    if (m_pSkillButton) m_pSkillButton->setVisible(true);
+    setFlameVisible(true, true);
+    if (!m_bFullPowerSounded) {
+        m_bFullPowerSounded = true;
+        playEffect("sound/full.ogg");
+    }
 }
 
 void FyGameScene::onClickSkillRelease(engine::Ref* /*sender*/) {

@@ -190,6 +190,9 @@ void FyGameScene::onMatchEvent(const FyMatchEvent& event) {
         case FyMatchEventKind::ScoreAdded:
             (event.side == Side::Player1 ? m_score1 : m_score2).add(event.value);
             break;
+        case FyMatchEventKind::MeterFull:
+            showMeterFull(event.side);
+            break;
         case FyMatchEventKind::SuperHitStarted:
             showSuperHitStart(event.side);
             break;

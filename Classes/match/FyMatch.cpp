@@ -18,6 +18,7 @@
 #include "match/FyCourt.h"
 #include "match/actors/FyGameBall.h"
 #include "match/actors/FyGamePlayer.h"
+#include "match/actors/FyGameRacket.h"
 #include "match/actors/FyGameWall.h"
 
 void FyMatch::createWorld() {
@@ -112,6 +113,91 @@ engine::Vec2 visualPosition(const FyGamePlayer* player) {
     return player && player->getVisualNode() ? player->getVisualNode()->getPosition() : engine::Vec2();
 }
 }  // namespace
+
+// --- the rules' frame ---------------------------------------------------------------------------
+
+void FyMatch::fillMeters() {
+    for (Side side : {Side::Player1, Side::Player2}) {
+        FyGamePlayer* p = player(side);
+        if (!p || p->m_fPowerValue <= FyCourt::kFullPower) continue;
+        p->m_fPowerValue = FyCourt::kFullPower;
+        // The computer arms its super hit at once; a person with its skill control.
+        if (side == Side::Player2 && m_bComputer[sideIndex(side)]) {
+            p->setHalo1();
+            p->setSuperHit(true);
+        }
+        raise(FyMatchEventKind::MeterFull, side);
+    }
+}
+
+void FyMatch::playFrame(float dt) {
+    if (m_rally.pointOver || m_rally.stopped) return;
+    if (reachTest(Side::Player1, dt)) acceptHit(Side::Player1);
+    if (reachTest(Side::Player2, dt)) acceptHit(Side::Player2);
+    turnRacket(Side::Player1);
+    turnRacket(Side::Player2);
+    if (m_ePhase != FyBallInPlay || !m_pBall) return;
+    if (m_pBall->landIfAtRest()) return;
+    addPower(Side::Player1, FyCourt::kPowerPerFrame);
+    addPower(Side::Player2, FyCourt::kPowerPerFrame);
+    // Exactly over the net neither side gains nor plays.
+    const float x = m_pBall->getLocationX();
+    if (!m_tutorial.on && x > m_fHalfWidth) {
+        readRules(Side::Player2, dt);
+        addPower(Side::Player2, FyCourt::kPowerPerFrameHome);
+    }
+    if (x < m_fHalfWidth) addPower(Side::Player1, FyCourt::kPowerPerFrameHome);
+    if (m_bAutoWalk && x < m_fHalfWidth) readRules(Side::Player1, dt);
+}
+
+void FyMatch::readRules(Side side, float dt) {
+    FyMatchInputSource* source = m_pRulesSource[sideIndex(side)];
+    FyMatchInput* input = m_pRulesInput[sideIndex(side)];
+    if (!source || !input) return;
+    source->writeInput(*input);
+    applyRulesInput(side, *input, dt);
+}
+
+// The rules' taps (player 2's only: player 1's presses are the user's, read at the read point),
+// then the steered walk.
+void FyMatch::applyRulesInput(Side side, FyMatchInput& input, float dt) {
+    if (side == Side::Player2) {
+        for (int i = 0; i < input.edgeCount(); ++i) {
+            const FyMatchInput::Edge& edge = input.edge(i);
+            if (!edge.pressed) continue;
+            if (edge.control == FyMatchControl::Jump && player(side)) player(side)->jump();
+            if (edge.control == FyMatchControl::Swing) startSwing(side);
+        }
+        input.clearEdges();
+    }
+    walk(side, input.steering(), dt);
+    input.clearSteer();
+}
+
+namespace {
+// A frame of the swing: the racket turns by its step until it reaches the swing's end, where
+// the swing is over.
+void turnBy(float* angle, float step, float end, bool* swinging) {
+    if (step < 0.0f ? *angle > end : *angle < end) *angle += step;
+    if (step < 0.0f ? *angle <= end : *angle >= end) *swinging = false;
+}
+}  // namespace
+
+void FyMatch::turnRacket(Side side) {
+    FyGamePlayer* p = player(side);
+    FyGameRacket* racket = m_pRackets[sideIndex(side)];
+    if (!p || !racket) return;
+    const FyCourt::SideSwing& rules = FyCourt::swing(side);
+    float& angle = swing(side).racketAngle;
+    if (p->m_bHighSwing) {
+        turnBy(&angle, rules.highStep, rules.highEnd, &p->m_bSwinging);
+    } else {
+        turnBy(&angle, rules.lowStep, rules.lowEnd, &p->m_bSwinging);
+    }
+    const engine::Vec2 at = visualPosition(p);
+    racket->setTransform(b2Vec2(at.x / gbox2d::PTM_RATIO, (at.y + FyCourt::kRacketAbove) / gbox2d::PTM_RATIO),
+                         angle * kRadiansPerDegree);
+}
 
 // --- the rally ---------------------------------------------------------------------------------
 

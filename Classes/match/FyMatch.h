@@ -19,6 +19,7 @@ class Node;
 enum FyBallPhase : int { FyBallHeldBy1 = 0, FyBallHeldBy2 = 1, FyBallInPlay = 2 };
 class FyGameBall;
 class FyGamePlayer;
+class FyGameRacket;
 
 // The match without its screen: it owns the physics world for as long as it lives (made with
 // the court's gravity and the packaged shapes, deleted with everything in it when the match
@@ -100,6 +101,9 @@ enum class FyMatchEventKind {
     // hitter's score raised (value: by how much).
     Shot,
     ScoreAdded,
+    // A meter went past full and was brought back (player 1's: the skill button offered unless
+    // armed; the computer's arms at once).
+    MeterFull,
     SuperHitStarted,
     SuperPose,
     SuperBeam,
@@ -203,6 +207,31 @@ public:
     // After a point: when a side's points made a round, raises RoundWon, counts the round and
     // raises MatchOver or NextRound (see above); false while the round goes on.
     bool decideRound();
+
+    // --- the rules' frame --------------------------------------------------------------------
+    // Each frame after the physics, first: a meter past full back at full (the computer arms
+    // its super hit then); raises MeterFull.
+    void fillMeters();
+    // Each frame after the players' walks: while a point is being played, the reach tests and
+    // the hits, the rackets' swing, and with the shuttlecock in play the meters' gains and the
+    // computer's rules (player 2's with the shuttlecock on its half but in the tutorial, player
+    // 1's auto mode on player 1's half).
+    void playFrame(float dt);
+    // The computer's rules for a side (FyOpponentRules) and the input they write; read in
+    // playFrame. Not retained.
+    void setRulesSource(Side side, FyMatchInputSource* source, FyMatchInput* input) {
+        m_pRulesSource[sideIndex(side)] = source;
+        m_pRulesInput[sideIndex(side)] = input;
+    }
+    // Reads the side's rules and puts what they wrote into effect at once.
+    void readRules(Side side, float dt);
+    void applyRulesInput(Side side, FyMatchInput& input, float dt);
+    // Player 1's auto mode: the computer walks it (its rules run in playFrame).
+    void setAutoWalk(bool on) { m_bAutoWalk = on; }
+    void setRacket(Side side, FyGameRacket* racket) { m_pRackets[sideIndex(side)] = racket; }
+    // A frame of the side's racket: it turns by its swing's step until the swing's end (where
+    // the swing is over) and follows its player.
+    void turnRacket(Side side);
 
     // --- the rally's rules ------------------------------------------------------------------
     // Both players to their serve places and the shuttlecock ready and hidden; the phase
@@ -385,6 +414,10 @@ private:
     engine::Action* m_pHitExecution[kSideCount] = {nullptr, nullptr};
     ShotPath m_lastShot;
     int m_nScore[kSideCount] = {0, 0};
+    FyGameRacket* m_pRackets[kSideCount] = {nullptr, nullptr};
+    FyMatchInputSource* m_pRulesSource[kSideCount] = {nullptr, nullptr};
+    FyMatchInput* m_pRulesInput[kSideCount] = {nullptr, nullptr};
+    bool m_bAutoWalk = false;
     EventHandler m_eventHandler;
     EventHandler m_viewHandler;
     FyGamePlayer* m_pPlayers[kSideCount] = {nullptr, nullptr};
