@@ -36,7 +36,7 @@ set(ALLOWED_game engine gbox2d online game)
 set(ALLOWED_app engine gbox2d online game app)
 # Within the game, the match's model, its actors and its input sources stand below the match
 # screen and every view: none of them includes the screen, a dialog or another screen's view.
-set(MODEL_SIDE "^Classes/match/(actors/.*|FyMatch\\.(h|cpp)|FyMatchInput\\.(h|cpp)|FyMatchControl\\.h|FyCourt\\.h|FyOpponentRules\\.(h|cpp)|FyHeadlessMatch\\.(h|cpp)|FyPadInput\\.(h|cpp)|FyKeyBindings\\.(h|cpp))$")
+set(MODEL_SIDE "^Classes/match/(actors/.*|FyMatch\\.(h|cpp)|FyMatchInput\\.(h|cpp)|FyMatchControl\\.h|FyCourt\\.h|FyOpponentRules\\.(h|cpp)|FyHeadlessMatch\\.(h|cpp)|FyPlainPlayer\\.(h|cpp)|FyPadInput\\.(h|cpp)|FyKeyBindings\\.(h|cpp))$")
 set(VIEWS "^Classes/(match/(FyGameScene[^/]*|FyGameButton\\.h|FyGameButtonPad\\.h|[^/]*Layer\\.h|FyAutoplayBot\\.h)|menus/.*|rewards/.*)$")
 # Where a name is looked up: beside the including file, then the roots the targets give.
 set(INCLUDE_ROOTS "${ROOT}" "${ROOT}/Classes" "${ROOT}/Classes/SDK/Cores" "${ROOT}/Classes/SDK/Tools/FyBox2d" "${ROOT}/Classes/online"

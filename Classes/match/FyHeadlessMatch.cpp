@@ -83,7 +83,8 @@ bool FyHeadlessMatch::start(FyMatchInputSource* side1, float width, float height
     // The scores start as the screen's: the stored one, and an opponent's near it.
     const int stored = FyPublicData::getInstance()->getScore();
     m_pModel->setScore(Side::Player1, stored);
-    m_pModel->setScore(Side::Player2, stored != 0 ? stored + static_cast<int>((uniform() * 2.0 - 1.0) * 1000.0) : 0);
+    m_pModel->setScore(Side::Player2,
+                       stored != 0 ? stored + static_cast<int>((uniform() * 2.0 - 1.0) * 1000.0) : 0);
     m_pRoot = engine::Node::create();
     m_pInputPoint = FramePoint::create(this, false);
     m_pRulesPoint = FramePoint::create(this, true);
