@@ -24,10 +24,6 @@
 using engine::Vec2;
 using gbox2d::PTM_RATIO;
 
-namespace {
-constexpr float kRadiansPerDegree = 3.14159265358979f / 180.0f;
-}  // namespace
-
 // --- the swing -------------------------------------------------------------------------------
 
 void FyGameScene::swing(bool isPlayer1) {

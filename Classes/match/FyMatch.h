@@ -39,12 +39,13 @@ class FyGameRacket;
 //   4. the visual sync and the deletions the nodes asked for.
 //
 // It keeps the score, the rally's state, each side's swing, and the rules: the kick-off and
-// the serve, the swing, the reach test and the acceptance of a hit, counting the point, the
-// next serve, the round's end and the way to the next round, the match's end. The computer's
-// rules for a side are an input source (FyOpponentRules). The screen's per-frame update still
-// calls the rules in their fixed order (the hit tests, the rackets, the meters, the
-// computer's rules); the shots themselves, super hits and skills are still carried out by the
-// screen for the events raised here.
+// the serve, the swing, the reach test, the acceptance and the execution of a hit (the shots),
+// power, super hits and the release of a carried skill, counting the point, the next serve, the
+// round's end and the way to the next round, the match's end, and the tutorial's steps. The
+// computer's rules for a side are an input source (FyOpponentRules). Each frame after the
+// physics the screen (or FyHeadlessMatch with no screen) calls fillMeters, walks player 1 by
+// its pad, and calls playFrame, which runs the hit tests, the rackets, the meters' gains and
+// the computer's rules in their fixed order. A view only shows what is raised here.
 //
 // Where each delay runs (all are engine actions, so they keep the frames they always had):
 //   the hit lock, kHitLock           from the hit's execution, on the rules' clock
@@ -54,9 +55,13 @@ class FyGameRacket;
 //   the round's flag, 2.5 s          from the round's point, on the rules' clock
 //   the flag's flight, then 1 s      on the match's own node (the animation beside it)
 //   the banner's steps and whistle   on the match's own node (the animation beside it)
+//   the hit's execution              the next action step, on the hitter (as it always was)
+//   a super hit's rise and pose      on the player's visual, which it moves (as it always was)
+//   the beam's steps to the launch   on the match's own node (the beam's animation beside it)
+//   the tutorial's replay, 4 s       from its super hit, on the rules' clock
 // The rules' clock is the screen while one shows the match, so that those delays pause with it
-// for a dialog as they always did; the flag's and the banner's delays were timed by their
-// animations, which no dialog pauses, and run on the match's own node, which none pauses
+// for a dialog as they always did; the flag's, the banner's and the beam's delays were timed by
+// their animations, which no dialog pauses, and run on the match's own node, which none pauses
 // either. With no screen every delay runs on the match's own node.
 //
 // What the rules decided, raised by the match as it is decided: the event handler hears it
