@@ -107,7 +107,7 @@ void FyGameScene::preloadResources() {
     }
 }
 
-FyGameScene::FyGameScene() : m_pModel(std::make_unique<FyMatch>()) {
+FyGameScene::FyGameScene() : m_pModel(std::make_unique<FyMatch>()), m_nMoveDir(m_pModel->moveDir()) {
     m_pModel->setViewHandler([this](const FyMatchEvent& event) { onMatchEvent(event); });
     for (Side side : {Side::Player1, Side::Player2})
         m_pRules[sideIndex(side)] = std::make_unique<FyOpponentRules>(*m_pModel, side);

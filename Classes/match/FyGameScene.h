@@ -442,7 +442,7 @@ private:
     bool m_bAutoMode = false;
     bool m_bFullPowerSounded = false;
     bool m_bNoOperation = true;
-    int m_nMoveDir = 0;
+    int& m_nMoveDir;  // the model's: player 1's walk as its controls set it
     FyNumber m_score1;
     FyNumber m_score2;
     int m_nTurntableCount = 0;

@@ -162,21 +162,7 @@ void FyGameScene::onReleasedAB(ButtonType type) {
 
 void FyGameScene::updatePlayer1Move(float dt) {
     if (m_bAutoMode || !m_pGamePlayer1) return;
-    const bool reversed = m_pGamePlayer1->getHandReverse();
-    switch (m_nMoveDir) {
-        case 0:
-            m_pGamePlayer1->setType(PlayerStand);
-            break;
-        case 1:
-            reversed ? m_pGamePlayer1->moveRight(dt, 0.0f, false) : m_pGamePlayer1->moveLeft(dt, 0.0f, false);
-            break;
-        case 2:
-            reversed ? m_pGamePlayer1->moveLeft(dt, 0.0f, false) : m_pGamePlayer1->moveRight(dt, 0.0f, false);
-            break;
-        default:
-            // Locked while a super hit is launched.
-            break;
-    }
+    m_pModel->walkByControls(dt);
 }
 
 // --- top menu --------------------------------------------------------------------------------

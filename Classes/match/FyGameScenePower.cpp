@@ -106,7 +106,6 @@ void FyGameScene::showSuperHitStart(Side side) {
     if (isPlayer1) {
         m_bFullPowerSounded = false;
         setGameButtonPadEnable(false);
-        m_nMoveDir = 3;  // locked until a direction is pressed or released again
     }
     if (m_pStands) m_pStands->flash();
     setFlameVisible(isPlayer1, false);

@@ -237,9 +237,8 @@ void FyGameScene::reset() {
     m_pModel->resetRound();
 }
 
-// The round cleared: the walk, the flames, bars and points, and the pad off until the next round.
+// The round cleared: the flames, bars and points, and the pad off until the next round.
 void FyGameScene::showRoundReset() {
-    m_nMoveDir = 0;
     setFlameVisible(true, false);
     setFlameVisible(false, false);
     if (m_pPowerBar1) m_pPowerBar1->setPercentage(0.0f);

@@ -144,7 +144,7 @@ bool FyHeadlessMatch::start(FyMatchInputSource* side1, float width, float height
 }
 
 uint64_t FyHeadlessMatch::checksum() const {
-    return FyStateChecksum::ofModel(*m_pModel, m_nMoveDir);
+    return FyStateChecksum::ofModel(*m_pModel, m_pModel->moveDir());
 }
 
 // Side 1's presses and releases in their order, as the pad's: a direction walks until it is
@@ -161,9 +161,9 @@ void FyHeadlessMatch::readInput() {
             case FyMatchControl::Right:
                 directions = true;
                 if (edge.pressed) {
-                    m_nMoveDir = edge.control == FyMatchControl::Left ? 1 : 2;
+                    m_pModel->moveDir() = edge.control == FyMatchControl::Left ? 1 : 2;
                 } else {
-                    m_nMoveDir = 0;
+                    m_pModel->moveDir() = 0;
                 }
                 break;
             case FyMatchControl::Jump:
@@ -177,36 +177,17 @@ void FyHeadlessMatch::readInput() {
         }
     }
     input.clearEdges();
-    if (directions && m_nMoveDir == 0) {
+    if (directions && m_pModel->moveDir() == 0) {
         const int held = input.heldDirection();
-        if (held != 0) m_nMoveDir = held < 0 ? 1 : 2;
+        if (held != 0) m_pModel->moveDir() = held < 0 ? 1 : 2;
     }
     m_input[sideIndex(Side::Player2)].clearEdges();
 }
 
 void FyHeadlessMatch::rulesFrame(float dt) {
     m_pModel->fillMeters();
-    walkPlayer1(dt);
+    m_pModel->walkByControls(dt);
     m_pModel->playFrame(dt);
-}
-
-void FyHeadlessMatch::walkPlayer1(float dt) {
-    FyGamePlayer* player = m_pPlayers[sideIndex(Side::Player1)];
-    if (!player) return;
-    const bool reversed = player->getHandReverse();
-    switch (m_nMoveDir) {
-        case 0:
-            player->setType(PlayerStand);
-            break;
-        case 1:
-            reversed ? player->moveRight(dt, 0.0f, false) : player->moveLeft(dt, 0.0f, false);
-            break;
-        case 2:
-            reversed ? player->moveLeft(dt, 0.0f, false) : player->moveRight(dt, 0.0f, false);
-            break;
-        default:
-            break;  // locked while a super hit is launched
-    }
 }
 
 void FyHeadlessMatch::onEvent(const FyMatchEvent& event) {
@@ -230,12 +211,6 @@ void FyHeadlessMatch::onEvent(const FyMatchEvent& event) {
             m_summary.frames = engine::Director::getInstance()->getTotalFrames() - m_nStartFrame;
             break;
         }
-        case FyMatchEventKind::RoundReset:
-            m_nMoveDir = 0;
-            break;
-        case FyMatchEventKind::SuperHitStarted:
-            if (event.side == Side::Player1) m_nMoveDir = 3;
-            break;
         case FyMatchEventKind::RoundStart:
             // The rules' frame (re)starts at each round's start, after the physics.
             m_pRulesPoint->unscheduleUpdate();

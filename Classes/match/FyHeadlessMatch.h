@@ -39,7 +39,7 @@ public:
     FyMatch& model() { return *m_pModel; }
     const FyMatch& model() const { return *m_pModel; }
     // Player 1's walk as the pad sets it: 0 none, 1 left, 2 right, 3 locked by a super hit.
-    int moveDir() const { return m_nMoveDir; }
+    int moveDir() const { return m_pModel->moveDir(); }
     // The state digest of the screen's checks (FyStateChecksum), from the model.
     uint64_t checksum() const;
 
@@ -49,7 +49,6 @@ public:
 
 private:
     void onEvent(const FyMatchEvent& event);
-    void walkPlayer1(float dt);
 
     std::unique_ptr<FyMatch> m_pModel;
     FyOpponentRules m_opponent;
@@ -61,7 +60,6 @@ private:
     FyGamePlayer* m_pPlayers[kSideCount] = {nullptr, nullptr};
     FyGameRacket* m_pRackets[kSideCount] = {nullptr, nullptr};
     FyGameBall* m_pBall = nullptr;
-    int m_nMoveDir = 0;
     unsigned long m_nStartFrame = 0;
     FyMatchSummary m_summary;
 };

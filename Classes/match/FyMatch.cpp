@@ -150,6 +150,25 @@ void FyMatch::playFrame(float dt) {
     if (m_bAutoWalk && x < m_fHalfWidth) readRules(Side::Player1, dt);
 }
 
+void FyMatch::walkByControls(float dt) {
+    FyGamePlayer* one = player(Side::Player1);
+    if (!one) return;
+    const bool reversed = one->getHandReverse();
+    switch (m_nMoveDir) {
+        case 0:
+            one->setType(PlayerStand);
+            break;
+        case 1:
+            reversed ? one->moveRight(dt, 0.0f, false) : one->moveLeft(dt, 0.0f, false);
+            break;
+        case 2:
+            reversed ? one->moveLeft(dt, 0.0f, false) : one->moveRight(dt, 0.0f, false);
+            break;
+        default:
+            break;  // locked while a super hit is launched
+    }
+}
+
 void FyMatch::readRules(Side side, float dt) {
     FyMatchInputSource* source = m_pRulesSource[sideIndex(side)];
     FyMatchInput* input = m_pRulesInput[sideIndex(side)];
@@ -360,6 +379,7 @@ void FyMatch::startSuperHit(Side side) {
     p->setSuperHitReady();
     p->removeHalo();
     m_pBall->setFySkillType(p->getFySkillType());
+    if (side == Side::Player1) m_nMoveDir = 3;
     raise(FyMatchEventKind::SuperHitStarted, side);
     engine::Sprite* visual = p->getVisualNode();
     if (!visual) return;
@@ -886,6 +906,7 @@ void FyMatch::replayMatch() {
 }
 
 void FyMatch::resetRound() {
+    m_nMoveDir = 0;
     clearPoints();
     m_round = FyRoundCounts();
     for (FyGamePlayer* p : m_pPlayers) {

@@ -231,6 +231,13 @@ public:
     // Reads the side's rules and puts what they wrote into effect at once.
     void readRules(Side side, float dt);
     void applyRulesInput(Side side, FyMatchInput& input, float dt);
+    // Player 1's walk as its controls set it: 0 none, 1 left, 2 right, 3 locked while its super
+    // hit is launched (until a direction is pressed or let go again); cleared between rounds.
+    int& moveDir() { return m_nMoveDir; }
+    int moveDir() const { return m_nMoveDir; }
+    // A frame of that walk: standing, a step either way (turned round by a reversal skill), or
+    // nothing while locked. Not in auto mode (its rules walk the player then).
+    void walkByControls(float dt);
     // Player 1's auto mode: the computer walks it (its rules run in playFrame).
     void setAutoWalk(bool on) { m_bAutoWalk = on; }
     void setRacket(Side side, FyGameRacket* racket) { m_pRackets[sideIndex(side)] = racket; }
@@ -423,6 +430,7 @@ private:
     FyMatchInputSource* m_pRulesSource[kSideCount] = {nullptr, nullptr};
     FyMatchInput* m_pRulesInput[kSideCount] = {nullptr, nullptr};
     bool m_bAutoWalk = false;
+    int m_nMoveDir = 0;
     EventHandler m_eventHandler;
     EventHandler m_viewHandler;
     FyGamePlayer* m_pPlayers[kSideCount] = {nullptr, nullptr};
