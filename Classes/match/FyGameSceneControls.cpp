@@ -117,12 +117,9 @@ void FyGameScene::initOptionsMenu() {
 
 void FyGameScene::onPressedLR(ButtonType type) {
     engine::logDebug("on direction btn down %d", static_cast<int>(type));
-    if (type == BTN_LEFT) {
+    if (type == BTN_LEFT || type == BTN_RIGHT) {
         m_bNoOperation = false;
-        m_nMoveDir = 1;
-    } else if (type == BTN_RIGHT) {
-        m_bNoOperation = false;
-        m_nMoveDir = 2;
+        m_pModel->controlPressed(type == BTN_LEFT ? FyMatchControl::Left : FyMatchControl::Right);
     }
     if (m_pMaskLayer) {
         m_pMaskLayer->setVisible(false);
@@ -132,7 +129,8 @@ void FyGameScene::onPressedLR(ButtonType type) {
 
 void FyGameScene::onReleasedLR(ButtonType type) {
     engine::logDebug("on direction btn up %d", static_cast<int>(type));
-    m_nMoveDir = 0;
+    // Any direction's release stands the player (a direction still held walks on, see applyInput).
+    m_pModel->controlReleased(FyMatchControl::Left);
     if (type == BTN_LEFT) tutorial2();
     if (type == BTN_RIGHT) tutorial3();
 }
@@ -140,15 +138,14 @@ void FyGameScene::onReleasedLR(ButtonType type) {
 void FyGameScene::onPressedAB(ButtonType type) {
     if (type == BTN_A) {
         m_bNoOperation = false;
-        if (m_pModel->tutorial().on && m_pGamePlayer1) m_pGamePlayer1->jump();
         if (m_pMaskLayer) {
             if (m_pTouchHint) m_pTouchHint->setVisible(false);
             m_pMaskLayer->setVisible(false);
         }
-        if (ballPhase() == FyBallInPlay && m_pGamePlayer1) m_pGamePlayer1->jump();
+        m_pModel->controlPressed(FyMatchControl::Jump);
     } else if (type == BTN_B) {
         m_bNoOperation = false;
-        swing(true);
+        m_pModel->controlPressed(FyMatchControl::Swing);
         if (m_pMaskLayer) {
             if (m_pTouchHint) m_pTouchHint->setVisible(false);
             m_pMaskLayer->setVisible(false);
@@ -274,10 +271,7 @@ void FyGameScene::applyInput(FyMatchInput& input) {
         }
     }
     input.clearEdges();
-    if (directions && m_nMoveDir == 0) {
-        const int held = input.heldDirection();
-        if (held != 0) m_nMoveDir = held < 0 ? 1 : 2;
-    }
+    if (directions) m_pModel->followHeldDirection(input);
 }
 
 // --- every input source that is not a finger -------------------------------------------------

@@ -147,40 +147,19 @@ uint64_t FyHeadlessMatch::checksum() const {
     return FyStateChecksum::ofModel(*m_pModel, m_pModel->moveDir());
 }
 
-// Side 1's presses and releases in their order, as the pad's: a direction walks until it is
-// let go (the other one still held then walks), jump only with the shuttlecock in play, swing
-// swings (and serves).
+// Side 1's presses and releases in their order, as the pad's (FyMatch::controlPressed).
 void FyHeadlessMatch::readInput() {
     FyMatchInput& input = m_input[sideIndex(Side::Player1)];
     if (m_pSide1) m_pSide1->writeInput(input);
     bool directions = false;
     for (int i = 0; i < input.edgeCount(); ++i) {
         const FyMatchInput::Edge& edge = input.edge(i);
-        switch (edge.control) {
-            case FyMatchControl::Left:
-            case FyMatchControl::Right:
-                directions = true;
-                if (edge.pressed) {
-                    m_pModel->moveDir() = edge.control == FyMatchControl::Left ? 1 : 2;
-                } else {
-                    m_pModel->moveDir() = 0;
-                }
-                break;
-            case FyMatchControl::Jump:
-                if (edge.pressed && m_pModel->phase() == FyBallInPlay && m_pPlayers[0]) m_pPlayers[0]->jump();
-                break;
-            case FyMatchControl::Swing:
-                if (edge.pressed) m_pModel->startSwing(Side::Player1);
-                break;
-            default:
-                break;
-        }
+        directions =
+            directions || edge.control == FyMatchControl::Left || edge.control == FyMatchControl::Right;
+        edge.pressed ? m_pModel->controlPressed(edge.control) : m_pModel->controlReleased(edge.control);
     }
     input.clearEdges();
-    if (directions && m_pModel->moveDir() == 0) {
-        const int held = input.heldDirection();
-        if (held != 0) m_pModel->moveDir() = held < 0 ? 1 : 2;
-    }
+    if (directions) m_pModel->followHeldDirection(input);
     m_input[sideIndex(Side::Player2)].clearEdges();
 }
 

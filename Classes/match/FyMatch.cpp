@@ -150,6 +150,37 @@ void FyMatch::playFrame(float dt) {
     if (m_bAutoWalk && x < m_fHalfWidth) readRules(Side::Player1, dt);
 }
 
+void FyMatch::controlPressed(FyMatchControl control) {
+    FyGamePlayer* one = player(Side::Player1);
+    switch (control) {
+        case FyMatchControl::Left:
+            m_nMoveDir = 1;
+            break;
+        case FyMatchControl::Right:
+            m_nMoveDir = 2;
+            break;
+        case FyMatchControl::Jump:
+            if (m_tutorial.on && one) one->jump();
+            if (m_ePhase == FyBallInPlay && one) one->jump();
+            break;
+        case FyMatchControl::Swing:
+            startSwing(Side::Player1);
+            break;
+        default:
+            break;
+    }
+}
+
+void FyMatch::controlReleased(FyMatchControl control) {
+    if (control == FyMatchControl::Left || control == FyMatchControl::Right) m_nMoveDir = 0;
+}
+
+void FyMatch::followHeldDirection(const FyMatchInput& input) {
+    if (m_nMoveDir != 0) return;
+    const int held = input.heldDirection();
+    if (held != 0) m_nMoveDir = held < 0 ? 1 : 2;
+}
+
 void FyMatch::walkByControls(float dt) {
     FyGamePlayer* one = player(Side::Player1);
     if (!one) return;

@@ -235,6 +235,14 @@ public:
     // hit is launched (until a direction is pressed or let go again); cleared between rounds.
     int& moveDir() { return m_nMoveDir; }
     int moveDir() const { return m_nMoveDir; }
+    // Player 1's controls as the pad's buttons act on the rules: a direction walks until it is
+    // let go; jump jumps with the shuttlecock in play (and at any time in the tutorial); swing
+    // swings, and serves. Other controls do nothing here.
+    void controlPressed(FyMatchControl control);
+    void controlReleased(FyMatchControl control);
+    // After a read's presses and releases of directions: when they left player 1 standing with
+    // a direction still held (the set's last pressed), it walks that way.
+    void followHeldDirection(const FyMatchInput& input);
     // A frame of that walk: standing, a step either way (turned round by a reversal skill), or
     // nothing while locked. Not in auto mode (its rules walk the player then).
     void walkByControls(float dt);
