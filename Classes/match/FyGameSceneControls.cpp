@@ -254,6 +254,13 @@ void FyGameScene::readInputs() {
 // delegate calls. The held directions are a set: releasing one while the other is still held
 // walks that way instead of stopping.
 void FyGameScene::applyInput(FyMatchInput& input) {
+    // While the pad is off (between rounds, while a super hit is launched) nothing acts, as the
+    // pad's own buttons refuse then: also for a source that writes the input directly.
+    FyGameButtonPad* pad = getButtonPad();
+    if (!pad || !pad->getEnabled()) {
+        input.clearEdges();
+        return;
+    }
     bool directions = false;
     for (int i = 0; i < input.edgeCount(); ++i) {
         const FyMatchInput::Edge& edge = input.edge(i);

@@ -151,6 +151,7 @@ uint64_t FyHeadlessMatch::checksum() const {
 void FyHeadlessMatch::readInput() {
     FyMatchInput& input = m_input[sideIndex(Side::Player1)];
     if (m_pSide1) m_pSide1->writeInput(input);
+    if (!m_bControlsOn) input.clearEdges();
     bool directions = false;
     for (int i = 0; i < input.edgeCount(); ++i) {
         const FyMatchInput::Edge& edge = input.edge(i);
@@ -190,7 +191,17 @@ void FyHeadlessMatch::onEvent(const FyMatchEvent& event) {
             m_summary.frames = engine::Director::getInstance()->getTotalFrames() - m_nStartFrame;
             break;
         }
+        case FyMatchEventKind::RoundReset:
+            m_bControlsOn = false;
+            break;
+        case FyMatchEventKind::SuperHitStarted:
+            if (event.side == Side::Player1) m_bControlsOn = false;
+            break;
+        case FyMatchEventKind::SuperBeam:
+            m_bControlsOn = true;
+            break;
         case FyMatchEventKind::RoundStart:
+            m_bControlsOn = true;
             // The rules' frame (re)starts at each round's start, after the physics.
             m_pRulesPoint->unscheduleUpdate();
             m_pRulesPoint->scheduleUpdate();

@@ -61,5 +61,8 @@ private:
     FyGameRacket* m_pRackets[kSideCount] = {nullptr, nullptr};
     FyGameBall* m_pBall = nullptr;
     unsigned long m_nStartFrame = 0;
+    // Side 1's controls act only while the screen's pad would be on: from a round's start to its
+    // end, but while player 1's super hit is launched.
+    bool m_bControlsOn = false;
     FyMatchSummary m_summary;
 };

@@ -8,9 +8,24 @@
 namespace match_test {
 namespace {
 
-TEST_F(MatchTest, AHeadlessMatchPlaysTheSameMatchAsTheScreen) {
-    constexpr long kSeed = 41;
+struct SameMatchCase {
+    const char* name;
+    long seed;
+    int hero;
+    int opponent;
+};
+
+void PrintTo(const SameMatchCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class HeadlessMatchTest : public MatchTest, public ::testing::WithParamInterface<SameMatchCase> {};
+
+TEST_P(HeadlessMatchTest, PlaysTheSameMatchAsTheScreen) {
+    const long kSeed = GetParam().seed;
     constexpr int kLimit = 40000;
+    FyPublicData::getInstance()->setCheckedEquip(true, FyEquipTypeHero, GetParam().hero);
+    FyPublicData::getInstance()->setCheckedEquip(false, FyEquipTypeHero, GetParam().opponent);
     FyGameScene::preloadResources();
     // With no screen first: the screen's match pays and may unlock, which would change the next.
     srand48(kSeed);
@@ -21,7 +36,13 @@ TEST_F(MatchTest, AHeadlessMatchPlaysTheSameMatchAsTheScreen) {
         FyPlainPlayer side1(headless.model());
         ASSERT_TRUE(headless.start(&side1, kWidth, kHeight));
         for (int frame = 0; frame < kLimit && !headless.isOver(); ++frame) m_harness->step(1);
-        ASSERT_TRUE(headless.isOver()) << "the match ends by its rules";
+        ASSERT_TRUE(headless.isOver())
+            << "the match ends by its rules; phase " << headless.model().phase() << " points "
+            << headless.model().points(Side::Player1) << ":" << headless.model().points(Side::Player2)
+            << " rounds " << headless.model().roundsWon(Side::Player1) << ":"
+            << headless.model().roundsWon(Side::Player2) << " over " << headless.model().rally().pointOver
+            << " stopped " << headless.model().rally().stopped << " ball x "
+            << headless.model().ball()->getLocationX() << " y " << headless.model().ball()->getLocationY();
         headlessLine = headless.summary().toJson();
         headlessState = headless.checksum();
     }
@@ -53,6 +74,12 @@ TEST_F(MatchTest, AHeadlessMatchPlaysTheSameMatchAsTheScreen) {
     EXPECT_EQ(headlessLine, screenLine);
     EXPECT_EQ(headlessState, screenState);
 }
+
+INSTANTIATE_TEST_SUITE_P(Matches, HeadlessMatchTest,
+                         ::testing::Values(SameMatchCase{"Seed41Hero0Opponent0", 41, 0, 0},
+                                           SameMatchCase{"Seed7Hero3Opponent5", 7, 3, 5},
+                                           SameMatchCase{"Seed2027Hero9Opponent9", 2027, 9, 9}),
+                         [](const ::testing::TestParamInfo<SameMatchCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace match_test
