@@ -85,11 +85,14 @@ bool FyHeadlessMatch::start(FyMatchInputSource* side1, float width, float height
     m_pModel->setScore(Side::Player1, stored);
     m_pModel->setScore(Side::Player2,
                        stored != 0 ? stored + static_cast<int>((uniform() * 2.0 - 1.0) * 1000.0) : 0);
+    // Each held as soon as it is made: the destructor lets go of what there is.
     m_pRoot = engine::Node::create();
+    if (m_pRoot) m_pRoot->retain();
     m_pInputPoint = FramePoint::create(this, false);
+    if (m_pInputPoint) m_pInputPoint->retain();
     m_pRulesPoint = FramePoint::create(this, true);
+    if (m_pRulesPoint) m_pRulesPoint->retain();
     if (!m_pRoot || !m_pInputPoint || !m_pRulesPoint) return false;
-    for (engine::Node* node : {m_pRoot, m_pInputPoint, m_pRulesPoint}) node->retain();
     m_pRoot->onEnter();
     m_pInputPoint->onEnter();
     m_pRulesPoint->onEnter();
