@@ -1,4 +1,6 @@
 // A whole match with no screen, and the same match on the screen: the same summary and state.
+#include <algorithm>
+
 #include "MatchTestSupport.h"
 #include "match/FyHeadlessMatch.h"
 #include "match/FyMatch.h"
@@ -80,6 +82,29 @@ INSTANTIATE_TEST_SUITE_P(Matches, HeadlessMatchTest,
                                            SameMatchCase{"Seed7Hero3Opponent5", 7, 3, 5},
                                            SameMatchCase{"Seed2027Hero9Opponent9", 2027, 9, 9}),
                          [](const ::testing::TestParamInfo<SameMatchCase>& info) { return info.param.name; });
+
+// Matches with no screen end by their rules whatever the draws: a winner with two rounds, every
+// round at five points, and no more frames than a long match takes (a shuttlecock lost under
+// the floor once kept one going for ever).
+TEST_F(MatchTest, HeadlessMatchesOfManySeedsAllEndByTheRules) {
+    FyGameScene::preloadResources();
+    for (long seed = 100; seed < 112; ++seed) {
+        SCOPED_TRACE(seed);
+        srand48(seed);
+        FyPublicData::getInstance()->setCheckedEquip(false, FyEquipTypeHero, static_cast<int>(seed % 10));
+        FyHeadlessMatch headless;
+        FyPlainPlayer side1(headless.model());
+        ASSERT_TRUE(headless.start(&side1, kWidth, kHeight));
+        for (int frame = 0; frame < 40000 && !headless.isOver(); ++frame) m_harness->step(1);
+        ASSERT_TRUE(headless.isOver());
+        const FyMatchSummary& summary = headless.summary();
+        EXPECT_EQ(std::max(summary.rounds[0], summary.rounds[1]), FyCourt::kRoundsToWin);
+        EXPECT_EQ(summary.rounds[summary.winner - 1], FyCourt::kRoundsToWin);
+        EXPECT_EQ(summary.points.size(), static_cast<size_t>(summary.rounds[0] + summary.rounds[1]));
+        for (const auto& round : summary.points)
+            EXPECT_EQ(std::max(round[0], round[1]), FyCourt::kPointsPerRound);
+    }
+}
 
 }  // namespace
 }  // namespace match_test
