@@ -1,6 +1,7 @@
 // Cost of the match: one whole frame of a rally (actors, match logic, HUD, no drawing) against
-// the bare Box2D step plus the air drag of the same world; and a whole headless autoplay match,
-// set-up included. Prints the frame's ratio to the bare step and the peak memory.
+// the bare Box2D step plus the air drag of the same world; a whole headless autoplay match,
+// set-up included; and a whole match of a plain scripted player with no screen and on one. Prints the frame's
+// ratio to the bare step and the peak memory.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -35,6 +36,9 @@
 #include "engine/testing/Harness.h"
 #include "match/FyAutoplayBot.h"
 #include "match/FyGameScene.h"
+#include "match/FyHeadlessMatch.h"
+#include "match/FyMatch.h"
+#include "match/FyPlainPlayer.h"
 #include "match/actors/FyGameWall.h"
 #include "shell/AdsManager.h"
 
@@ -203,6 +207,64 @@ void BM_AutoplayMatch(benchmark::State& state) {
     state.counters["frames"] = static_cast<double>(frames);
 }
 BENCHMARK(BM_AutoplayMatch)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// One whole match of a plain scripted player (FyPlainPlayer) against the computer, set-up
+// included: with no screen (FyHeadlessMatch, argument 0) and the same match on the screen
+// (argument 1, not drawn). Both play the same match (a test checks it), so the difference is
+// what the screen costs.
+void BM_PlainMatch(benchmark::State& state) {
+    const bool onScreen = state.range(0) == 1;
+    unsigned long frames = 0;
+    for (auto _ : state) {
+        char pattern[] = "/tmp/badminton-plainmatch-XXXXXX";
+        const std::string root = mkdtemp(pattern) ? pattern : "/tmp";
+        engine::FileUtils::getInstance()->setSearchPaths({BADMINTON_RES_DIR});
+        engine::FileUtils::getInstance()->setWritablePath(root + "/");
+        engine::setLogSink([](const std::string&) {});
+        FyInterNational::instance()->setFileHead("en_");
+        srand48(1);
+        {
+            engine::testing::Harness harness(engine::Size(1136, 640));
+            FyAudioManager::getInstance()->setSoundSwitch(false);
+            FyAudioManager::getInstance()->setMusicSwitch(false);
+            engine::UserDefault::destroyInstance();
+            FyPrefs::write(FyPrefs::kIsNewerTutorial, false);
+            FyGameScene::preloadResources();
+            frames = 0;
+            if (onScreen) {
+                engine::Scene* scene = FyGameScene::createScene();
+                FyGameScene* match = FyGameScene::fromScene(scene);
+                FyPlainPlayer player(*match->getModel());
+                match->addInputSource(Side::Player1, &player);
+                engine::Director::getInstance()->runWithScene(scene);
+                while (!match->isMatchOver() && frames < 40000) {
+                    harness.step(1);
+                    ++frames;
+                }
+                match->removeInputSource(Side::Player1, &player);
+            } else {
+                FyHeadlessMatch match;
+                FyPlainPlayer player(match.model());
+                match.start(&player, 1136.0f, 640.0f);
+                while (!match.isOver() && frames < 40000) {
+                    harness.step(1);
+                    ++frames;
+                }
+            }
+        }
+        if (gbox2d::GB2Engine::hasInstance()) gbox2d::GB2Engine::sharedInstance()->deleteME();
+        FyGameWall::releaseUnused();
+        FyPublicData::releaseInstance();
+        FyAudioManager::releaseInstance();
+        AdsManager::releaseInstance();
+        engine::UserDefault::destroyInstance();
+        engine::setLogSink({});
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+    state.counters["frames"] = static_cast<double>(frames);
+}
+BENCHMARK(BM_PlainMatch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // The program itself playing one whole headless bot match, from its start to its exit: CPU
 // (user and system) of each run, read from the finished child; the median of `runs`.

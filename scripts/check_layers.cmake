@@ -35,9 +35,10 @@ set(ALLOWED_online engine online)
 set(ALLOWED_game engine gbox2d online game)
 set(ALLOWED_app engine gbox2d online game app)
 # Within the game, the match's model, its actors and its input sources (the bot among them, which
-# sees the match through FyBotView) stand below the match screen and every view: none of them
-# includes the screen, a dialog or another screen's view.
-set(MODEL_SIDE "^Classes/match/(actors/.*|FyMatch\\.(h|cpp)|FyMatchInput\\.(h|cpp)|FyCourt\\.h|FyPadInput\\.(h|cpp)|FyKeyBindings\\.(h|cpp)|FyAutoplayBot\\.(h|cpp)|FyBotSkill\\.(h|cpp)|FyBotView\\.h)$")
+# sees the match through FyBotView, and the computer's rules) stand below the match screen and
+# every view: none of them includes the screen, a dialog or another screen's view. (CMake's
+# expressions take at most nine groups.)
+set(MODEL_SIDE "^Classes/match/(actors/.*|(FyMatch|FyMatchInput|FyOpponentRules|FyHeadlessMatch|FyPlainPlayer|FyPadInput|FyKeyBindings|FyAutoplayBot|FyBotSkill)\\.(h|cpp)|FyCourt\\.h|FyBotView\\.h)$")
 set(VIEWS "^Classes/(match/(FyGameScene[^/]*|FyGameButton\\.h|FyGameButtonPad\\.h|[^/]*Layer\\.h|FyBotScreen\\.h)|menus/.*|rewards/.*)$")
 # The game's data stands below every screen: it names no match, menu or reward.
 set(DATA_SIDE "^Classes/data/")

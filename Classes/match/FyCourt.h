@@ -10,6 +10,9 @@ constexpr int kSideCount = 2;
 constexpr int sideIndex(Side side) {
     return static_cast<int>(side);
 }
+constexpr Side otherSide(Side side) {
+    return side == Side::Player1 ? Side::Player2 : Side::Player1;
+}
 
 // Every number of the court and of the rules, in one place, with its unit. Pixels are design
 // units (32 to the metre); x is measured from the net (the window's middle) unless a name
@@ -106,6 +109,16 @@ struct FyCourt {
     };
     static constexpr const SideSwing& swing(Side side) { return kSwing[sideIndex(side)]; }
 
+    // How each side's reach test and the acceptance of its hit differ.
+    struct SideHit {
+        float facing;          // +1 player 1 faces right, -1 player 2 left; behind is the other way
+        bool ownHalfOnly;      // the shuttlecock must be on the hitter's half, but for a serve
+        bool oneTestPerSwing;  // an accepted reach test closes the swing's window
+        bool countsTries;      // the computer's side: tries counted, later ones may miss
+    };
+    static constexpr SideHit kHit[kSideCount] = {{1.0f, true, false, false}, {-1.0f, false, true, true}};
+    static constexpr const SideHit& hit(Side side) { return kHit[sideIndex(side)]; }
+
     // --- shots (velocities in m/s) ----------------------------------------------------------
     // The ordinary shot of a player standing fromNet px behind the net, with a draw in
     // [0, kClearSpread).
@@ -138,7 +151,30 @@ struct FyCourt {
     static constexpr float kPowerPerFrame = 0.1f;       // both sides, each frame in play
     static constexpr float kPowerPerFrameHome = 0.02f;  // and the side the shuttlecock is over
     static constexpr float kPowerForLostPoint = 20.0f;  // the side that lost the point
-    static constexpr int kSuperHitScore = 300;          // plus a draw below kSuperHitScoreSpread
+    // A super hit: the player's visual rises to this height (px) in kSuperRise s after
+    // kSuperRiseWait, holds its pose kSuperPoseHold s, then the beam leaves from kBeamAhead px
+    // in front of and kBeamAbove px above it: it waits kBeamWait, flies to the target in
+    // kBeamFlight (the shot leaving kBeamLaunch into it) and fades in kBeamFade. The target is
+    // on the other half, kSuperTarget1 (player 1's) or kSuperTarget2 (player 2's) px from the
+    // net plus up to kSuperTargetSpread, at kSuperTargetY; the shot starts kSuperShotBack px
+    // short of it and flies down at kSuperShotSpeed m/s each way.
+    static constexpr float kSuperHitHeight = 400.0f;
+    static constexpr float kSuperRiseWait = 0.1f;
+    static constexpr float kSuperRise = 0.3f;
+    static constexpr float kSuperPoseHold = 1.0f;
+    static constexpr float kBeamAhead = 80.0f;
+    static constexpr float kBeamAbove = 80.0f;
+    static constexpr float kBeamWait = 0.1f;
+    static constexpr float kBeamFlight = 0.5f;
+    static constexpr float kBeamLaunch = 0.45f;
+    static constexpr float kBeamFade = 0.2f;
+    static constexpr float kSuperTarget1 = 260.0f;
+    static constexpr float kSuperTarget2 = 250.0f;
+    static constexpr float kSuperTargetSpread = 200.0f;
+    static constexpr float kSuperTargetY = 160.0f;
+    static constexpr float kSuperShotBack = 100.0f;
+    static constexpr float kSuperShotSpeed = 20.0f;
+    static constexpr int kSuperHitScore = 300;  // plus a draw below kSuperHitScoreSpread
     static constexpr long kSuperHitScoreSpread = 100;
 
     // --- the opponent's rules ---------------------------------------------------------------
@@ -161,6 +197,24 @@ struct FyCourt {
     // --- points and rounds ------------------------------------------------------------------
     static constexpr int kPointsPerRound = 5;
     static constexpr int kRoundsToWin = 2;
-    static constexpr float kNextPointDelay = 2.0f;     // s from the landing to the next serve
-    static constexpr float kPlayer2ServeDelay = 0.3f;  // s from the serve's set-up to its swing
+    static constexpr float kNextPointDelay = 2.0f;       // s from the landing to the next serve
+    static constexpr float kPlayer2ServeDelay = 0.3f;    // s from the serve's set-up to its swing
+    static constexpr float kTutorialReplayDelay = 4.0f;  // s from the tutorial's super hit to the match
+    static constexpr float kMatchEndDelay = 1.5f;        // s from the last round's point to the end
+    static constexpr float kRoundFlagDelay = 2.5f;       // s from a round's point to its flag's flight
+    // The round's flag flies from the court's middle to the winner's marker at this speed, px/s,
+    // and rests a second before the next round's banner.
+    static constexpr float kRoundFlagSpeed = 500.0f;
+    static constexpr float kRoundFlagRest = 1.0f;
+    // The round markers: two per side at kRoundMarkerY of the height, the first kRoundMarkerGap px
+    // outside the second, at kRoundMarkerX1 and kRoundMarkerX2 of the width.
+    static constexpr float kRoundMarkerX1 = 0.3f;
+    static constexpr float kRoundMarkerX2 = 0.7f;
+    static constexpr float kRoundMarkerGap = 40.0f;
+    static constexpr float kRoundMarkerY = 0.8f;
+    // The round's banner: opens, stays, closes (s), the whistle, then the round starts.
+    static constexpr float kBannerOpen = 0.3f;
+    static constexpr float kBannerStay = 1.0f;
+    static constexpr float kBannerClose = 0.3f;
+    static constexpr float kBannerWhistle = 0.2f;
 };

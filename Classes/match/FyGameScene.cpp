@@ -33,6 +33,7 @@
 #include "match/FyGameButtonPad.h"
 #include "match/FyGameStands.h"
 #include "match/FyMatch.h"
+#include "match/FyOpponentRules.h"
 #include "match/FyShuttleMarker.h"
 #include "match/actors/FyGameBall.h"
 #include "match/actors/FyGameNet.h"
@@ -106,9 +107,14 @@ void FyGameScene::preloadResources() {
     }
 }
 
-FyGameScene::FyGameScene() : m_pModel(std::make_unique<FyMatch>()) {
+FyGameScene::FyGameScene() : m_pModel(std::make_unique<FyMatch>()), m_nMoveDir(m_pModel->moveDir()) {
     m_pModel->setViewHandler([this](const FyMatchEvent& event) { onMatchEvent(event); });
+    for (Side side : {Side::Player1, Side::Player2})
+        m_pRules[sideIndex(side)] = std::make_unique<FyOpponentRules>(*m_pModel, side);
     m_winSize = engine::Director::getInstance()->getWinSize();
+    m_pModel->setCourtSize(m_winSize.width, m_winSize.height);
+    // The rules' delays run on the screen, pausing with it for a dialog.
+    m_pModel->setClock(this);
     initCurrScore();
     initTurntableTime();
     for (int i = 0; i < 7; ++i) {
@@ -135,11 +141,19 @@ void FyGameScene::initCurrScore() {
     } else {
         m_score2.reset(0);
     }
+    // The model counts from the same scores.
+    m_pModel->setScore(Side::Player1, m_score1.getCurrentValue());
+    m_pModel->setScore(Side::Player2, m_score2.getCurrentValue());
 }
 
 bool FyGameScene::init() {
     if (!Layer::init()) return false;
     if (FyVersusSetup::isVersus()) m_pVersus = std::make_unique<FyVersusPlayer2>(this);
+    // Against the computer its rules play side 2; auto mode's walk is player 1's own.
+    setRulesSource(Side::Player1, m_pRules[sideIndex(Side::Player1)].get());
+    if (!m_pVersus) setRulesSource(Side::Player2, m_pRules[sideIndex(Side::Player2)].get());
+    // A person's reachable swing always returns.
+    m_pModel->setComputer(Side::Player2, !m_pVersus);
     m_pControlLayer = engine::Layer::create();
     addChild(m_pControlLayer, 2000);
 
@@ -287,6 +301,8 @@ void FyGameScene::initWorld() {
     createBuoyance();
     m_pModel->setPlayer(Side::Player1, m_pGamePlayer1);
     m_pModel->setPlayer(Side::Player2, m_pGamePlayer2);
+    m_pModel->setRacket(Side::Player1, m_pRacket1);
+    m_pModel->setRacket(Side::Player2, m_pRacket2);
     m_pModel->setBall(m_pGameBall);
 }
 
@@ -385,26 +401,7 @@ void FyGameScene::update(float dt) {
     updateScore();
     updatePlayer1Move(dt);
     if (m_pVersus) m_pVersus->updateMove(dt);
-    if (m_pModel->rally().pointOver || m_pModel->rally().stopped) return;
-    if (isPlayer1HitSuccess(dt)) updatePlayer1Hit(nullptr);
-    if (isPlayer2HitSuccess(dt)) updatePlayer2Hit(nullptr);
-    updateRacket1Swing(dt);
-    updateRacket2Swing(dt);
-    if (ballPhase() != FyBallInPlay || !m_pGameBall) return;
-    if (m_pGameBall->landIfAtRest()) return;
-    addPlayer1Power(FyCourt::kPowerPerFrame);
-    addPlayer2Power(FyCourt::kPowerPerFrame);
-    const float x = m_pGameBall->getLocationX();
-    const float half = m_winSize.width / 2;
-    if (!m_pModel->tutorial().on && x > half) {
-        if (!m_pVersus) {
-            updatePlayer2AutoHit();
-            updatePlayer2AutoMove(dt);
-        }
-        addPlayer2Power(FyCourt::kPowerPerFrameHome);
-    }
-    if (x < half) addPlayer1Power(FyCourt::kPowerPerFrameHome);
-    if (m_bAutoMode && x < half) updatePlayer1AutoMove(dt);
+    m_pModel->playFrame(dt);
 }
 
 // --- small helpers ---------------------------------------------------------------------------

@@ -35,6 +35,7 @@ class FyGameRacket;
 class FyMatch;
 struct FyMatchEvent;
 class FyMaskLayer;
+class FyOpponentRules;
 class FyVersusPlayer2;
 class FyGameStands;
 class SuperBall;
@@ -147,6 +148,9 @@ public:
     void player1HitOk();
     void player2HitOk();
     void setHitFinish();
+    // The model's HitAccepted: counted, and carried out (player1HitOk/player2HitOk).
+    void onHitAccepted(Side side);
+    void showShot(Side side);
     void updateRacket1Swing(float dt);
     void updateRacket2Swing(float dt);
     // Either side's swing, by its rules in FyCourt::kSwing.
@@ -166,6 +170,11 @@ public:
     void initProgressBar();
 
     // --- opponent -----------------------------------------------------------------------------
+    // The computer's rules for a side, read where the frame's rules run (the opponent's when the
+    // shuttlecock is on its half, auto mode's on player 1's): set up with the match (player 2's
+    // against the computer, none in versus; player 1's read only in auto mode). Not retained.
+    void setRulesSource(Side side, FyMatchInputSource* source);
+    // The opponent's and auto mode's rules by their old names, each writing and applying its half.
     void updatePlayer2AutoHit();
     void updatePlayer2AutoMove(float dt);
     void updatePlayer1AutoMove(float dt);
@@ -328,7 +337,11 @@ private:
     bool isMenuItemShown(engine::MenuItem* item) const;
     void addTaunt(bool isPlayer1);
     void setFlameVisible(bool isPlayer1, bool visible);
-    void movePlayer2ToServe();
+    void showBallStatus();
+    void showPoint(Side winner);
+    void showRoundReset();
+    void showRoundBanner();
+    void showRoundReady();
     void recordRoundStatistics();
     void addToCounter(const char* key, int added, void (*report)(int total));
     void runUnlockLadder(bool* unlocked, int* character);
@@ -350,26 +363,21 @@ private:
     engine::Ref* boxed(bool value) const;
     int heroOf(bool isPlayer1);
     void playJumpHitSound(bool isPlayer1);
-    void startSuperHit(bool isPlayer1);
-    // A side's super hit: the rise on the player's visual and the beam, kept for the match and
-    // run again at the side's later super hits, so that those allocate nothing.
+    void showSuperHitStart(Side side);
+    void showMeterFull(Side side);
+    void showSuperBeam(Side side);
+    // A side's beam, kept for the match and shown again at the side's later super hits, so that
+    // those allocate nothing.
     struct SuperHitShow {
-        engine::Action* rise = nullptr;  // up, the pose, then the beam
-        engine::MoveTo* riseMove = nullptr;
         engine::Sprite* beam = nullptr;  // made at the side's first super hit
         engine::Action* beamAction = nullptr;
         engine::MoveTo* beamMove = nullptr;
-        SuperBall* record = nullptr;  // what the kept beam's launch hands on
     };
     void prepareSuperHits();
     void releaseSuperHits();
     void dimCourt();
-    engine::Action* riseFor(bool isPlayer1, const engine::Vec2& top);
-    engine::Action* makeRise(bool isPlayer1, const engine::Vec2& top, engine::MoveTo** move);
-    engine::Action* makeBeamAction(bool isPlayer1, const engine::Vec2& target, float alpha, SuperBall* kept,
-                                   engine::MoveTo** move);
+    engine::Action* makeBeamAction(const engine::Vec2& target, engine::MoveTo** move);
     engine::Sprite* makeBeam(int skill);
-    engine::CallFunc* makeLaunch(bool isPlayer1, const engine::Vec2& target, float alpha, SuperBall* kept);
     void finishMatch(bool won);
     void pointTutorialAt(const engine::Vec2& at, const char* textKey);
     void addResultLayer();
@@ -379,6 +387,7 @@ private:
     engine::Vec2 ballPosition() const;
 
     void applyInput(FyMatchInput& input);
+    void applyRulesInput(Side side, float dt);
     // Player 1's held keys and controller buttons, acted on where the pad's rules allow them.
     void applyKeys();
     // The pad's buttons hide while keys or a controller play and show again at a touch; the
@@ -411,18 +420,15 @@ private:
     bool m_bKeyActed[2] = {};
     bool m_bKeySkillPending = false;
     std::vector<FyMatchInputSource*> m_sources[kSideCount];
+    std::unique_ptr<FyOpponentRules> m_pRules[kSideCount];
     engine::Node* m_pInputPoint = nullptr;
     FyGamePlayer* m_pGamePlayer1 = nullptr;
     FyGamePlayer* m_pGamePlayer2 = nullptr;
     FyGameBall* m_pGameBall = nullptr;
     std::vector<HitEffect> m_hitFlashes;
     std::vector<HitEffect> m_hitSparks;
-    engine::Animation* m_pSparkAnimation = nullptr;    // shared by every spark's Animate
-    engine::Action* m_pHitOk[2] = {nullptr, nullptr};  // player 1's and player 2's
-    engine::Action* m_pHitFinish = nullptr;
-    engine::Ref* m_pBoxed[2] = {nullptr, nullptr};         // false and true, for the handlers taking a Ref
-    engine::Action* m_pNextPoint[2] = {nullptr, nullptr};  // after player 1's, player 2's point
-    engine::Action* m_pPlayer2KickOff = nullptr;
+    engine::Animation* m_pSparkAnimation = nullptr;  // shared by every spark's Animate
+    engine::Ref* m_pBoxed[2] = {nullptr, nullptr};   // false and true, for the handlers taking a Ref
     struct WinLoseBanner {
         engine::Sprite* picture = nullptr;
         engine::Action* action = nullptr;
@@ -438,7 +444,7 @@ private:
     bool m_bAutoMode = false;
     bool m_bFullPowerSounded = false;
     bool m_bNoOperation = true;
-    int m_nMoveDir = 0;
+    int& m_nMoveDir;  // the model's: player 1's walk as its controls set it
     FyNumber m_score1;
     FyNumber m_score2;
     int m_nTurntableCount = 0;

@@ -98,12 +98,9 @@ void FyGameScene::initOptionsMenu() {
 
 void FyGameScene::onPressedLR(ButtonType type) {
     engine::logDebug("on direction btn down %d", static_cast<int>(type));
-    if (type == BTN_LEFT) {
+    if (type == BTN_LEFT || type == BTN_RIGHT) {
         m_bNoOperation = false;
-        m_nMoveDir = 1;
-    } else if (type == BTN_RIGHT) {
-        m_bNoOperation = false;
-        m_nMoveDir = 2;
+        m_pModel->controlPressed(type == BTN_LEFT ? FyMatchControl::Left : FyMatchControl::Right);
     }
     if (m_pMaskLayer) {
         m_pMaskLayer->setVisible(false);
@@ -113,7 +110,8 @@ void FyGameScene::onPressedLR(ButtonType type) {
 
 void FyGameScene::onReleasedLR(ButtonType type) {
     engine::logDebug("on direction btn up %d", static_cast<int>(type));
-    m_nMoveDir = 0;
+    // Any direction's release stands the player (a direction still held walks on, see applyInput).
+    m_pModel->controlReleased(FyMatchControl::Left);
     if (type == BTN_LEFT) tutorial2();
     if (type == BTN_RIGHT) tutorial3();
 }
@@ -121,15 +119,14 @@ void FyGameScene::onReleasedLR(ButtonType type) {
 void FyGameScene::onPressedAB(ButtonType type) {
     if (type == BTN_A) {
         m_bNoOperation = false;
-        if (m_pModel->tutorial().on && m_pGamePlayer1) m_pGamePlayer1->jump();
         if (m_pMaskLayer) {
             if (m_pTouchHint) m_pTouchHint->setVisible(false);
             m_pMaskLayer->setVisible(false);
         }
-        if (ballPhase() == FyBallInPlay && m_pGamePlayer1) m_pGamePlayer1->jump();
+        m_pModel->controlPressed(FyMatchControl::Jump);
     } else if (type == BTN_B) {
         m_bNoOperation = false;
-        swing(true);
+        m_pModel->controlPressed(FyMatchControl::Swing);
         if (m_pMaskLayer) {
             if (m_pTouchHint) m_pTouchHint->setVisible(false);
             m_pMaskLayer->setVisible(false);
@@ -143,21 +140,7 @@ void FyGameScene::onReleasedAB(ButtonType type) {
 
 void FyGameScene::updatePlayer1Move(float dt) {
     if (m_bAutoMode || !m_pGamePlayer1) return;
-    const bool reversed = m_pGamePlayer1->getHandReverse();
-    switch (m_nMoveDir) {
-        case 0:
-            m_pGamePlayer1->setType(PlayerStand);
-            break;
-        case 1:
-            reversed ? m_pGamePlayer1->moveRight(dt, 0.0f, false) : m_pGamePlayer1->moveLeft(dt, 0.0f, false);
-            break;
-        case 2:
-            reversed ? m_pGamePlayer1->moveLeft(dt, 0.0f, false) : m_pGamePlayer1->moveRight(dt, 0.0f, false);
-            break;
-        default:
-            // Locked while a super hit is launched.
-            break;
-    }
+    m_pModel->walkByControls(dt);
 }
 
 // --- top menu --------------------------------------------------------------------------------
@@ -174,6 +157,7 @@ void FyGameScene::menuCallback(engine::Ref* sender) {
 void FyGameScene::changeOptionMode() {
     if (!m_pControlLayer) return;
     m_bAutoMode = !m_bAutoMode;
+    m_pModel->setAutoWalk(m_bAutoMode);
     FyGameButtonPad* pad = getButtonPad();
     if (!pad) return;
     for (int tag : {kTagLeftButton, kTagRightButton}) {
@@ -253,6 +237,13 @@ void FyGameScene::readInputs() {
 // delegate calls. The held directions are a set: releasing one while the other is still held
 // walks that way instead of stopping.
 void FyGameScene::applyInput(FyMatchInput& input) {
+    // While the pad is off (between rounds, while a super hit is launched) nothing acts, as the
+    // pad's own buttons refuse then: also for a source that writes the input directly.
+    FyGameButtonPad* pad = getButtonPad();
+    if (!pad || !pad->getEnabled()) {
+        input.clearEdges();
+        return;
+    }
     bool directions = false;
     for (int i = 0; i < input.edgeCount(); ++i) {
         const FyMatchInput::Edge& edge = input.edge(i);
@@ -270,10 +261,7 @@ void FyGameScene::applyInput(FyMatchInput& input) {
         }
     }
     input.clearEdges();
-    if (directions && m_nMoveDir == 0) {
-        const int held = input.heldDirection();
-        if (held != 0) m_nMoveDir = held < 0 ? 1 : 2;
-    }
+    if (directions) m_pModel->followHeldDirection(input);
 }
 
 // --- every input source that is not a finger -------------------------------------------------

@@ -24,114 +24,33 @@
 using engine::Vec2;
 using gbox2d::PTM_RATIO;
 
-namespace {
-constexpr float kPi = 3.14159265358979f;
-constexpr float kRadiansPerDegree = kPi / 180.0f;
-
-double uniform() {
-    return static_cast<double>(lrand48()) * (1.0 / 2147483648.0);
-}
-float randomMod(long n) {
-    return static_cast<float>(lrand48() % n);
-}
-
-// Closer than the drive zone to the net the jump hit turns into a drive, no deeper than the
-// drive's depth.
-float netDepth(float value) {
-    return std::clamp(value, -FyCourt::kDriveDepth, 0.0f);
-}
-}  // namespace
-
 // --- the swing -------------------------------------------------------------------------------
 
 void FyGameScene::swing(bool isPlayer1) {
-    FyGamePlayer* player = isPlayer1 ? m_pGamePlayer1 : m_pGamePlayer2;
-    if (!player || !m_pGameBall) return;
-    const FyCourt::SideSwing& rules = FyCourt::swing(isPlayer1 ? Side::Player1 : Side::Player2);
-    playEffect("sound/swing_spike.ogg");
-    player->m_bSwinging = true;
-    const Vec2 p = playerPosition(player);
-    if (isPlayer1) {
-        engine::logDebug("m_pGamePlayer1 swing,shuttlecock %.2f,player y %.2f", m_pGameBall->getLocationX(),
-                         p.y);
-    }
-    // The server's swing puts the shuttlecock in play, in front of and above it.
-    if (ballPhase() == (isPlayer1 ? FyBallHeldBy1 : FyBallHeldBy2)) {
-        setBallPhase(FyBallInPlay);
-        changeBallStatus();
-        m_pGameBall->setTransform(
-            b2Vec2((p.x + rules.serveAhead) / PTM_RATIO, (p.y + rules.serveAbove) / PTM_RATIO), 0.0f);
-    }
-    const bool high = m_pGameBall->getLocationY() > p.y + rules.highSwingAbove;
-    player->setType(high ? PlayerSwingHigh : PlayerSwingLow);
-    player->m_bHighSwing = high;
-    FySwingState& state = m_pModel->swing(isPlayer1 ? Side::Player1 : Side::Player2);
-    state.racketAngle = high ? rules.highStart : rules.lowStart;
-    state.hitWindow = rules.hitWindow;
+    m_pModel->startSwing(isPlayer1 ? Side::Player1 : Side::Player2);
 }
 
-// --- reach tests -----------------------------------------------------------------------------
+// --- reach tests and acceptance: the model's rules, under the screen's names -----------------
 
 bool FyGameScene::isPlayer1HitSuccess(float dt) {
-    if (!m_pGamePlayer1 || !m_pGameBall || m_pGamePlayer1->m_bHitDone) return false;
-    m_pModel->swing(Side::Player1).hitWindow -= dt;
-    if (m_pModel->swing(Side::Player1).hitWindow <= 0.0f) return false;
-    if (!m_pGameBall->active()) return false;
-    const Vec2 ball =
-        m_pGameBall->getVisualNode() ? m_pGameBall->getVisualNode()->getPosition() : ballPosition();
-    if (!m_pModel->rally().serving && ball.x > m_winSize.width / 2) return false;
-    const Vec2 p = playerPosition(m_pGamePlayer1);
-    const float reach = ball.x < p.x ? FyCourt::kReachBehind : FyCourt::kReachAhead;
-    return ball.distance(p) < reach;
+    return m_pModel->reachTest(Side::Player1, dt);
 }
 
 bool FyGameScene::isPlayer2HitSuccess(float dt) {
-    if (!m_pGamePlayer2 || !m_pGameBall || m_pGamePlayer2->m_bHitDone) return false;
-    m_pModel->swing(Side::Player2).hitWindow -= dt;
-    if (m_pModel->swing(Side::Player2).hitWindow <= 0.0f) return false;
-    if (!m_pGameBall->active()) return false;
-    const Vec2 ball =
-        m_pGameBall->getVisualNode() ? m_pGameBall->getVisualNode()->getPosition() : ballPosition();
-    const Vec2 p = playerPosition(m_pGamePlayer2);
-    const float reach = ball.x > p.x ? FyCourt::kReachBehind : FyCourt::kReachAhead;
-    if (ball.distance(p) >= reach) return false;
-    // One accepted test per swing.
-    m_pModel->swing(Side::Player2).hitWindow = 0.0f;
-    return true;
+    return m_pModel->reachTest(Side::Player2, dt);
 }
 
-// --- acceptance ------------------------------------------------------------------------------
-
 void FyGameScene::updatePlayer1Hit(engine::Ref* /*obj*/) {
-    if (!m_pGamePlayer1 || !m_pGamePlayer2 || !m_pGameBall) return;
-    FyPublicData* data = FyPublicData::getInstance();
-    if (m_pModel->rally().pointOver || data->ballLanded || data->hitLocked || !m_pGamePlayer1->m_bSwinging)
-        return;
-    m_pGamePlayer1->setKickoff(false);
-    m_pGamePlayer1->m_bSwinging = false;
-    m_pGamePlayer1->m_bHitDone = true;
-    m_pGamePlayer2->m_bHitDone = false;
-    data->hitLocked = true;
-    m_summary.hits[0] += 1;
-    runKept(m_pGamePlayer1, m_pHitOk[0]);
+    m_pModel->acceptHit(Side::Player1);
 }
 
 void FyGameScene::updatePlayer2Hit(engine::Ref* /*obj*/) {
-    if (!m_pGamePlayer1 || !m_pGamePlayer2 || !m_pGameBall) return;
-    FyPublicData* data = FyPublicData::getInstance();
-    // A person's reachable swing always returns; the computer's may miss.
-    const bool success = (m_pModel->rally().serving || m_pVersus) ? true : m_pGamePlayer2->isHitSuccess();
-    m_pModel->rally().aiHitTries += 1;
-    if (!(m_pModel->rally().aiHitTries <= FyCourt::kOpponentSureHits || success) || data->hitLocked ||
-        data->ballLanded || !m_pGamePlayer2->m_bSwinging) {
-        return;
-    }
-    m_pGamePlayer2->m_bSwinging = false;
-    m_pGamePlayer2->m_bHitDone = true;
-    m_pGamePlayer1->m_bHitDone = false;
-    data->hitLocked = true;
-    m_summary.hits[1] += 1;
-    runKept(m_pGamePlayer2, m_pHitOk[1]);
+    m_pModel->acceptHit(Side::Player2);
+}
+
+// The model took the hit, and carries it out on the hitter's next action step.
+void FyGameScene::onHitAccepted(Side side) {
+    m_summary.hits[sideIndex(side)] += 1;
 }
 
 void FyGameScene::setHitFinish() {
@@ -141,126 +60,19 @@ void FyGameScene::setHitFinish() {
 // --- the shots -------------------------------------------------------------------------------
 
 void FyGameScene::player1HitOk() {
-    if (!m_pGamePlayer1 || !m_pGamePlayer2 || !m_pGameBall) return;
-    runKept(this, m_pHitFinish);
-    if (m_pModel->tutorial().on && m_pGamePlayer1->getSuperHit()) {
-        player1SuperHit();
-        runAction(engine::Sequence::create(engine::DelayTime::create(4.0f),
-                                           engine::CallFunc::create([this] { replay(); })));
-        setGameButtonPadEnable(false);
-        return;
-    }
-    if (!m_pModel->rally().serving && m_pGamePlayer1->getSuperHit()) {
-        m_score1.add(FyCourt::kSuperHitScore + static_cast<int>(lrand48() % FyCourt::kSuperHitScoreSpread));
-        m_pModel->round().superHits += 1;
-        player1SuperHit();
-        return;
-    }
-    m_pModel->rally().serving = false;
-    showSkillAnimation(boxed(false));
-    playEffect("sound/sound_shot_clear.ogg");
-    const b2Vec2 at = m_pGameBall->physicsPosition();
-    m_pGameBall->setLinearVelocity(b2Vec2(0.0f, 0.0f));
-
-    const float half = m_winSize.width / 2;
-    const float px = playerPosition(m_pGamePlayer1).x;
-    const bool jumping = m_pGamePlayer1->m_bInAir;
-    float vx = 0.0f;
-    float vy = 0.0f;
-    if (!jumping) {
-        const b2Vec2 clear = FyCourt::clear1(half - px, randomMod(FyCourt::kClearSpread));
-        vx = clear.x;
-        vy = clear.y;
-        if (!m_pVersus) m_pGamePlayer2->checkJump();  // a person may always jump
-    } else {
-        playJumpHitSound(true);
-        const float X = at.x * PTM_RATIO;
-        const float Y = at.y * PTM_RATIO;
-        const float S =
-            m_pGamePlayer1->getPower() +
-            (static_cast<float>(m_pGamePlayer1->getFySkillType()) + 1.0f) * FyCourt::kJumpHitSpeedPerSkill;
-        float d = netDepth(half - FyCourt::kDriveZone - X);
-        // The angle comes out of atan2f in radians and is read as degrees, as the shot has
-        // always been tuned: jump hits fly nearly flat, spread by the racket's handing.
-        const float v = static_cast<float>(uniform() * 2.0 - 1.0);
-        const float theta =
-            std::atan2(Y - FyCourt::kJumpHitAimY, half - X) + v * (50.0f - m_pGamePlayer1->m_fHanding) * 0.1f;
-        if (uniform() > 0.6) d = 0.0f;
-        const float a = theta * kRadiansPerDegree;
-        const float vx0 = S * std::cos(a);
-        const float vy0 = S * std::sin(a);
-        const double clear = uniform();
-        if (std::fabs(d) <= 0.0001f) {
-            if (clear < 0.2) {
-                vx = FyCourt::kClearSpeedX + FyCourt::kClearSpeedXPerPixel * (half - px);
-                vy = FyCourt::kLobSpeedY + randomMod(FyCourt::kClearSpread);
-            } else {
-                vx = vx0 + 10.0f + randomMod(20) - d / 5.0f;
-                vy = vy0 + 20.0f + randomMod(10);
-            }
-        } else if (clear < 0.1) {
-            vx = FyCourt::kClearSpeedX + FyCourt::kClearSpeedXPerPixel * (half - px);
-            vy = FyCourt::kLobSpeedY + randomMod(FyCourt::kClearSpread);
-        } else {
-            vx = vx0 + randomMod(25) - d / 4.4f;
-            vy = vy0 - randomMod(10) + d * 0.5f;
-        }
-        m_pModel->round().jumpHits += 1;
-    }
-    engine::logDebug("m_pGamePlayer1 vx = %.2f, vy = %.2f", vx, vy);
-    m_pGameBall->setTransform(at, std::atan2(vy, vx) + kPi / 2);
-    m_pGameBall->setLinearVelocity(b2Vec2(vx, vy));
-    showHitEffects(Vec2(at.x * PTM_RATIO, at.y * PTM_RATIO), vx, vy);
-    addPlayer1Power(FyCourt::kPowerPerHit);
-    addCurrScore1(jumping);
+    m_pModel->executeHit(Side::Player1);
 }
 
 void FyGameScene::player2HitOk() {
-    if (!m_pGamePlayer1 || !m_pGamePlayer2 || !m_pGameBall) return;
-    runKept(this, m_pHitFinish);
-    addPlayer2Power(FyCourt::kPowerPerHit);
-    if (!m_pModel->rally().serving && m_pGamePlayer2->getSuperHit()) {
-        player2SuperHit();
-        return;
-    }
-    playEffect("sound/sound_shot_clear.ogg");
-    m_pModel->rally().serving = false;
-    showSkillAnimation(boxed(true));
-    m_pGameBall->setLinearVelocity(b2Vec2(0.0f, 0.0f));
-    const b2Vec2 at = m_pGameBall->physicsPosition();
+    m_pModel->executeHit(Side::Player2);
+}
 
-    const float half = m_winSize.width / 2;
-    const float px = playerPosition(m_pGamePlayer2).x;
-    float vx = 0.0f;
-    float vy = 0.0f;
-    if (!m_pGamePlayer2->m_bInAir) {
-        addCurrScore2(false);
-        const b2Vec2 clear = FyCourt::clear2(px - half, randomMod(FyCourt::kClearSpread));
-        vx = clear.x;
-        vy = clear.y;
-    } else {
-        addCurrScore2(true);
-        playJumpHitSound(false);
-        const float X = at.x * PTM_RATIO;
-        const float S =
-            m_pGamePlayer2->getPower() +
-            (static_cast<float>(m_pGamePlayer2->getFySkillType()) + 1.0f) * FyCourt::kJumpHitSpeedPerSkill;
-        const float d = netDepth(X - (half + FyCourt::kDriveZone));
-        const float v = static_cast<float>(uniform() * 2.0 - 1.0);
-        const float theta = std::atan2(at.y * PTM_RATIO - FyCourt::kJumpHitAimY, X - half) +
-                            v * (50.0f - m_pGamePlayer2->m_fHanding) * 0.1f;
-        const float a = theta * kRadiansPerDegree;
-        if (std::fabs(d) <= 0.0001f) {
-            vx = -(S * std::cos(a) + 10.0f + randomMod(20) - d / 5.0f);
-            vy = S * std::sin(a) + 20.0f + randomMod(10);
-        } else {
-            vx = -(S * std::cos(a) + randomMod(20) - d / 5.0f);
-            vy = 0.0f;
-        }
-    }
-    m_pGameBall->setTransform(at, std::atan2(vy, vx) + kPi / 2);
-    m_pGameBall->setLinearVelocity(b2Vec2(vx, vy));
-    showHitEffects(Vec2(at.x * PTM_RATIO, at.y * PTM_RATIO), vx, vy);
+// The shot the model carried out: its sound, a jump hit's shout, and its flash and spark.
+void FyGameScene::showShot(Side side) {
+    const FyMatch::ShotPath& shot = m_pModel->lastShot();
+    playEffect("sound/sound_shot_clear.ogg");
+    if (shot.jump) playJumpHitSound(side == Side::Player1);
+    showHitEffects(Vec2(shot.at.x * PTM_RATIO, shot.at.y * PTM_RATIO), shot.velocity.x, shot.velocity.y);
 }
 
 void FyGameScene::playJumpHitSound(bool isPlayer1) {
@@ -333,22 +145,8 @@ FyGameScene::HitEffect* FyGameScene::addHitEffect(std::vector<HitEffect>& pool, 
 // Made when the match is: the actions every hit and every point runs, and two flashes and two sparks (hidden
 // until a hit shows them), enough for the hits of a rally to allocate nothing.
 void FyGameScene::prepareHitEffects() {
-    m_pHitOk[0] = engine::CallFunc::create([this] { player1HitOk(); });
-    m_pHitOk[1] = engine::CallFunc::create([this] { player2HitOk(); });
-    m_pHitFinish = engine::Sequence::create(engine::DelayTime::create(FyCourt::kHitLock),
-                                            engine::CallFunc::create([this] { setHitFinish(); }));
-    m_pNextPoint[0] = engine::Sequence::create(engine::DelayTime::create(FyCourt::kNextPointDelay),
-                                               engine::CallFunc::create([this] { player1WinReay(); }));
-    m_pNextPoint[1] = engine::Sequence::create(engine::DelayTime::create(FyCourt::kNextPointDelay),
-                                               engine::CallFunc::create([this] { player2WinReay(); }));
-    m_pPlayer2KickOff =
-        engine::Sequence::create(engine::DelayTime::create(FyCourt::kPlayer2ServeDelay),
-                                 engine::CallFunc::create([this] { player2KickOff(nullptr); }));
     m_pBoxed[0] = engine::Bool::create(false);
     m_pBoxed[1] = engine::Bool::create(true);
-    for (engine::Ref* kept :
-         {m_pHitOk[0], m_pHitOk[1], m_pHitFinish, m_pNextPoint[0], m_pNextPoint[1], m_pPlayer2KickOff})
-        kept->retain();
     for (engine::Ref* kept : m_pBoxed) kept->retain();
     for (int i = 0; i < 2; ++i) {
         for (bool spark : {false, true}) {
@@ -392,46 +190,19 @@ void FyGameScene::releaseHitEffects() {
         if (kept) kept->release();
         kept = nullptr;
     };
-    drop(m_pHitOk[0]);
-    drop(m_pHitOk[1]);
-    drop(m_pHitFinish);
     drop(m_pBoxed[0]);
     drop(m_pBoxed[1]);
     drop(m_pSparkAnimation);
-    drop(m_pNextPoint[0]);
-    drop(m_pNextPoint[1]);
-    drop(m_pPlayer2KickOff);
     for (WinLoseBanner& banner : m_winLose) {
         drop(banner.picture);
         drop(banner.action);
     }
 }
 
-// --- rackets ---------------------------------------------------------------------------------
-
-namespace {
-// A frame of the swing: the racket turns by its step until it reaches the swing's end, where
-// the swing is over.
-void turnRacket(float* angle, float step, float end, bool* swinging) {
-    if (step < 0.0f ? *angle > end : *angle < end) *angle += step;
-    if (step < 0.0f ? *angle <= end : *angle >= end) *swinging = false;
-}
-}  // namespace
+// --- rackets: the model turns them --------------------------------------------------------
 
 void FyGameScene::updateRacketSwing(bool isPlayer1) {
-    FyGamePlayer* player = isPlayer1 ? m_pGamePlayer1 : m_pGamePlayer2;
-    FyGameRacket* racket = isPlayer1 ? m_pRacket1 : m_pRacket2;
-    if (!player || !racket) return;
-    const FyCourt::SideSwing& rules = FyCourt::swing(isPlayer1 ? Side::Player1 : Side::Player2);
-    float& angle = m_pModel->swing(isPlayer1 ? Side::Player1 : Side::Player2).racketAngle;
-    if (player->m_bHighSwing) {
-        turnRacket(&angle, rules.highStep, rules.highEnd, &player->m_bSwinging);
-    } else {
-        turnRacket(&angle, rules.lowStep, rules.lowEnd, &player->m_bSwinging);
-    }
-    const Vec2 p = playerPosition(player);
-    racket->setTransform(b2Vec2(p.x / PTM_RATIO, (p.y + FyCourt::kRacketAbove) / PTM_RATIO),
-                         angle * kRadiansPerDegree);
+    m_pModel->turnRacket(isPlayer1 ? Side::Player1 : Side::Player2);
 }
 
 void FyGameScene::updateRacket1Swing(float /*dt*/) {

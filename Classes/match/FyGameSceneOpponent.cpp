@@ -1,55 +1,33 @@
-// The opponent's few per-frame rules (walk under the shuttlecock, jump when it comes near,
-// swing within reach) and the simpler walking rule of player 1's auto mode.
-#include "match/FyCourt.h"
+// The computer's rules for a side (the opponent's, player 1's auto mode) are an input source
+// (FyOpponentRules) chosen when the match is set up; the match reads it where the frame's rules
+// run, after the hit tests and the rackets, and puts its decisions into effect at once.
 #include "match/FyGameScene.h"
 #include "match/FyMatch.h"
-#include "match/actors/FyGameBall.h"
+#include "match/FyOpponentRules.h"
 #include "match/actors/FyGamePlayer.h"
 
-using engine::Vec2;
+void FyGameScene::setRulesSource(Side side, FyMatchInputSource* source) {
+    m_pModel->setRulesSource(side, source, &m_input[sideIndex(side)]);
+}
+
+void FyGameScene::applyRulesInput(Side side, float dt) {
+    m_pModel->applyRulesInput(side, m_input[sideIndex(side)], dt);
+}
 
 void FyGameScene::updatePlayer2AutoHit() {
-    FyGamePlayer* player = m_pGamePlayer2;
-    if (!player || !m_pGameBall) return;
-    if (playerPosition(player).distance(ballPosition()) < FyCourt::kOpponentJumpReach && !player->m_bInAir &&
-        !player->m_bHitDone && !m_pModel->rally().serving) {
-        player->jump();
-    }
-    if (playerPosition(player).distance(ballPosition()) < FyCourt::kOpponentSwingReach &&
-        !player->m_bHitDone && !player->m_bSwinging) {
-        swing(false);
-    }
+    if (!m_pGamePlayer2 || !m_pGameBall) return;
+    m_pRules[sideIndex(Side::Player2)]->writeHit(m_input[sideIndex(Side::Player2)]);
+    applyRulesInput(Side::Player2, 0.0f);
 }
 
 void FyGameScene::updatePlayer2AutoMove(float dt) {
-    FyGamePlayer* player = m_pGamePlayer2;
-    if (!player || !m_pGameBall || player->m_bHitDone) return;
-    const float px = playerPosition(player).x;
-    const float bx = m_pGameBall->getLocationX();
-    // The standing zone is [bx - T + 10, bx + T]: a stronger character waits a little wider.
-    const float tolerance = FyCourt::kOpponentZonePerSkill *
-                            (static_cast<float>(player->getFySkillType()) + FyCourt::kOpponentZoneBase);
-    const float speed = m_pGameBall->getBody() ? m_pGameBall->linearVelocity().x : 0.0f;
-    const bool reversed = player->getHandReverse();
-    if (px - bx > tolerance) {
-        reversed ? player->moveRight(dt, speed, true) : player->moveLeft(dt, speed, true);
-    } else if ((px - FyCourt::kOpponentZoneRightShort) - bx < -tolerance) {
-        reversed ? player->moveLeft(dt, speed, true) : player->moveRight(dt, speed, true);
-    } else {
-        // Waiting in its zone it stands; a swing under way keeps its pose until it ends.
-        player->setType(PlayerStand);
-    }
+    if (!m_pGamePlayer2 || !m_pGameBall) return;
+    m_pRules[sideIndex(Side::Player2)]->writeWalk(m_input[sideIndex(Side::Player2)]);
+    applyRulesInput(Side::Player2, dt);
 }
 
 void FyGameScene::updatePlayer1AutoMove(float dt) {
-    FyGamePlayer* player = m_pGamePlayer1;
-    if (!player || !m_pGameBall || player->m_bHitDone || !m_bAutoMode) return;
-    const float px = playerPosition(player).x;
-    const float bx = m_pGameBall->getLocationX();
-    const float speed = m_pGameBall->getBody() ? m_pGameBall->linearVelocity().x : 0.0f;
-    if (bx - px > FyCourt::kAutoMoveDeadZone) {
-        player->moveRight(dt, speed, true);
-    } else if (bx - px < -FyCourt::kAutoMoveDeadZone) {
-        player->moveLeft(dt, speed, true);
-    }
+    if (!m_pGamePlayer1 || !m_pGameBall || !m_bAutoMode) return;
+    m_pRules[sideIndex(Side::Player1)]->writeWalk(m_input[sideIndex(Side::Player1)]);
+    applyRulesInput(Side::Player1, dt);
 }

@@ -29,11 +29,6 @@ using engine::Vec2;
 using gbox2d::PTM_RATIO;
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
-
-double uniform() {
-    return static_cast<double>(lrand48()) * (1.0 / 2147483648.0);
-}
 bool chinese() {
     return engine::getCurrentLanguage() == engine::LanguageType::Chinese;
 }
@@ -65,28 +60,25 @@ void FyGameScene::setFlameVisible(bool isPlayer1, bool visible) {
 }
 
 void FyGameScene::updateProgressBar() {
-    if (m_pGamePlayer1 && m_pGamePlayer1->m_fPowerValue > FyCourt::kFullPower) {
-        m_pGamePlayer1->m_fPowerValue = FyCourt::kFullPower;
-        if (!m_pGamePlayer1->getSuperHit()) {
-            if (m_pSkillButton) m_pSkillButton->setVisible(true);
-            setFlameVisible(true, true);
-            if (!m_bFullPowerSounded) {
-                m_bFullPowerSounded = true;
-                playEffect("sound/full.ogg");
-            }
-        }
-    }
-    if (m_pGamePlayer2 && m_pGamePlayer2->m_fPowerValue > FyCourt::kFullPower) {
-        m_pGamePlayer2->m_fPowerValue = FyCourt::kFullPower;
-        // The computer arms its super hit at once; a person with its skill control.
-        if (!m_pVersus) {
-            m_pGamePlayer2->setHalo1();
-            m_pGamePlayer2->setSuperHit(true);
-        }
-        setFlameVisible(false, true);
-    }
+    m_pModel->fillMeters();
     if (m_pPowerBar1 && m_pGamePlayer1) m_pPowerBar1->setPercentage(m_pGamePlayer1->m_fPowerValue);
     if (m_pPowerBar2 && m_pGamePlayer2) m_pPowerBar2->setPercentage(m_pGamePlayer2->m_fPowerValue);
+}
+
+// A full meter: player 1's offers the skill button (with its sound, once per full meter) unless
+// its super hit is armed; both light their flame.
+void FyGameScene::showMeterFull(Side side) {
+    if (side == Side::Player2) {
+        setFlameVisible(false, true);
+        return;
+    }
+    if (!m_pGamePlayer1 || m_pGamePlayer1->getSuperHit()) return;
+    if (m_pSkillButton) m_pSkillButton->setVisible(true);
+    setFlameVisible(true, true);
+    if (!m_bFullPowerSounded) {
+        m_bFullPowerSounded = true;
+        playEffect("sound/full.ogg");
+    }
 }
 
 void FyGameScene::onClickSkillRelease(engine::Ref* /*sender*/) {
@@ -99,41 +91,25 @@ void FyGameScene::onClickSkillRelease(engine::Ref* /*sender*/) {
     if (m_pSkillButton) m_pSkillButton->setVisible(false);
 }
 
-// --- the super hit ---------------------------------------------------------------------------
+// --- the super hit: the model's rules, the screen's show -------------------------------------
 
 void FyGameScene::player1SuperHit() {
-    m_bFullPowerSounded = false;
-    setGameButtonPadEnable(false);
-    m_nMoveDir = 3;
-    startSuperHit(true);
+    m_pModel->startSuperHit(Side::Player1);
 }
 
 void FyGameScene::player2SuperHit() {
-    startSuperHit(false);
+    m_pModel->startSuperHit(Side::Player2);
 }
 
-void FyGameScene::startSuperHit(bool isPlayer1) {
-    FyGamePlayer* player = isPlayer1 ? m_pGamePlayer1 : m_pGamePlayer2;
-    if (!player || !m_pGameBall) return;
-    m_pGameBall->setVisible(false);
-    m_pGameBall->setActive(false);
-    m_pModel->rally().powerFrozen = true;
-    m_pGameBall->setInactive(true);
-
-    player->setSuperHit(false);
+void FyGameScene::showSuperHitStart(Side side) {
+    const bool isPlayer1 = side == Side::Player1;
+    if (isPlayer1) {
+        m_bFullPowerSounded = false;
+        setGameButtonPadEnable(false);
+    }
     if (m_pStands) m_pStands->flash();
-    player->setActive(false);
-    player->m_fPowerValue = 0.0f;
     setFlameVisible(isPlayer1, false);
-    player->stopUpdatePhysics();
-    player->setSuperHitReady();
-    player->removeHalo();
-    m_pGameBall->setFySkillType(player->getFySkillType());
-
     dimCourt();
-    engine::Sprite* visual = player->getVisualNode();
-    if (!visual) return;
-    visual->runAction(riseFor(isPlayer1, Vec2(visual->getPositionX(), 400.0f)));
 }
 
 // The court darkens behind a super hit; the kept layer unless it is still up (two at once).
@@ -151,48 +127,14 @@ void FyGameScene::dimCourt() {
     dim->runAction(fade);
 }
 
-// The side's kept rise, sent to `top`; a new one while the kept one still runs.
-engine::Action* FyGameScene::riseFor(bool isPlayer1, const Vec2& top) {
-    SuperHitShow& show = m_superHitShows[isPlayer1 ? 0 : 1];
-    if (!show.rise || show.rise->getReferenceCount() != 1) return makeRise(isPlayer1, top, nullptr);
-    show.riseMove->setDestination(top);
-    return show.rise;
-}
-
-// The player rises, strikes the super pose, and a second later the beam leaves. The pose goes
-// to the node the rise runs on: the player's visual.
-engine::Action* FyGameScene::makeRise(bool isPlayer1, const Vec2& top, engine::MoveTo** move) {
-    engine::MoveTo* up = engine::MoveTo::create(0.3f, top);
-    if (move) *move = up;
-    return engine::Sequence::create(
-        engine::DelayTime::create(0.1f), up,
-        engine::CallFuncN::create([this](engine::Node* visual) { showPlayerEffect(visual); }),
-        engine::DelayTime::create(1.0f),
-        engine::CallFunc::create([this, isPlayer1] { showSuperBall(boxed(isPlayer1)); }));
-}
-
-// The shot leaves: with the kept record, set when its beam left, or with a record made now, so
-// that nothing is held if the match ends first.
-engine::CallFunc* FyGameScene::makeLaunch(bool isPlayer1, const Vec2& target, float alpha, SuperBall* kept) {
-    if (kept) return engine::CallFunc::create([this, kept] { setBallSpeedFaster(kept); });
-    return engine::CallFunc::create([this, isPlayer1, target, alpha] {
-        SuperBall* record = SuperBall::create();
-        record->initSuperBall(isPlayer1, target, alpha);
-        setBallSpeedFaster(record);
-    });
-}
-
-// The beam grows towards the target, launches the shot just before it gets there, and fades.
-engine::Action* FyGameScene::makeBeamAction(bool isPlayer1, const Vec2& target, float alpha, SuperBall* kept,
-                                            engine::MoveTo** move) {
-    engine::CallFunc* launch = makeLaunch(isPlayer1, target, alpha, kept);
-    engine::MoveTo* flight = engine::MoveTo::create(0.5f, target);
+// The beam grows towards the target and fades, beside the model's timer of the same steps.
+engine::Action* FyGameScene::makeBeamAction(const Vec2& target, engine::MoveTo** move) {
+    engine::MoveTo* flight = engine::MoveTo::create(FyCourt::kBeamFlight, target);
     if (move) *move = flight;
     return engine::Sequence::create(
-        engine::DelayTime::create(0.1f),
-        engine::Spawn::create(engine::ScaleTo::create(0.5f, 1.0f, 1.0f), flight,
-                              engine::Sequence::create(engine::DelayTime::create(0.45f), launch)),
-        engine::FadeOut::create(0.2f));
+        engine::DelayTime::create(FyCourt::kBeamWait),
+        engine::Spawn::create(engine::ScaleTo::create(FyCourt::kBeamFlight, 1.0f, 1.0f), flight),
+        engine::FadeOut::create(FyCourt::kBeamFade));
 }
 
 engine::Sprite* FyGameScene::makeBeam(int skill) {
@@ -201,21 +143,14 @@ engine::Sprite* FyGameScene::makeBeam(int skill) {
     return beam;
 }
 
-// Made with the match: the dimming and each side's rise and record. A beam waits for its
-// side's first super hit, which names its picture.
+// Made with the match: the dimming. A beam waits for its side's first super hit, which names
+// its picture.
 void FyGameScene::prepareSuperHits() {
     m_pDimLayer = engine::LayerColor::create(engine::Color4B(0, 0, 0, 0));
     m_pDimFade = engine::FadeTo::create(0.4f, 200);
     for (engine::Ref* kept :
          {static_cast<engine::Ref*>(m_pDimLayer), static_cast<engine::Ref*>(m_pDimFade)}) {
         if (kept) kept->retain();
-    }
-    for (int side = 0; side < 2; ++side) {
-        SuperHitShow& show = m_superHitShows[side];
-        show.rise = makeRise(side == 0, Vec2(), &show.riseMove);
-        show.rise->retain();
-        show.record = SuperBall::create();
-        show.record->retain();
     }
 }
 
@@ -227,50 +162,40 @@ void FyGameScene::releaseSuperHits() {
     drop(m_pDimLayer);
     drop(m_pDimFade);
     for (SuperHitShow& show : m_superHitShows) {
-        drop(show.rise);
         drop(show.beam);
         drop(show.beamAction);
-        drop(show.record);
-        show.riseMove = show.beamMove = nullptr;
+        show.beamMove = nullptr;
     }
 }
 
 void FyGameScene::showPlayerEffect(engine::Node* playerVisual) {
-    FyGamePlayer* player =
-        m_pGamePlayer1 && playerVisual == m_pGamePlayer1->getVisualNode() ? m_pGamePlayer1 : m_pGamePlayer2;
-    if (!player) return;
-    playEffect("sound/superHit.ogg");
-    player->setType(PlayerSuperPose);
-    player->setHalo2();
+    const bool isPlayer1 = m_pGamePlayer1 && playerVisual == m_pGamePlayer1->getVisualNode();
+    m_pModel->strikeSuperPose(isPlayer1 ? Side::Player1 : Side::Player2);
 }
 
 void FyGameScene::showSuperBall(engine::Ref* isPlayer1Ref) {
-    const bool isPlayer1 = boxedBool(isPlayer1Ref);
+    m_pModel->sendSuperBeam(boxedBool(isPlayer1Ref) ? Side::Player1 : Side::Player2);
+}
+
+// The beam the model sent: the shout, the pad back, and the beam's flight to its target.
+void FyGameScene::showSuperBeam(Side side) {
+    const bool isPlayer1 = side == Side::Player1;
     FyGamePlayer* player = isPlayer1 ? m_pGamePlayer1 : m_pGamePlayer2;
     if (!player) return;
-    const float s = isPlayer1 ? 1.0f : -1.0f;
     FyPublicData* data = FyPublicData::getInstance();
     playEffect(data->isMan(heroOf(isPlayer1)) ? "sound/screamMale.ogg" : "sound/screamFemale.ogg");
     setGameButtonPadEnable(true);
-    player->setSuperHitFinish();
-    player->setType(PlayerSwingHigh);
-
-    const Vec2 p = playerPosition(player);
-    const Vec2 from(p.x + s * 80.0f, p.y + 80.0f);
-    const float u = static_cast<float>(uniform());
-    const Vec2 target = isPlayer1 ? Vec2(m_winSize.width / 2 + 260.0f + u * 200.0f, 160.0f)
-                                  : Vec2(m_winSize.width / 2 - 250.0f - u * 200.0f, 160.0f);
-    const float alpha = std::atan2(from.y - target.y, from.x - target.x);
+    const FyMatch::SuperBeamPath& path = m_pModel->superBeam(side);
     const int skill = static_cast<int>(player->getFySkillType());
     SuperHitShow& show = m_superHitShows[isPlayer1 ? 0 : 1];
     // The side's beam is kept from its first super hit on and shown again while it is idle;
     // its picture is the side's skill's, the same all match.
     bool keptIdle = false;
-    if (!show.beam && !show.beamAction && show.record) {
+    if (!show.beam && !show.beamAction) {
         show.beam = makeBeam(skill);
         if (show.beam) {
             show.beam->retain();
-            show.beamAction = makeBeamAction(isPlayer1, target, alpha, show.record, &show.beamMove);
+            show.beamAction = makeBeamAction(path.target, &show.beamMove);
             show.beamAction->retain();
             // Still in the autorelease pool: held twice, yet by nothing else.
             keptIdle = true;
@@ -280,21 +205,15 @@ void FyGameScene::showSuperBall(engine::Ref* isPlayer1Ref) {
                    (!show.beam->getParent() || show.beam->getParent() == this);
     }
     engine::Sprite* beam = keptIdle ? show.beam : makeBeam(skill);
-    if (!beam) {
-        // Without its picture the shot still flies, on the beam's time.
-        runAction(engine::Sequence::create(engine::DelayTime::create(0.55f),
-                                           makeLaunch(isPlayer1, target, alpha, nullptr)));
-        return;
-    }
+    if (!beam) return;  // without its picture the shot still flies, on the model's time
     engine::Action* flight = show.beamAction;
     if (keptIdle) {
-        show.record->initSuperBall(isPlayer1, target, alpha);
-        show.beamMove->setDestination(target);
+        show.beamMove->setDestination(path.target);
     } else {
-        flight = makeBeamAction(isPlayer1, target, alpha, nullptr, nullptr);
+        flight = makeBeamAction(path.target, nullptr);
     }
-    beam->setPosition(from);
-    beam->setRotation(180.0f - alpha * gbox2d::kDegreesPerRadian);
+    beam->setPosition(path.from);
+    beam->setRotation(180.0f - path.alpha * gbox2d::kDegreesPerRadian);
     beam->setScaleY(0.0f);
     // A shown beam stays on the court, faded out; shown again it comes back in full above
     // what came since, as a new one would.
@@ -309,72 +228,14 @@ void FyGameScene::showSuperBall(engine::Ref* isPlayer1Ref) {
 
 void FyGameScene::setBallSpeedFaster(engine::Ref* superBall) {
     auto* record = dynamic_cast<SuperBall*>(superBall);
-    if (!record || !m_pGameBall) return;
-    const bool isPlayer1 = record->isPlayer1();
-    FyGamePlayer* player = isPlayer1 ? m_pGamePlayer1 : m_pGamePlayer2;
-    const float s = isPlayer1 ? 1.0f : -1.0f;
-    m_pModel->rally().powerFrozen = false;
-    m_pGameBall->setInactive(false);
-    removeChildByTag(kTagDimLayer);
-    if (player) {
-        player->removeHalo();
-        const Vec2 p = playerPosition(player);
-        player->setTransform(b2Vec2(p.x / PTM_RATIO, p.y / PTM_RATIO), 0.0f);
-        player->setActive(true);
-        player->awake();
-        player->resumeUpdatePhysics();
-    }
-    const Vec2 target = record->getPosition();
-    const float alpha = record->getAngle();
-    const Vec2 at(target.x - s * 100.0f, target.y + std::fabs(std::tan(alpha) * 100.0f));
-    // The launch angle reads the beam's radians as degrees, as the shot has always done.
-    m_pGameBall->setTransform(b2Vec2(at.x / PTM_RATIO, at.y / PTM_RATIO), alpha * kPi / 180.0f);
-    m_pGameBall->setActive(true);
-    m_pGameBall->setVisible(true);
-    m_pGameBall->setLinearVelocity(b2Vec2(s * 20.0f, -20.0f));
+    if (!record) return;
+    m_pModel->launchSuperShot(record->isPlayer1() ? Side::Player1 : Side::Player2, record->getPosition(),
+                              record->getAngle());
 }
 
 void FyGameScene::showSkillAnimation(engine::Ref* isPlayer1Target) {
-    const bool player2IsTarget = boxedBool(isPlayer1Target);
-    FyGamePlayer* target = player2IsTarget ? m_pGamePlayer2 : m_pGamePlayer1;
-    FyGamePlayer* owner = player2IsTarget ? m_pGamePlayer1 : m_pGamePlayer2;
-    m_pModel->rally().powerFrozen = false;
-    if (!m_pGameBall || !target || !owner) return;
-    switch (m_pGameBall->getFySkillType()) {
-        case SkillFist:
-            target->fist();
-            break;
-        case SkillAccelerate:
-            owner->accelerate();
-            break;
-        case SkillMonkey:
-            target->monkey();
-            break;
-        case SkillFog:
-            target->fog();
-            break;
-        case SkillMagic:
-            target->magic();
-            break;
-        case SkillVampire:
-            target->vampire();
-            break;
-        case SkillScientist:
-            target->scientist();
-            break;
-        case SkillAmazon:
-            target->amazon();
-            break;
-        case SkillAssassin:
-            target->assassin();
-            break;
-        case SkillIce:
-            target->ice();
-            break;
-        default:
-            break;
-    }
-    m_pGameBall->setFySkillType(SkillNone);
+    // True strikes player 2 (the point or the touch was player 1's).
+    m_pModel->releaseSkill(boxedBool(isPlayer1Target) ? Side::Player2 : Side::Player1);
 }
 
 // --- panels ----------------------------------------------------------------------------------

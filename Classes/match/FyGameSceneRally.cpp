@@ -54,62 +54,21 @@ bool boxedBool(engine::Ref* value) {
 // --- serve preparation -----------------------------------------------------------------------
 
 void FyGameScene::kickOff() {
-    m_pModel->rally().stopped = false;
-    m_pModel->rally().aiHitTries = 0;
-    changeBallStatus();
-    FyPublicData::getInstance()->ballLanded = false;
-    const float half = m_winSize.width / 2;
-    for (FyGamePlayer* player : {m_pGamePlayer1, m_pGamePlayer2}) {
-        if (!player) continue;
-        const float x =
-            player == m_pGamePlayer1 ? half - FyCourt::kStartDistance : half + FyCourt::kStartDistance;
-        player->setPhysicsPosition(b2Vec2(x / PTM_RATIO, FyCourt::kKickOffY / PTM_RATIO));
-        player->awake();
-        player->setKickOffReady();
-    }
-    if (m_pGameBall) {
-        m_pGameBall->setKickOffReady();
-        m_pGameBall->setVisible(false);
-        m_pGameBall->setTransform(b2Vec2(0.0f, 0.0f), 0.0f);
-    }
-    if (m_pSkillButton) m_pSkillButton->setVisible(false);
+    m_pModel->kickOff();
 }
 
 void FyGameScene::changeBallStatus() {
+    m_pModel->applyPhase();
+}
+
+// The jump button (the pad's tag 3) as the phase wants it: hidden while player 1 holds the
+// shuttlecock, shown in play.
+void FyGameScene::showBallStatus() {
     FyGameButtonPad* pad = getButtonPad();
     engine::Node* jumpButton = pad ? pad->getChildByTag(kTagJumpButton) : nullptr;
-    switch (ballPhase()) {
-        case FyBallHeldBy1:
-        case FyBallHeldBy2: {
-            const bool player1Serves = ballPhase() == FyBallHeldBy1;
-            if (m_pGameBall) {
-                m_pGameBall->setActive(false);
-                m_pGameBall->setVisible(false);
-            }
-            if (m_pGamePlayer1) {
-                m_pGamePlayer1->setKickoff(player1Serves);
-                m_pGamePlayer1->m_bHitDone = !player1Serves;
-            }
-            if (m_pGamePlayer2) {
-                m_pGamePlayer2->setKickoff(!player1Serves);
-                m_pGamePlayer2->m_bHitDone = player1Serves;
-            }
-            m_pModel->rally().serving = true;
-            if (player1Serves && jumpButton) jumpButton->setVisible(false);
-            break;
-        }
-        case FyBallInPlay:
-            if (m_pGameBall) {
-                m_pGameBall->setActive(true);
-                m_pGameBall->setVisible(true);
-            }
-            if (m_pGamePlayer1) m_pGamePlayer1->setKickoff(false);
-            if (m_pGamePlayer2) m_pGamePlayer2->setKickoff(false);
-            if (jumpButton) jumpButton->setVisible(true);
-            break;
-        default:
-            break;
-    }
+    if (!jumpButton) return;
+    if (ballPhase() == FyBallHeldBy1) jumpButton->setVisible(false);
+    if (ballPhase() == FyBallInPlay) jumpButton->setVisible(true);
 }
 
 void FyGameScene::player1KickOff(engine::Ref* /*obj*/) {
@@ -120,77 +79,32 @@ void FyGameScene::player2KickOff(engine::Ref* /*obj*/) {
     swing(false);
 }
 
-void FyGameScene::movePlayer2ToServe() {
-    if (!m_pGamePlayer2) return;
-    const float x = m_winSize.width / 2 + FyCourt::kServeDistance2 +
-                    static_cast<float>(lrand48() % FyCourt::kServeSpread2);
-    m_pGamePlayer2->setTransform(b2Vec2(x / PTM_RATIO, m_pGamePlayer2->physicsPosition().y), 0.0f);
-}
-
 // --- points ----------------------------------------------------------------------------------
 
 void FyGameScene::player1Win(engine::Ref* /*obj*/) {
-    if (m_pModel->rally().pointOver) return;
-    m_pModel->rally().stopped = true;
-    playEffect("sound/score.ogg");
-    m_pModel->addPoint(Side::Player1);
-    if (m_pPointsLabel1) m_pPointsLabel1->setString(twoDigits(getPoints1()));
-    showSkillAnimation(boxed(true));
-    showWinLose(true);
-    if (m_pStands) m_pStands->cheer(true);
-    m_pModel->rally().pointOver = true;
-    if (!compareResult() && m_pGameBall) {
-        runKept(m_pGameBall, m_pNextPoint[0]);
-    }
+    m_pModel->countPoint(Side::Player1);
 }
 
 void FyGameScene::player2Win(engine::Ref* /*obj*/) {
-    if (m_pModel->rally().pointOver) return;
-    m_pModel->rally().stopped = true;
-    if (m_pModel->tutorial().on) {
-        if (m_pGameBall) {
-            runKept(m_pGameBall, m_pNextPoint[0]);
-        }
-        return;
-    }
-    addPlayer1Power(FyCourt::kPowerForLostPoint);
+    m_pModel->countPoint(Side::Player2);
+}
+
+// What a counted point shows and releases.
+void FyGameScene::showPoint(Side winner) {
+    const bool player1 = winner == Side::Player1;
     playEffect("sound/score.ogg");
-    showSkillAnimation(boxed(false));
-    showWinLose(false);
-    if (m_pStands) m_pStands->cheer(false);
-    m_pModel->rally().pointOver = true;
-    m_pModel->addPoint(Side::Player2);
-    if (m_pPointsLabel2) m_pPointsLabel2->setString(twoDigits(getPoints2()));
-    if (!compareResult() && m_pGameBall) {
-        runKept(m_pGameBall, m_pNextPoint[1]);
-    }
+    if (engine::LabelAtlas* label = player1 ? m_pPointsLabel1 : m_pPointsLabel2)
+        label->setString(twoDigits(player1 ? getPoints1() : getPoints2()));
+    showWinLose(player1);
+    if (m_pStands) m_pStands->cheer(player1);
 }
 
 void FyGameScene::player1WinReay() {
-    m_pModel->rally().pointOver = false;
-    m_pModel->rally().serving = true;
-    kickOff();
-    setBallPhase(FyBallHeldBy1);
-    changeBallStatus();
-    FyPublicData::getInstance()->ballLanded = false;
-    if (m_pModel->tutorial().on) {
-        tutorial5();
-        return;
-    }
-    addPlayer2Power(FyCourt::kPowerForLostPoint);
-    playEffect("sound/E_LEVELUP.ogg");
+    m_pModel->prepareServe(Side::Player1);
 }
 
 void FyGameScene::player2WinReay() {
-    kickOff();
-    setBallPhase(FyBallHeldBy2);
-    changeBallStatus();
-    m_pModel->rally().pointOver = false;
-    FyPublicData::getInstance()->ballLanded = false;
-    // A person serves when it swings, from where it walks to.
-    if (m_pVersus) return;
-    movePlayer2ToServe();
-    runKept(this, m_pPlayer2KickOff);
+    m_pModel->prepareServe(Side::Player2);
 }
 
 // --- rounds ----------------------------------------------------------------------------------
@@ -227,6 +141,29 @@ void FyGameScene::onMatchEvent(const FyMatchEvent& event) {
     switch (event.kind) {
         case FyMatchEventKind::PointWon:
             break;  // handled through its notification
+        case FyMatchEventKind::HitAccepted:
+            onHitAccepted(event.side);
+            break;
+        case FyMatchEventKind::Swing:
+            playEffect("sound/swing_spike.ogg");
+            break;
+        case FyMatchEventKind::PhaseApplied:
+            showBallStatus();
+            break;
+        case FyMatchEventKind::KickOff:
+            if (m_pSkillButton) m_pSkillButton->setVisible(false);
+            break;
+        case FyMatchEventKind::PointCounted:
+            showPoint(event.side);
+            break;
+        case FyMatchEventKind::ServeReady:
+            if (event.side != Side::Player1) break;
+            if (m_pModel->tutorial().on) {
+                tutorial5();
+            } else {
+                playEffect("sound/E_LEVELUP.ogg");
+            }
+            break;
         case FyMatchEventKind::RoundWon:
             if (!m_pVersus) recordRoundStatistics();  // a versus match counts no task
             m_summary.points.push_back({getPoints1(), getPoints2()});
@@ -240,55 +177,79 @@ void FyGameScene::onMatchEvent(const FyMatchEvent& event) {
                 face->setPosition(Vec2(80.0f, 160.0f));
                 loser->getVisualNode()->addChild(face);
             }
-            // The boxed value is made when the callback runs: nothing is held if it never does.
-            runAction(engine::Sequence::create(engine::DelayTime::create(1.5f),
-                                               engine::CallFunc::create([this, player1Won] {
-                                                   setGameOver(engine::Bool::create(player1Won));
-                                               })));
             break;
         }
+        case FyMatchEventKind::MatchEnded:
+            setGameOver(engine::Bool::create(player1Won));
+            break;
         case FyMatchEventKind::NextRound:
-            reset();
-            // Player 1 serves the odd rounds, player 2 the even.
-            setBallPhase(m_pModel->roundsPlayed() % 2 == 0 ? FyBallHeldBy1 : FyBallHeldBy2);
-            runAction(engine::Sequence::create(
-                engine::DelayTime::create(2.5f),
-                engine::CallFunc::create([this, player1Won] { showWinBallFlag(boxed(player1Won)); })));
+            break;  // the model clears the round (RoundReset) and times the flag
+        case FyMatchEventKind::Shot:
+            showShot(event.side);
+            break;
+        case FyMatchEventKind::ScoreAdded:
+            (event.side == Side::Player1 ? m_score1 : m_score2).add(event.value);
+            break;
+        case FyMatchEventKind::MeterFull:
+            showMeterFull(event.side);
+            break;
+        case FyMatchEventKind::SuperHitStarted:
+            showSuperHitStart(event.side);
+            break;
+        case FyMatchEventKind::SuperPose:
+            playEffect("sound/superHit.ogg");
+            break;
+        case FyMatchEventKind::SuperBeam:
+            showSuperBeam(event.side);
+            break;
+        case FyMatchEventKind::SuperShot:
+            removeChildByTag(kTagDimLayer);
+            break;
+        case FyMatchEventKind::MatchReplayed:
+            m_score1.reset(0);
+            m_score2.reset(0);
+            m_summary = FyMatchSummary();
+            break;
+        case FyMatchEventKind::RoundReset:
+            showRoundReset();
+            break;
+        case FyMatchEventKind::RoundFlag:
+            showWinBallFlag(boxed(player1Won));
+            break;
+        case FyMatchEventKind::RoundFlagLanded:
+            intiWinBallFlag();
+            break;
+        case FyMatchEventKind::RoundBanner:
+            showRoundBanner();
+            break;
+        case FyMatchEventKind::RoundStart:
+            setGameButtonPadEnable(true);
+            unscheduleUpdate();
+            scheduleUpdate();
+            break;
+        case FyMatchEventKind::RoundReady:
+            showRoundReady();
             break;
     }
 }
 
 void FyGameScene::reset() {
-    m_nMoveDir = 0;
-    if (m_pModel) m_pModel->clearPoints();
-    m_pModel->round().jumpHits = m_pModel->round().superHits = 0;
-    for (FyGamePlayer* player : {m_pGamePlayer1, m_pGamePlayer2}) {
-        if (!player) continue;
-        player->m_fPowerValue = 0.0f;
-        player->removeHalo();
-        player->setSuperHit(false);
-        player->setKickoff(false);
-    }
+    m_pModel->resetRound();
+}
+
+// The round cleared: the flames, bars and points, and the pad off until the next round.
+void FyGameScene::showRoundReset() {
     setFlameVisible(true, false);
     setFlameVisible(false, false);
     if (m_pPowerBar1) m_pPowerBar1->setPercentage(0.0f);
     if (m_pPowerBar2) m_pPowerBar2->setPercentage(0.0f);
     if (m_pPointsLabel1) m_pPointsLabel1->setString("00");
     if (m_pPointsLabel2) m_pPointsLabel2->setString("00");
-    m_pModel->rally().pointOver = false;
-    FyPublicData::getInstance()->hitLocked = false;
-    if (m_pGamePlayer2) m_pGamePlayer2->m_bHitDone = false;
     setGameButtonPadEnable(false);
 }
 
 void FyGameScene::replay() {
-    m_score1.reset(0);
-    m_score2.reset(0);
-    if (m_pModel) m_pModel->clearRounds();
-    setBallPhase(FyBallHeldBy1);
-    m_summary = FyMatchSummary();
-    reset();
-    showRound();
+    m_pModel->replayMatch();
 }
 
 // --- scoreboard and round markers ------------------------------------------------------------
@@ -316,9 +277,11 @@ void FyGameScene::initScoreBoard() {
 
 void FyGameScene::intiWinBallFlag() {
     if (!m_pWinFlags1[0]) {
-        const float y = m_winSize.height * 0.8f;
-        const Vec2 places1[2] = {Vec2(m_winSize.width * 0.3f - 40.0f, y), Vec2(m_winSize.width * 0.3f, y)};
-        const Vec2 places2[2] = {Vec2(m_winSize.width * 0.7f + 40.0f, y), Vec2(m_winSize.width * 0.7f, y)};
+        const float y = m_winSize.height * FyCourt::kRoundMarkerY;
+        const float x1 = m_winSize.width * FyCourt::kRoundMarkerX1;
+        const float x2 = m_winSize.width * FyCourt::kRoundMarkerX2;
+        const Vec2 places1[2] = {Vec2(x1 - FyCourt::kRoundMarkerGap, y), Vec2(x1, y)};
+        const Vec2 places2[2] = {Vec2(x2 + FyCourt::kRoundMarkerGap, y), Vec2(x2, y)};
         for (int i = 0; i < 2; ++i) {
             m_pWinFlags1[i] = FyGameUtils::createSprite("shuttlecock3.png");
             m_pWinFlags2[i] = FyGameUtils::createSprite("shuttlecock3.png");
@@ -339,6 +302,7 @@ void FyGameScene::intiWinBallFlag() {
     }
 }
 
+// The flight itself; the model times its landing and the banner after it.
 void FyGameScene::showWinBallFlag(engine::Ref* isPlayer1) {
     if (m_pGameBall) m_pGameBall->setVisible(false);
     const bool first = boxedBool(isPlayer1);
@@ -349,25 +313,24 @@ void FyGameScene::showWinBallFlag(engine::Ref* isPlayer1) {
     const Vec2 end = target ? target->getPosition() : centre;
     engine::logDebug("end position %f,%f", end.x, end.y);
     engine::Sprite* flying = FyGameUtils::createSprite("shuttlecock3.png");
-    if (!flying) {
-        intiWinBallFlag();
-        showRound();
-        return;
-    }
+    if (!flying) return;
     flying->setPosition(centre);
     flying->setScale(3.0f);
     addChild(flying);
-    const float d = std::hypot(end.x - centre.x, end.y - centre.y) / 500.0f;
-    flying->runAction(engine::Sequence::create(
-        engine::Spawn::create(engine::EaseOut::create(engine::MoveTo::create(d, end), d),
-                              engine::EaseOut::create(engine::ScaleTo::create(d, 0.6f), d)),
-        engine::CallFunc::create([this] { intiWinBallFlag(); }), engine::DelayTime::create(1.0f),
-        engine::CallFunc::create([this] { showRound(); })));
+    const float d = m_pModel->roundFlagSeconds(first ? Side::Player1 : Side::Player2);
+    flying->runAction(engine::Spawn::create(engine::EaseOut::create(engine::MoveTo::create(d, end), d),
+                                            engine::EaseOut::create(engine::ScaleTo::create(d, 0.6f), d)));
 }
 
 // --- the banner ------------------------------------------------------------------------------
 
 void FyGameScene::showRound() {
+    m_pModel->announceRound();
+}
+
+// The banner's animation beside the model's timer of the same steps (the round starts at its
+// whistle's end).
+void FyGameScene::showRoundBanner() {
     engine::LayerColor* banner =
         engine::LayerColor::create(engine::Color4B(0, 0, 0, 210), m_winSize.width, 128.0f);
     if (!banner) return;
@@ -384,11 +347,11 @@ void FyGameScene::showRound() {
         banner->addChild(label);
     }
     banner->runAction(engine::Sequence::create(
-        engine::EaseIn::create(engine::ScaleTo::create(0.3f, 1.0f, 1.0f), 0.3f),
-        engine::DelayTime::create(1.0f),
-        engine::EaseIn::create(engine::ScaleTo::create(0.3f, 1.0f, 0.05f), 0.3f),
-        engine::CallFunc::create([this] { playWhistleSound(); }), engine::DelayTime::create(0.2f),
-        engine::CallFunc::create([this] { showRoundEnd(); }), engine::RemoveSelf::create()));
+        engine::EaseIn::create(engine::ScaleTo::create(FyCourt::kBannerOpen, 1.0f, 1.0f), 0.3f),
+        engine::DelayTime::create(FyCourt::kBannerStay),
+        engine::EaseIn::create(engine::ScaleTo::create(FyCourt::kBannerClose, 1.0f, 0.05f), 0.3f),
+        engine::CallFunc::create([this] { playWhistleSound(); }),
+        engine::DelayTime::create(FyCourt::kBannerWhistle), engine::RemoveSelf::create()));
 }
 
 void FyGameScene::playWhistleSound() {
@@ -396,11 +359,11 @@ void FyGameScene::playWhistleSound() {
 }
 
 void FyGameScene::showRoundEnd() {
-    setGameButtonPadEnable(true);
-    unscheduleUpdate();
-    scheduleUpdate();
-    m_pModel->rally().stopped = false;
-    kickOff();
+    m_pModel->startRound();
+}
+
+// Kicked off: the tutorial, or the real match with the opponent shown.
+void FyGameScene::showRoundReady() {
     m_pModel->tutorial().on = readTutorialPending();
     if (m_pModel->tutorial().on) {
         FyPrefs::write(FyPrefs::kIsNewerTutorial, false);
@@ -414,12 +377,6 @@ void FyGameScene::showRoundEnd() {
     removeTutorialOverlay();
     if (m_pAutoToggle) m_pAutoToggle->setEnabled(true);
     if (m_pGamePlayer2) m_pGamePlayer2->setVisible(true);
-    if (ballPhase() == FyBallHeldBy2 && !m_pVersus) {
-        movePlayer2ToServe();
-        FyPublicData::getInstance()->ballLanded = false;
-        runAction(engine::Sequence::create(engine::DelayTime::create(FyCourt::kPlayer2ServeDelay),
-                                           engine::CallFunc::create([this] { player2KickOff(nullptr); })));
-    }
 }
 
 // --- display ---------------------------------------------------------------------------------
@@ -454,11 +411,11 @@ FyGameScene::WinLoseBanner FyGameScene::makeWinLose(bool won) {
 }
 
 void FyGameScene::addCurrScore1(bool jump) {
-    m_score1.add(jump ? 300 + static_cast<int>(lrand48() % 100) : 150 + static_cast<int>(lrand48() % 50));
+    m_pModel->addHitScore(Side::Player1, jump);
 }
 
 void FyGameScene::addCurrScore2(bool jump) {
-    m_score2.add(jump ? 300 + static_cast<int>(lrand48() % 100) : 150 + static_cast<int>(lrand48() % 50));
+    m_pModel->addHitScore(Side::Player2, jump);
 }
 
 void FyGameScene::updateScore() {

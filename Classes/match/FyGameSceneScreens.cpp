@@ -124,7 +124,7 @@ void FyGameScene::showNewerTutorial1() {
             addChild(m_pTouchHint, kTutorialZ);
         }
     }
-    m_pModel->tutorial().step = 1;
+    m_pModel->advanceTutorial(FyTutorialCue::RoundStart);
     pointTutorialAt(at, "t_left");
 }
 
@@ -143,40 +143,38 @@ void FyGameScene::pointTutorialAt(const Vec2& at, const char* textKey) {
 }
 
 void FyGameScene::tutorial2() {
-    if (!m_pMaskLayer) return;
+    if (m_pModel->advanceTutorial(FyTutorialCue::LeftReleased) < 0) return;
     FyGameButtonPad* pad = getButtonPad();
     enableButton(pad, kTagRightButton, true);
-    m_pModel->tutorial().step = 2;
     pointTutorialAt(padButtonPlace(pad, kTagRightButton), "t_right");
 }
 
 void FyGameScene::tutorial3() {
-    if (!m_pMaskLayer) return;
+    if (m_pModel->advanceTutorial(FyTutorialCue::RightReleased) < 0) return;
     FyGameButtonPad* pad = getButtonPad();
     enableButton(pad, kTagJumpButton, true);
     if (engine::Node* jump = pad ? pad->getChildByTag(kTagJumpButton) : nullptr) jump->setVisible(true);
-    m_pModel->tutorial().step = 3;
     pointTutorialAt(padButtonPlace(pad, kTagJumpButton), "t_jump");
 }
 
 void FyGameScene::tutorial4() {
-    if (!m_pMaskLayer) return;
+    // The model fills player 1's meter here, so that the skill button can be offered after the
+    // first point.
+    if (m_pModel->advanceTutorial(FyTutorialCue::JumpReleased) < 0) return;
     FyGameButtonPad* pad = getButtonPad();
     enableButton(pad, kTagSwingButton, true);
-    m_pModel->tutorial().step = 4;
     pointTutorialAt(padButtonPlace(pad, kTagSwingButton), "t_swing");
-    // Full power now, so that the skill button can be offered after the first point.
-    if (m_pGamePlayer1) m_pGamePlayer1->m_fPowerValue = 100.0f;
 }
 
 void FyGameScene::tutorial5() {
-    if (!m_pMaskLayer) return;
+    const int step =
+        m_pModel->advanceTutorial(FyTutorialCue::Point, s_tutorialPowerShown == 0 && m_pSkillButton);
+    if (step < 0) return;
     if (m_pTouchHint) m_pTouchHint->setVisible(touchUsedLast());
-    if (s_tutorialPowerShown == 0 && m_pSkillButton) {
+    if (step == 5) {
         m_pSkillButton->setVisible(true);
         const Vec2 at = m_pSkillButton->getPosition();
         engine::logDebug("power btn position %.2f,%.2f", at.x, at.y);
-        m_pModel->tutorial().step = 5;
         pointTutorialAt(at, "t_power");
         s_tutorialPowerShown += 1;
         return;
@@ -194,8 +192,7 @@ void FyGameScene::removeTutorialOverlay() {
 }
 
 void FyGameScene::tutorial6() {
-    if (!m_pMaskLayer) return;
-    m_pModel->tutorial().step = 6;
+    if (m_pModel->advanceTutorial(FyTutorialCue::SkillPressed) < 0) return;
     pointTutorialAt(padButtonPlace(getButtonPad(), kTagSwingButton), "t_superhit");
 }
 

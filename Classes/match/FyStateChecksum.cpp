@@ -7,6 +7,7 @@
 #include "GB2Engine.h"
 #include "engine/scene/Scene.h"
 #include "match/FyGameScene.h"
+#include "match/FyMatch.h"
 #include "match/actors/FyGamePlayer.h"
 
 namespace {
@@ -62,6 +63,34 @@ uint64_t FyStateChecksum::randomState() {
     unsigned short state[3] = {previous[0], previous[1], previous[2]};
     seed48(state);
     return (static_cast<uint64_t>(state[2]) << 32) | (static_cast<uint64_t>(state[1]) << 16) | state[0];
+}
+
+uint64_t FyStateChecksum::ofModel(const FyMatch& match, int moveDir) {
+    Digest digest;
+    digest.add(randomState());
+    if (const b2World* world = match.world()) {
+        for (const b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
+            digest.add(body->GetPosition().x);
+            digest.add(body->GetPosition().y);
+            digest.add(body->GetAngle());
+            digest.add(body->GetLinearVelocity().x);
+            digest.add(body->GetLinearVelocity().y);
+            digest.add(body->GetAngularVelocity());
+        }
+    }
+    digest.add(match.score(Side::Player1));
+    digest.add(match.score(Side::Player2));
+    digest.add(match.points(Side::Player1));
+    digest.add(match.points(Side::Player2));
+    digest.add(match.roundsWon(Side::Player1));
+    digest.add(match.roundsWon(Side::Player2));
+    digest.add(static_cast<int>(match.phase()));
+    digest.add(moveDir);
+    for (Side side : {Side::Player1, Side::Player2}) {
+        const FyGamePlayer* player = match.player(side);
+        digest.add(player ? player->m_fPowerValue : -1.0f);
+    }
+    return digest.value();
 }
 
 uint64_t FyStateChecksum::of(engine::Scene* running) {

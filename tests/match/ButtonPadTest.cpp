@@ -5,6 +5,7 @@
 #include "MatchTestSupport.h"
 #include "engine/runtime/KeyCode.h"
 #include "engine/scene/MenuItem.h"
+#include "match/FyMatch.h"
 
 namespace match_test {
 namespace {
@@ -447,6 +448,26 @@ TEST(MatchInputTest, PressesBeyondItsStorageAreDroppedNotWrittenPast) {
     EXPECT_EQ(input.edgeCount(), FyMatchInput::kMaxEdges);
     EXPECT_EQ(input.droppedEdges(), 5);
     EXPECT_TRUE(input.isHeld(FyMatchControl::Jump));
+}
+
+// A source that writes player 1's input itself (a peer's, a script's) is held to the pad's
+// rules too: while the pad is off, a swing written there does not serve (between rounds it would
+// put the shuttlecock in play at the kick-off place, under the floor, where it never lands).
+TEST_F(ButtonPadTest, ASwingWrittenIntoTheInputWhileThePadIsOffDoesNotServe) {
+    startMatch();
+    ASSERT_EQ(m_match->getBallStatus(), FyBallHeldBy1);
+    FyMatchInput& input = m_match->getInput(Side::Player1);
+    m_match->setGameButtonPadEnable(false);
+    input.press(FyMatchControl::Swing);
+    input.release(FyMatchControl::Swing);
+    m_harness->step(2);
+    EXPECT_EQ(m_match->getBallStatus(), FyBallHeldBy1);
+    EXPECT_FALSE(player1()->m_bSwinging);
+    m_match->setGameButtonPadEnable(true);
+    input.press(FyMatchControl::Swing);
+    input.release(FyMatchControl::Swing);
+    m_harness->step(2);
+    EXPECT_EQ(m_match->getBallStatus(), FyBallInPlay) << "with the pad on it serves";
 }
 
 }  // namespace

@@ -59,18 +59,19 @@ TEST_F(MatchTest, TheModelRaisesRoundsAndTheMatchInOrder) {
                 return std::string("match") + side;
             case FyMatchEventKind::NextRound:
                 return std::string("next") + side;
+            default:
+                return std::string();  // the view's events between them
         }
         return std::string("?");
     };
     int roundsWhenRoundWon = -1;
     model.setEventHandler([&](const FyMatchEvent& event) {
-        events.push_back(name(event));
+        if (!name(event).empty()) events.push_back(name(event));
         if (event.kind == FyMatchEventKind::RoundWon) roundsWhenRoundWon = model.roundsPlayed();
     });
     std::vector<std::string> view;
     model.setViewHandler([&](const FyMatchEvent& event) {
-        view.push_back(name(event));
-        if (event.kind == FyMatchEventKind::NextRound) model.clearPoints();  // as the screen's reset
+        if (!name(event).empty()) view.push_back(name(event));
     });
     // Player 2 takes the first round, player 1 the next ones until the match is over.
     const Side rounds[] = {Side::Player2, Side::Player1, Side::Player1, Side::Player1};
@@ -129,6 +130,102 @@ TEST_F(MatchTest, TheMatchFlagsAreTheLivingMatchs) {
     FyMatch fresh;
     EXPECT_FALSE(fresh.flags().ballLanded);
     EXPECT_FALSE(fresh.flags().hitLocked);
+}
+
+// With no screen the match's own clock times the rules' delays: the hit lock holds for
+// FyCourt::kHitLock (six frames) and then lets go.
+TEST_F(MatchTest, TheModelsOwnClockTimesTheHitLockWithNoScreen) {
+    FyMatch model;
+    ASSERT_NE(model.clock(), nullptr);
+    EXPECT_EQ(model.clock()->getParent(), nullptr) << "on no screen";
+    model.flags().hitLocked = true;
+    model.startHitLock();
+    m_harness->step(5);
+    EXPECT_TRUE(model.flags().hitLocked);
+    m_harness->step(2);
+    EXPECT_FALSE(model.flags().hitLocked);
+}
+
+// The hit is the rules' decision: the model raises HitAccepted once per hit taken, for the
+// side that took it, and refuses the other side's swing while the hit lock holds.
+TEST_F(MatchTest, TheModelRaisesEachAcceptedHitAndRefusesOneUnderTheLock) {
+    startMatch();
+    std::vector<Side> hits;
+    m_match->getModel()->setEventHandler([&](const FyMatchEvent& event) {
+        if (event.kind == FyMatchEventKind::HitAccepted) hits.push_back(event.side);
+    });
+    serveByPlayer1();
+    ASSERT_EQ(hits.size(), 1u) << "the serve";
+    EXPECT_EQ(hits[0], Side::Player1);
+    EXPECT_TRUE(FyPublicData::getInstance()->hitLocked);
+    // Player 2 swings inside the lock: refused, and nothing raised.
+    player2()->m_bSwinging = true;
+    EXPECT_FALSE(m_match->getModel()->acceptHit(Side::Player2));
+    EXPECT_EQ(hits.size(), 1u);
+    EXPECT_TRUE(player2()->m_bSwinging);
+    m_harness->step(6);
+    ASSERT_FALSE(FyPublicData::getInstance()->hitLocked);
+    player2()->m_bSwinging = true;
+    EXPECT_TRUE(m_match->getModel()->acceptHit(Side::Player2));
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[1], Side::Player2);
+    EXPECT_TRUE(player2()->m_bHitDone);
+    EXPECT_FALSE(player1()->m_bHitDone);
+}
+
+// Between rounds the model alone times the way to the next round: the flag 2.5 s after the
+// round's point, its flight, a second's rest, the banner's 1.8 s, then the round starts with
+// the next round's server holding the shuttlecock.
+TEST_F(MatchTest, TheModelTimesTheWayToTheNextRoundWithNoScreen) {
+    FyMatch model;
+    model.setCourtSize(kWidth, kHeight);
+    std::vector<std::pair<FyMatchEventKind, int>> seen;
+    int frame = 0;
+    model.setEventHandler([&](const FyMatchEvent& event) { seen.push_back({event.kind, frame}); });
+    for (int i = 0; i < FyCourt::kPointsPerRound; ++i) model.addPoint(Side::Player1);
+    ASSERT_TRUE(model.decideRound());
+    EXPECT_EQ(model.points(Side::Player1), 0) << "the round is cleared";
+    EXPECT_EQ(model.phase(), FyBallHeldBy2) << "player 2 serves the second round";
+    const float flight = model.roundFlagSeconds(Side::Player1);
+    EXPECT_GT(flight, 0.5f);
+    for (frame = 1; frame <= 600; ++frame) m_harness->step(1);
+    auto at = [&](FyMatchEventKind kind) {
+        for (const auto& [k, f] : seen)
+            if (k == kind) return f;
+        return -1;
+    };
+    const int flag = at(FyMatchEventKind::RoundFlag);
+    EXPECT_NEAR(flag, 150, 1);
+    EXPECT_NEAR(at(FyMatchEventKind::RoundFlagLanded) - flag, flight * 60.0f, 1.5f);
+    EXPECT_NEAR(at(FyMatchEventKind::RoundBanner) - at(FyMatchEventKind::RoundFlagLanded), 60, 1);
+    EXPECT_NEAR(at(FyMatchEventKind::RoundStart) - at(FyMatchEventKind::RoundBanner), 108, 1);
+    EXPECT_EQ(at(FyMatchEventKind::RoundReady), at(FyMatchEventKind::RoundStart));
+    EXPECT_EQ(model.phase(), FyBallHeldBy2);
+    EXPECT_TRUE(model.rally().serving);
+}
+
+// The tutorial's steps are the model's: each cue moves them on only while a step is shown.
+TEST_F(MatchTest, TheModelMovesTheTutorialOnByItsCues) {
+    FyMatch model;
+    struct Cue {
+        FyTutorialCue cue;
+        bool powerStepDue;
+        int step;
+    };
+    const Cue cues[] = {
+        {FyTutorialCue::Point, true, -1},         {FyTutorialCue::LeftReleased, false, -1},
+        {FyTutorialCue::RoundStart, false, 1},    {FyTutorialCue::LeftReleased, false, 2},
+        {FyTutorialCue::LeftReleased, false, 2},  {FyTutorialCue::RightReleased, false, 3},
+        {FyTutorialCue::JumpReleased, false, 4},  {FyTutorialCue::Point, true, 5},
+        {FyTutorialCue::SkillPressed, false, 6},  {FyTutorialCue::Point, false, 0},
+        {FyTutorialCue::SkillPressed, false, -1},
+    };
+    int i = 0;
+    for (const Cue& c : cues) {
+        EXPECT_EQ(model.advanceTutorial(c.cue, c.powerStepDue), c.step) << "cue " << i;
+        EXPECT_EQ(model.tutorial().step, c.step < 0 ? 0 : c.step) << "cue " << i;
+        ++i;
+    }
 }
 
 }  // namespace

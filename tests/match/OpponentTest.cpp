@@ -1,6 +1,8 @@
 // The opponent's standing zone (where it takes its standing pose), its stillness after its own hit and on
 // player 1's half, and player 1's auto walking.
 #include "MatchTestSupport.h"
+#include "match/FyMatch.h"
+#include "match/FyOpponentRules.h"
 
 namespace match_test {
 namespace {
@@ -134,6 +136,61 @@ TEST_F(MatchTest, AutoModeWalksPlayerOneUnderTheShuttlecock) {
     placeBall(x1() + 10.0f, 620.0f, -0.5f, 0.0f);
     m_harness->step(1);
     EXPECT_FLOAT_EQ(bodyX1(), near) << "within 16 pixels it stands";
+}
+
+// The rules are a source like any other: what they decide is written as taps and a steered
+// walk, and nothing is done until the match puts it into effect.
+TEST_F(MatchTest, TheOpponentsRulesWriteTheirDecisionsIntoAnInput) {
+    startMatch();
+    serveByPlayer1();
+    FyGamePlayer* opponent = player2();
+    opponent->m_bHitDone = false;
+    opponent->m_bInAir = false;
+    opponent->m_bSwinging = false;
+    const engine::Vec2 at = opponent->getVisualNode()->getPosition();
+    placeBall(at.x - 100.0f, at.y + 20.0f, -3.0f, 0.0f);
+    FyOpponentRules rules(*m_match->getModel(), Side::Player2);
+    FyMatchInput input;
+    rules.writeInput(input);
+    ASSERT_EQ(input.edgeCount(), 4) << "a tap of jump and a tap of swing";
+    EXPECT_EQ(input.edge(0).control, FyMatchControl::Jump);
+    EXPECT_TRUE(input.edge(0).pressed);
+    EXPECT_EQ(input.edge(2).control, FyMatchControl::Swing);
+    EXPECT_FALSE(input.isHeld(FyMatchControl::Swing)) << "tapped within the frame";
+    EXPECT_EQ(input.steering().walk, FyWalk::Left);
+    EXPECT_FLOAT_EQ(input.steering().speedLimit, -3.0f) << "held to the shuttlecock's speed across";
+    EXPECT_TRUE(input.steering().reversible);
+    EXPECT_FALSE(opponent->m_bSwinging) << "writing decided; nothing was done";
+    EXPECT_FALSE(opponent->m_bInAir);
+
+    // After its own hit it neither swings nor walks, and leaves its pose alone.
+    opponent->m_bHitDone = true;
+    FyMatchInput waiting;
+    rules.writeInput(waiting);
+    EXPECT_EQ(waiting.edgeCount(), 0);
+    EXPECT_EQ(waiting.steering().walk, FyWalk::Keep);
+
+    // Player 1's auto mode only walks, and a reversal does not turn it round.
+    FyOpponentRules autoWalk(*m_match->getModel(), Side::Player1);
+    player1()->m_bHitDone = false;
+    placeBall(x1() + 40.0f, 620.0f, 2.0f, 0.0f);
+    FyMatchInput walking;
+    autoWalk.writeInput(walking);
+    EXPECT_EQ(walking.edgeCount(), 0);
+    EXPECT_EQ(walking.steering().walk, FyWalk::Right);
+    EXPECT_FALSE(walking.steering().reversible);
+}
+
+// A steered stand takes the standing pose; a steer that keeps leaves the pose as it was.
+TEST_F(MatchTest, AStandingOpponentSteeredToStandStandsAndOneSteeredToKeepKeepsItsPose) {
+    startMatch();
+    serveByPlayer1();
+    FyMatch* model = m_match->getModel();
+    player2()->setType(PlayerRun);
+    model->walk(Side::Player2, FySteer{FyWalk::Keep, 0.0f, true}, 1.0f / 60.0f);
+    EXPECT_EQ(player2()->getType(), PlayerRun);
+    model->walk(Side::Player2, FySteer{FyWalk::Stand, 0.0f, true}, 1.0f / 60.0f);
+    EXPECT_EQ(player2()->getType(), PlayerStand);
 }
 
 }  // namespace
