@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -18,6 +19,8 @@
 #include "MatchScene.h"
 #include "OnlineMatch.h"
 #include "data/FyVersusSetup.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/runtime/Director.h"
 
 namespace {
 
@@ -57,6 +60,9 @@ private:
 
 void BM_VersusFrame(benchmark::State& state) {
     const bool online = state.range(0) != 0;
+    // Drawn: each frame also drawn on the software target at the design size, as the program
+    // shows it; not drawn, the match alone.
+    const bool drawn = state.range(1) != 0;
     FyVersusSetup::reset();
     FyVersusSetup::next().versus = true;
     // First the match's own data folder: the connection reads this player's loadout from it.
@@ -80,6 +86,15 @@ void BM_VersusFrame(benchmark::State& state) {
         }
     }
     if (online) net.attach(match.match());
+    std::unique_ptr<engine::SdlRenderer> target;
+    if (drawn) {
+        target = engine::SdlRenderer::createOffscreen(1136, 640);
+        if (!target) {
+            state.SkipWithError("no software target");
+            return;
+        }
+        target->drawScene(engine::Director::getInstance()->getRunningScene());  // uploads first
+    }
     long frames = 0;
     const uint64_t systemBefore = FyNetMemory::systemAllocations();
     const uint64_t requestsBefore = FyNetMemory::requests();
@@ -94,6 +109,7 @@ void BM_VersusFrame(benchmark::State& state) {
         }
         match.harness().step(1);
         if (online) net.afterFrame();
+        if (target) target->drawScene(engine::Director::getInstance()->getRunningScene());
         ++frames;
     }
     if (online) {
@@ -112,6 +128,15 @@ void BM_VersusFrame(benchmark::State& state) {
     FyVersusSetup::reset();
 }
 
-BENCHMARK(BM_VersusFrame)->ArgName("online")->Arg(0)->Arg(1)->Iterations(6000)->Unit(benchmark::kMicrosecond);
+// The goal is an online frame's CPU at most 1.05x a local one's: not drawn (the match alone) and
+// drawn (the frame as the program plays it).
+BENCHMARK(BM_VersusFrame)
+    ->ArgNames({"online", "drawn"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Iterations(1500)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
