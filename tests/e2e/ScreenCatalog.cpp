@@ -213,11 +213,19 @@ void tutorialStep(ScreenStage& stage, int buttonTag, const char* key,
     mask->setString(device == engine::KeyCode::Unknown ? FyInterNational::getLocalizedString(key)
                                                        : FyInterNational::getControlsString(key));
     match->addChild(mask, 10000);
-    if (engine::Sprite* finger = engine::Sprite::createWithSpriteFrameName("touch0000.png")) {
+    // The finger is shown to a touch screen only; keys and a controller see the step's text
+    // over the pad the tutorial teaches, which it shows to every device.
+    engine::Sprite* finger = device == engine::KeyCode::Unknown
+                                 ? engine::Sprite::createWithSpriteFrameName("touch0000.png")
+                                 : nullptr;
+    if (finger) {
         finger->setPosition(at);
         match->addChild(finger, 10000);
     }
     stage.harness().step();
+    // This match is not the tutorial (the steps are staged over it), so show the pad as the
+    // tutorial would.
+    if (device != engine::KeyCode::Unknown) match->getButtonPad()->setHiddenForKeys(false);
 }
 
 std::vector<ScreenCase> buildCatalog() {
