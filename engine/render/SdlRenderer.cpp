@@ -191,21 +191,28 @@ Vec2 SdlRenderer::designToPixel(const Vec2& point) const {
                 view.origin.y + view.size.height - point.y * view.size.height / design.height);
 }
 
+// A streaming texture of the target's format, locked for its first pixels; null if SDL has none.
+SDL_Texture* SdlRenderer::lockedStreamingTexture(int width, int height, void** pixels, int* pitch) {
+    SDL_Texture* texture =
+        SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!texture) return nullptr;
+    if (SDL_LockTexture(texture, nullptr, pixels, pitch) != 0) {
+        SDL_DestroyTexture(texture);
+        return nullptr;
+    }
+    return texture;
+}
+
 // On the software target an upload is a surface in the picture's own format: the picture is
 // copied into it once and then keeps its pixels there, so that there is one copy of it, not two.
 SDL_Texture* SdlRenderer::uploadSharing(const Texture* texture) {
     SDL_Surface* source = texture->getSurface();
     if (!m_surface || texture->pixelsLent() || source->format->format != SDL_PIXELFORMAT_RGBA32)
         return nullptr;
-    SDL_Texture* uploaded = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
-                                              source->w, source->h);
-    if (!uploaded) return nullptr;
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(uploaded, nullptr, &pixels, &pitch) != 0) {
-        SDL_DestroyTexture(uploaded);
-        return nullptr;
-    }
+    SDL_Texture* uploaded = lockedStreamingTexture(source->w, source->h, &pixels, &pitch);
+    if (!uploaded) return nullptr;
     const size_t rowBytes = static_cast<size_t>(source->w) * 4;
     const int zeroFrom = std::clamp(texture->zeroRowsFrom(), 0, source->h);
     for (int row = 0; row < zeroFrom; ++row) {
@@ -224,15 +231,10 @@ SDL_Texture* SdlRenderer::uploadSharing(const Texture* texture) {
 SDL_Texture* SdlRenderer::uploadGreyDirectly(const Texture* texture) {
     SDL_Surface* source = texture->getSurface();
     if (!m_surface || source->format->format != SDL_PIXELFORMAT_RGBA32) return nullptr;
-    SDL_Texture* uploaded = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
-                                              source->w, source->h);
-    if (!uploaded) return nullptr;
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(uploaded, nullptr, &pixels, &pitch) != 0) {
-        SDL_DestroyTexture(uploaded);
-        return nullptr;
-    }
+    SDL_Texture* uploaded = lockedStreamingTexture(source->w, source->h, &pixels, &pitch);
+    if (!uploaded) return nullptr;
     // Grey of transparent black is transparent black.
     const int zeroFrom = std::clamp(texture->zeroRowsFrom(), 0, source->h);
     for (int row = 0; row < zeroFrom; ++row) {

@@ -115,6 +115,7 @@ private:
         // The texture keeps its pixels in this upload's memory (Texture::lendPixels).
         bool lent = false;
     };
+    SDL_Texture* lockedStreamingTexture(int width, int height, void** pixels, int* pitch);
     SDL_Texture* uploadSharing(const Texture* texture);
     SDL_Texture* uploadGreyDirectly(const Texture* texture);
     void destroyUpload(const Texture* texture, Upload& upload);
