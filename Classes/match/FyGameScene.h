@@ -442,6 +442,7 @@ private:
     FyGameRacket* m_pRacket2 = nullptr;
     engine::Size m_winSize;
     bool m_bAutoMode = false;
+    bool m_bVersusTouched = false;  // a finger has played in this versus match
     bool m_bFullPowerSounded = false;
     bool m_bNoOperation = true;
     int& m_nMoveDir;  // the model's: player 1's walk as its controls set it

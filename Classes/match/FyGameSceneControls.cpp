@@ -480,7 +480,9 @@ void FyGameScene::showPadForDevice() {
     FyGameButtonPad* pad = getButtonPad();
     if (!pad) return;
     // The tutorial teaches the buttons, so it shows them whatever the device; its steps name the
-    // keys too.
-    const bool keys = !touchUsedLast() && !m_pModel->tutorial().on;
+    // keys too. Two people may play one by touch and one by keys: once a finger has played in a
+    // versus match, the other player's keys hide nothing (its next touch would only show them).
+    if (m_pVersus && touchUsedLast()) m_bVersusTouched = true;
+    const bool keys = !touchUsedLast() && !m_pModel->tutorial().on && !m_bVersusTouched;
     if (keys != pad->isHiddenForKeys()) pad->setHiddenForKeys(keys);
 }

@@ -345,6 +345,27 @@ TEST_F(VersusMatchTest, EachHalfOfATouchScreenPlaysItsOwnSideWithBothFingersAtOn
     m_harness->touchUp(right1, 3);
 }
 
+// One player by touch, the other by keys: the keys hide no button once a finger has played, so
+// the touching player's next press is a press.
+TEST_F(VersusMatchTest, KeysOfOnePlayerDoNotHideTheButtonsTheOtherPlaysByTouch) {
+    startMatch();
+    framesUntil([&] { return pad()->getEnabled(); }, 600);
+    const engine::Vec2 right1 = centreOf(buttonOf(pad(), 0, BTN_RIGHT));
+    m_harness->tap(right1);
+    m_harness->step(1);
+    m_harness->pressKey(engine::KeyCode::Left);  // player 2's key
+    m_harness->step(10);
+    m_harness->releaseKey(engine::KeyCode::Left);
+    m_harness->step(1);
+    EXPECT_FALSE(pad()->isHiddenForKeys());
+    const float from1 = x1();
+    m_harness->touchDown(right1);
+    m_harness->step(20);
+    m_harness->touchUp(right1);
+    m_harness->step(1);
+    EXPECT_GT(x1(), from1 + 20.0f) << "player 1's touch after player 2's keys";
+}
+
 // Player 2's skill button: the same picture and rules as player 1's, on its own half; both
 // players press theirs at once.
 TEST_F(VersusMatchTest, PlayerTwosSkillButtonShowsWithAFullMeterOnItsHalfAndArmsItsSuperHit) {
