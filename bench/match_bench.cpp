@@ -309,8 +309,9 @@ double wholeMatchProcessSeconds(int runs, bool noScreen) {
             setenv("SDL_AUDIODRIVER", "dummy", 1);
             setenv("SDL_VIDEODRIVER", "dummy", 1);
             if (noScreen) {
-                execl(BADMINTON_APP, BADMINTON_APP, "--simulate", "1", "--jobs", "1", "--bot", "perfect", "--seed",
-                      "1", "--data-dir", data.c_str(), "--opponent", "0", static_cast<char*>(nullptr));
+                execl(BADMINTON_APP, BADMINTON_APP, "--simulate", "1", "--jobs", "1", "--bot", "perfect",
+                      "--seed", "1", "--data-dir", data.c_str(), "--opponent", "0",
+                      static_cast<char*>(nullptr));
             } else {
                 execl(BADMINTON_APP, BADMINTON_APP, "--headless", "--match", "--autoplay", "--seed", "1",
                       "--data-dir", data.c_str(), static_cast<char*>(nullptr));
@@ -344,7 +345,8 @@ int main(int argc, char** argv) {
     for (int noScreen = 0; noScreen < 2; ++noScreen) {
         if (g_frameRatio[noScreen] <= 0.0) continue;
         std::printf(
-            "rally frame of the match with its bot (%s) %.0f ns, bare step with air %.0f ns: ratio %.2f (target "
+            "rally frame of the match with its bot (%s) %.0f ns, bare step with air %.0f ns: ratio %.2f "
+            "(target "
             "at most 1.25)\n",
             noScreen ? "no screen" : "match screen", g_frameNs[noScreen], g_bareStepNs[noScreen],
             g_frameRatio[noScreen]);
@@ -369,8 +371,9 @@ int main(int argc, char** argv) {
     std::printf(
         "a whole headless bot match as one process: %.3f s CPU, median of %d runs (target at most 0.1 s)\n",
         wholeMatchProcessSeconds(kProcessRuns, false), kProcessRuns);
-    std::printf("a whole bot match with no screen as one process (--simulate 1): %.3f s CPU, median of %d runs\n",
-                wholeMatchProcessSeconds(kProcessRuns, true), kProcessRuns);
+    std::printf(
+        "a whole bot match with no screen as one process (--simulate 1): %.3f s CPU, median of %d runs\n",
+        wholeMatchProcessSeconds(kProcessRuns, true), kProcessRuns);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak memory: %.1f MB (target at most 120 MB for a headless match)\n",
