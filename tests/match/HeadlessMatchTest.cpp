@@ -8,6 +8,7 @@
 #include "match/FyMatch.h"
 #include "match/FyPlainPlayer.h"
 #include "match/FyStateChecksum.h"
+#include "match/actors/FyGamePlayer.h"
 
 namespace match_test {
 namespace {
@@ -106,6 +107,43 @@ TEST_F(MatchTest, HeadlessMatchesOfManySeedsAllEndByTheRules) {
         for (const auto& round : summary.points)
             EXPECT_EQ(std::max(round[0], round[1]), FyCourt::kPointsPerRound);
     }
+}
+
+// Player 1's door on a match with no screen takes what the screen's pad and skill button would:
+// nothing before the round starts, no jump while player 1 holds its serve, the skill only with
+// a full meter, and the skill's release arms the super hit and takes the button away.
+TEST_F(MatchTest, TheHeadlessDoorTakesWhatThePadAndTheSkillButtonWould) {
+    FyGameScene::preloadResources();
+    srand48(3);
+    FyHeadlessMatch headless;
+    ASSERT_TRUE(headless.start(nullptr, kWidth, kHeight));
+    for (FyMatchControl control : {FyMatchControl::Left, FyMatchControl::Jump, FyMatchControl::Swing,
+                                   FyMatchControl::Skill, FyMatchControl::Pause}) {
+        EXPECT_FALSE(headless.pressControl(control)) << static_cast<int>(control) << " before the round";
+    }
+    EXPECT_FALSE(headless.releaseControl(FyMatchControl::Left));
+    m_harness->step(kBannerFrames);
+    ASSERT_TRUE(headless.controlsOn());
+    ASSERT_EQ(headless.model().phase(), FyBallHeldBy1) << "player 1 serves the first round";
+    EXPECT_FALSE(headless.pressControl(FyMatchControl::Jump)) << "the jump button is away for the serve";
+    EXPECT_TRUE(headless.pressControl(FyMatchControl::Left));
+    m_harness->step(1);
+    EXPECT_EQ(headless.moveDir(), 1) << "the press acted at the read point";
+    EXPECT_TRUE(headless.releaseControl(FyMatchControl::Left));
+    m_harness->step(1);
+    EXPECT_EQ(headless.moveDir(), 0);
+    EXPECT_FALSE(headless.pressControl(FyMatchControl::Skill)) << "no skill with an empty meter";
+
+    FyGamePlayer* one = headless.model().player(Side::Player1);
+    one->m_fPowerValue = FyCourt::kFullPower + 1.0f;
+    m_harness->step(1);
+    ASSERT_TRUE(headless.skillOffered());
+    EXPECT_TRUE(headless.pressControl(FyMatchControl::Skill));
+    EXPECT_FALSE(one->getSuperHit()) << "a menu button acts when let go";
+    EXPECT_TRUE(headless.releaseControl(FyMatchControl::Skill));
+    EXPECT_TRUE(one->getSuperHit());
+    EXPECT_FALSE(headless.skillOffered());
+    EXPECT_FALSE(headless.pressControl(FyMatchControl::Skill)) << "armed: the button is gone";
 }
 
 // The bot on a match with no screen: its presses act on the frames they act on the screen, so a
