@@ -57,7 +57,9 @@ engine::Scene* MatchApp::createFirstScene() {
         }
     }
     if (statistics) {
-        if (FyMatchWatcher* watcher = FyMatchWatcher::create(match, statistics)) match->addChild(watcher);
+        if (FyMatchWatcher* watcher =
+                FyMatchWatcher::create(match->getModel(), &match->getSummary(), statistics))
+            match->addChild(watcher);
     }
     return scene;
 }

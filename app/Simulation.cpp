@@ -12,19 +12,26 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <thread>
 
 #include "FyAudioManager.h"
-#include "MatchApp.h"
+#include "data/FyEquipType.h"
+#include "data/FyPreferenceKeys.h"
 #include "data/FyPublicData.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Director.h"
+#include "match/FyAutoplayBot.h"
+#include "match/FyGameScene.h"
+#include "match/FyHeadlessMatch.h"
 #include "match/FyMatchStatistics.h"
+#include "match/FyMatchWatcher.h"
 #include "shell/AdsManager.h"
+#include "shell/AppDelegate.h"
 #include "shell/DesktopHost.h"
 
 extern char** environ;
@@ -72,6 +79,70 @@ std::string readFile(const std::string& path) {
 struct Child {
     size_t index = 0;
     std::string report;
+};
+
+// One simulated match with no screen: the bot on player 1 of a FyHeadlessMatch against the
+// opponent's rules, watched for the figures, to its end (or the frame limit). Nothing is drawn;
+// the director only steps the frames.
+class HeadlessMatchApp : public AppDelegate {
+public:
+    HeadlessMatchApp(FyMatchStatistics* statistics, std::optional<FyBotSkill::Settings> skill)
+        : m_pStatistics(statistics), m_skill(std::move(skill)) {}
+    ~HeadlessMatchApp() override { m_pMatch.reset(); }
+
+    // After every frame: the match's end is taken as the screen's handler takes it (its line
+    // printed, the program ended); the match goes before the director does.
+    void afterFrame() {
+        if (!m_pMatch) return;
+        if (m_pMatch->isOver()) {
+            FyMatchSummary line = m_pMatch->summary();
+            line.seed = m_pStatistics->seed;
+            m_pStatistics->finished = true;
+            m_pStatistics->result = line;
+            std::printf("%s\n", line.toJson().c_str());
+            std::fflush(stdout);
+            m_pMatch.reset();
+            if (engine::Application* application = engine::Application::getInstance()) application->quit();
+        } else if (++m_nFrames >= Simulation::kMaxFrames) {
+            m_pMatch.reset();
+        }
+    }
+
+protected:
+    bool launch() override {
+        FyPublicData* data = FyPublicData::getInstance();
+        data->setCheckedEquip(true, FyEquipTypeHero, m_pStatistics->hero);
+        data->setCheckedEquip(false, FyEquipTypeHero, m_pStatistics->opponent);
+        // A fresh copy's first match would be the tutorial; a simulation measures real ones.
+        FyPrefs::write(FyPrefs::kIsNewerTutorial, false);
+        FyGameScene::preloadResources();
+        m_pMatch = std::make_unique<FyHeadlessMatch>();
+        // The watcher first: its look at each frame comes before the match's read point, as
+        // on the screen, where it is made before the screen enters.
+        FyMatchWatcher* watcher =
+            FyMatchWatcher::create(&m_pMatch->model(), &m_pMatch->summary(), m_pStatistics);
+        const engine::Size win = engine::Director::getInstance()->getWinSize();
+        if (!watcher || !m_pMatch->start(nullptr, win.width, win.height)) {
+            std::fprintf(stderr, "simulate: the match can't be set up\n");
+            m_pMatch.reset();
+            return false;
+        }
+        FyAutoplayBot* bot = FyAutoplayBot::create(m_pMatch.get());
+        if (!bot) {
+            m_pMatch.reset();
+            return false;
+        }
+        if (m_skill) bot->setSkill(std::make_unique<FyBotSkill>(*m_skill));
+        m_pMatch->root()->addChild(bot);
+        m_pMatch->root()->addChild(watcher);
+        return true;
+    }
+
+private:
+    FyMatchStatistics* m_pStatistics;
+    std::optional<FyBotSkill::Settings> m_skill;
+    std::unique_ptr<FyHeadlessMatch> m_pMatch;
+    unsigned long m_nFrames = 0;
 };
 
 }  // namespace
@@ -135,18 +206,14 @@ std::string Simulation::playHere(const std::string& bot, int opponent, long seed
     statistics.seed = seed;
     statistics.hero = m_plan.hero;
     statistics.opponent = opponent;
-    MatchAppOptions options;
-    options.autoplay = true;
-    options.seed = seed;
-    options.hero = m_plan.hero;
-    options.opponent = opponent;
-    options.statistics = &statistics;
-    if (bot == "human") options.skill = m_plan.humanSkill(seed);
-    MatchApp match(options);
+    std::optional<FyBotSkill::Settings> skill;
+    if (bot == "human") skill = m_plan.humanSkill(seed);
+    HeadlessMatchApp match(&statistics, skill);
     engine::ApplicationConfig config;
     config.headless = true;
     config.maxFrames = kMaxFrames;
     config.beforeFrame = [&clock] { clock.advance(1.0 / 60.0); };
+    config.afterFrame = [&match] { match.afterFrame(); };
     int code = 0;
     {
         engine::Application application(match, config);

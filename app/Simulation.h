@@ -5,7 +5,8 @@
 
 #include "match/FyBotSkill.h"
 
-// --simulate: whole bot matches headless, each from a clean copy of the data folder and with
+// --simulate: whole bot matches with no screen (FyHeadlessMatch, the bot on player 1, nothing
+// drawn), each from a clean copy of the data folder and with
 // every game singleton started afresh, so that no match sees another's records. The matches
 // go in fixed batches (kBatch consecutive seeds of one opponent) to processes of their own,
 // as many at once as there are cores; a batch plays its matches one after another, which

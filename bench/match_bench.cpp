@@ -1,7 +1,9 @@
 // Cost of the match: one whole frame of a rally (actors, match logic, HUD, no drawing) against
-// the bare Box2D step plus the air drag of the same world; a whole headless autoplay match,
-// set-up included; and a whole match of a plain scripted player with no screen and on one. Prints the frame's
-// ratio to the bare step and the peak memory.
+// the bare Box2D step plus the air drag of the same world, and a whole autoplay match, set-up
+// included, each on the match screen and with no screen (FyHeadlessMatch); a whole match of a
+// plain scripted player with no screen and on one; a whole bot match as one process, on the
+// screen (--match) and with no screen (--simulate). Prints the frames' ratios to the bare step
+// and the peak memory.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -44,16 +46,18 @@
 
 namespace {
 
-double g_frameRatio = 0.0;
-double g_bareStepNs = 0.0;
-double g_frameNs = 0.0;
+// By where the match runs: 0 on the screen, 1 with no screen.
+double g_frameRatio[2] = {0.0, 0.0};
+double g_bareStepNs[2] = {0.0, 0.0};
+double g_frameNs[2] = {0.0, 0.0};
 constexpr float kPtm = gbox2d::PTM_RATIO;
 constexpr float kFrame = 1.0f / 60.0f;
 
-// A match on a headless harness with its own data folder, the bot playing player 1.
+// A match on a headless harness with its own data folder, the bot (perfect) playing player 1:
+// on the match screen, or with no screen (FyHeadlessMatch, the bot on its root).
 class Match {
 public:
-    explicit Match(long seed) {
+    Match(long seed, bool noScreen) {
         char pattern[] = "/tmp/badminton-matchbench-XXXXXX";
         m_root = mkdtemp(pattern) ? pattern : "/tmp";
         engine::FileUtils::getInstance()->setSearchPaths({BADMINTON_RES_DIR});
@@ -70,12 +74,24 @@ public:
         engine::UserDefault::destroyInstance();
         FyPrefs::write(FyPrefs::kIsNewerTutorial, false);
         FyGameScene::preloadResources();
+        if (noScreen) {
+            m_pHeadless = std::make_unique<FyHeadlessMatch>();
+            FyAutoplayBot* bot = nullptr;
+            if (m_pHeadless->start(nullptr, 1136.0f, 640.0f)) bot = FyAutoplayBot::create(m_pHeadless.get());
+            if (bot) {
+                m_pHeadless->root()->addChild(bot);
+            } else {
+                m_pHeadless.reset();
+            }
+            return;
+        }
         engine::Scene* scene = FyGameScene::createScene();
         m_match = FyGameScene::fromScene(scene);
         if (m_match) m_match->addChild(FyAutoplayBot::create(m_match));
         engine::Director::getInstance()->runWithScene(scene);
     }
     ~Match() {
+        m_pHeadless.reset();  // before the director goes with the harness
         m_harness.reset();
         if (gbox2d::GB2Engine::hasInstance()) gbox2d::GB2Engine::sharedInstance()->deleteME();
         FyGameWall::releaseUnused();
@@ -90,13 +106,16 @@ public:
     }
 
     void frame() { m_harness->step(1); }
-    bool over() const { return !m_match || m_match->isMatchOver(); }
-    FyGameScene* scene() const { return m_match; }
+    bool over() const {
+        if (m_pHeadless) return m_pHeadless->isOver();
+        return !m_match || m_match->isMatchOver();
+    }
 
 private:
     std::string m_root;
     std::unique_ptr<engine::testing::Harness> m_harness;
     FyGameScene* m_match = nullptr;
+    std::unique_ptr<FyHeadlessMatch> m_pHeadless;
 };
 
 // Until the first banner is over and the shuttlecock flies.
@@ -119,9 +138,10 @@ constexpr int kStretchFrames = 30;
 // copied into a world of its own, which no callback of the game is attached to, and stepped once
 // to build its contacts; the match then plays the stretch, and the copy steps as many frames.
 // The clock is read only between stretches. The ratio is the frame's cost in units of the bare
-// step.
+// step. Argument 0: the match screen; 1: the match with no screen (FyHeadlessMatch).
 void BM_RallyFrame(benchmark::State& state) {
-    auto match = std::make_unique<Match>(1);
+    const bool noScreen = state.range(0) == 1;
+    auto match = std::make_unique<Match>(1, noScreen);
     warmUp(*match);
     double bare = 0.0;
     double whole = 0.0;
@@ -144,18 +164,18 @@ void BM_RallyFrame(benchmark::State& state) {
         state.SetIterationTime(t1 - t0);
         if (match->over()) {
             match.reset();  // one director at a time
-            match = std::make_unique<Match>(1);
+            match = std::make_unique<Match>(1, noScreen);
             warmUp(*match);
         }
     }
     const double n = static_cast<double>(frames);
     state.counters["bare_step_ns"] = bare / n * 1e9;
     state.counters["ratio"] = bare > 0.0 ? whole / bare : 0.0;
-    g_frameRatio = bare > 0.0 ? whole / bare : 0.0;
-    g_bareStepNs = bare / n * 1e9;
-    g_frameNs = whole / n * 1e9;
+    g_frameRatio[noScreen] = bare > 0.0 ? whole / bare : 0.0;
+    g_bareStepNs[noScreen] = bare / n * 1e9;
+    g_frameNs[noScreen] = whole / n * 1e9;
 }
-BENCHMARK(BM_RallyFrame)->UseManualTime()->Iterations(400);
+BENCHMARK(BM_RallyFrame)->Arg(0)->Arg(1)->UseManualTime()->Iterations(400);
 
 // Saving's part of a match: the settings file's rewrites and the database's writes, against the
 // wall time of the match's frames (set-up left out), both on the same clock.
@@ -177,10 +197,13 @@ double threadCpuSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+// A whole bot match, set-up included: argument 0 on the match screen (its saving counted
+// above), 1 with no screen (which saves nothing).
 void BM_AutoplayMatch(benchmark::State& state) {
+    const bool noScreen = state.range(0) == 1;
     unsigned long frames = 0;
     for (auto _ : state) {
-        Match match(1);
+        Match match(1, noScreen);
         frames = 0;
         const auto settingsBefore = engine::UserDefault::saveStats();
         const auto databaseBefore = FySqlStatement::writeStats();
@@ -190,6 +213,7 @@ void BM_AutoplayMatch(benchmark::State& state) {
             match.frame();
             ++frames;
         }
+        if (noScreen) continue;
         g_saving.frameSeconds +=
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         g_saving.frameCpuSeconds += threadCpuSeconds() - cpuStarted;
@@ -206,7 +230,7 @@ void BM_AutoplayMatch(benchmark::State& state) {
     }
     state.counters["frames"] = static_cast<double>(frames);
 }
-BENCHMARK(BM_AutoplayMatch)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_AutoplayMatch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // One whole match of a plain scripted player (FyPlainPlayer) against the computer, set-up
 // included: with no screen (FyHeadlessMatch, argument 0) and the same match on the screen
@@ -267,8 +291,10 @@ void BM_PlainMatch(benchmark::State& state) {
 BENCHMARK(BM_PlainMatch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // The program itself playing one whole headless bot match, from its start to its exit: CPU
-// (user and system) of each run, read from the finished child; the median of `runs`.
-double wholeMatchProcessSeconds(int runs) {
+// (user and system) of each run, read from the finished child; the median of `runs`. On the
+// match screen (--match) or with no screen (--simulate, one match of the perfect bot in this
+// process, the same seed).
+double wholeMatchProcessSeconds(int runs, bool noScreen) {
     std::vector<double> seconds;
     for (int run = 0; run < runs; ++run) {
         char pattern[] = "/tmp/badminton-matchprocess-XXXXXX";
@@ -282,8 +308,14 @@ double wholeMatchProcessSeconds(int runs) {
             }
             setenv("SDL_AUDIODRIVER", "dummy", 1);
             setenv("SDL_VIDEODRIVER", "dummy", 1);
-            execl(BADMINTON_APP, BADMINTON_APP, "--headless", "--match", "--autoplay", "--seed", "1",
-                  "--data-dir", data.c_str(), static_cast<char*>(nullptr));
+            if (noScreen) {
+                execl(BADMINTON_APP, BADMINTON_APP, "--simulate", "1", "--jobs", "1", "--bot", "perfect",
+                      "--seed", "1", "--data-dir", data.c_str(), "--opponent", "0",
+                      static_cast<char*>(nullptr));
+            } else {
+                execl(BADMINTON_APP, BADMINTON_APP, "--headless", "--match", "--autoplay", "--seed", "1",
+                      "--data-dir", data.c_str(), static_cast<char*>(nullptr));
+            }
             _exit(127);
         }
         int status = 0;
@@ -310,12 +342,14 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (g_frameRatio > 0.0) {
+    for (int noScreen = 0; noScreen < 2; ++noScreen) {
+        if (g_frameRatio[noScreen] <= 0.0) continue;
         std::printf(
-            "rally frame of the match with its bot %.0f ns, bare step with air %.0f ns: ratio %.2f (target "
-            "at "
-            "most 1.25)\n",
-            g_frameNs, g_bareStepNs, g_frameRatio);
+            "rally frame of the match with its bot (%s) %.0f ns, bare step with air %.0f ns: ratio %.2f "
+            "(target "
+            "at most 1.25)\n",
+            noScreen ? "no screen" : "match screen", g_frameNs[noScreen], g_bareStepNs[noScreen],
+            g_frameRatio[noScreen]);
     }
     if (g_saving.matches > 0 && g_saving.frameSeconds > 0.0) {
         const double matches = static_cast<double>(g_saving.matches);
@@ -336,7 +370,10 @@ int main(int argc, char** argv) {
     constexpr int kProcessRuns = 15;
     std::printf(
         "a whole headless bot match as one process: %.3f s CPU, median of %d runs (target at most 0.1 s)\n",
-        wholeMatchProcessSeconds(kProcessRuns), kProcessRuns);
+        wholeMatchProcessSeconds(kProcessRuns, false), kProcessRuns);
+    std::printf(
+        "a whole bot match with no screen as one process (--simulate 1): %.3f s CPU, median of %d runs\n",
+        wholeMatchProcessSeconds(kProcessRuns, true), kProcessRuns);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak memory: %.1f MB (target at most 120 MB for a headless match)\n",

@@ -39,7 +39,7 @@ set(ALLOWED_app engine gbox2d online game app)
 # every view: none of them includes the screen, a dialog or another screen's view. (CMake's
 # expressions take at most nine groups.)
 set(MODEL_SIDE "^Classes/match/(actors/.*|(FyMatch|FyMatchInput|FyOpponentRules|FyHeadlessMatch|FyPlainPlayer|FyPadInput|FyKeyBindings|FyAutoplayBot|FyBotSkill)\\.(h|cpp)|FyCourt\\.h|FyBotView\\.h)$")
-set(VIEWS "^Classes/(match/(FyGameScene[^/]*|FyGameButton\\.h|FyGameButtonPad\\.h|[^/]*Layer\\.h|FyBotScreen\\.h)|menus/.*|rewards/.*)$")
+set(VIEWS "^Classes/(match/(FyGameScene[^/]*|FyGameButton\\.h|FyGameButtonPad\\.h|[^/]*Layer\\.h|FyBot(Screen|Headless)\\.h)|menus/.*|rewards/.*)$")
 # The game's data stands below every screen: it names no match, menu or reward.
 set(DATA_SIDE "^Classes/data/")
 set(ABOVE_DATA "^Classes/(match|menus|rewards)/")

@@ -11,6 +11,7 @@
 #include "match/FyMatchInput.h"
 
 class FyGameScene;
+class FyHeadlessMatch;
 
 // Plays one side, one more input source beside touches, keys and a controller: walks under
 // the shuttlecock, jumps for high balls, swings when it comes within reach, serves, and arms
@@ -18,11 +19,13 @@ class FyGameScene;
 // the players are) and never moves anything itself. Player 1 it plays by pressing and
 // releasing the match's buttons; side 2 (a person's side in a versus match) by writing into
 // side 2's input, on the mirrored court. Added to the match layer, it is polled at the match's
-// read point while it is on the stage.
+// read point while it is on the stage (a screen's, or a headless match's root).
 class FyAutoplayBot : public engine::Node, public FyMatchInputSource {
 public:
     // On a match screen (made beside the screen's view of it, FyBotScreen.cpp).
     static FyAutoplayBot* create(FyGameScene* match, Side side = Side::Player1);
+    // On a match with no screen (FyBotHeadless.cpp); added to its root, it plays player 1.
+    static FyAutoplayBot* create(FyHeadlessMatch* match, Side side = Side::Player1);
     static FyAutoplayBot* create(std::unique_ptr<FyBotView> view, Side side);
     bool initBot(std::unique_ptr<FyBotView> view, Side side);
     Side side() const { return m_side; }

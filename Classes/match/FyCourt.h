@@ -202,6 +202,10 @@ struct FyCourt {
     static constexpr float kTutorialReplayDelay = 4.0f;  // s from the tutorial's super hit to the match
     static constexpr float kMatchEndDelay = 1.5f;        // s from the last round's point to the end
     static constexpr float kRoundFlagDelay = 2.5f;       // s from a round's point to its flag's flight
+    // A match against the computer draws for the gift box this long after it opens, and offers
+    // it with this chance, percent.
+    static constexpr float kGiftBoxDelay = 2.0f;
+    static constexpr int kGiftBoxChance = 20;
     // The round's flag flies from the court's middle to the winner's marker at this speed, px/s,
     // and rests a second before the next round's banner.
     static constexpr float kRoundFlagSpeed = 500.0f;

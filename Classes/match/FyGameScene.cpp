@@ -210,7 +210,7 @@ void FyGameScene::onEnterTransitionDidFinish() {
     showRound();
     schedule(schedule_selector(FyGameScene::updateTurnTableTime), 1.0f);
     if (!m_pVersus) {
-        scheduleOnce(schedule_selector(FyGameScene::showGiftBoxLayer), 2.0f);
+        scheduleOnce(schedule_selector(FyGameScene::showGiftBoxLayer), FyCourt::kGiftBoxDelay);
         scheduleOnce(schedule_selector(FyGameScene::showNullOperationAd), 30.0f);
     }
     FyAudioManager* audio = FyAudioManager::getInstance();

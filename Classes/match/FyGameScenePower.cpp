@@ -84,10 +84,7 @@ void FyGameScene::showMeterFull(Side side) {
 void FyGameScene::onClickSkillRelease(engine::Ref* /*sender*/) {
     if (m_controlHold && m_controlHold(FyMatchControl::Skill)) return;
     tutorial6();
-    if (m_pGamePlayer1) {
-        m_pGamePlayer1->setHalo1();
-        m_pGamePlayer1->setSuperHit(true);
-    }
+    m_pModel->armSuperHit(Side::Player1);
     if (m_pSkillButton) m_pSkillButton->setVisible(false);
 }
 

@@ -24,6 +24,7 @@
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "match/FyCourt.h"
 #include "match/FyGameButton.h"
 #include "match/FyGameButtonPad.h"
 #include "match/FyGamePauseLayer.h"
@@ -52,7 +53,6 @@ constexpr int kTutorialZ = 10000;
 constexpr float kLeaveDelay = 0.05f;
 constexpr float kHostAdDelay = 0.15f;
 constexpr int kRateRewardCoins = 1000;
-constexpr int kGiftBoxChance = 20;  // percent
 
 bool chinese() {
     return engine::getCurrentLanguage() == engine::LanguageType::Chinese;
@@ -407,7 +407,7 @@ void FyGameScene::showGiftBoxLayer(float /*dt*/) {
     // The engine's clock, so that a deterministic run still repeats.
     const engine::TimeOfDay now = engine::Director::getInstance()->getClock().now();
     srand48(static_cast<long>(now.seconds * 1000 + now.microseconds / 1000));
-    if (lrand48() % 100 >= kGiftBoxChance) return;
+    if (lrand48() % 100 >= FyCourt::kGiftBoxChance) return;
     FyGiftBoxLayer* layer = FyGiftBoxLayer::create();
     if (!layer) return;
     pauseMatch();

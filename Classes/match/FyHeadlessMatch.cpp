@@ -2,6 +2,9 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
+
+#include "GB2Engine.h"
 #include "GB2Node.h"
 #include "data/FyPublicData.h"
 #include "engine/base/Log.h"
@@ -36,13 +39,7 @@ public:
         return point;
     }
     void update(float dt) override { m_bRules ? m_pMatch->rulesFrame(dt) : m_pMatch->readInput(); }
-    // The gift box's draw, as the screen makes it 2 s in: the random source reseeded from the
-    // engine's clock, and one draw (the box itself is never offered here).
-    void giftBoxDraw(float /*dt*/) {
-        const engine::TimeOfDay now = engine::Director::getInstance()->getClock().now();
-        srand48(static_cast<long>(now.seconds * 1000 + now.microseconds / 1000));
-        (void)lrand48();
-    }
+    void giftBoxDraw(float /*dt*/) { m_pMatch->giftBoxDue(); }
     const char* typeName() const override { return "FramePoint"; }
 
 private:
@@ -78,7 +75,7 @@ FyHeadlessMatch::~FyHeadlessMatch() {
 }
 
 bool FyHeadlessMatch::start(FyMatchInputSource* side1, float width, float height) {
-    m_pSide1 = side1;
+    if (side1) m_side1.push_back(side1);
     m_pModel->setCourtSize(width, height);
     // The scores start as the screen's: the stored one, and an opponent's near it.
     const int stored = FyPublicData::getInstance()->getScore();
@@ -142,7 +139,7 @@ bool FyHeadlessMatch::start(FyMatchInputSource* side1, float width, float height
     FyPublicData::getInstance()->hitLocked = false;
     m_pModel->tutorial().on = false;
     m_pModel->announceRound();
-    m_pRulesPoint->scheduleOnce(schedule_selector(FramePoint::giftBoxDraw), 2.0f);
+    m_pRulesPoint->scheduleOnce(schedule_selector(FramePoint::giftBoxDraw), FyCourt::kGiftBoxDelay);
     return true;
 }
 
@@ -150,14 +147,71 @@ uint64_t FyHeadlessMatch::checksum() const {
     return FyStateChecksum::ofModel(*m_pModel, m_pModel->moveDir());
 }
 
-// Side 1's presses and releases in their order, as the pad's (FyMatch::controlPressed).
+void FyHeadlessMatch::addInputSource(Side side, FyMatchInputSource* source) {
+    if (side != Side::Player1 || !source) return;
+    if (std::find(m_side1.begin(), m_side1.end(), source) == m_side1.end()) m_side1.push_back(source);
+}
+
+void FyHeadlessMatch::removeInputSource(Side side, FyMatchInputSource* source) {
+    if (side != Side::Player1) return;
+    m_side1.erase(std::remove(m_side1.begin(), m_side1.end(), source), m_side1.end());
+}
+
+namespace {
+bool padControl(FyMatchControl control) {
+    return control == FyMatchControl::Left || control == FyMatchControl::Right ||
+           control == FyMatchControl::Jump || control == FyMatchControl::Swing;
+}
+}  // namespace
+
+bool FyHeadlessMatch::padTakes(FyMatchControl control) const {
+    return padControl(control) && m_bControlsOn && (control != FyMatchControl::Jump || m_bJumpShown);
+}
+
+bool FyHeadlessMatch::pressControl(FyMatchControl control) {
+    if (control == FyMatchControl::Skill) return skillPressed();
+    const bool taken = padTakes(control);
+    if (taken) m_input[sideIndex(Side::Player1)].press(control);
+    return taken;
+}
+
+bool FyHeadlessMatch::releaseControl(FyMatchControl control) {
+    if (control == FyMatchControl::Skill) return skillReleased();
+    FyMatchInput& input = m_input[sideIndex(Side::Player1)];
+    const bool taken = padTakes(control);
+    taken ? input.release(control) : input.forget(control);
+    return taken;
+}
+
+// As the screen's skill button: pressed while it shows, it arms player 1's super hit when let
+// go if it still shows, and goes.
+bool FyHeadlessMatch::skillPressed() {
+    m_bSkillSelected = m_bSkillOffered;
+    return m_bSkillSelected;
+}
+
+bool FyHeadlessMatch::skillReleased() {
+    if (!m_bSkillSelected) return false;
+    m_bSkillSelected = false;
+    if (!m_bSkillOffered) return false;
+    m_bSkillOffered = false;
+    m_pModel->armSuperHit(Side::Player1);
+    return true;
+}
+
+// Side 1's presses and releases in their order, as the pad's (FyMatch::controlPressed) and the
+// skill button's.
 void FyHeadlessMatch::readInput() {
     FyMatchInput& input = m_input[sideIndex(Side::Player1)];
-    if (m_pSide1) m_pSide1->writeInput(input);
-    if (!m_bControlsOn) input.clearEdges();
+    for (FyMatchInputSource* source : m_side1) source->writeInput(input);
     bool directions = false;
     for (int i = 0; i < input.edgeCount(); ++i) {
         const FyMatchInput::Edge& edge = input.edge(i);
+        if (edge.control == FyMatchControl::Skill) {
+            edge.pressed ? skillPressed() : skillReleased();
+            continue;
+        }
+        if (!m_bControlsOn || !padControl(edge.control)) continue;
         directions =
             directions || edge.control == FyMatchControl::Left || edge.control == FyMatchControl::Right;
         edge.pressed ? m_pModel->controlPressed(edge.control) : m_pModel->controlReleased(edge.control);
@@ -165,6 +219,33 @@ void FyHeadlessMatch::readInput() {
     input.clearEdges();
     if (directions) m_pModel->followHeldDirection(input);
     m_input[sideIndex(Side::Player2)].clearEdges();
+}
+
+// The screen's draw: the random source reseeded from the engine's clock, then the chance.
+void FyHeadlessMatch::giftBoxDue() {
+    if (m_pModel->tutorial().on) return;
+    const engine::TimeOfDay now = engine::Director::getInstance()->getClock().now();
+    srand48(static_cast<long>(now.seconds * 1000 + now.microseconds / 1000));
+    if (lrand48() % 100 >= FyCourt::kGiftBoxChance) return;
+    if (!m_giftBoxOffer || !m_giftBoxOffer()) return;
+    // Paused as the screen pauses itself: the physics, the rules' frame and the rules' clock.
+    // (The screen's own pause leaves the match's own node running, which times only the
+    // banner, the flag and the beam, none of them running 2 s into the first round; here the
+    // rules' clock is that node.)
+    m_bGiftBoxOpen = true;
+    if (gbox2d::GB2Engine::hasInstance()) gbox2d::GB2Engine::sharedInstance()->pause();
+    m_pRulesPoint->pauseSchedulerAndActions();
+    if (engine::Node* clock = m_pModel->clock()) clock->pauseSchedulerAndActions();
+}
+
+void FyHeadlessMatch::giftBoxClosed(bool winBall) {
+    if (!m_bGiftBoxOpen) return;
+    m_bGiftBoxOpen = false;
+    if (gbox2d::GB2Engine::hasInstance()) gbox2d::GB2Engine::sharedInstance()->resume();
+    m_pRulesPoint->resumeSchedulerAndActions();
+    if (engine::Node* clock = m_pModel->clock()) clock->resumeSchedulerAndActions();
+    // Before the first serve: not checked against the end of a round (as on the screen).
+    if (winBall) m_pModel->addPoint(Side::Player1);
 }
 
 void FyHeadlessMatch::rulesFrame(float dt) {
@@ -202,6 +283,19 @@ void FyHeadlessMatch::onEvent(const FyMatchEvent& event) {
             break;
         case FyMatchEventKind::SuperBeam:
             m_bControlsOn = true;
+            break;
+        case FyMatchEventKind::MeterFull:
+            if (event.side == Side::Player1 && m_pModel->player(Side::Player1) &&
+                !m_pModel->player(Side::Player1)->getSuperHit())
+                m_bSkillOffered = true;
+            break;
+        case FyMatchEventKind::KickOff:
+            m_bSkillOffered = false;
+            break;
+        case FyMatchEventKind::PhaseApplied:
+            // The pad's jump button goes while player 1 holds the shuttlecock to serve.
+            if (m_pModel->phase() == FyBallHeldBy1) m_bJumpShown = false;
+            if (m_pModel->phase() == FyBallInPlay) m_bJumpShown = true;
             break;
         case FyMatchEventKind::RoundStart:
             m_bControlsOn = true;

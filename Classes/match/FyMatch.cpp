@@ -122,12 +122,16 @@ void FyMatch::fillMeters() {
         if (!p || p->m_fPowerValue <= FyCourt::kFullPower) continue;
         p->m_fPowerValue = FyCourt::kFullPower;
         // The computer arms its super hit at once; a person with its skill control.
-        if (side == Side::Player2 && m_bComputer[sideIndex(side)]) {
-            p->setHalo1();
-            p->setSuperHit(true);
-        }
+        if (side == Side::Player2 && m_bComputer[sideIndex(side)]) armSuperHit(side);
         raise(FyMatchEventKind::MeterFull, side);
     }
+}
+
+void FyMatch::armSuperHit(Side side) {
+    FyGamePlayer* p = player(side);
+    if (!p) return;
+    p->setHalo1();
+    p->setSuperHit(true);
 }
 
 void FyMatch::playFrame(float dt) {

@@ -296,6 +296,9 @@ public:
         float alpha = 0.0f;
     };
     const SuperBeamPath& superBeam(Side side) const { return m_superHits[sideIndex(side)].path; }
+    // The side's super hit armed for its next hit (its halo on): the computer's when its meter is
+    // full, a person's with its skill control.
+    void armSuperHit(Side side);
     // The skill the shuttlecock carries strikes (`target` the side struck, the skill's owner the
     // other; the speed boost is the owner's own); the meters thaw.
     void releaseSkill(Side target);

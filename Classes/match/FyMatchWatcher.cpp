@@ -5,7 +5,7 @@
 
 #include "data/FyPublicData.h"
 #include "engine/runtime/Director.h"
-#include "match/FyGameScene.h"
+#include "match/FyMatch.h"
 #include "match/FyMatchStatistics.h"
 #include "match/actors/FyGameBall.h"
 
@@ -29,9 +29,10 @@ bool touchesSideWall(b2Body* body, float halfWidth) {
 }
 }  // namespace
 
-FyMatchWatcher* FyMatchWatcher::create(FyGameScene* match, FyMatchStatistics* statistics) {
+FyMatchWatcher* FyMatchWatcher::create(const FyMatch* model, const FyMatchSummary* summary,
+                                       FyMatchStatistics* statistics) {
     auto* watcher = new FyMatchWatcher();
-    if (watcher->initWatcher(match, statistics)) {
+    if (watcher->initWatcher(model, summary, statistics)) {
         watcher->autorelease();
         return watcher;
     }
@@ -39,9 +40,11 @@ FyMatchWatcher* FyMatchWatcher::create(FyGameScene* match, FyMatchStatistics* st
     return nullptr;
 }
 
-bool FyMatchWatcher::initWatcher(FyGameScene* match, FyMatchStatistics* statistics) {
-    if (!match || !statistics || !Node::init()) return false;
-    m_pMatch = match;
+bool FyMatchWatcher::initWatcher(const FyMatch* model, const FyMatchSummary* summary,
+                                 FyMatchStatistics* statistics) {
+    if (!model || !summary || !statistics || !Node::init()) return false;
+    m_pModel = model;
+    m_pSummary = summary;
     m_pStatistics = statistics;
     scheduleUpdate();
     return true;
@@ -50,7 +53,7 @@ bool FyMatchWatcher::initWatcher(FyGameScene* match, FyMatchStatistics* statisti
 void FyMatchWatcher::startShot(int side) {
     endShot();
     if (side == 0 && m_nLastShotSide == 1 && m_bLastShotOrdinary) m_pStatistics->ordinaryReturned += 1;
-    FyGameBall* ball = m_pMatch->getBall();
+    FyGameBall* ball = m_pModel->ball();
     m_bLastShotOrdinary = !ball || ball->getFySkillType() == SkillNone;
     if (side == 1 && m_bLastShotOrdinary) m_pStatistics->opponentOrdinaryShots += 1;
     m_nLastShotSide = side;
@@ -88,7 +91,7 @@ void FyMatchWatcher::pointDecided() {
 void FyMatchWatcher::update(float /*dt*/) {
     ++m_nFrame;
     m_pStatistics->frames = m_nFrame;
-    const FyMatchSummary& summary = m_pMatch->getSummary();
+    const FyMatchSummary& summary = *m_pSummary;
     for (int side = 0; side < 2; ++side) {
         // A new match (replay) starts its counts again.
         if (summary.hits[side] < m_lastHits[side]) m_lastHits[side] = 0;
@@ -97,7 +100,7 @@ void FyMatchWatcher::update(float /*dt*/) {
             startShot(side);
         }
     }
-    FyGameBall* ball = m_pMatch->getBall();
+    FyGameBall* ball = m_pModel->ball();
     if (m_bShotOpen && ball) {
         const float half = engine::Director::getInstance()->getWinSize().width / 2;
         if (touchesSideWall(ball->getHeadBody(), half) || touchesSideWall(ball->getBody(), half))
@@ -107,11 +110,11 @@ void FyMatchWatcher::update(float /*dt*/) {
     if (landed && !m_bLanded) pointDecided();
     m_bLanded = landed;
     // A point with no landing around it is one the gift box gave (its win ball).
-    const int points1 = m_pMatch->getPoints1();
+    const int points1 = m_pModel->points(Side::Player1);
     if (points1 > m_nLastPoints1 && m_nFrame - m_nLastPoint > 2)
         m_pStatistics->giftPoints += points1 - m_nLastPoints1;
     m_nLastPoints1 = points1;
-    if (m_pMatch->isMatchOver()) return;
+    if (summary.winner != 0) return;  // the match is over
 
     const unsigned long sincePoint = m_nFrame - m_nLastPoint;
     m_pStatistics->longestWithoutPoint =

@@ -2,17 +2,21 @@
 
 #include "engine/scene/Node.h"
 
-class FyGameScene;
+class FyMatch;
 struct FyMatchStatistics;
+struct FyMatchSummary;
 
 // Counts a match's figures (FyMatchStatistics) frame by frame from what can be seen: each new
 // accepted hit starts a shot, a landing ends the rally; a shot whose shuttlecock touches a
-// side wall has left the court. It only reads. Added to the match layer.
+// side wall has left the court. It only reads: the model and the summary its view keeps (the
+// screen's or a headless match's). Added to the match layer, or a headless match's root.
 class FyMatchWatcher : public engine::Node {
 public:
-    // `statistics` must outlive the match; it is not owned.
-    static FyMatchWatcher* create(FyGameScene* match, FyMatchStatistics* statistics);
-    bool initWatcher(FyGameScene* match, FyMatchStatistics* statistics);
+    // `statistics` must outlive the match; none is owned, the model and the summary live as long
+    // as the match.
+    static FyMatchWatcher* create(const FyMatch* model, const FyMatchSummary* summary,
+                                  FyMatchStatistics* statistics);
+    bool initWatcher(const FyMatch* model, const FyMatchSummary* summary, FyMatchStatistics* statistics);
     void update(float dt) override;
     const char* typeName() const override { return "FyMatchWatcher"; }
 
@@ -29,7 +33,8 @@ private:
     void endShot();
     void pointDecided();
 
-    FyGameScene* m_pMatch = nullptr;  // the parent; not retained
+    const FyMatch* m_pModel = nullptr;
+    const FyMatchSummary* m_pSummary = nullptr;
     FyMatchStatistics* m_pStatistics = nullptr;
     int m_lastHits[2] = {0, 0};
     bool m_bShotOpen = false;

@@ -43,9 +43,13 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // stay, held by their frames.
     director->setDropsUnusedPicturesOnSceneChange(true);
 
+    return launch();
+}
+
+bool AppDelegate::launch() {
     engine::Scene* first = createFirstScene();
     if (!first) return false;
-    director->runWithScene(first);
+    engine::Director::getInstance()->runWithScene(first);
     return true;
 }
 

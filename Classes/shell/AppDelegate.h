@@ -30,6 +30,9 @@ public:
     void setResolutionPolicy(engine::ResolutionPolicy policy) { m_policy = policy; }
 
 protected:
+    // What runs once the director is set up: by default the first scene. A program that plays
+    // with no scene at all (a simulation) starts its own here; false ends the launch.
+    virtual bool launch();
     // The splash; a program that starts elsewhere (straight into a match) says so here.
     virtual engine::Scene* createFirstScene();
 
