@@ -156,4 +156,9 @@ void FyOnlineHostLayer::showFailure(const std::string& reason) {
         return;
     }
     FyOnlineLayer::showFailure(reason);
+    // That joiner is gone (refused, or its connection ended); the next may come. This machine
+    // listens again at once, and the reason stays on the screen until someone joins.
+    FyOnlineStarter* starter = FyOnlineStarter::get();
+    std::string message;
+    if (starter && starter->host(port(), m_nDelay, &message)) resumeWaiting();
 }

@@ -143,6 +143,11 @@ void FyOnlineLayer::startWaiting(const std::string& text) {
     }
 }
 
+void FyOnlineLayer::resumeWaiting() {
+    m_bWaiting = true;
+    if (m_pWaitingMark) m_pWaitingMark->setVisible(true);
+}
+
 void FyOnlineLayer::stopWaiting() {
     m_bWaiting = false;
     if (m_pWaitingMark) m_pWaitingMark->setVisible(false);

@@ -49,6 +49,8 @@ protected:
     void showStatus(const std::string& text, bool failure);
     void startWaiting(const std::string& text);
     void stopWaiting();
+    // Waits on (the mark turning, the poll running) with the status text left as it is.
+    void resumeWaiting();
     void onClickCancel(engine::Ref* sender);
     // The starter failed: how the screen says so.
     virtual void showFailure(const std::string& reason);

@@ -240,6 +240,26 @@ TEST_F(OnlineScreensTest, TheHostScreenListensAtOnceAndListensAfreshWithAChanged
     EXPECT_NE(find<FyRoleLayer>(), nullptr);
 }
 
+// A joiner refused (another version) is told why on both screens; the host's screen says so and
+// listens again at once for the next one.
+TEST_F(OnlineScreensTest, AfterARefusedJoinerTheHostScreenSaysWhyAndListensAgain) {
+    FyRoleLayer* role = openRole();
+    tap(role->getHostItem());
+    FyOnlineHostLayer* host = find<FyOnlineHostLayer>();
+    ASSERT_NE(host, nullptr);
+    m_starter.next = FyOnlineStarter::Progress::Failed;
+    m_starter.failure = "version mismatch: this program is version 10200, the other side's is 10300";
+    step();
+    EXPECT_NE(status(host).find("another version"), std::string::npos) << status(host);
+    EXPECT_EQ(m_starter.calls, (std::vector<std::string>{"host 47510 0", "host 47510 0"}));
+    EXPECT_TRUE(host->isWaiting());
+    EXPECT_TRUE(host->isWaitingMarkShown());
+    // The next joiner is taken.
+    m_starter.next = FyOnlineStarter::Progress::Started;
+    step();
+    EXPECT_FALSE(host->isWaiting());
+}
+
 TEST_F(OnlineScreensTest, TheHostScreenShowsTheRealAddressesFirstAndAPortThatCannotBeOpened) {
     run(FyPlayerScene::createScene());
     std::vector<std::string> many = {"127.0.0.1"};
