@@ -26,6 +26,26 @@ void PrintTo(const SameMatchCase& c, std::ostream* os) {
 
 class HeadlessMatchTest : public MatchTest, public ::testing::WithParamInterface<SameMatchCase> {};
 
+// What the screen's match ended with: its summary line and the model's state.
+struct ScreenEnd {
+    std::string line;
+    uint64_t state = 0;
+};
+
+// Runs the match screen `scene` (its sources added) to the match's end, at most `limit` frames.
+ScreenEnd playOnScreen(engine::testing::Harness& harness, engine::Scene* scene, FyGameScene* match,
+                       int limit) {
+    ScreenEnd end;
+    match->setMatchOverHandler([&end, match](const FyMatchSummary& summary) {
+        end.line = summary.toJson();
+        end.state = FyStateChecksum::ofModel(*match->getModel(), match->getMoveDir());
+    });
+    engine::Director::getInstance()->runWithScene(scene);
+    for (int frame = 0; frame < limit && !match->isMatchOver(); ++frame) harness.step(1);
+    match->setMatchOverHandler(nullptr);
+    return end;
+}
+
 TEST_P(HeadlessMatchTest, PlaysTheSameMatchAsTheScreen) {
     const long kSeed = GetParam().seed;
     constexpr int kLimit = 40000;
@@ -64,15 +84,10 @@ TEST_P(HeadlessMatchTest, PlaysTheSameMatchAsTheScreen) {
     m_match = FyGameScene::fromScene(scene);
     FyPlainPlayer side1(*m_match->getModel());
     m_match->addInputSource(Side::Player1, &side1);
-    std::string screenLine;
-    uint64_t screenState = 0;
-    m_match->setMatchOverHandler([&](const FyMatchSummary& summary) {
-        screenLine = summary.toJson();
-        screenState = FyStateChecksum::ofModel(*m_match->getModel(), m_match->getMoveDir());
-    });
-    engine::Director::getInstance()->runWithScene(scene);
-    for (int frame = 0; frame < kLimit && !m_match->isMatchOver(); ++frame) m_harness->step(1);
+    const ScreenEnd end = playOnScreen(*m_harness, scene, m_match, kLimit);
     ASSERT_TRUE(m_match->isMatchOver());
+    const std::string& screenLine = end.line;
+    const uint64_t screenState = end.state;
     m_match->removeInputSource(Side::Player1, &side1);
     std::cout << "headless: " << headlessLine << "\nscreen:   " << screenLine << "\n";
     EXPECT_GT(headlessLine.find("\"jumpHits\":0,"), headlessLine.size()) << "it jumped and hit";
@@ -216,15 +231,10 @@ TEST_P(HeadlessBotMatchTest, PlaysTheSameMatchAsOnTheScreen) {
     FyAutoplayBot* bot = makeBot(FyAutoplayBot::create(m_match));
     ASSERT_NE(bot, nullptr);
     m_match->addChild(bot);
-    std::string screenLine;
-    uint64_t screenState = 0;
-    m_match->setMatchOverHandler([&](const FyMatchSummary& summary) {
-        screenLine = summary.toJson();
-        screenState = FyStateChecksum::ofModel(*m_match->getModel(), m_match->getMoveDir());
-    });
-    engine::Director::getInstance()->runWithScene(scene);
-    for (int frame = 0; frame < kLimit && !m_match->isMatchOver(); ++frame) m_harness->step(1);
+    const ScreenEnd end = playOnScreen(*m_harness, scene, m_match, kLimit);
     ASSERT_TRUE(m_match->isMatchOver());
+    const std::string& screenLine = end.line;
+    const uint64_t screenState = end.state;
     std::cout << "headless: " << headlessLine << " (gift boxes " << giftBoxes << ", player 1's super hits "
               << superHits << ")\nscreen:   " << screenLine << "\n";
     EXPECT_EQ(headlessLine, screenLine);
