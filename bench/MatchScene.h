@@ -28,6 +28,17 @@
 
 namespace bench {
 
+// What a match leaves in the game's singletons: the physics world, the walls' shapes, the stored
+// data, the sound, the host and the settings file.
+inline void releaseMatchSingletons() {
+    if (gbox2d::GB2Engine::hasInstance()) gbox2d::GB2Engine::sharedInstance()->deleteME();
+    FyGameWall::releaseUnused();
+    FyPublicData::releaseInstance();
+    FyAudioManager::releaseInstance();
+    AdsManager::releaseInstance();
+    engine::UserDefault::destroyInstance();
+}
+
 class Match {
 public:
     static constexpr int kBannerFrames = 112;
@@ -62,12 +73,7 @@ public:
     }
     ~Match() {
         m_harness.reset();
-        if (gbox2d::GB2Engine::hasInstance()) gbox2d::GB2Engine::sharedInstance()->deleteME();
-        FyGameWall::releaseUnused();
-        FyPublicData::releaseInstance();
-        FyAudioManager::releaseInstance();
-        AdsManager::releaseInstance();
-        engine::UserDefault::destroyInstance();
+        releaseMatchSingletons();
         engine::clearLanguageOverride();
         engine::setLogSink({});
         engine::setLogLevel(engine::LogLevel::Debug);

@@ -26,6 +26,7 @@
 #include "FyAudioManager.h"
 #include "FyInterNational.h"
 #include "GB2Engine.h"
+#include "MatchScene.h"
 #include "data/FyPreferenceKeys.h"
 #include "data/FyPublicData.h"
 #include "data/FySqlStatement.h"
@@ -93,12 +94,7 @@ public:
     ~Match() {
         m_pHeadless.reset();  // before the director goes with the harness
         m_harness.reset();
-        if (gbox2d::GB2Engine::hasInstance()) gbox2d::GB2Engine::sharedInstance()->deleteME();
-        FyGameWall::releaseUnused();
-        FyPublicData::releaseInstance();
-        FyAudioManager::releaseInstance();
-        AdsManager::releaseInstance();
-        engine::UserDefault::destroyInstance();
+        bench::releaseMatchSingletons();
         engine::setLogSink({});
         engine::setLogLevel(engine::LogLevel::Debug);
         std::error_code ignored;
@@ -276,12 +272,7 @@ void BM_PlainMatch(benchmark::State& state) {
                 }
             }
         }
-        if (gbox2d::GB2Engine::hasInstance()) gbox2d::GB2Engine::sharedInstance()->deleteME();
-        FyGameWall::releaseUnused();
-        FyPublicData::releaseInstance();
-        FyAudioManager::releaseInstance();
-        AdsManager::releaseInstance();
-        engine::UserDefault::destroyInstance();
+        bench::releaseMatchSingletons();
         engine::setLogSink({});
         std::error_code ignored;
         std::filesystem::remove_all(root, ignored);
