@@ -97,9 +97,7 @@ int FyBotHeadless::tutorialStep() const {
 
 bool FyBotHeadless::mayArmSkill(Side side) const {
     if (side == Side::Player1) return m_pMatch->skillOffered();
-    const FyGamePlayer* two = m_pMatch->model().player(Side::Player2);
-    return two && !two->getSuperHit() && two->m_fPowerValue >= FyCourt::kFullPower &&
-           !m_pMatch->model().rally().powerFrozen;
+    return m_pMatch->model().mayArmSuperHit(side);
 }
 
 bool FyBotHeadless::pressControl(FyMatchControl control) {

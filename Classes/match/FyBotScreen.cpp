@@ -8,6 +8,7 @@
 #include "match/FyGameResultLayer.h"
 #include "match/FyGameScene.h"
 #include "match/FyMaskLayer.h"
+#include "match/FyMatch.h"
 #include "match/FyRateLayer.h"
 #include "match/actors/FyGamePlayer.h"
 #include "rewards/FyGiftBoxLayer.h"
@@ -74,10 +75,8 @@ bool FyBotScreen::isTutorialStepShown() const {
 
 bool FyBotScreen::mayArmSkill(Side side) const {
     if (side == Side::Player1) return m_pMatch->getSkillButton() && m_pMatch->getSkillButton()->isVisible();
-    // As side 2's person arms it (FyVersusPlayer2): a full meter, not armed yet.
-    const FyGamePlayer* two = m_pMatch->getPlayer2();
-    return two && !two->getSuperHit() && two->m_fPowerValue >= FyCourt::kFullPower &&
-           !m_pMatch->isPowerFrozen();
+    // As side 2's person arms it (FyVersusPlayer2).
+    return m_pMatch->getModel() && m_pMatch->getModel()->mayArmSuperHit(side);
 }
 
 bool FyBotScreen::sideTwoPlays() const {

@@ -134,6 +134,11 @@ void FyMatch::armSuperHit(Side side) {
     p->setSuperHit(true);
 }
 
+bool FyMatch::mayArmSuperHit(Side side) const {
+    const FyGamePlayer* p = player(side);
+    return p && !p->getSuperHit() && p->m_fPowerValue >= FyCourt::kFullPower && !m_rally.powerFrozen;
+}
+
 void FyMatch::playFrame(float dt) {
     if (m_rally.pointOver || m_rally.stopped) return;
     if (reachTest(Side::Player1, dt)) acceptHit(Side::Player1);

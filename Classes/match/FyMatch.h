@@ -299,6 +299,8 @@ public:
     // The side's super hit armed for its next hit (its halo on): the computer's when its meter is
     // full, a person's with its skill control.
     void armSuperHit(Side side);
+    // A person's skill control would arm it now: the meter full, not armed yet, not frozen.
+    bool mayArmSuperHit(Side side) const;
     // The skill the shuttlecock carries strikes (`target` the side struck, the skill's owner the
     // other; the speed boost is the owner's own); the meters thaw.
     void releaseSkill(Side target);

@@ -175,9 +175,7 @@ void FyVersusPlayer2::applyInput(FyMatchInput& input) {
 void FyVersusPlayer2::armSuperHit() {
     // As player 1's skill button: there only while the meter is full and not yet armed.
     if (!canArmSuperHit()) return;
-    FyGamePlayer* player = m_pMatch->getPlayer2();
-    player->setHalo1();
-    player->setSuperHit(true);
+    m_pMatch->getModel()->armSuperHit(Side::Player2);
     if (m_pSkillButton) m_pSkillButton->setVisible(false);
 }
 
@@ -189,9 +187,7 @@ void FyVersusPlayer2::showButtons() {
 }
 
 bool FyVersusPlayer2::canArmSuperHit() const {
-    const FyGamePlayer* player = m_pMatch->getPlayer2();
-    return player && !player->getSuperHit() && player->m_fPowerValue >= FyCourt::kFullPower &&
-           !m_pMatch->isPowerFrozen();
+    return m_pMatch->getModel() && m_pMatch->getModel()->mayArmSuperHit(Side::Player2);
 }
 
 void FyVersusPlayer2::updateMove(float dt) {
