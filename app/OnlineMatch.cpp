@@ -200,6 +200,8 @@ void OnlineMatch::restoreLoadouts() const {
 void OnlineMatch::attach(FyGameScene* match) {
     m_pMatch = match;
     match->addInputSource(Side::Player2, this);
+    // A bot on one end only would take the two matches apart.
+    match->setAutoModeAvailable(false);
     match->setControlHold([this](FyMatchControl control) {
         if (control == FyMatchControl::Pause) {
             showPauseRefused();
@@ -247,7 +249,6 @@ void OnlineMatch::detach() {
     m_pMatch->setControlHold(nullptr);
     if (FyVersusPlayer2* versus = m_pMatch->getVersus()) versus->router().setSink(versus);
     m_pMatch = nullptr;
-    m_pAutoToggle = nullptr;
 }
 
 void OnlineMatch::adoptBot(FyAutoplayBot* bot) {
@@ -351,20 +352,7 @@ void OnlineMatch::showPauseRefused() {
 
 // Auto mode is this program's alone and would part the two matches: its toggle, which each
 // round start turns on, is kept off after every frame, before any touch can reach it.
-void OnlineMatch::keepAutoModeOff() {
-    if (!m_pMatch) return;
-    if (!m_pAutoToggle) {
-        for (engine::Node* child : m_pMatch->getChildren()) {
-            if (auto* item =
-                    dynamic_cast<engine::MenuItem*>(child->getChildByTag(FyGameScene::kTagAutoToggle)))
-                m_pAutoToggle = item;
-        }
-    }
-    if (m_pAutoToggle && m_pAutoToggle->isEnabled()) m_pAutoToggle->setEnabled(false);
-}
-
 void OnlineMatch::afterFrame() {
-    keepAutoModeOff();
     FyLockstep* lockstep = m_session.lockstep();
     if (!lockstep || m_bEnded) return;
     const int ran = lockstep->frame();
@@ -471,7 +459,6 @@ void OnlineMatch::apply(uint8_t side1, uint8_t side2) {
 
 void OnlineMatch::matchGone() {
     m_pMatch = nullptr;
-    m_pAutoToggle = nullptr;
     m_pCorner = nullptr;
     m_pNotice = nullptr;
     m_pWaiting = nullptr;

@@ -122,7 +122,6 @@ private:
     void showPauseRefused();
     void showWaiting(bool waiting);
     void printCounters() const;
-    void keepAutoModeOff();
     std::chrono::steady_clock::time_point m_lastFrameAt = std::chrono::steady_clock::now();
 
     // This program's player's controls since the last frame, and what it holds.
@@ -130,7 +129,6 @@ private:
     // What this program's side's match input held right after it was last rewritten: a
     // control let go by its device without a release (FyMatchInput::forget) shows against it.
     bool m_heldAfterRewrite[kMatchControlCount] = {};
-    engine::MenuItem* m_pAutoToggle = nullptr;  // the match's; not retained
     int m_nFramesRunEarly = 0;
     bool m_bWaiting = false;
     std::chrono::steady_clock::time_point m_waitingSince;

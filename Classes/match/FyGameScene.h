@@ -263,6 +263,9 @@ public:
     // True from it: player 1's press of that control (Skill, Pause) is held back; an online match
     // applies the skill later on both ends and has no pause.
     void setControlHold(std::function<bool(FyMatchControl)> hold) { m_controlHold = std::move(hold); }
+    // Whether the auto toggle is offered at the real match's start (an online match would go out
+    // of step with a bot on one end only): off takes it away at once.
+    void setAutoModeAvailable(bool available);
     engine::Layer* getControlLayer() const { return m_pControlLayer; }
     FyGameStands* getStands() const { return m_pStands; }
     // The shuttlecock's phase (FyBallPhase), kept by the model: 0 before the match entered.
@@ -443,6 +446,7 @@ private:
     engine::Size m_winSize;
     bool m_bAutoMode = false;
     bool m_bVersusTouched = false;  // a finger has played in this versus match
+    bool m_bAutoModeAvailable = true;
     bool m_bFullPowerSounded = false;
     bool m_bNoOperation = true;
     int& m_nMoveDir;  // the model's: player 1's walk as its controls set it

@@ -476,6 +476,11 @@ bool FyGameScene::touchUsedLast() {
     return engine::Director::getInstance()->getLastInputDevice() == engine::InputDevice::Touch;
 }
 
+void FyGameScene::setAutoModeAvailable(bool available) {
+    m_bAutoModeAvailable = available;
+    if (!available && m_pAutoToggle) m_pAutoToggle->setEnabled(false);
+}
+
 void FyGameScene::showPadForDevice() {
     FyGameButtonPad* pad = getButtonPad();
     if (!pad) return;

@@ -375,7 +375,7 @@ void FyGameScene::showRoundReady() {
     // The real match: an overlay the tutorial's last point did not take away would hold
     // every touch.
     removeTutorialOverlay();
-    if (m_pAutoToggle) m_pAutoToggle->setEnabled(true);
+    if (m_pAutoToggle) m_pAutoToggle->setEnabled(m_bAutoModeAvailable);
     if (m_pGamePlayer2) m_pGamePlayer2->setVisible(true);
 }
 
