@@ -49,3 +49,8 @@ void FyGameButton::unselected() {
     m_pNormalSprite->setVisible(true);
     m_pPressedSprite->setVisible(false);
 }
+
+void FyGameButton::visit(engine::Renderer& renderer, const engine::AffineTransform& parentTransform,
+                         uint8_t parentOpacity, const engine::Color3B& parentColor) {
+    if (m_bDrawn) MenuItem::visit(renderer, parentTransform, parentOpacity, parentColor);
+}

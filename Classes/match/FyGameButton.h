@@ -21,6 +21,12 @@ public:
     void selected() override;
     void unselected() override;
 
+    // A button of the side another program plays online is kept (its state is the rules') but
+    // not drawn.
+    void setDrawn(bool drawn) { m_bDrawn = drawn; }
+    void visit(engine::Renderer& renderer, const engine::AffineTransform& parentTransform,
+               uint8_t parentOpacity, const engine::Color3B& parentColor) override;
+
     engine::Sprite* getNormalSprite() const { return m_pNormalSprite; }
     engine::Sprite* getPressedSprite() const { return m_pPressedSprite; }
     const char* typeName() const override { return "FyGameButton"; }
@@ -34,4 +40,5 @@ private:
     engine::Sprite* m_pNormalSprite = nullptr;   // a child
     engine::Sprite* m_pPressedSprite = nullptr;  // a child, or null
     ButtonType m_nButtonType = BTN_DIR1;
+    bool m_bDrawn = true;
 };

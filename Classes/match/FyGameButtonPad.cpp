@@ -113,6 +113,14 @@ void FyGameButtonPad::addSecondSide(const std::vector<FyGameButton*>& buttons,
     }
 }
 
+void FyGameButtonPad::setRemoteSide(int side) {
+    m_nRemoteSide = side;
+    for (engine::Node* child : getChildren()) {
+        if (auto* button = dynamic_cast<FyGameButton*>(child))
+            button->setDrawn(side < 0 || isSecondSide(button) != (side == 1));
+    }
+}
+
 bool FyGameButtonPad::isSecondSide(const engine::Node* item) const {
     for (const FyGameButton* button : m_secondSide) {
         if (button == item) return true;
@@ -175,21 +183,7 @@ bool FyGameButtonPad::allows(ButtonType type) const {
 void FyGameButtonPad::visit(engine::Renderer& renderer, const engine::AffineTransform& parentTransform,
                             uint8_t parentOpacity, const engine::Color3B& parentColor) {
     if (m_bHiddenForKeys) return;
-    if (m_nRemoteSide < 0) {
-        Layer::visit(renderer, parentTransform, parentOpacity, parentColor);
-        return;
-    }
-    // The remote side's buttons are left out of this drawing only; what they show is theirs.
-    engine::Node* shown[kMaxButtons] = {};
-    size_t count = 0;
-    for (engine::Node* child : getChildren()) {
-        if (count < kMaxButtons && child->isVisible() && isSecondSide(child) == (m_nRemoteSide == 1)) {
-            shown[count++] = child;
-            child->setVisible(false);
-        }
-    }
     Layer::visit(renderer, parentTransform, parentOpacity, parentColor);
-    for (size_t i = 0; i < count; ++i) shown[i]->setVisible(true);
 }
 
 bool FyGameButtonPad::releaseButton(ButtonType type) {

@@ -51,7 +51,7 @@ public:
     // Online, the other program's side (0 or 1; -1 none) is played there: its buttons are not
     // drawn and take no touch, and every finger plays this side's. Its buttons keep their
     // state, so the rules read for that side's input are unchanged.
-    void setRemoteSide(int side) { m_nRemoteSide = side; }
+    void setRemoteSide(int side);
     int getRemoteSide() const { return m_nRemoteSide; }
 
     // A finger that is not a finger: the button of `type` is pressed or released as a touch
@@ -97,5 +97,4 @@ private:
     std::vector<FyGameButton*> m_secondSide;
     FyGameButtonPadDelegate* m_pSecondDelegate = nullptr;
     int m_nRemoteSide = -1;
-    static constexpr size_t kMaxButtons = 10;  // both sides' buttons
 };
