@@ -448,19 +448,19 @@ void FyNetSession::end(const std::string& message) {
 }
 
 void FyNetSession::sendReliable(const FyNetPacket& packet) {
-    uint8_t buffer[kFyNetMaxPacket];
-    const size_t size = packet.write(buffer);
-    ++m_counters.packetsOut;
-    m_counters.bytesOut += size;
-    sendOn(m_pPeer, kHandshakeChannel, buffer, size, ENET_PACKET_FLAG_RELIABLE);
+    send(packet, kHandshakeChannel, ENET_PACKET_FLAG_RELIABLE);
 }
 
 void FyNetSession::sendUnreliable(const FyNetPacket& packet) {
+    send(packet, kInputsChannel, ENET_PACKET_FLAG_UNSEQUENCED);
+}
+
+void FyNetSession::send(const FyNetPacket& packet, uint8_t channel, uint32_t flags) {
     uint8_t buffer[kFyNetMaxPacket];
     const size_t size = packet.write(buffer);
     ++m_counters.packetsOut;
     m_counters.bytesOut += size;
-    sendOn(m_pPeer, kInputsChannel, buffer, size, ENET_PACKET_FLAG_UNSEQUENCED);
+    sendOn(m_pPeer, static_cast<Channel>(channel), buffer, size, flags);
 }
 
 std::string FyNetSession::refusalMessage(FyNetRefusal refusal, uint32_t localProgram, uint32_t peerProgram,

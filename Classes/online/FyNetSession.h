@@ -87,6 +87,7 @@ private:
     void sendWelcome();
     void sendReliable(const FyNetPacket& packet);
     void sendUnreliable(const FyNetPacket& packet);
+    void send(const FyNetPacket& packet, uint8_t channel, uint32_t flags);
     void startLockstep(uint64_t token);
     void end(const std::string& message);
     uint64_t now() const { return m_clock(); }
